@@ -1,0 +1,119 @@
+// Application core: the log file writer, the level mask and the toolkit's log and assert routing.
+#include "core/Log.h"
+
+#include <wx/log.h>
+#include <wx/time.h>
+#include <wx/debug.h>
+
+#include <atomic>
+#include <ctime>
+#include <mutex>
+
+namespace
+{
+std::atomic<int> g_logMask{LOG_DEFAULT_MASK};
+std::atomic<long long> g_logStart{0};
+
+// The one log lock; a function-local static so it exists before any static initialiser logs.
+std::mutex& LogLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+FILE* g_logFile = nullptr; // guarded by LogLock()
+
+wxString ElapsedStamp()
+{
+    // Elapsed time is kept in 64 bits: 32 bits of milliseconds overflow after 24.8 days.
+    const long long ms = wxGetLocalTimeMillis().GetValue() - g_logStart.load();
+    return wxString::Format(wxS("%lld:%02lld:%02lld.%03lld"), ms / 3600000, (ms / 60000) % 60, (ms / 1000) % 60,
+                            ms % 1000);
+}
+
+/// The toolkit's log target: its messages become program log lines with our level prefixes.
+class CToolkitLog : public wxLog
+{
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override
+    {
+        switch (level)
+        {
+        case wxLOG_FatalError:
+        case wxLOG_Error:
+            LogError(wxS("%s"), msg);
+            break;
+        case wxLOG_Warning:
+            LogWarning(wxS("%s"), msg);
+            break;
+        case wxLOG_Debug:
+        case wxLOG_Trace:
+            LogDebug(wxS("%s"), msg);
+            break;
+        default:
+            LogInfo(wxS("%s"), msg);
+            break;
+        }
+    }
+};
+
+void AssertToLog(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    LogError(wxS("Toolkit assertion failed in %s(%d) %s: %s %s"), file, line, func, cond, msg);
+}
+} // namespace
+
+int GetLogMask() { return g_logMask.load(std::memory_order_relaxed); }
+void SetLogMask(int mask) { g_logMask.store(mask); }
+
+void SetLogStartTime() { g_logStart.store(wxGetLocalTimeMillis().GetValue()); }
+
+void SetLogFile(FILE* file)
+{
+    std::lock_guard<std::mutex> guard(LogLock());
+    g_logFile = file;
+}
+
+bool IsLogOpen()
+{
+    std::lock_guard<std::mutex> guard(LogLock());
+    return g_logFile != nullptr;
+}
+
+void LogLine(const wxString& prefix, const wxString& text)
+{
+    std::lock_guard<std::mutex> guard(LogLock());
+    if (!g_logFile) return;
+    char clock[64];
+    const time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    if (strftime(clock, sizeof clock, "%X", &local) == 0) clock[0] = '\0';
+    const wxString line = wxString::Format(wxS("[%s] %s%s"), ElapsedStamp(), prefix, text);
+    const wxScopedCharBuffer utf8 = line.utf8_str();
+    fprintf(g_logFile, "%s: %s\n", clock, utf8.data());
+    fflush(g_logFile);
+}
+
+void LogTime(int mask, const wxString& label, const wxDateTime& when, bool utc)
+{
+    if (!(mask & GetLogMask())) return;
+    if (!when.IsValid())
+    {
+        LogLine(wxEmptyString, wxString::Format(wxS("%s Invalid time"), label));
+        return;
+    }
+    const wxDateTime::TimeZone tz(utc ? wxDateTime::UTC : wxDateTime::Local);
+    const wxString time = when.Format(wxS("%H:%M:%S"), tz);
+    const wxString date = when.Format(wxS("%d-%m-%Y"), tz);
+    const wxLongLong ticks = when.GetValue() / 1000;
+    const int ticksValue = (ticks >= 0 && ticks <= 2147483646) ? static_cast<int>(ticks.GetValue()) : -1;
+    const wxString dst = when.IsDST() == 1 ? wxS("Yes") : wxS("No");
+    LogLine(wxEmptyString,
+            wxString::Format(wxS("%s Ticks: %i Date: %s Time: %s DST: %s"), label, ticksValue, date, time, dst));
+}
+
+void InstallToolkitLogRouting()
+{
+    delete wxLog::SetActiveTarget(new CToolkitLog);
+    wxSetAssertHandler(AssertToLog);
+}

@@ -1,0 +1,74 @@
+// Application core: the process-wide log ("sorvandine2.log"), its level mask and line format.
+#pragma once
+
+#include <wx/string.h>
+#include <wx/datetime.h>
+#include <cstdio>
+#include <utility>
+
+enum LogLevel
+{
+    LOG_ERROR = 0x1,
+    LOG_WARNING = 0x2,
+    LOG_INFO = 0x4,
+    LOG_VERBOSE = 0x8,
+    LOG_DEBUG = 0x10,
+};
+
+/// The mask starts with errors, warnings and information; only the command line changes it.
+constexpr int LOG_DEFAULT_MASK = LOG_ERROR | LOG_WARNING | LOG_INFO;
+
+int GetLogMask();
+void SetLogMask(int mask);
+
+/// Writes one line "<time of day>: [h:mm:ss.mmm] <prefix><text>" under the log lock and flushes it.
+/// Nothing is written while no log file is open.
+void LogLine(const wxString& prefix, const wxString& text);
+
+/// Stores time zero of the elapsed stamp.
+void SetLogStartTime();
+
+/// Logs label and a description of when (ticks, date, time, DST) if mask matches the log mask.
+void LogTime(int mask, const wxString& label, const wxDateTime& when, bool utc);
+
+/// The open file the log writes to, or null to stop logging. Taking it away happens under the lock,
+/// so lines from other threads written afterwards are dropped, never written to a closed file.
+void SetLogFile(FILE* file);
+bool IsLogOpen();
+
+namespace LogDetail
+{
+inline wxString Format(const wxString& format) { return wxString::Format(format); }
+template <typename... Args>
+wxString Format(const wxString& format, Args&&... args)
+{
+    return wxString::Format(format, std::forward<Args>(args)...);
+}
+} // namespace LogDetail
+
+// The five level functions take a printf-style format. Outside text is never the format: pass it as
+// an argument of "%s". A level whose bit is off costs one mask test.
+template <typename... Args> void LogError(const wxString& format, Args&&... args)
+{
+    if (GetLogMask() & LOG_ERROR) LogLine(wxS("ERROR: "), LogDetail::Format(format, std::forward<Args>(args)...));
+}
+template <typename... Args> void LogWarning(const wxString& format, Args&&... args)
+{
+    if (GetLogMask() & LOG_WARNING) LogLine(wxS("WARNING: "), LogDetail::Format(format, std::forward<Args>(args)...));
+}
+template <typename... Args> void LogInfo(const wxString& format, Args&&... args)
+{
+    if (GetLogMask() & LOG_INFO) LogLine(wxEmptyString, LogDetail::Format(format, std::forward<Args>(args)...));
+}
+template <typename... Args> void LogVerbose(const wxString& format, Args&&... args)
+{
+    if (GetLogMask() & LOG_VERBOSE) LogLine(wxEmptyString, LogDetail::Format(format, std::forward<Args>(args)...));
+}
+template <typename... Args> void LogDebug(const wxString& format, Args&&... args)
+{
+    if (GetLogMask() & LOG_DEBUG) LogLine(wxS("DEBUG: "), LogDetail::Format(format, std::forward<Args>(args)...));
+}
+
+/// Routes the toolkit's own log messages into the program log and replaces its assert dialog with a
+/// log line, so nothing of the toolkit can open a modal window behind the program's back.
+void InstallToolkitLogRouting();

@@ -1,0 +1,109 @@
+// Application core: the message funnel with its test responder and scripted answers.
+#include "core/MessageFunnel.h"
+#include "core/Log.h"
+
+#include <wx/msgdlg.h>
+#include <wx/tokenzr.h>
+#include <wx/utils.h>
+#include <wx/ffile.h>
+
+#include <mutex>
+
+namespace
+{
+std::mutex g_funnelLock;
+CMessageFunnel::Responder g_responder;
+bool g_scriptLoaded = false;
+bool g_scripted = false;
+wxArrayString g_scriptAnswers;
+size_t g_nextAnswer = 0;
+
+bool WantsYesNo(const MessageRequest& request)
+{
+    return request.kind == wxS("askyesno") || (request.style & wxYES_NO);
+}
+
+int WordToCode(const wxString& word, bool toolkitCodes)
+{
+    long number;
+    if (word.ToLong(&number)) return static_cast<int>(number);
+    const wxString w = word.Lower();
+    if (w == wxS("yes")) return toolkitCodes ? wxYES : wxID_YES;
+    if (w == wxS("no")) return toolkitCodes ? wxNO : wxID_NO;
+    if (w == wxS("cancel")) return toolkitCodes ? wxCANCEL : wxID_CANCEL;
+    return toolkitCodes ? wxOK : wxID_OK;
+}
+
+wxString OneLine(wxString text)
+{
+    text.Replace(wxS("\\"), wxS("\\\\"));
+    text.Replace(wxS("\n"), wxS("\\n"));
+    text.Replace(wxS("\t"), wxS("\\t"));
+    return text;
+}
+
+void Record(const MessageRequest& request, int answer)
+{
+    wxString path;
+    if (!wxGetEnv(wxS("SORVANDINE2_TEST_MESSAGES"), &path) || path.empty()) return;
+    wxFFile file(path, wxS("a"));
+    if (!file.IsOpened()) return;
+    file.Write(wxString::Format(wxS("%s\t%s\t%s\t%s\t%d\n"), request.kind, OneLine(request.caption),
+                                OneLine(request.header), OneLine(request.text), answer),
+               wxConvUTF8);
+}
+} // namespace
+
+CMessageFunnel::Responder CMessageFunnel::SetResponder(Responder responder)
+{
+    std::lock_guard<std::mutex> guard(g_funnelLock);
+    Responder previous = std::move(g_responder);
+    g_responder = std::move(responder);
+    return previous;
+}
+
+int CMessageFunnel::Show(const MessageRequest& request, bool toolkitCodes, const std::function<int()>& show)
+{
+    Responder responder;
+    bool scripted = false;
+    wxString scriptedWord;
+    {
+        std::lock_guard<std::mutex> guard(g_funnelLock);
+        responder = g_responder;
+        if (!g_scriptLoaded)
+        {
+            g_scriptLoaded = true;
+            wxString answers;
+            if (wxGetEnv(wxS("SORVANDINE2_TEST_ANSWERS"), &answers))
+            {
+                g_scripted = true;
+                g_scriptAnswers = wxStringTokenize(answers, wxS(","), wxTOKEN_STRTOK);
+            }
+        }
+        scripted = g_scripted;
+        if (scripted && g_nextAnswer < g_scriptAnswers.size()) scriptedWord = g_scriptAnswers[g_nextAnswer++];
+    }
+
+    int answer;
+    if (responder)
+        answer = responder(request);
+    else if (scripted)
+        // An exhausted script presses the first button, as Enter would.
+        answer = WordToCode(scriptedWord.empty() ? wxString(WantsYesNo(request) ? wxS("yes") : wxS("ok")) : scriptedWord,
+                            toolkitCodes);
+    else
+        answer = show();
+    LogDebug(wxS("Message \"%s\" answered with %d"), request.header.empty() ? request.text : wxString(request.header), answer);
+    Record(request, answer);
+    return answer;
+}
+
+int CMessageFunnel::MessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent)
+{
+    MessageRequest request;
+    request.kind = wxS("messagebox");
+    request.caption = caption;
+    request.text = text;
+    request.style = style;
+    return Show(request, true, [&] { return wxMessageBox(text, caption, style, parent); });
+}

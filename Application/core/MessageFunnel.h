@@ -1,0 +1,33 @@
+// Application core: the one funnel every message box and question of the program passes through.
+// In normal runs it shows the real dialog; a test (or a script driving the program) can answer instead.
+#pragma once
+
+#include <wx/string.h>
+#include <functional>
+
+struct MessageRequest
+{
+    wxString kind;    ///< "messagebox" (the toolkit's box), "askyesno", "error", "warning", "information", "dialog"
+    wxString caption; ///< window caption
+    wxString header;  ///< header line (program dialogs) or empty
+    wxString text;    ///< body text
+    long style = 0;   ///< toolkit style bits (wxOK, wxYES_NO, icons)
+};
+
+class CMessageFunnel
+{
+public:
+    using Responder = std::function<int(const MessageRequest&)>;
+
+    /// Asks the responder if one is set, else shows the real dialog through show. The environment
+    /// variable SORVANDINE2_TEST_ANSWERS ("yes,no,ok,cancel" or numbers, used in order) makes a
+    /// scripted run answer without any dialog; SORVANDINE2_TEST_MESSAGES names a file that records
+    /// one line per message. toolkitCodes: answer with wxYES/wxNO/wxOK/wxCANCEL instead of wxID_* ids.
+    static int Show(const MessageRequest& request, bool toolkitCodes, const std::function<int()>& show);
+
+    /// Sets (or with an empty function clears) the responder; returns the previous one.
+    static Responder SetResponder(Responder responder);
+
+    /// The toolkit's plain message box (wxMessageBox) through the funnel.
+    static int MessageBox(const wxString& text, const wxString& caption, long style, class wxWindow* parent = nullptr);
+};

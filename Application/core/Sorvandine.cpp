@@ -1,0 +1,457 @@
+// Application core: the application object: folders, start-up, shut-down and the command line.
+#include "core/Sorvandine.h"
+#include "core/Config.h"
+#include "core/ControlWindow.h"
+#include "core/IPCServer.h"
+#include "core/Log.h"
+#include "core/MessageFunnel.h"
+#include "core/Util.h"
+#include "data/ComponentStore.h"
+#include "data/PluginManager.h"
+#include "dialogs/DialogMessage.h"
+#include "dialogs/Dialogs.h"
+#include "platform/Process.h"
+#include "skin/SkinManager.h"
+#include "skin/WindowSet.h"
+#include "windows/TrayIcon.h"
+
+#include <wx/cmdline.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/fileconf.h>
+#include <wx/fs_arc.h>
+#include <wx/html/helpctrl.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/snglinst.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include <libical/ical.h>
+extern "C" {
+#include <lua.h>
+}
+
+#include <csignal>
+
+namespace
+{
+const wxString SETTINGS_FILE_NAME = wxS("sorvandine2.ini");
+const wxString LOG_FILE_NAME = wxS("sorvandine2.log");
+const wxString IPC_SERVICE = wxS("/tmp/zv-ipc");
+const wxString IPC_TOPIC = wxS("Sorvandine2");
+const wxString MESSAGE_CAPTION = wxS("Sorvandine");
+
+/// The dialog layouts, loaded in this order at start-up.
+const char* const LAYOUT_FILES[] = {"event.xrs", "todo.xrs", "alarm.xrs", "manager.xrs",
+                                    "options.xrs", "about.xrs", "print.xrs"};
+
+/// Switches the toolkit's own logging off for a scope (operations whose failure we report ourselves).
+class ToolkitLogOff
+{
+public:
+    ToolkitLogOff() : m_previous(wxLog::EnableLogging(false)) {}
+    ~ToolkitLogOff() { wxLog::EnableLogging(m_previous); }
+
+private:
+    bool m_previous;
+};
+
+/// The toolkit's plain error box of start-up (caption "Sorvandine", OK, error icon, centred).
+void ShowStartupError(const wxString& text)
+{
+    CMessageFunnel::MessageBox(text, MESSAGE_CAPTION, wxOK | wxCENTRE | wxICON_ERROR);
+}
+
+wxString MakeAbsolute(const wxString& path)
+{
+    wxFileName name(path);
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE);
+    return name.GetFullPath();
+}
+
+void OnTerminateSignal(int)
+{
+    // Delivered on the GUI thread by the toolkit: end the main loop the normal way.
+    if (wxTheApp) wxTheApp->ExitMainLoop();
+}
+} // namespace
+
+CSorvandine& wxGetApp() { return *static_cast<CSorvandine*>(wxApp::GetInstance()); }
+
+CSorvandine::CSorvandine()
+    : m_Config(nullptr), m_SkinManager(nullptr), m_PluginManager(nullptr), m_ComponentStore(nullptr),
+      m_ControlWindow(nullptr), m_TrayIcon(nullptr), m_LogFile(nullptr), m_InstanceChecker(nullptr),
+      m_WindowSet(nullptr), m_AllowMultiple(false), m_LuaState(nullptr), m_Redrawing(false), m_Locale(nullptr),
+      m_HelpController(nullptr), m_IPCServer(nullptr), m_PendingCommand(nullptr)
+{
+}
+
+CSorvandine::~CSorvandine()
+{
+    if (m_LuaState) lua_close(m_LuaState);
+    delete m_Locale;
+    delete m_PendingCommand;
+    // Objects that outlive a failed start-up (OnExit does not run then).
+    delete m_ControlWindow;
+    delete m_Config;
+    if (m_LogFile)
+    {
+        SetLogFile(nullptr);
+        Platform::SetCrashLogDescriptor(-1);
+        delete m_LogFile;
+    }
+    delete m_InstanceChecker;
+    icalmemory_free_ring();
+    free_zone_directory();
+}
+
+wxString CSorvandine::GetPath(int kind) const
+{
+    const wxString program = CUtil::AddPathSeparator(wxFileName(CUtil::GetExecutablePath()).GetPath());
+    switch (kind)
+    {
+    case PATH_RESOURCES: return CUtil::AddPathSeparator(program + wxS("resources"));
+    case PATH_SKINS: return CUtil::AddPathSeparator(program + wxS("skins"));
+    case PATH_USER_SKINS: return CUtil::AddPathSeparator(m_ConfigFolder + wxS("skins"));
+    case PATH_PLUGINS: return CUtil::AddPathSeparator(program + wxS("plugins"));
+    case PATH_LOCALE: return CUtil::AddPathSeparator(program + wxS("locale"));
+    case PATH_USER_LOCALE: return CUtil::AddPathSeparator(m_ConfigFolder + wxS("locale"));
+    case PATH_SCRIPTS: return CUtil::AddPathSeparator(program + wxS("scripts"));
+    case PATH_CONFIG: return CUtil::AddPathSeparator(m_ConfigFolder);
+    case PATH_LOG: return m_LogFolder;
+    case PATH_BACKUPS: return m_BackupFolder;
+    default: return program;
+    }
+}
+
+ProgramFolders CSorvandine::ResolveFolders(const wxString& programFolder, const wxString& homeFolder,
+                                           const wxString& logOption, const wxString& backupOption,
+                                           const wxString& configOption, bool createFolder)
+{
+    ProgramFolders folders;
+    const wxString program = CUtil::AddPathSeparator(programFolder);
+    if (wxFileName::FileExists(program + SETTINGS_FILE_NAME))
+        folders.config = program;
+    else
+    {
+        const wxString home = CUtil::AddPathSeparator(wxExpandEnvVars(homeFolder.empty() ? program : homeFolder));
+        const wxString base = wxFileName::DirExists(home + wxS(".config")) ? home + wxS(".config/") : home;
+        folders.config = base + wxS(".sorvandine2");
+        if (createFolder && !wxFileName::DirExists(folders.config))
+        {
+            ToolkitLogOff quiet;
+            // Private to the user: it holds the password seed and enciphered passwords.
+            wxFileName::Mkdir(folders.config, 0700);
+        }
+    }
+    folders.log = folders.config;
+    folders.backups = CUtil::AddPathSeparator(folders.config) + wxS("backups");
+    if (!logOption.empty()) folders.log = logOption;
+    if (!backupOption.empty()) folders.backups = backupOption;
+    if (!configOption.empty()) folders.config = configOption;
+    folders.config = CUtil::AddPathSeparator(folders.config);
+    folders.log = CUtil::AddPathSeparator(folders.log);
+    folders.backups = CUtil::AddPathSeparator(folders.backups);
+    return folders;
+}
+
+void CSorvandine::OnInitCmdLine(wxCmdLineParser& parser)
+{
+    static const wxCmdLineEntryDesc options[] = {
+        {wxCMD_LINE_SWITCH, "m", "multiple", wxTRANSLATE("allow multiple instances")},
+        {wxCMD_LINE_OPTION, "i", "install", wxTRANSLATE("install a skin or a language")},
+        {wxCMD_LINE_OPTION, "I", "import", wxTRANSLATE("import the given file")},
+        {wxCMD_LINE_OPTION, "c", "config", wxTRANSLATE("path where the configuration file will be stored")},
+        {wxCMD_LINE_OPTION, "e", "execute", wxTRANSLATE("execute the given function in a script")},
+        {wxCMD_LINE_OPTION, "l", "log", wxTRANSLATE("path where the log file will be stored")},
+        {wxCMD_LINE_OPTION, "b", "backup", wxTRANSLATE("path where the backups will be stored")},
+        {wxCMD_LINE_OPTION, "a", "add", wxTRANSLATE("add event or task to the calendar")},
+        {wxCMD_LINE_SWITCH, nullptr, "verbose", wxTRANSLATE("enable verbose logging")},
+        {wxCMD_LINE_SWITCH, nullptr, "debug", wxTRANSLATE("enable debug logging")},
+        {wxCMD_LINE_SWITCH, nullptr, "quiet",
+         wxTRANSLATE("don't show the messagebox after importing and installing files")},
+        wxCMD_LINE_DESC_END};
+    parser.SetSwitchChars(wxS("-"));
+    parser.SetDesc(options);
+}
+
+void CSorvandine::SetFolders(const ProgramFolders& folders)
+{
+    m_ConfigFolder = folders.config;
+    m_LogFolder = folders.log;
+    m_BackupFolder = folders.backups;
+}
+
+bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
+{
+    bool result = wxApp::OnCmdLineParsed(parser);
+    m_AllowMultiple = parser.Found(wxS("m"));
+
+    wxString logOption, backupOption, configOption;
+    parser.Found(wxS("l"), &logOption);
+    parser.Found(wxS("b"), &backupOption);
+    parser.Found(wxS("c"), &configOption);
+    const ProgramFolders folders =
+        ResolveFolders(wxFileName(CUtil::GetExecutablePath()).GetPath(), wxGetHomeDir(), logOption, backupOption,
+                       configOption, true);
+    SetFolders(folders);
+
+    m_QuietPrefix = parser.Found(wxS("quiet")) ? wxS("q") : wxS("");
+    if (parser.Found(wxS("verbose"))) SetLogMask(GetLogMask() | LOG_VERBOSE);
+    if (parser.Found(wxS("debug"))) SetLogMask(GetLogMask() | LOG_VERBOSE | LOG_DEBUG);
+
+    wxString install, import, execute, add;
+    const bool hasInstall = parser.Found(wxS("i"), &install);
+    const bool hasImport = parser.Found(wxS("I"), &import);
+    const bool hasExecute = parser.Found(wxS("e"), &execute);
+    const bool hasAdd = parser.Found(wxS("a"), &add);
+    if (hasInstall) install = MakeAbsolute(install);
+    if (hasImport) import = MakeAbsolute(import);
+    if (!hasInstall && !hasImport && !hasExecute && !hasAdd) return result;
+
+    CIPCClient client;
+    bool connected;
+    {
+        ToolkitLogOff quiet;
+        connected = client.Connect(wxS("localhost"), IPC_SERVICE, IPC_TOPIC);
+    }
+    if (connected)
+    {
+        if (hasInstall) client.Execute(m_QuietPrefix + wxS("i") + install);
+        if (hasImport) client.Execute(m_QuietPrefix + wxS("I") + import);
+        if (hasExecute) client.Execute(m_QuietPrefix + wxS("e") + execute);
+        if (hasAdd) client.Execute(m_QuietPrefix + wxS("a") + add);
+        return false;
+    }
+
+    // No running instance: hold the first command until start-up has completed.
+    const int quiet = m_QuietPrefix.empty() ? 0 : 1;
+    if (hasInstall || hasImport)
+    {
+        m_PendingCommand = new wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_INSTALL_FILE);
+        m_PendingCommand->SetString(hasInstall ? install : import);
+        m_PendingCommand->SetInt(quiet);
+    }
+    else if (hasAdd && !hasExecute)
+    {
+        m_PendingCommand = new wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_QUICK_ADD);
+        m_PendingCommand->SetString(add);
+        m_PendingCommand->SetInt(quiet);
+    }
+    else if (hasExecute)
+        LogWarning(wxS("Running script functions from the command line is not available yet: %s"), execute);
+    return result;
+}
+
+bool CSorvandine::OnInit()
+{
+    // 1. Crash record for fatal signals; nothing is logged before this.
+    Platform::InstallFatalSignalHandler();
+    InstallToolkitLogRouting();
+    SetSignalHandler(SIGTERM, OnTerminateSignal);
+    SetSignalHandler(SIGINT, OnTerminateSignal);
+
+    // 2. The command line (folders, log mask, commands for a running instance).
+    if (!wxApp::OnInit()) return false;
+    Platform::SetCrashReportFolder(m_LogFolder);
+
+    // 3. One instance per user unless "multiple" was given.
+    if (!m_AllowMultiple)
+    {
+        ToolkitLogOff quiet;
+        m_InstanceChecker = new wxSingleInstanceChecker;
+        const bool created =
+            m_InstanceChecker->Create(wxString::Format(wxS("Sorvandine2-%s"), wxGetUserId()), m_ConfigFolder);
+        if (created && m_InstanceChecker->IsAnotherRunning())
+        {
+            Release(m_InstanceChecker);
+            if (CDialogMessage::AskYesNo(nullptr, _("Do you want to start another instance?"),
+                                         _("Sorvandine seems to be already running. You can start another instance "
+                                           "by selecting 'Yes'.")) == wxID_NO)
+                return false;
+        }
+    }
+
+    // 4. The settings file.
+    m_SettingsPath = m_ConfigFolder + SETTINGS_FILE_NAME;
+    if (!wxFileName::FileExists(m_SettingsPath))
+    {
+        ToolkitLogOff quiet;
+        wxFFile created(m_SettingsPath, wxS("w"));
+    }
+    if (!wxFileName::FileExists(m_SettingsPath))
+    {
+        ShowStartupError(wxString::Format(
+            _("Unable to create configuration file:\n\n%s\n\nMake sure that the folder has write permissions."),
+            m_SettingsPath));
+        return false;
+    }
+
+    // 5.-7. Log time zero, the date country, the configuration object.
+    SetLogStartTime();
+    wxDateTime::SetCountry(wxDateTime::Country_Default);
+    delete wxConfigBase::Set(new wxFileConfig(wxEmptyString, wxEmptyString, m_SettingsPath, wxEmptyString,
+                                              wxCONFIG_USE_LOCAL_FILE, wxConvAuto()));
+
+    // 8. A settings file we cannot write: warn and keep settings in memory only.
+    if (!wxFileName::IsFileWritable(m_SettingsPath))
+    {
+        ShowStartupError(wxString::Format(_("The configuration file is not writable:\n\n%s\n\nMake sure that it has "
+                                            "correct permissions."),
+                                          m_SettingsPath) +
+                         wxS("\n\n") + _("You won't be able to store any settings permanently."));
+    }
+
+    // 9. The settings object with its built-in defaults (the refresh reads the file).
+    m_Config = new CConfig;
+
+    // 10. The log file, truncated at every start.
+    {
+        ToolkitLogOff quiet;
+        auto* logFile = new wxFFile(m_LogFolder + LOG_FILE_NAME, wxS("w"));
+        if (logFile->IsOpened())
+        {
+            m_LogFile = logFile;
+            SetLogFile(m_LogFile->fp());
+            Platform::SetCrashLogDescriptor(fileno(m_LogFile->fp()));
+        }
+        else
+            delete logFile;
+    }
+    if (!m_LogFile) wxLog::EnableLogging(false);
+
+    // 11.
+    LogDebug(wxS("Debugging enabled"));
+
+    // 12. Translation catalogs: the program's first, then the user's.
+    wxLocale::AddCatalogLookupPathPrefix(GetPath(PATH_LOCALE));
+    wxLocale::AddCatalogLookupPathPrefix(GetPath(PATH_USER_LOCALE));
+    AddCustomLanguages();
+
+    // 13. Archives, layout and image handlers.
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxXmlResource::Get()->InitAllHandlers();
+    wxInitAllImageHandlers();
+
+    // 14. The help book.
+    m_HelpController = new wxHtmlHelpController;
+    const wxString helpBook = GetPath(PATH_PROGRAM) + wxS("sorvandine2.htb");
+    if (wxFileName::FileExists(helpBook))
+        m_HelpController->AddBook(wxFileName(helpBook), false);
+    else
+        LogVerbose(wxS("No help book at %s"), helpBook);
+
+    // 15. The dialog layouts: only a missing file ends start-up.
+    bool layoutMissing = false;
+    for (const char* layout : LAYOUT_FILES)
+    {
+        const wxString path = MakeAbsolute(GetPath(PATH_RESOURCES) + wxString::FromAscii(layout));
+        if (!wxFileName::FileExists(path)) layoutMissing = true;
+        if (!wxXmlResource::Get()->Load(path)) LogWarning(wxS("Unable to load the dialog layout %s"), path);
+    }
+
+    // 16. Time-zone data for libical.
+    {
+        wxString zones = GetPath(PATH_RESOURCES);
+        zones.RemoveLast();
+        set_zone_directory(zones.fn_str());
+        icaltimezone_get_builtin_timezones();
+    }
+
+    // 17.
+    if (layoutMissing)
+    {
+        ShowStartupError(wxString::Format(_("Unable to load resources from path:\n%s"), GetPath(PATH_RESOURCES)));
+        return false;
+    }
+
+    // 18. The displayed month.
+    SetDisplayDate(CUtil::Now());
+    LogTime(LOG_DEBUG, wxS("Display month:"), m_DisplayDate, false);
+
+    // 19. The main objects, in this order.
+    m_ControlWindow = new CControlWindow;
+    m_SkinManager = new CSkinManager;
+    m_PluginManager = new CPluginManager;
+    m_ComponentStore = new CComponentStore;
+    m_TrayIcon = new CTrayIcon;
+    m_IPCServer = new CIPCServer;
+    m_IPCServer->Create(IPC_SERVICE);
+
+    // 20.
+    if (!Refresh()) return false;
+
+    // 21.
+    m_ControlWindow->CheckForUpdates();
+
+    // 22. A command held from the command line runs once the main loop starts.
+    if (m_PendingCommand)
+    {
+        m_ControlWindow->GetEventHandler()->AddPendingEvent(*m_PendingCommand);
+        Release(m_PendingCommand);
+    }
+
+    // 23.
+    if (m_Config->AutomaticBackupCount >= 1)
+        CDialogManager::AutomaticBackup(GetPath(PATH_BACKUPS), m_Config->AutomaticBackupCount);
+
+    LogInfo(wxS("Sorvandine2 started"));
+    return true;
+}
+
+int CSorvandine::OnExit()
+{
+    CloseDialogs();
+    Release(m_IPCServer);
+    if (m_HelpController)
+    {
+        m_HelpController->Quit();
+        Release(m_HelpController);
+    }
+    Release(m_TrayIcon);
+    Release(m_WindowSet);
+    // The store (and every calendar handler with its threads) goes before the plug-in libraries.
+    Release(m_ComponentStore);
+    Release(m_SkinManager);
+    Release(m_PluginManager);
+    delete wxConfigBase::Set(nullptr);
+    LogInfo(wxS("Sorvandine2 ended"));
+    if (m_LogFile)
+    {
+        SetLogFile(nullptr);
+        Platform::SetCrashLogDescriptor(-1);
+        Release(m_LogFile);
+    }
+    Release(m_Config);
+    if (m_ControlWindow)
+    {
+        m_ControlWindow->Destroy();
+        m_ControlWindow = nullptr;
+    }
+    Release(m_InstanceChecker);
+    wxApp::OnExit();
+    return 0;
+}
+
+bool CSorvandine::Refresh()
+{
+    LogInfo(wxS("Refreshing"));
+    if (m_SkinManager) m_SkinManager->ScanSkins();
+    return true;
+}
+
+void CSorvandine::SetDefaults(bool) {}
+
+void CSorvandine::SetDisplayDate(const wxDateTime& date)
+{
+    if (!date.IsValid()) return;
+    m_DisplayDate = wxDateTime(1, date.GetMonth(), date.GetYear());
+}
+
+void CSorvandine::CloseDialogs() { CDialogMessage::CloseAll(); }
+
+void CSorvandine::AddCustomLanguages() {}
+
+void CSorvandine::ExceptionFilter(int) {}

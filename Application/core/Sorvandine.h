@@ -1,0 +1,132 @@
+// Application core: CSorvandine, the application object. Owns every long-lived object of the
+// program, fixes its folders and runs start-up and shut-down.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+class CConfig;
+class CSkinManager;
+class CPluginManager;
+class CComponentStore;
+class CControlWindow;
+class CTrayIcon;
+class CWindowSet;
+class CIPCServer;
+class wxFFile;
+class wxSingleInstanceChecker;
+class wxLocale;
+class wxHtmlHelpController;
+class wxCommandEvent;
+class wxCmdLineParser;
+struct lua_State;
+
+/// Folder kinds of CSorvandine::GetPath; the values are fixed (plug-ins pass them through the host).
+enum PathKind
+{
+    PATH_PROGRAM = 0,
+    PATH_RESOURCES = 1,
+    PATH_SKINS = 2,
+    PATH_USER_SKINS = 3,
+    PATH_PLUGINS = 4,
+    PATH_LOCALE = 5,
+    PATH_USER_LOCALE = 6,
+    PATH_SCRIPTS = 7,
+    PATH_CONFIG = 8,
+    PATH_LOG = 9,
+    PATH_BACKUPS = 10,
+};
+
+/// The configuration, log and backups folders as the folder rule fixes them (each ends with a separator).
+struct ProgramFolders
+{
+    wxString config;
+    wxString log;
+    wxString backups;
+};
+
+class CSorvandine : public wxApp
+{
+public:
+    CSorvandine();
+    ~CSorvandine() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+
+    /// The folder of the given kind with a trailing separator; unknown kinds give the program folder.
+    wxString GetPath(int kind) const;
+
+    /// The folder rule: the settings file beside the executable wins, else home/.config/.sorvandine2 when
+    /// home/.config exists, else home/.sorvandine2; then the log, backup and config options replace
+    /// their folder verbatim (empty = not given). The configuration folder is created (mode 0700)
+    /// when createFolder is true and the settings do not live beside the executable.
+    static ProgramFolders ResolveFolders(const wxString& programFolder, const wxString& homeFolder,
+                                         const wxString& logOption, const wxString& backupOption,
+                                         const wxString& configOption, bool createFolder);
+
+    /// Sets the configuration, log and backups folders (as the command line fixed them).
+    void SetFolders(const ProgramFolders& folders);
+
+    /// Rebuilds calendars, skins, scripts and windows from the settings.
+    bool Refresh();
+    void SetDefaults(bool skinOnly);
+
+    /// Moves the displayed month to the month of the given day.
+    void SetDisplayDate(const wxDateTime& date);
+    void CloseDialogs();
+    void AddCustomLanguages();
+
+    /// Writes the crash record of a fatal signal; the process then ends by that signal.
+    static void ExceptionFilter(int signal);
+
+    CConfig* GetConfig() const { return m_Config; }
+    CSkinManager* GetSkinManager() const { return m_SkinManager; }
+    CPluginManager* GetPluginManager() const { return m_PluginManager; }
+    CComponentStore* GetComponentStore() const { return m_ComponentStore; }
+    CControlWindow* GetControlWindow() const { return m_ControlWindow; }
+    CTrayIcon* GetTrayIcon() const { return m_TrayIcon; }
+    const wxDateTime& GetDisplayDate() const { return m_DisplayDate; }
+    CWindowSet* GetWindowSet() const { return m_WindowSet; }
+    lua_State* GetLuaState() const { return m_LuaState; }
+    bool IsRedrawing() const { return m_Redrawing; }
+    wxLocale* GetLocale() const { return m_Locale; }
+    const wxString& GetSettingsPath() const { return m_SettingsPath; }
+
+private:
+    /// Deletes the object and clears the pointer, in the order OnExit needs.
+    template <typename T> static void Release(T*& object)
+    {
+        delete object;
+        object = nullptr;
+    }
+
+    CConfig* m_Config;
+    CSkinManager* m_SkinManager;
+    CPluginManager* m_PluginManager;
+    CComponentStore* m_ComponentStore;
+    CControlWindow* m_ControlWindow;
+    CTrayIcon* m_TrayIcon;
+    wxFFile* m_LogFile;
+    wxDateTime m_DisplayDate;
+    wxSingleInstanceChecker* m_InstanceChecker;
+    CWindowSet* m_WindowSet;
+    bool m_AllowMultiple;
+    lua_State* m_LuaState;
+    wxString m_LogFolder;
+    wxString m_BackupFolder;
+    wxString m_ConfigFolder;
+    wxString m_SettingsPath;
+    bool m_Redrawing;
+    wxLocale* m_Locale;
+    wxHtmlHelpController* m_HelpController;
+    CIPCServer* m_IPCServer;
+    wxCommandEvent* m_PendingCommand;
+
+    wxString m_QuietPrefix;
+};
+
+wxDECLARE_APP(CSorvandine);

@@ -1,0 +1,5 @@
+// Calendar data: the component store.
+#include "data/ComponentStore.h"
+
+CComponentStore::CComponentStore() = default;
+CComponentStore::~CComponentStore() = default;

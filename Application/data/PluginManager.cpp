@@ -1,0 +1,5 @@
+// Calendar data: the plug-in manager.
+#include "data/PluginManager.h"
+
+CPluginManager::CPluginManager() = default;
+CPluginManager::~CPluginManager() = default;

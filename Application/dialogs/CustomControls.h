@@ -1,0 +1,52 @@
+// Dialogs: the small custom controls that the dialog layouts create by class name.
+#pragma once
+
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+#include <wx/bmpbuttn.h>
+#include <wx/hyperlink.h>
+
+/// A panel that draws one bitmap.
+class CBitmapPanel : public wxPanel
+{
+public:
+    CBitmapPanel() = default;
+    void SetBitmap(const wxBitmap& bitmap);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    wxBitmap m_Bitmap;
+    wxDECLARE_DYNAMIC_CLASS(CBitmapPanel);
+};
+
+/// A text field that records a key combination.
+class CHotkeyControl : public wxTextCtrl
+{
+public:
+    CHotkeyControl() = default;
+    /// The Windows virtual-key code stored in the settings for a toolkit key code; other codes unchanged.
+    static int ToVirtualKey(int keyCode);
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CHotkeyControl);
+};
+
+/// A bitmap button that changes its picture under the mouse.
+class CHoverButton : public wxBitmapButton
+{
+public:
+    CHoverButton() = default;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CHoverButton);
+};
+
+/// A clickable link label.
+class CHyperLink : public wxHyperlinkCtrl
+{
+public:
+    CHyperLink() = default;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CHyperLink);
+};

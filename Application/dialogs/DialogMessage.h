@@ -1,0 +1,48 @@
+// Dialogs: CDialogMessage, the program's message box (header, text, icon and buttons).
+#pragma once
+
+#include <wx/dialog.h>
+#include <vector>
+
+class wxBoxSizer;
+
+class CDialogMessage : public wxDialog
+{
+public:
+    CDialogMessage(wxWindow* parent, int id, const wxString& title, const wxPoint& position = wxDefaultPosition,
+                   const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE);
+    ~CDialogMessage() override;
+
+    /// A new box, not yet shown: text up to the first "\n" is the header, the rest the body; wxYES,
+    /// wxNO, wxOK and wxCANCEL choose the buttons, style & 0xF00 the icon.
+    static CDialogMessage* Create(wxWindow* parent, int style, const wxString& text);
+
+    void AddButton(int id, const wxString& label);
+    void AddMessage(int kind, const wxString& header, const wxString& text);
+    /// Modal; the id of the button pressed. Goes through the message funnel.
+    int ShowModal() override;
+
+    /// Modal question with "&Yes" and "&No"; wxID_YES or wxID_NO. A null parent is allowed.
+    static int AskYesNo(wxWindow* parent, const wxString& header, const wxString& text);
+    static void ShowError(wxWindow* parent, const wxString& header, const wxString& text);
+    static void ShowWarning(wxWindow* parent, const wxString& header, const wxString& text);
+    static void ShowInformation(wxWindow* parent, const wxString& header, const wxString& text);
+
+    /// Ends every open message dialog: a modal one with wxID_CANCEL, a modeless one is destroyed.
+    static void CloseAll();
+
+    static int GetOpenCount();
+
+private:
+    static int ShowBox(const wxString& kind, wxWindow* parent, int icon, const wxString& header,
+                       const wxString& text);
+    void OnButton(wxCommandEvent& event);
+
+    wxBoxSizer* m_MessageSizer = nullptr;
+    wxBoxSizer* m_ButtonSizer = nullptr;
+    wxString m_Kind = wxS("dialog");
+    wxString m_Header;
+    wxString m_Text;
+    long m_Style = 0;
+    bool m_Counted = false;
+};

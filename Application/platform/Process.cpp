@@ -1,0 +1,101 @@
+// Platform layer: executable path and the fatal-signal crash record (in place of the Windows error
+// reporting hook). The handler only uses async-signal-safe calls: write, open, backtrace_symbols_fd.
+#include "platform/Process.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace
+{
+char g_crashPath[PATH_MAX] = "";
+std::atomic<int> g_crashLogFd{-1};
+
+void WriteText(int fd, const char* text)
+{
+    if (fd >= 0) (void)!write(fd, text, strlen(text));
+}
+
+void WriteNumber(int fd, int value)
+{
+    char digits[16];
+    int n = 0;
+    unsigned v = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do { digits[n++] = static_cast<char>('0' + v % 10); v /= 10; } while (v && n < 15);
+    if (value < 0) WriteText(fd, "-");
+    while (n) { char c[2] = {digits[--n], 0}; WriteText(fd, c); }
+}
+
+void WriteRecord(int fd, int signal, void** frames, int count)
+{
+    WriteText(fd, "Sorvandine2 crashed: signal ");
+    WriteNumber(fd, signal);
+    WriteText(fd, " (");
+    WriteText(fd, strsignal(signal)); // reads a static table; fine in practice for a dying process
+    WriteText(fd, ")\nBacktrace:\n");
+    backtrace_symbols_fd(frames, count, fd);
+}
+
+extern "C" void OnFatalSignal(int signal)
+{
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    if (g_crashPath[0])
+    {
+        const int fd = open(g_crashPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0)
+        {
+            WriteRecord(fd, signal, frames, count);
+            close(fd);
+        }
+    }
+    const int logFd = g_crashLogFd.load();
+    if (logFd >= 0) WriteRecord(logFd, signal, frames, count);
+
+    // End the process by the same signal, so a parent sees how it died.
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+} // namespace
+
+namespace Platform
+{
+wxString ExecutablePath()
+{
+    char resolved[PATH_MAX];
+    if (realpath("/proc/self/exe", resolved)) return wxString::FromUTF8(resolved);
+    return wxEmptyString;
+}
+
+void InstallFatalSignalHandler()
+{
+    // Make sure backtrace() has loaded its unwinder before a crash needs it.
+    void* warmup[1];
+    backtrace(warmup, 1);
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+        sigaction(signal, &action, nullptr);
+}
+
+void SetCrashReportFolder(const wxString& folder)
+{
+    const wxScopedCharBuffer path = (folder + wxS("sorvandine2-crash.txt")).fn_str();
+    if (path.length() < sizeof g_crashPath) strcpy(g_crashPath, path.data());
+}
+
+void SetCrashLogDescriptor(int fd) { g_crashLogFd.store(fd); }
+} // namespace Platform

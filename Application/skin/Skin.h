@@ -1,0 +1,56 @@
+// Skin model: CSkin, one loaded skin with its elements, colours and variables.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/buffer.h>
+#include <wx/string.h>
+#include <map>
+
+struct lua_State;
+
+class CSkin
+{
+public:
+    explicit CSkin(const wxString& name = wxEmptyString);
+    virtual ~CSkin();
+
+    wxString GetName() const { return m_Name; }
+
+    /// Value of the key on the element of that name, else on the colour of that name; empty (and an
+    /// error logged) when the name is neither.
+    wxString Get(const wxString& name, const wxString& key) const;
+    /// Sets the key on the element of that name, else on the colour; logs an error when it is neither.
+    void Set(const wxString& name, const wxString& key, const wxString& value);
+
+    /// The user's stored value of the window's variable when not empty, else its default; empty when
+    /// the variable is not defined. "Window.2" uses the definition of "Window".
+    wxString GetVariable(const wxString& windowId, const wxString& name) const;
+    /// Creates the window's variable or replaces the one of that name.
+    void AddVariable(const wxString& windowId, const wxString& name, const wxString& defaultValue,
+                     const wxString& description, const wxArrayString& values, bool hidden);
+
+    /// Decodes the image bytes (type from fileName's extension) into a bitmap element elementName.
+    virtual void CreateImage(const wxMemoryBuffer& data, const wxString& fileName, const wxString& elementName);
+    /// Runs the scripts that the skin's description lists.
+    virtual void LoadScripts(lua_State* L);
+    /// Fills the skin's appearance list (categories) from its description.
+    virtual void ReadCategories();
+
+    /// Registers an element (kind "element") or colour (kind "color") by name with its keys.
+    void AddNamedEntry(const wxString& name, bool isColor);
+
+protected:
+    struct Variable
+    {
+        wxString defaultValue;
+        wxString description;
+        wxArrayString values;
+        bool hidden = false;
+    };
+    using KeyMap = std::map<wxString, wxString>;
+
+    wxString m_Name;
+    std::map<wxString, KeyMap> m_Elements;
+    std::map<wxString, KeyMap> m_Colors;
+    std::map<wxString, std::map<wxString, Variable>> m_Variables; ///< window id -> name -> variable
+};

@@ -1,0 +1,105 @@
+// Skin model: finding skins, loading the active ones and running the user's scripts.
+#include "skin/SkinManager.h"
+#include "skin/SkinInfo.h"
+#include "skin/WindowSet.h"
+#include "core/Log.h"
+#include "core/Sorvandine.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/ffile.h>
+
+extern "C" {
+#include <lua.h>
+#include <lauxlib.h>
+}
+
+CSkinManager::CSkinManager() = default;
+CSkinManager::~CSkinManager() = default;
+
+void CSkinManager::ScanFolder(const wxString& folder)
+{
+    wxDir dir(folder);
+    if (!dir.IsOpened()) return;
+    wxString name;
+    for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name))
+    {
+        const wxFileName path(folder, name);
+        const wxString ext = path.GetExt().Lower();
+        const bool isFolderSkin = wxFileName::DirExists(path.GetFullPath()) &&
+                                  (wxFileName::FileExists(path.GetFullPath() + wxS("/skin.xml")) ||
+                                   wxFileName::FileExists(path.GetFullPath() + wxS("/skin.ini")));
+        if (isFolderSkin || ext == wxS("zvskin") || ext == wxS("zip"))
+        {
+            m_SkinNames.Add(path.GetName());
+            m_SkinPaths.Add(path.GetFullPath());
+        }
+    }
+}
+
+bool CSkinManager::ScanSkins()
+{
+    m_SkinNames.Clear();
+    m_SkinPaths.Clear();
+    ScanFolder(wxGetApp().GetPath(PATH_SKINS));
+    const size_t programSkins = m_SkinNames.size();
+    ScanFolder(wxGetApp().GetPath(PATH_USER_SKINS));
+    return programSkins > 0 || m_SkinNames.size() > programSkins;
+}
+
+CWindowSet* CSkinManager::LoadSkins(const CActiveWindowArray&)
+{
+    // Skin loading arrives with the skin model; until then the program runs with no skin windows.
+    return new CWindowSet;
+}
+
+bool CSkinManager::LoadScripts(lua_State* L)
+{
+    const wxString folder = wxGetApp().GetPath(PATH_SCRIPTS);
+    wxDir dir(folder);
+    if (!L || !dir.IsOpened()) return false;
+    wxArrayString files;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name))
+        if (name.Contains(wxS(".lua"))) files.Add(name);
+    files.Sort();
+    for (const wxString& file : files)
+    {
+        const wxString path = folder + file;
+        wxFFile in(path, wxS("rb"));
+        wxString error;
+        wxMemoryBuffer text;
+        if (in.IsOpened())
+        {
+            char buffer[4096];
+            size_t got;
+            while ((got = in.Read(buffer, sizeof buffer)) > 0) text.AppendData(buffer, got);
+        }
+        if (!in.IsOpened() || in.Error())
+        {
+            LogError(wxS("Unable to load script \"%s\"\n%s"), path, wxS("cannot read the file"));
+            continue;
+        }
+        // Lua 5.1 does not verify bytecode: precompiled chunks are never run.
+        if (text.GetDataLen() > 0 && static_cast<const char*>(text.GetData())[0] == LUA_SIGNATURE[0])
+        {
+            LogError(wxS("Unable to load script \"%s\"\n%s"), path, wxS("precompiled scripts are not accepted"));
+            continue;
+        }
+        const wxScopedCharBuffer chunkName = path.utf8_str();
+        if (luaL_loadbuffer(L, static_cast<const char*>(text.GetData()), text.GetDataLen(), chunkName.data()) != 0)
+        {
+            LogError(wxS("Unable to load script \"%s\"\n%s"), path, wxString::FromUTF8(lua_tostring(L, -1)));
+            lua_pop(L, 1);
+            continue;
+        }
+        if (lua_pcall(L, 0, 0, 0) != 0)
+        {
+            LogError(wxS("Unable to parse script \"%s\": %s"), path, wxString::FromUTF8(lua_tostring(L, -1)));
+            lua_pop(L, 1);
+        }
+    }
+    return true;
+}
+
+CSkinInfo* CSkinManager::GetSkinInfo(const wxString&) { return nullptr; }

@@ -1,0 +1,32 @@
+// Skin items: CItem, one drawn item of a skin window (calendar, list, clock, text, button, ...).
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class wxMenu;
+
+class CItem
+{
+public:
+    CItem(const wxString& id = wxEmptyString);
+    virtual ~CItem();
+
+    wxString Id;
+    /// Rectangle in unscaled skin coordinates.
+    wxRect Rect;
+
+    /// The item's attribute by key (x1, y1, x2, y2, w, h, origin1, origin2, visible, ...).
+    virtual wxString Get(const wxString& key);
+    /// Sets an attribute and marks the item for redrawing.
+    virtual void Set(const wxString& key, const wxString& value);
+    /// The item's own context menu for a point inside it, or null.
+    virtual wxMenu* CreateContextMenu(wxPoint& point, wxString& title);
+
+    bool NeedsRedraw() const { return m_NeedsRedraw; }
+    bool IsVisible() const { return m_Visible; }
+
+protected:
+    bool m_NeedsRedraw = false;
+    bool m_Visible = true;
+};

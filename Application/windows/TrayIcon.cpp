@@ -1,0 +1,33 @@
+// Skin windows: the tray icon.
+#include "windows/TrayIcon.h"
+#include "core/ControlWindow.h"
+#include "core/Sorvandine.h"
+
+#include <wx/menu.h>
+
+CTrayIcon::CTrayIcon()
+{
+    Bind(wxEVT_MENU, &CTrayIcon::OnMenu, this, 100, 999);
+    Bind(wxEVT_MENU, &CTrayIcon::OnMenu, this, 4999, 5999);
+}
+
+CTrayIcon::~CTrayIcon() { RemoveIcon(); }
+
+void CTrayIcon::UpdateIcon(int, bool)
+{
+    // Without a skin tray image there is nothing to show.
+    if (IsIconInstalled()) RemoveIcon();
+}
+
+wxPoint CTrayIcon::GetIconPosition() const { return wxPoint(-1, -1); }
+
+wxMenu* CTrayIcon::CreatePopupMenu()
+{
+    CControlWindow* control = wxGetApp().GetControlWindow();
+    return control ? control->CreateMenu(nullptr, wxPoint(0, 0)) : nullptr;
+}
+
+void CTrayIcon::OnMenu(wxCommandEvent& event)
+{
+    if (CControlWindow* control = wxGetApp().GetControlWindow()) control->GetEventHandler()->AddPendingEvent(event);
+}

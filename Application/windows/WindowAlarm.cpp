@@ -1,0 +1,29 @@
+// Skin windows: the alarm window.
+#include "windows/WindowAlarm.h"
+
+CWindowAlarm::CWindowAlarm() : CWindowBase(wxS("Alarm"), wxEmptyString) {}
+CWindowAlarm::~CWindowAlarm() = default;
+
+void CWindowAlarm::ReadAlarms() {}
+
+void CWindowAlarm::RemoveAlarm(const wxString&) {}
+
+void CWindowAlarm::DismissAlarm(const wxString& uid)
+{
+    m_DueAlarms.Remove(uid);
+    if (m_DueAlarms.empty()) Hide(false);
+}
+
+void CWindowAlarm::SnoozeAlarm(const wxString& uid, wxTimeSpan)
+{
+    if (m_DueAlarms.Index(uid) != wxNOT_FOUND) m_DueAlarms.Remove(uid);
+    if (m_DueAlarms.empty()) Hide(false);
+}
+
+void CWindowAlarm::Update(bool force)
+{
+    if (m_DueAlarms.empty())
+        Hide(false);
+    else if (force || GetState() != WINDOW_STATE_SHOWN)
+        Show();
+}

@@ -1,0 +1,35 @@
+// Skin windows: the common window behaviour.
+#include "windows/WindowBase.h"
+
+wxDEFINE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
+
+CWindowBase::CWindowBase(const wxString& id, const wxString& skinName)
+    : Id(id), m_Impl(new CWindowImplWin32(id, wxDefaultPosition, wxSize(1, 1))), m_SkinName(skinName),
+      m_Size(1, 1)
+{
+}
+
+CWindowBase::~CWindowBase()
+{
+    if (m_Impl) m_Impl->Destroy();
+}
+
+void CWindowBase::Redraw(bool full, bool) { m_Impl->Refresh(full, nullptr); }
+
+void CWindowBase::Move(int x, int y, bool useActual)
+{
+    if (!useActual) m_Position = wxPoint(x, y);
+    m_Impl->Move(x, y);
+}
+
+void CWindowBase::Show()
+{
+    m_State = WINDOW_STATE_SHOWN;
+    m_Impl->Show(true);
+}
+
+void CWindowBase::Hide(bool)
+{
+    m_State = WINDOW_STATE_HIDDEN;
+    m_Impl->Show(false);
+}

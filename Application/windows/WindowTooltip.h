@@ -1,0 +1,36 @@
+// Skin windows: CWindowTooltip, the tooltip window of days and items, and CTooltip, one tip's lines.
+#pragma once
+
+#include "windows/WindowBase.h"
+#include <memory>
+
+class CTooltip
+{
+public:
+    CTooltip();
+    virtual ~CTooltip();
+    wxArrayString Lines;
+};
+
+class CWindowTooltip : public CWindowBase
+{
+public:
+    CWindowTooltip();
+    ~CWindowTooltip() override;
+
+    /// Closes an open tip at once and counts one disable.
+    void Disable();
+    /// Undoes one disable, or with reset sets the count back to 0.
+    void Enable(bool reset);
+    /// Tips show only while the count is 0 or more.
+    bool IsEnabled() const { return m_DisableCount >= 0; }
+
+    /// Takes ownership and replaces the pending tray tip.
+    void SetTrayTooltip(CTooltip* tip);
+    /// Opens the pending tip at a screen point for duration milliseconds; nothing while disabled.
+    void OpenAt(int x, int y, int duration);
+
+private:
+    int m_DisableCount = 0;
+    std::unique_ptr<CTooltip> m_TrayTip;
+};

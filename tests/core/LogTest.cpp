@@ -1,0 +1,140 @@
+// Tests of the log: line format per level, the mask, "%" in arguments, LogTime, threads.
+#include "core/Log.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/tokenzr.h>
+
+#include <regex>
+#include <thread>
+
+namespace
+{
+/// Points the log at a temporary file for the scope and restores the mask afterwards.
+class LogCapture
+{
+public:
+    LogCapture() : m_mask(GetLogMask())
+    {
+        m_file = fopen((m_dir / wxS("test.log")).fn_str(), "w");
+        SetLogFile(m_file);
+        SetLogStartTime();
+    }
+    ~LogCapture()
+    {
+        SetLogFile(nullptr);
+        fclose(m_file);
+        SetLogMask(m_mask);
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        std::string text = Test::ReadFile(m_dir / wxS("test.log"));
+        size_t start = 0, end;
+        while ((end = text.find('\n', start)) != std::string::npos)
+        {
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
+
+private:
+    Test::TempDir m_dir;
+    FILE* m_file;
+    int m_mask;
+};
+
+const std::regex LINE_FORMAT(R"(^\d\d:\d\d:\d\d: \[\d+:\d\d:\d\d\.\d\d\d\] (.*)$)");
+
+std::string Message(const std::string& line)
+{
+    std::smatch match;
+    return std::regex_match(line, match, LINE_FORMAT) ? match[1].str() : "<malformed: " + line + ">";
+}
+} // namespace
+
+TEST(Log, EachLevelWritesItsPrefixWhenItsBitIsSet)
+{
+    struct Case
+    {
+        int mask;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {LOG_DEFAULT_MASK, {"ERROR: e 1", "WARNING: w 2", "i 3"}},
+        {LOG_DEFAULT_MASK | LOG_VERBOSE, {"ERROR: e 1", "WARNING: w 2", "i 3", "v 4"}},
+        {LOG_DEFAULT_MASK | LOG_VERBOSE | LOG_DEBUG, {"ERROR: e 1", "WARNING: w 2", "i 3", "v 4", "DEBUG: d 5"}},
+        {LOG_ERROR, {"ERROR: e 1"}},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        SetLogMask(c.mask);
+        LogError(wxS("e %d"), 1);
+        LogWarning(wxS("w %d"), 2);
+        LogInfo(wxS("i %d"), 3);
+        LogVerbose(wxS("v %d"), 4);
+        LogDebug(wxS("d %d"), 5);
+        std::vector<std::string> messages;
+        for (const std::string& line : capture.Lines()) messages.push_back(Message(line));
+        EXPECT_EQ(messages, c.expected) << "mask " << c.mask;
+    }
+}
+
+TEST(Log, PercentInAnArgumentIsWrittenUnchanged)
+{
+    LogCapture capture;
+    LogInfo(wxS("%s"), wxS("100% sure %s %d"));
+    LogError(wxS("a %%d literal and %s"), wxString::FromUTF8("Ünïcode"));
+    const auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Message(lines[0]), "100% sure %s %d");
+    EXPECT_EQ(Message(lines[1]), "ERROR: a %d literal and Ünïcode");
+}
+
+TEST(Log, LogTimeDescribesTheMomentOrSaysInvalid)
+{
+    LogCapture capture;
+    SetLogMask(LOG_DEFAULT_MASK);
+    LogTime(LOG_DEBUG, wxS("Hidden:"), wxDateTime::Now(), false); // debug bit off: nothing
+    LogTime(LOG_INFO, wxS("None:"), wxInvalidDateTime, false);
+    LogTime(LOG_INFO, wxS("Epoch:"), wxDateTime(static_cast<time_t>(86400 + 3661)), true);
+    LogTime(LOG_INFO, wxS("Old:"), wxDateTime(1, wxDateTime::Jan, 1960, 12, 0, 0), true);
+    const auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(Message(lines[0]), "None: Invalid time");
+    EXPECT_EQ(Message(lines[1]), "Epoch: Ticks: 90061 Date: 02-01-1970 Time: 01:01:01 DST: No");
+    EXPECT_EQ(Message(lines[2]).substr(0, 32), "Old: Ticks: -1 Date: 01-01-1960 ");
+}
+
+TEST(Log, NothingIsWrittenWithoutAFile)
+{
+    SetLogFile(nullptr);
+    EXPECT_FALSE(IsLogOpen());
+    LogError(wxS("dropped"));
+}
+
+TEST(Log, EightThreadsWriteWholeLinesOnly)
+{
+    LogCapture capture;
+    constexpr int threads = 8, perThread = 2000;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([t] {
+            for (int i = 0; i < perThread; ++i) LogWarning(wxS("thread %d line %d %s"), t, i, wxS("payload"));
+        });
+    for (auto& worker : workers) worker.join();
+    const auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(threads * perThread));
+    std::vector<int> next(threads, 0);
+    const std::regex body(R"(^WARNING: thread (\d) line (\d+) payload$)");
+    for (const std::string& line : lines)
+    {
+        std::smatch match;
+        const std::string message = Message(line);
+        ASSERT_TRUE(std::regex_match(message, match, body)) << line;
+        const int t = std::stoi(match[1]);
+        EXPECT_EQ(std::stoi(match[2]), next[t]++) << "lines of one thread stay in order";
+    }
+}

@@ -1,0 +1,190 @@
+// Test support: helpers shared by every test program.
+#include "support/TestSupport.h"
+
+#include <wx/app.h>
+#include <wx/window.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Test
+{
+TempDir::TempDir()
+{
+    wxString base = wxString(wxS(SORVANDINE_TEST_BINARY_DIR)) + wxS("/tmp");
+    wxFileName::Mkdir(base, 0755, wxPATH_MKDIR_FULL);
+    std::string pattern = (base + wxS("/testXXXXXX")).ToStdString();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) std::abort();
+    m_path = wxString::FromUTF8(buffer.data()) + wxS("/");
+}
+
+TempDir::~TempDir() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
+
+void WriteFile(const wxString& path, const std::string& text)
+{
+    wxFileName::Mkdir(wxFileName(path).GetPath(), 0755, wxPATH_MKDIR_FULL);
+    std::ofstream out(path.ToStdString(), std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string ReadFile(const wxString& path)
+{
+    std::ifstream in(path.ToStdString(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+MessageRecorder::MessageRecorder(std::vector<int> answers, int fallback)
+    : m_answers(std::move(answers)), m_fallback(fallback)
+{
+    m_previous = CMessageFunnel::SetResponder([this](const MessageRequest& request) {
+        m_messages.push_back(request);
+        const size_t index = m_messages.size() - 1;
+        if (index < m_answers.size()) return m_answers[index];
+        if (m_fallback != -1) return m_fallback;
+        return (request.kind == wxS("messagebox")) ? static_cast<int>(wxOK) : static_cast<int>(wxID_OK);
+    });
+}
+
+MessageRecorder::~MessageRecorder() { CMessageFunnel::SetResponder(m_previous); }
+
+FakeDisplays::FakeDisplays(std::vector<Screen> screens) : m_screens(std::move(screens)) {}
+unsigned FakeDisplays::GetCount() const { return static_cast<unsigned>(m_screens.size()); }
+int FakeDisplays::GetFromPoint(const wxPoint& point) const
+{
+    for (size_t i = 0; i < m_screens.size(); ++i)
+        if (m_screens[i].geometry.Contains(point)) return static_cast<int>(i);
+    return wxNOT_FOUND;
+}
+int FakeDisplays::GetFromWindow(const wxWindow* window) const
+{
+    if (!window) return wxNOT_FOUND;
+    const wxRect rect = window->GetScreenRect();
+    int best = wxNOT_FOUND;
+    long bestArea = 0;
+    for (size_t i = 0; i < m_screens.size(); ++i)
+    {
+        const wxRect common = m_screens[i].geometry.Intersect(rect);
+        const long area = static_cast<long>(common.GetWidth()) * common.GetHeight();
+        if (area > bestArea)
+        {
+            bestArea = area;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+wxRect FakeDisplays::GetGeometry(unsigned index) const { return m_screens.at(index).geometry; }
+wxRect FakeDisplays::GetClientArea(unsigned index) const { return m_screens.at(index).clientArea; }
+bool FakeDisplays::IsPrimary(unsigned index) const { return m_screens.at(index).primary; }
+
+ScopedDisplays::ScopedDisplays(std::vector<FakeDisplays::Screen> screens)
+    : m_previous(CDisplayInfo::Replace(std::make_unique<FakeDisplays>(std::move(screens))))
+{
+}
+ScopedDisplays::~ScopedDisplays() { CDisplayInfo::Replace(std::move(m_previous)); }
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                         int timeoutMs, const std::function<void(int pid)>& whileRunning)
+{
+    ProcessResult result;
+    const pid_t pid = fork();
+    if (pid < 0) return result;
+    if (pid == 0)
+    {
+        for (const auto& variable : env)
+        {
+            if (variable.second.empty() && variable.first.back() == '!')
+                unsetenv(variable.first.substr(0, variable.first.size() - 1).c_str());
+            else
+                setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        }
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    if (whileRunning) whileRunning(pid);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    for (;;)
+    {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.timedOut = true;
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (WIFEXITED(status))
+    {
+        result.exited = true;
+        result.exitCode = WEXITSTATUS(status);
+    }
+    else if (WIFSIGNALED(status))
+    {
+        result.signaled = true;
+        result.signal = WTERMSIG(status);
+    }
+    return result;
+}
+
+wxString ProgramDir() { return wxString(wxS(SORVANDINE_PROGRAM_DIR)) + wxS("/"); }
+
+wxString MakeProgramCopy(const TempDir& dir)
+{
+    const wxString target = dir / wxS("program/");
+    wxFileName::Mkdir(target, 0755, wxPATH_MKDIR_FULL);
+    const wxString exe = ProgramDir() + wxS("Sorvandine2");
+    if (link(exe.fn_str(), (target + wxS("Sorvandine2")).fn_str()) != 0)
+    {
+        wxCopyFile(exe, target + wxS("Sorvandine2"));
+        chmod((target + wxS("Sorvandine2")).fn_str(), 0755);
+    }
+    for (const wxString& folder : {wxS("resources"), wxS("skins"), wxS("plugins"), wxS("scripts"), wxS("locale")})
+    {
+        wxFileName::Mkdir(target + folder, 0755, wxPATH_MKDIR_FULL);
+        wxDir dir(ProgramDir() + folder);
+        wxString name;
+        if (!dir.IsOpened()) continue;
+        for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name))
+            wxCopyFile(ProgramDir() + folder + wxS("/") + name, target + folder + wxS("/") + name);
+    }
+    return target;
+}
+
+bool WaitFor(const std::function<bool()>& pred, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred())
+    {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (wxTheApp)
+        {
+            wxTheApp->ProcessPendingEvents();
+            wxYield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+} // namespace Test

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Sorvandine2 needs to build, run and test (only those missing).
+set -euo pipefail
+PACKAGES=(
+  g++ cmake ninja-build pkg-config make
+  libwxgtk3.2-dev libgtk-3-dev libx11-dev libical-dev liblua5.1-0-dev libcurl4-openssl-dev libexpat1-dev zlib1g-dev
+  libsdl2-mixer-dev tzdata fonts-dejavu-core zip unzip ca-certificates
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth openbox x11-utils binutils
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything (program, plug-ins, tests, benchmarks) and runs the
+# whole test suite against one virtual X server, then the store tests again under the sanitizers.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+SAN_DIR="${SAN_DIR:-$ROOT/build-sanitize}"
+JOBS="$(nproc)"
+"$ROOT/tools/install-deps.sh"
+BUILD_DIR="$BUILD_DIR" "$ROOT/tools/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# One X server for the whole run (parallel xvfb-run calls race for display numbers).
+XVFB_PID=""
+cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
+trap cleanup EXIT
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then DISPLAY_NUM=$n; break; fi
+done
+Xvfb ":$DISPLAY_NUM" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+export DISPLAY=":$DISPLAY_NUM" GDK_BACKEND=x11 LC_ALL=C.UTF-8 SDL_AUDIODRIVER=dummy NO_AT_BRIDGE=1
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+cd "$BUILD_DIR"
+ctest --output-on-failure -j "$JOBS" --timeout 600
+
+# The store and plug-in tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+if [ "${SORVANDINE_SKIP_SANITIZE:-0}" != "1" ]; then
+  BUILD_DIR="$SAN_DIR" "$ROOT/tools/build.sh" -DCMAKE_BUILD_TYPE=Debug -DSORVANDINE_SANITIZE=ON -DSORVANDINE_BENCH=OFF
+  cd "$SAN_DIR"
+  ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -L 'data|plugins'
+fi
