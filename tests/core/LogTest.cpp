@@ -29,7 +29,7 @@ public:
     std::vector<std::string> Lines() const
     {
         std::vector<std::string> lines;
-        std::string text = Test::ReadFile(m_dir / wxS("test.log"));
+        std::string text = ::Test::ReadFile(m_dir / wxS("test.log"));
         size_t start = 0, end;
         while ((end = text.find('\n', start)) != std::string::npos)
         {
@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    Test::TempDir m_dir;
+    ::Test::TempDir m_dir;
     FILE* m_file;
     int m_mask;
 };
