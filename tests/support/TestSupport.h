@@ -105,4 +105,17 @@ wxString MakeProgramCopy(const TempDir& dir);
 
 /// Waits until pred() is true or timeoutMs passed, running the toolkit's pending events meanwhile.
 bool WaitFor(const std::function<bool()>& pred, int timeoutMs);
+
+/// Makes the given folder the application's configuration, log and backups folder for the scope.
+class ScopedConfigFolder
+{
+public:
+    explicit ScopedConfigFolder(const wxString& folder);
+    ~ScopedConfigFolder();
+    ScopedConfigFolder(const ScopedConfigFolder&) = delete;
+    ScopedConfigFolder& operator=(const ScopedConfigFolder&) = delete;
+
+private:
+    wxString m_config, m_log, m_backups;
+};
 } // namespace Test
