@@ -2,25 +2,11 @@
 // what malformed text decodes to.
 #include "core/Base64.h"
 #include "core/Util.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace
-{
-wxMemoryBuffer Bytes(const std::string& bytes)
-{
-    wxMemoryBuffer buffer;
-    buffer.AppendData(bytes.data(), bytes.size());
-    return buffer;
-}
-
-std::string BytesOf(const wxMemoryBuffer& buffer)
-{
-    return std::string(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen());
-}
-} // namespace
 
 TEST(Base64, EncodesAndDecodesTheStandardTable)
 {
@@ -43,8 +29,8 @@ TEST(Base64, EncodesAndDecodesTheStandardTable)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(CUtil::EncodeBase64(Bytes(c.bytes)), wxString(c.text));
-        EXPECT_EQ(BytesOf(CUtil::DecodeBase64(c.text)), c.bytes);
+        EXPECT_EQ(CUtil::EncodeBase64(::Test::Buffer(c.bytes)), wxString(c.text));
+        EXPECT_EQ(::Test::BytesOf(CUtil::DecodeBase64(c.text)), c.bytes);
     }
 }
 
@@ -91,6 +77,6 @@ TEST(Base64, MalformedTextDecodesByItsGroupsAndNeverFails)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(BytesOf(CUtil::DecodeBase64(wxString::FromUTF8(c.text))), c.bytes);
+        EXPECT_EQ(::Test::BytesOf(CUtil::DecodeBase64(wxString::FromUTF8(c.text))), c.bytes);
     }
 }

@@ -14,11 +14,6 @@
 
 namespace
 {
-std::string BytesOf(const wxMemoryBuffer& buffer)
-{
-    return std::string(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen());
-}
-
 class RandomSeed : public ::testing::Test
 {
 protected:
@@ -33,24 +28,24 @@ TEST_F(RandomSeed, IsCreatedOnceOwnerOnlyAndThenReused)
 {
     EXPECT_EQ(CUtil::ReadRandomSeed().GetDataLen(), 0u);
 
-    const std::string seed = BytesOf(CUtil::CreateRandomSeed());
+    const std::string seed = ::Test::BytesOf(CUtil::CreateRandomSeed());
     ASSERT_EQ(seed.size(), 4u);
     EXPECT_EQ(::Test::ReadFile(SeedPath()), seed);
     struct stat info;
     ASSERT_EQ(stat(SeedPath().fn_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    EXPECT_EQ(BytesOf(CUtil::ReadRandomSeed()), seed);
+    EXPECT_EQ(::Test::BytesOf(CUtil::ReadRandomSeed()), seed);
     // A second creation finds the seed and keeps it: replacing it would lose every stored password.
-    EXPECT_EQ(BytesOf(CUtil::CreateRandomSeed()), seed);
+    EXPECT_EQ(::Test::BytesOf(CUtil::CreateRandomSeed()), seed);
     EXPECT_EQ(::Test::ReadFile(SeedPath()), seed);
 }
 
 TEST_F(RandomSeed, OnlyTheFirstFourBytesOfALongerFileCount)
 {
     ::Test::WriteFile(SeedPath(), "\x01\x02\x03\x04\x05\x06");
-    EXPECT_EQ(BytesOf(CUtil::ReadRandomSeed()), "\x01\x02\x03\x04");
-    EXPECT_EQ(BytesOf(CUtil::CreateRandomSeed()), "\x01\x02\x03\x04");
+    EXPECT_EQ(::Test::BytesOf(CUtil::ReadRandomSeed()), "\x01\x02\x03\x04");
+    EXPECT_EQ(::Test::BytesOf(CUtil::CreateRandomSeed()), "\x01\x02\x03\x04");
     EXPECT_EQ(::Test::ReadFile(SeedPath()), "\x01\x02\x03\x04\x05\x06");
 }
 
@@ -59,10 +54,10 @@ TEST_F(RandomSeed, AFileTooShortForASeedReadsAsNoneAndIsReplaced)
     ::Test::WriteFile(SeedPath(), "\x01\x02\x03");
     EXPECT_EQ(CUtil::ReadRandomSeed().GetDataLen(), 0u);
 
-    const std::string seed = BytesOf(CUtil::CreateRandomSeed());
+    const std::string seed = ::Test::BytesOf(CUtil::CreateRandomSeed());
     ASSERT_EQ(seed.size(), 4u);
     EXPECT_EQ(::Test::ReadFile(SeedPath()), seed);
-    EXPECT_EQ(BytesOf(CUtil::ReadRandomSeed()), seed);
+    EXPECT_EQ(::Test::BytesOf(CUtil::ReadRandomSeed()), seed);
 }
 
 TEST_F(RandomSeed, SimultaneousCreatorsAllGetTheOneSeedWritten)
@@ -70,7 +65,7 @@ TEST_F(RandomSeed, SimultaneousCreatorsAllGetTheOneSeedWritten)
     std::vector<std::string> seeds(8);
     std::vector<std::thread> threads;
     for (std::string& seed : seeds)
-        threads.emplace_back([&seed] { seed = BytesOf(CUtil::CreateRandomSeed()); });
+        threads.emplace_back([&seed] { seed = ::Test::BytesOf(CUtil::CreateRandomSeed()); });
     for (std::thread& thread : threads) thread.join();
 
     const std::string written = ::Test::ReadFile(SeedPath());

@@ -26,18 +26,6 @@ std::string Hex(const unsigned char* bytes, size_t length)
     return text;
 }
 
-wxMemoryBuffer Bytes(const std::string& bytes)
-{
-    wxMemoryBuffer buffer;
-    buffer.AppendData(bytes.data(), bytes.size());
-    return buffer;
-}
-
-std::string BytesOf(const wxMemoryBuffer& buffer)
-{
-    return std::string(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen());
-}
-
 wxString Encoded(const wxString& text, bool encipher)
 {
     wxString value = text;
@@ -83,12 +71,12 @@ TEST(RC4, MatchesPublishedVectors)
     {
         SCOPED_TRACE(c.cipher);
         std::string bytes = c.plain;
-        RC4State state = RC4Setup(Bytes(c.key));
+        RC4State state = RC4Setup(::Test::Buffer(c.key));
         RC4Crypt(state, reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size());
         EXPECT_EQ(Hex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), c.cipher);
 
         // Deciphering is the same operation with a fresh state.
-        state = RC4Setup(Bytes(c.key));
+        state = RC4Setup(::Test::Buffer(c.key));
         RC4Crypt(state, reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size());
         EXPECT_EQ(bytes, c.plain);
     }
@@ -114,10 +102,10 @@ TEST_F(StoredPassword, RoundTripsWithTheMarkerAndTheExpectedPayloadLength)
             if (encipher)
             {
                 EXPECT_EQ(payload.GetDataLen(), utf8.size() + 10);
-                EXPECT_EQ(BytesOf(payload).find(utf8), std::string::npos); // the text is not readable
+                EXPECT_EQ(::Test::BytesOf(payload).find(utf8), std::string::npos); // the text is not readable
             }
             else
-                EXPECT_EQ(BytesOf(payload), utf8);
+                EXPECT_EQ(::Test::BytesOf(payload), utf8);
             EXPECT_EQ(Decoded(value, encipher), text);
         }
 }
@@ -151,7 +139,7 @@ TEST_F(StoredPassword, AValueWithoutTheMarkerIsKeyedWithTheMachineIdentifier)
     std::string cipher = "old secret";
     RC4State state = RC4Setup(key);
     RC4Crypt(state, reinterpret_cast<unsigned char*>(&cipher[0]), cipher.size());
-    const wxString value = CUtil::EncodeBase64(Bytes(salt + cipher));
+    const wxString value = CUtil::EncodeBase64(::Test::Buffer(salt + cipher));
 
     WriteSeed("\x01\x02\x03\x04"); // present, but not the key of this form
     EXPECT_EQ(Decoded(value, true), wxS("old secret"));
@@ -194,13 +182,13 @@ TEST_F(StoredPassword, DamagedValuesGiveEmptyOrTruncatedTextWithoutOverreading)
         bool enciphered;
         wxString expected;
     } cases[] = {
-        {"payload shorter than a salt", wxS("rs:") + CUtil::EncodeBase64(Bytes("\x01\x02\x03\x04\x05")), true, wxString()},
-        {"salt only", wxS("rs:") + CUtil::EncodeBase64(Bytes(std::string(10, 'x'))), true, wxString()},
+        {"payload shorter than a salt", wxS("rs:") + CUtil::EncodeBase64(::Test::Buffer("\x01\x02\x03\x04\x05")), true, wxString()},
+        {"salt only", wxS("rs:") + CUtil::EncodeBase64(::Test::Buffer(std::string(10, 'x'))), true, wxString()},
         {"less than one Base64 group", wxS("rs:QUJ"), true, wxString()},
         {"marker only", wxS("rs:"), true, wxString()},
-        {"not UTF-8", wxS("rs:") + CUtil::EncodeBase64(Bytes("\xFF\xFE\xFD")), false, wxString()},
-        {"a zero byte ends the text", wxS("rs:") + CUtil::EncodeBase64(Bytes(std::string("ab\0cd", 5))), false, wxS("ab")},
-        {"marker in another case is no marker", wxS("RS:") + CUtil::EncodeBase64(Bytes("abc")), false, wxString()},
+        {"not UTF-8", wxS("rs:") + CUtil::EncodeBase64(::Test::Buffer("\xFF\xFE\xFD")), false, wxString()},
+        {"a zero byte ends the text", wxS("rs:") + CUtil::EncodeBase64(::Test::Buffer(std::string("ab\0cd", 5))), false, wxS("ab")},
+        {"marker in another case is no marker", wxS("RS:") + CUtil::EncodeBase64(::Test::Buffer("abc")), false, wxString()},
     };
     for (const Case& c : cases)
     {

@@ -5,6 +5,7 @@
 #include "core/MessageFunnel.h"
 #include "platform/DisplayInfo.h"
 
+#include <wx/buffer.h>
 #include <wx/string.h>
 #include <functional>
 #include <map>
@@ -105,6 +106,10 @@ wxString MakeProgramCopy(const TempDir& dir);
 
 /// Waits until pred() is true or timeoutMs passed, running the toolkit's pending events meanwhile.
 bool WaitFor(const std::function<bool()>& pred, int timeoutMs);
+
+/// A byte buffer holding the bytes of the string, and the bytes of a buffer as a string.
+wxMemoryBuffer Buffer(const std::string& bytes);
+std::string BytesOf(const wxMemoryBuffer& buffer);
 
 /// Makes the given folder the application's configuration, log and backups folder for the scope.
 class ScopedConfigFolder
