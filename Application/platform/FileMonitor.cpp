@@ -63,11 +63,7 @@ MonitorThread::MonitorThread(const wxString& path, ReloadFunction reload, LogFun
 
 MonitorThread::~MonitorThread()
 {
-    if (!m_stopped)
-    {
-        if (IsAlive()) QuitThread();
-        else JoinIfEnded();
-    }
+    QuitThread(); // nothing when the owner stopped it already
     Log(LOG_LEVEL_DEBUG, wxS("MonitorThread: Destructor"));
     if (m_quitEvent >= 0) close(m_quitEvent);
 }
@@ -174,7 +170,10 @@ void MonitorThread::QuitThread()
 {
     if (m_stopped) return;
     Log(LOG_LEVEL_DEBUG, wxS("MonitorThread: QuitThread START"));
-    bool done;
+    bool done = false;
+    if (!IsAlive())
+        done = true; // never run, or already returned: nothing to wait for
+    else
     {
         std::unique_lock<std::mutex> lock(m_doneMutex);
         {

@@ -175,3 +175,11 @@ TEST_F(FileMonitor, DeletingARunningMonitorStopsItFirst)
     EXPECT_TRUE(Logged(wxS("Stopped monitoring file \"") + m_file + wxS("\"")));
     EXPECT_TRUE(Logged(wxS("MonitorThread: Destructor")));
 }
+
+TEST_F(FileMonitor, AMonitorThatNeverRanStopsAtOnce)
+{
+    MonitorThread monitor(m_file, [this] { ++m_reloads; }, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    monitor.QuitThread();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
