@@ -1,5 +1,6 @@
 // Test support: helpers shared by every test program.
 #include "support/TestSupport.h"
+#include "core/Sorvandine.h"
 
 #include <wx/app.h>
 #include <wx/window.h>
@@ -187,4 +188,25 @@ bool WaitFor(const std::function<bool()>& pred, int timeoutMs)
     }
     return true;
 }
+
+wxMemoryBuffer Buffer(const std::string& bytes)
+{
+    wxMemoryBuffer buffer;
+    buffer.AppendData(bytes.data(), bytes.size());
+    return buffer;
+}
+
+std::string BytesOf(const wxMemoryBuffer& buffer)
+{
+    return std::string(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen());
+}
+
+ScopedConfigFolder::ScopedConfigFolder(const wxString& folder)
+    : m_config(wxGetApp().GetPath(PATH_CONFIG)), m_log(wxGetApp().GetPath(PATH_LOG)),
+      m_backups(wxGetApp().GetPath(PATH_BACKUPS))
+{
+    wxGetApp().SetFolders({folder, folder, folder});
+}
+
+ScopedConfigFolder::~ScopedConfigFolder() { wxGetApp().SetFolders({m_config, m_log, m_backups}); }
 } // namespace Test

@@ -5,6 +5,7 @@
 #include "core/MessageFunnel.h"
 #include "platform/DisplayInfo.h"
 
+#include <wx/buffer.h>
 #include <wx/string.h>
 #include <functional>
 #include <map>
@@ -105,4 +106,21 @@ wxString MakeProgramCopy(const TempDir& dir);
 
 /// Waits until pred() is true or timeoutMs passed, running the toolkit's pending events meanwhile.
 bool WaitFor(const std::function<bool()>& pred, int timeoutMs);
+
+/// A byte buffer holding the bytes of the string, and the bytes of a buffer as a string.
+wxMemoryBuffer Buffer(const std::string& bytes);
+std::string BytesOf(const wxMemoryBuffer& buffer);
+
+/// Makes the given folder the application's configuration, log and backups folder for the scope.
+class ScopedConfigFolder
+{
+public:
+    explicit ScopedConfigFolder(const wxString& folder);
+    ~ScopedConfigFolder();
+    ScopedConfigFolder(const ScopedConfigFolder&) = delete;
+    ScopedConfigFolder& operator=(const ScopedConfigFolder&) = delete;
+
+private:
+    wxString m_config, m_log, m_backups;
+};
 } // namespace Test
