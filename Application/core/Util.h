@@ -102,6 +102,44 @@ public:
     static CAction* CloneAction(const CAction* action);
 
     // ---- Dates and times (UtilDate.cpp) ----------------------------------------------------------
+    // Dates are local times. Formats and the weekend come from the settings (GetUtilSettings).
+
+    /// Time of day in the TimeFormat setting, else in the locale's time format without seconds.
+    static wxString FormatTime(const wxDateTime& date);
+    /// Date in the DateFormat setting, else in the locale's long date format.
+    static wxString FormatDate(const wxDateTime& date);
+    /// Translated name of month 1 (January) to 12; empty for other numbers.
+    static wxString GetMonthName(int month, bool abbreviated);
+    /// Name of weekday 0 (Sunday) to 6, translated when asked, or only its first character; empty
+    /// for other numbers.
+    static wxString GetWeekdayName(int weekday, bool abbreviated, bool firstLetterOnly, bool translate);
+    /// Whether weekday (0 = Sunday) is a weekend day by the WeekendDays setting.
+    static bool IsWeekend(int weekday);
+    /// The "YYYY" (fallback in that year) and "YYYYMMDD" (that day at noon) forms skins write, an
+    /// optional leading "=" dropped; the fallback for any other text. An impossible eight-digit date
+    /// logs a warning and gives the fallback.
+    static wxDateTime ParseDate(wxString text, const wxDateTime& fallback);
+    /// Sets hour and minute from a typed time ("930", "12:30 PM", "7pm"); the date stays.
+    static void ParseTime(wxDateTime& time, const wxString& text);
+    /// Reads "today", "tomorrow", a weekday name (the next such day, today included) or a numeric
+    /// date ("d.m.[y]", "d-m-[y]", "m/d/[y]"; a day already past this year means next year) into
+    /// out at 00:00; out stays unchanged when nothing matches and is invalid for an impossible day.
+    static void ParseNaturalDate(wxDateTime& out, const wxString& text);
+    /// Replaces each tag [days], [weeks], [months], [years] (optionally "=YYYY" or "=YYYYMMDD" after
+    /// the keyword for a reference other than now) by the distance between date and the reference.
+    static wxString& ExpandDateTags(wxString& text, const wxDateTime& date);
+    /// Adds calendar days (negative: earlier), keeping the wall-clock time; a time that falls into a
+    /// daylight-saving gap moves forward by the gap.
+    static void AddDays(wxDateTime& date, int days);
+    /// AddDays with the negated count.
+    static void SubtractDays(wxDateTime& date, int days);
+    /// Translated ordinal ("1st", "12th", "22nd").
+    static wxString GetOrdinal(int n);
+    /// " (30th)" for a birthday or anniversary in its 30th year on day (counted from 100 days
+    /// before the anniversary), else empty. The item counts by a CATEGORIES value, else by the
+    /// visual category of a calendar holding it (calendarCategories, in order).
+    static wxString GetAnniversaryText(icalcomponent* component, const wxArrayString& calendarCategories,
+                                       const wxDateTime& day);
 
     // ---- iCalendar properties (UtilIcal.cpp) -----------------------------------------------------
     // Texts cross to libical as UTF-8 and are read back as UTF-8 (the system code page when the bytes
