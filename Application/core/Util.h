@@ -52,6 +52,9 @@ public:
     static wxString IntArrayToString(const wxArrayInt& values);
     /// Splits at every character of delimiters, keeping only the non-empty pieces in order.
     static wxArrayString StringToArray(const wxString& text, const wxString& delimiters);
+    /// Support flags of the calendar's plug-in (0 when it is not loaded), without WRITE for a
+    /// read-only calendar.
+    static int GetCalendarFlags(const class CCalendarHandler* handler);
     /// Joins with ";", writing the separator only after a non-empty text so far.
     static wxString ArrayToString(const wxArrayString& items);
     /// "r,g,b[,a]"; missing components are 255, each value taken modulo 256; empty: opaque white.

@@ -142,6 +142,8 @@ public:
 
     // ---- Recurrence ----------------------------------------------------------------------------
     /// Whether an EXDATE value falls on the same local date as date.
+    /// Whole days from the date of from to the date of to (negative when to lies before from).
+    static int DaysBetween(const wxDateTime& from, const wxDateTime& to);
     static bool IsExcludedDate(icalcomponent* item, const wxDateTime& date);
     /// End of the item or of its series; invalid when the series runs for ever.
     static wxDateTime GetRecurrenceEnd(icalcomponent* item);
