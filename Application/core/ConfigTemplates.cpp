@@ -178,8 +178,12 @@ bool CConfig::RemoveCustomTodoPosition(wxString uid)
     if (found == m_CustomTodoPositions.end()) return false;
     m_CustomTodoPositions.erase(found);
     wxConfigBase* config = wxConfigBase::Get();
-    CConfigGroup group(config, POSITIONS_GROUP);
-    config->DeleteEntry(CUtil::EscapeSlashes(uid), true);
+    const wxString key = CUtil::EscapeSlashes(uid);
+    if (config->HasEntry(POSITIONS_GROUP + wxS("/") + key))
+    {
+        CConfigGroup group(config, POSITIONS_GROUP);
+        config->DeleteEntry(key, true); // the group goes with its last key
+    }
     return true;
 }
 
