@@ -37,7 +37,7 @@ extern "C" {
 
 namespace
 {
-const wxString SETTINGS_FILE_NAME = wxS("sorvandine2.ini");
+const wxString SETTINGS_FILE_NAME = wxString::FromAscii(CConfig::FILE_NAME);
 const wxString LOG_FILE_NAME = wxS("sorvandine2.log");
 const wxString IPC_SERVICE = wxS("/tmp/zv-ipc");
 const wxString IPC_TOPIC = wxS("Sorvandine2");
@@ -416,6 +416,8 @@ int CSorvandine::OnExit()
     Release(m_ComponentStore);
     Release(m_SkinManager);
     Release(m_PluginManager);
+    // A change made in the last second before quitting still waits for its deferred write.
+    if (m_Config) m_Config->WritePendingSettings();
     delete wxConfigBase::Set(nullptr);
     LogInfo(wxS("Sorvandine2 ended"));
     if (m_LogFile)
