@@ -4,6 +4,8 @@
 #include "core/Log.h"
 #include "core/Util.h"
 #include "core/UtilSettings.h"
+#include "data/ComponentStore.h"
+#include "CalendarHandler.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TestSupport.h"
 
@@ -496,4 +498,23 @@ TEST_P(DateFunctions, AnniversaryTextCountsTheComingAnniversary)
         EXPECT_EQ(CUtil::GetAnniversaryText(item.get(), c.calendars, c.day), c.expected);
     }
     EXPECT_EQ(CUtil::GetAnniversaryText(nullptr, noCalendars, after(3, 0)), wxEmptyString);
+}
+
+TEST_P(DateFunctions, AnniversaryTextOfAStoreEntryUsesItsCalendars)
+{
+    CCalendarHandler work(nullptr, L"work", L"IcsFilePlugin");
+    work.visualCategory = wxS("Work");
+    CCalendarHandler birthdays(nullptr, L"birthdays", L"IcsFilePlugin");
+    birthdays.visualCategory = wxS("Birthday");
+    wxArrayPtrVoid calendars;
+    calendars.Add(&work);
+    const wxDateTime day = Local(2025, 3, 10, 12);
+
+    ComponentEntry entry(icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:e\r\nDTSTART;VALUE=DATE:20000310\r\n"
+                                                       "END:VEVENT\r\n"),
+                         calendars, 0);
+    EXPECT_EQ(CUtil::GetAnniversaryText(&entry, day), wxEmptyString);
+    entry.calendars.Add(&birthdays);
+    EXPECT_EQ(CUtil::GetAnniversaryText(&entry, day), wxS(" (25th)"));
+    EXPECT_EQ(CUtil::GetAnniversaryText(static_cast<const ComponentEntry*>(nullptr), day), wxEmptyString);
 }
