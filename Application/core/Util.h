@@ -9,13 +9,14 @@
 #include <wx/dynarray.h>
 #include <wx/colour.h>
 
-class CAction;
-struct CTextLink;
-struct lua_State;
-
 #include <libical/ical.h>
 
 #include <vector>
+
+class CAction;
+struct CTextLink;
+struct lua_State;
+struct ComponentEntry;
 
 class CUtil
 {
@@ -143,6 +144,8 @@ public:
     /// visual category of a calendar holding it (calendarCategories, in order).
     static wxString GetAnniversaryText(icalcomponent* component, const wxArrayString& calendarCategories,
                                        const wxDateTime& day);
+    /// The same for a store entry, whose calendars' visual categories count; empty for null.
+    static wxString GetAnniversaryText(const ComponentEntry* entry, const wxDateTime& day);
 
     // ---- iCalendar properties (UtilIcal.cpp) -----------------------------------------------------
     // Texts cross to libical as UTF-8 and are read back as UTF-8 (the system code page when the bytes

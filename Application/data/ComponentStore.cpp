@@ -3,6 +3,7 @@
 #include "data/ComponentStorePrivate.h"
 
 #include "CalendarHandler.h"
+#include "core/Config.h"
 #include "core/Log.h"
 #include "core/Sorvandine.h"
 #include "skin/WindowSet.h"
@@ -20,6 +21,20 @@ constexpr size_t INITIAL_BUCKETS = 100;
 
 std::mutex g_settingsLock;
 std::function<StoreSettings()> g_settingsSource;
+
+/// The global values of the application's settings; built-in defaults before it has them.
+StoreSettings ReadApplicationSettings()
+{
+    StoreSettings settings;
+    CConfig* config = wxTheApp ? wxGetApp().GetConfig() : nullptr;
+    if (!config)
+        return settings;
+    settings.hideFromAlarmAfterDays = config->HideFromAlarmAfterDays;
+    settings.showTasksInCalendar = config->ShowTasksInCalendar.Get(wxEmptyString, wxEmptyString);
+    settings.todoListHideCompleted = config->TodoListHideCompleted.Get(wxEmptyString, wxEmptyString);
+    settings.todoListHideCanceled = config->TodoListHideCanceled.Get(wxEmptyString, wxEmptyString);
+    return settings;
+}
 
 /// The age of a copy: LAST-MODIFIED when it has a value, else DTSTAMP (null when missing).
 icaltimetype CopyTime(icalcomponent* comp)
@@ -96,7 +111,7 @@ StoreSettings CComponentStore::GetSettings()
         std::lock_guard<std::mutex> guard(g_settingsLock);
         source = g_settingsSource;
     }
-    return source ? source() : StoreSettings();
+    return source ? source() : ReadApplicationSettings();
 }
 
 void CComponentStore::SetSettingsSource(std::function<StoreSettings()> source)
@@ -112,7 +127,7 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
     if (icalcomponent_get_first_property(comp, ICAL_RECURRENCEID_PROPERTY))
     {
         // Overridden occurrences are not kept: the series shows them as its rule gives them.
-        LogWarning(wxS("Ignored exception in component %s."), StoreUtil::GetUID(comp));
+        LogWarning(wxS("Ignored exception in component %s."), CUtil::GetUID(comp));
         icalcomponent_free(comp);
         return false;
     }
@@ -147,7 +162,7 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
         }
     }
 
-    const wxString uid = StoreUtil::GetUID(comp);
+    const wxString uid = CUtil::GetUID(comp);
     if (uid.empty())
     {
         LogWarning(wxS("The item doesn't have any UID."));
@@ -170,7 +185,7 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
 bool CComponentStore::Merge(ComponentEntry* existing, ComponentEntry* incoming, wxArrayPtrVoid& dropped)
 {
     std::unique_ptr<ComponentEntry> owned(incoming);
-    LogDebug(wxS("Merging component %s"), StoreUtil::GetUID(existing->component));
+    LogDebug(wxS("Merging component %s"), CUtil::GetUID(existing->component));
 
     if (incoming->mode & MODE_OVERWRITE)
     {
@@ -216,6 +231,11 @@ CCalendarHandler* CComponentStore::GetCalendar(const wxString& calendarId) const
     return found == m_calendars.end() ? nullptr : found->second.get();
 }
 
+void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* handler)
+{
+    m_calendars[calendarId].reset(handler);
+}
+
 void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot)
 {
     icaltimetype start = icalcomponent_get_dtstart(comp);
@@ -227,15 +247,15 @@ void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endS
         startSlot = endSlot = 0;
         return;
     }
-    const wxDateTime startTime = StoreUtil::IcalToDateTime(start);
+    const wxDateTime startTime = CUtil::IcalToDateTime(start);
     startSlot = DaySlotOf(startTime);
     endSlot = startSlot;
     if (!icaltime_is_null_time(end))
     {
-        const wxDateTime endTime = StoreUtil::IcalToDateTime(end);
+        const wxDateTime endTime = CUtil::IcalToDateTime(end);
         endSlot = DaySlotOf(endTime);
         // A slot stands for its day in every year, so an event of a year or more belongs in all of them.
-        if (StoreUtil::DaysBetween(startTime, endTime) >= DAY_SLOTS - 1)
+        if (Recurrence::ToLocal(endTime).day - Recurrence::ToLocal(startTime).day >= DAY_SLOTS - 1)
             endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
     }
     if (icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY))
@@ -318,7 +338,7 @@ bool CComponentStore::FlushComponents()
             kept.emplace(queued.first, std::move(pending));
             continue;
         }
-        const wxString uid = StoreUtil::GetUID(pending->component);
+        const wxString uid = CUtil::GetUID(pending->component);
         ComponentEntry* committed = FindComponent(uid);
         if (committed)
         {
@@ -333,7 +353,7 @@ bool CComponentStore::FlushComponents()
         {
             committed = pending.get();
             LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
-                     StoreUtil::GetComponentTitle(committed->component, false, true).Left(10), uid);
+                     CUtil::GetComponentTitle(committed->component, false, true).Left(10), uid);
             m_committed.emplace(uid, std::move(pending));
             changed = true;
         }

@@ -73,12 +73,12 @@ private:
     mutable std::unique_ptr<EntrySchedule> m_schedule;
 };
 
-/// The settings the store reads: the global values of HideFromAlarmAfterDays, WeekendDays,
-/// ShowTasksInCalendar, TodoListHideCompleted and TodoListHideCanceled.
+/// The settings the store reads: the global values of HideFromAlarmAfterDays, ShowTasksInCalendar,
+/// TodoListHideCompleted and TodoListHideCanceled. (WeekendDays comes through the date helpers'
+/// settings, GetUtilSettings.)
 struct StoreSettings
 {
     int hideFromAlarmAfterDays = 7;
-    int weekendDays = 65; ///< bit n: weekday n (0 = Sunday) is a weekend day
     bool showTasksInCalendar = false;
     bool todoListHideCompleted = false;
     bool todoListHideCanceled = false;
@@ -110,6 +110,9 @@ public:
     ComponentEntry* FindComponent(const wxString& uid) const;
     /// The handler of the calendar id (exact), or null. GUI thread.
     CCalendarHandler* GetCalendar(const wxString& calendarId) const;
+    /// Takes the handler over under the calendar id; a handler held under that id is deleted. The
+    /// way CreateCalendar stores what the plug-in made. GUI thread.
+    void AddCalendar(const wxString& calendarId, CCalendarHandler* handler);
     /// Day-index slots of an event: from the local day of the year of DTSTART to that of its end
     /// (minus 1 each), wrapping from 365 to 0; all 366 for a series or an event of a year or more.
     static void GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot);
@@ -141,6 +144,9 @@ public:
     void RemoveFromIndex(ComponentEntry* entry);
 
     // ---- Recurrence ----------------------------------------------------------------------------
+    /// Whole days from the date of from to the date of to, both taken at local midnight; negative when
+    /// to is earlier. A day of 23 or 25 hours across a daylight-saving change counts as one day.
+    static int DaysBetween(const wxDateTime& from, const wxDateTime& to);
     /// Whether an EXDATE value falls on the same local date as date.
     /// Whole days from the date of from to the date of to (negative when to lies before from).
     static int DaysBetween(const wxDateTime& from, const wxDateTime& to);
@@ -188,8 +194,10 @@ public:
     static void SetTodoStatus(icalcomponent* item, icalproperty_status status, int percent);
 
     // ---- Settings ------------------------------------------------------------------------------
-    /// The settings in force. They come from a source the application sets (defaults until then).
+    /// The settings in force: the application's settings object, or the source set below.
     static StoreSettings GetSettings();
+    /// Replaces where the settings come from (tests, previews); an empty function returns to the
+    /// application's settings.
     static void SetSettingsSource(std::function<StoreSettings()> source);
 
 private:

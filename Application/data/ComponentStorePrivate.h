@@ -1,9 +1,10 @@
 // Calendar data: what the component store's source files share: the dates, rule and sort key kept per
-// entry, the occurrence test on them, and the iCalendar readers the store uses.
+// entry and the occurrence test on them.
 #pragma once
 
 #include "data/ComponentStore.h"
 #include "data/Recurrence.h"
+#include "core/Util.h"
 
 #include <string>
 #include <vector>
@@ -67,19 +68,3 @@ struct Day
 bool OccursOnDay(const EntrySchedule& schedule, icalcomponent* item, const Day& day, Recurrence::WeekendMask weekend,
                  Recurrence::LocalClock& clock, wxDateTime& occurrence);
 } // namespace StoreDetail
-
-// iCalendar readers and writers the store uses (the same contracts as the CUtil helpers of those
-// names).
-namespace StoreUtil
-{
-wxDateTime IcalToDateTime(const icaltimetype& t);
-icaltimetype DateTimeToIcal(const wxDateTime& date, bool dateOnly);
-wxString GetUID(icalcomponent* comp);
-wxString GetXProperty(icalcomponent* comp, const char* name);
-wxDateTime GetLastAlarmAck(icalcomponent* comp);
-wxString GetComponentTitle(icalcomponent* comp, bool forMenu, bool removeLinks);
-bool GetDateTimeProperty(icalcomponent* comp, icalproperty_kind kind, wxDateTime& out);
-void SetDateTimeProperty(icalcomponent* comp, icalproperty_kind kind, const wxDateTime* date, bool dateOnly);
-void SetIntProperty(icalcomponent* comp, icalproperty_kind kind, const int* value);
-int DaysBetween(const wxDateTime& from, const wxDateTime& to);
-} // namespace StoreUtil

@@ -45,7 +45,7 @@ int CompareSchedules(const EntrySchedule& a, const EntrySchedule& b)
 bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int selection, const ComponentFilter* filter)
 {
     const StoreSettings settings = GetSettings();
-    const WeekendMask weekend = static_cast<WeekendMask>(settings.weekendDays) & 0x7fu;
+    const WeekendMask weekend = StoreDetail::WeekendDays();
     LocalClock clock;
     const StoreDetail::Day tested(day, clock);
 
@@ -151,10 +151,10 @@ wxDateTime CComponentStore::GetTodoDue(icalcomponent* item)
     const icaltimetype dueValue = icalcomponent_get_due(item);
     if (icaltime_is_null_time(dueValue))
         return wxDateTime();
-    const wxDateTime due = StoreUtil::IcalToDateTime(dueValue);
+    const wxDateTime due = CUtil::IcalToDateTime(dueValue);
     icalrecurrencetype ical;
     wxDateTime completed;
-    if (!StoreDetail::ReadRule(item, ical) || !StoreUtil::GetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, completed))
+    if (!StoreDetail::ReadRule(item, ical) || !CUtil::GetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, completed))
         return due;
 
     const Rule rule = Rule::From(ical);
@@ -194,11 +194,11 @@ wxDateTime CComponentStore::GetTodoStart(icalcomponent* item)
     const icaltimetype startValue = icalcomponent_get_dtstart(item);
     if (icaltime_is_null_time(startValue))
         return wxDateTime();
-    const wxDateTime start = StoreUtil::IcalToDateTime(startValue);
+    const wxDateTime start = CUtil::IcalToDateTime(startValue);
     const icaltimetype dueValue = icalcomponent_get_due(item);
     if (!icaltime_is_null_time(dueValue))
     {
-        const wxDateTime due = StoreUtil::IcalToDateTime(dueValue);
+        const wxDateTime due = CUtil::IcalToDateTime(dueValue);
         const wxDateTime current = GetTodoDue(item);
         if (current.IsValid() && due.IsValid() && start.IsValid())
             return current + (start - due);
@@ -213,7 +213,7 @@ icalproperty_status CComponentStore::GetTodoStatus(icalcomponent* item)
     {
         const wxDateTime current = GetTodoDue(item);
         wxDateTime completed;
-        if (current.IsValid() && StoreUtil::GetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, completed) &&
+        if (current.IsValid() && CUtil::GetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, completed) &&
             current.IsLaterThan(completed))
             return ICAL_STATUS_NEEDSACTION; // the next occurrence is open
     }
@@ -225,7 +225,7 @@ void CComponentStore::SetTodoStatus(icalcomponent* item, icalproperty_status sta
     icalcomponent_set_status(item, status);
     if (status == ICAL_STATUS_INPROCESS)
     {
-        StoreUtil::SetIntProperty(item, ICAL_PERCENTCOMPLETE_PROPERTY, &percent);
+        CUtil::SetIntProperty(item, ICAL_PERCENTCOMPLETE_PROPERTY, &percent);
     }
     else if (status == ICAL_STATUS_COMPLETED)
     {
@@ -234,6 +234,6 @@ void CComponentStore::SetTodoStatus(icalcomponent* item, icalproperty_status sta
         completed.SetMillisecond(0);
         if (icalcomponent_get_first_property(item, ICAL_RRULE_PROPERTY))
             completed = GetTodoDue(item);
-        StoreUtil::SetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, &completed, false);
+        CUtil::SetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, &completed, false);
     }
 }
