@@ -229,7 +229,25 @@ CCalendarHandler* CComponentStore::GetCalendar(const wxString& calendarId) const
 
 void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* handler)
 {
-    m_calendars[calendarId].reset(handler);
+    std::unique_ptr<CCalendarHandler>& held = m_calendars[calendarId];
+    if (held && held.get() != handler)
+    {
+        // No entry may keep pointing to the handler that goes.
+        void* old = held.get();
+        auto forget = [old](ComponentMap& map) {
+            for (auto& item : map)
+            {
+                const int at = item.second->calendars.Index(old);
+                if (at != wxNOT_FOUND)
+                    item.second->calendars.RemoveAt(at);
+            }
+        };
+        forget(m_committed);
+        wxCriticalSectionLocker locker(m_lock);
+        forget(m_pending);
+    }
+    if (held.get() != handler)
+        held.reset(handler);
 }
 
 void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot)

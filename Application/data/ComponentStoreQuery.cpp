@@ -169,8 +169,10 @@ wxDateTime CComponentStore::GetTodoDue(icalcomponent* item)
     if (!candidate.IsValid())
         return due;
 
+    // A candidate already past the series end has no occurrence before it: a series completed after
+    // its end has no open occurrence (and stays completed).
     LocalClock clock;
-    LocalTime previous = candidate;
+    LocalTime previous;
     for (int step = 0; step < MAX_DUE_STEPS; ++step)
     {
         const int64_t at = clock.ToInstant(candidate);
