@@ -308,6 +308,18 @@ bool CSorvandine::OnInit()
 
     // 9. The settings object with its built-in defaults (the refresh reads the file).
     m_Config = new CConfig;
+    // The store reads its settings through the application's settings object.
+    CComponentStore::SetSettingsSource([] {
+        StoreSettings settings;
+        if (const CConfig* config = wxGetApp().GetConfig())
+        {
+            settings.hideFromAlarmAfterDays = config->HideFromAlarmAfterDays;
+            settings.showTasksInCalendar = config->ShowTasksInCalendar.Get(wxEmptyString, wxEmptyString);
+            settings.todoListHideCompleted = config->TodoListHideCompleted.Get(wxEmptyString, wxEmptyString);
+            settings.todoListHideCanceled = config->TodoListHideCanceled.Get(wxEmptyString, wxEmptyString);
+        }
+        return settings;
+    });
 
     // 10. The log file, truncated at every start.
     {
@@ -447,6 +459,30 @@ bool CSorvandine::Refresh()
 }
 
 void CSorvandine::SetDefaults(bool) {}
+
+void CSorvandine::SetConfig(CConfig* config)
+{
+    delete m_Config;
+    m_Config = config;
+}
+
+void CSorvandine::SetPluginManager(CPluginManager* manager)
+{
+    delete m_PluginManager;
+    m_PluginManager = manager;
+}
+
+void CSorvandine::SetComponentStore(CComponentStore* store)
+{
+    delete m_ComponentStore;
+    m_ComponentStore = store;
+}
+
+void CSorvandine::SetControlWindow(CControlWindow* window)
+{
+    if (m_ControlWindow) m_ControlWindow->Destroy();
+    m_ControlWindow = window;
+}
 
 void CSorvandine::Redraw(bool full)
 {

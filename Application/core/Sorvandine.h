@@ -90,6 +90,13 @@ public:
     /// Writes the crash record of a fatal signal; the process then ends by that signal.
     static void ExceptionFilter(int signal);
 
+    /// Put an owned object in place of the current one (which is deleted). Start-up creates these
+    /// itself; parts of the program that run without the full start-up (tests) install their own.
+    void SetConfig(CConfig* config);
+    void SetPluginManager(CPluginManager* manager);
+    void SetComponentStore(CComponentStore* store);
+    void SetControlWindow(CControlWindow* window);
+
     CConfig* GetConfig() const { return m_Config; }
     CSkinManager* GetSkinManager() const { return m_SkinManager; }
     CPluginManager* GetPluginManager() const { return m_PluginManager; }
