@@ -148,8 +148,6 @@ public:
     /// to is earlier. A day of 23 or 25 hours across a daylight-saving change counts as one day.
     static int DaysBetween(const wxDateTime& from, const wxDateTime& to);
     /// Whether an EXDATE value falls on the same local date as date.
-    /// Whole days from the date of from to the date of to (negative when to lies before from).
-    static int DaysBetween(const wxDateTime& from, const wxDateTime& to);
     static bool IsExcludedDate(icalcomponent* item, const wxDateTime& date);
     /// End of the item or of its series; invalid when the series runs for ever.
     static wxDateTime GetRecurrenceEnd(icalcomponent* item);

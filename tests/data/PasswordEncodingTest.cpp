@@ -102,7 +102,8 @@ TEST_F(StoredPassword, RoundTripsWithTheMarkerAndTheExpectedPayloadLength)
             if (encipher)
             {
                 EXPECT_EQ(payload.GetDataLen(), utf8.size() + 10);
-                EXPECT_EQ(::Test::BytesOf(payload).find(utf8), std::string::npos); // the text is not readable
+                // The text is not readable (a short text could turn up in random bytes by chance).
+                if (utf8.size() >= 8) EXPECT_EQ(::Test::BytesOf(payload).find(utf8), std::string::npos);
             }
             else
                 EXPECT_EQ(::Test::BytesOf(payload), utf8);
