@@ -202,17 +202,7 @@ void CControlWindow::Tick()
         if (store->FlushComponents()) app.Redraw(false);
 
     // 2. Deferred settings write, once the requests stopped for a tick.
-    if (config)
-    {
-        const int pending = config->GetPendingWrites();
-        if (pending != 0 && pending == LastPendingWrites)
-        {
-            config->WriteSettings(true);
-            LastPendingWrites = 0;
-        }
-        else
-            LastPendingWrites = pending;
-    }
+    if (config) config->OnHeartbeat(LastPendingWrites);
 
     // 3. Day change (either direction).
     const wxDateTime now = CUtil::Now();
