@@ -63,7 +63,8 @@ CComponentTemplate* CConfig::ReadTemplate()
 {
     wxConfigBase* config = wxConfigBase::Get();
     auto* tmpl = new CComponentTemplate;
-#define SORVANDINE_READ_TEMPLATE_KEY(type, key, missing) tmpl->key = ConfigValue::Read(config, wxS(#key), type(missing));
+#define SORVANDINE_READ_TEMPLATE_KEY(type, key, missing)                                                                  \
+    tmpl->key = ConfigValue::Read(config, wxS(#key), type(missing));
     SORVANDINE_TEMPLATE_KEYS(SORVANDINE_READ_TEMPLATE_KEY)
 #undef SORVANDINE_READ_TEMPLATE_KEY
     return tmpl;
