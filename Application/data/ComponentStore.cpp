@@ -22,11 +22,15 @@ constexpr size_t INITIAL_BUCKETS = 100;
 std::mutex g_settingsLock;
 std::function<StoreSettings()> g_settingsSource;
 
+/// The program's application object; null in a process that runs without it (tools, benchmarks).
+CSorvandine* Application() { return dynamic_cast<CSorvandine*>(wxApp::GetInstance()); }
+
 /// The global values of the application's settings; built-in defaults before it has them.
 StoreSettings ReadApplicationSettings()
 {
     StoreSettings settings;
-    CConfig* config = wxTheApp ? wxGetApp().GetConfig() : nullptr;
+    CSorvandine* app = Application();
+    CConfig* config = app ? app->GetConfig() : nullptr;
     if (!config)
         return settings;
     settings.hideFromAlarmAfterDays = config->HideFromAlarmAfterDays;
@@ -78,23 +82,17 @@ ComponentEntry::~ComponentEntry()
         icalcomponent_free(component);
 }
 
-const EntrySchedule& ComponentEntry::Schedule() const
+void ComponentEntry::ReadSchedule() const
 {
-    if (!m_schedule)
-    {
-        auto schedule = std::make_unique<EntrySchedule>();
-        EntrySchedule::Read(component, *schedule, true);
-        m_schedule = std::move(schedule);
-    }
-    return *m_schedule;
+    EntrySchedule::Read(component, m_schedule, true);
+    m_scheduleRead = true;
 }
-
-void ComponentEntry::ComponentChanged() { m_schedule.reset(); }
 
 // ---- CComponentStore -----------------------------------------------------------------------------
 
 CComponentStore::CComponentStore()
-    : m_committed(INITIAL_BUCKETS), m_pending(INITIAL_BUCKETS), m_calendars(INITIAL_BUCKETS), m_flushing(false)
+    : m_committed(INITIAL_BUCKETS), m_pending(INITIAL_BUCKETS), m_calendars(INITIAL_BUCKETS), m_flushing(false),
+      m_clock(std::make_unique<Recurrence::LocalClock>())
 {
 }
 
@@ -453,7 +451,8 @@ void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
 
 void CComponentStore::NotifyAlarmWindow()
 {
-    CWindowSet* set = wxTheApp ? wxGetApp().GetWindowSet() : nullptr;
+    CSorvandine* app = Application();
+    CWindowSet* set = app ? app->GetWindowSet() : nullptr;
     if (set && set->Alarm)
         set->Alarm->ReadAlarms();
 }

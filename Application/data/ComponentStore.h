@@ -10,14 +10,18 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include "data/Recurrence.h"
+
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 class CCalendarHandler;
-struct EntrySchedule;
+
 
 /// What an addition asks for (bits).
 enum ComponentMode
@@ -45,6 +49,42 @@ struct ComponentFilter
     wxArrayString includedCategories; ///< when not empty, the item must have one of them
 };
 
+/// What the store reads of a component again and again, read once.
+struct EntrySchedule
+{
+    // The occurrence test: S = DTSTART (else the end), the end = DTEND for events, DUE for the others.
+    // What every day query reads comes first.
+    bool hasDate = false;                ///< S or the end exists
+    bool dateOnly = false;               ///< S is a DATE value
+    bool recurring = false;              ///< has an RRULE
+    int shift = 0;                       ///< BYDAY weekday shift of a UTC start (Recurrence::WeekdayShift)
+    int64_t startInstant = Recurrence::INVALID_INSTANT;
+    int64_t lastInstant = Recurrence::INVALID_INSTANT; ///< GetRecurrenceEnd
+    int64_t durationMs = 0;              ///< end - S, exactly
+    Recurrence::LocalTime start;         ///< S in local time
+    Recurrence::CivilDate startDate;     ///< its date
+    int durationDays = 0;                ///< whole calendar days from S's date to the end's date
+    Recurrence::Rule rule;
+    std::vector<int> excludedDays;       ///< local day numbers of the EXDATE values, sorted
+    icalcomponent_kind kind = ICAL_NO_COMPONENT;
+
+    // The order of day queries (CompareItems).
+    bool hasDtstart = false;
+    int64_t sortStart = 0;               ///< DTSTART
+    int sortMinute = 0;                  ///< local hour * 60 + minute of DTSTART
+    std::wstring titleKey;               ///< the title, lower case
+
+    // To-dos.
+    bool showInCalendar = false;         ///< X-SORVANDINE-SHOWINCALENDAR is "1"
+
+    /// Reads the component; withOrder also reads the sort key.
+    static void Read(icalcomponent* item, EntrySchedule& out, bool withOrder);
+    bool IsExcludedDay(int day) const
+    {
+        return !excludedDays.empty() && std::binary_search(excludedDays.begin(), excludedDays.end(), day);
+    }
+};
+
 /// The store's record of one item in one stage (pending or committed).
 struct ComponentEntry
 {
@@ -66,11 +106,18 @@ struct ComponentEntry
     /// Dates, rule and sort key of the component, worked out on first use and kept until the component
     /// is replaced. A committed component is never changed in place (callers change a copy and add
     /// it); whoever does change one must call ComponentChanged.
-    const EntrySchedule& Schedule() const;
-    void ComponentChanged();
+    const EntrySchedule& Schedule() const
+    {
+        if (!m_scheduleRead)
+            ReadSchedule();
+        return m_schedule;
+    }
+    void ComponentChanged() { m_scheduleRead = false; }
 
 private:
-    mutable std::unique_ptr<EntrySchedule> m_schedule;
+    void ReadSchedule() const;
+    mutable bool m_scheduleRead = false;
+    mutable EntrySchedule m_schedule; // kept inside the entry: day queries walk entries all over the heap
 };
 
 /// The settings the store reads: the global values of HideFromAlarmAfterDays, ShowTasksInCalendar,
@@ -209,4 +256,5 @@ private:
     std::vector<ComponentEntry*> m_todos;
     CalendarMap m_calendars;
     bool m_flushing;
+    std::unique_ptr<Recurrence::LocalClock> m_clock; ///< the day queries' local-time conversions
 };

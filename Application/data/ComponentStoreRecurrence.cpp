@@ -69,6 +69,8 @@ int ItemWeekdayShift(icalcomponent* item)
 Day::Day(const wxDateTime& day, LocalClock& clock)
     : local(ToLocal(day)), start(InstantOf(day)), end(clock.ToInstant(AddDays(local, 1)))
 {
+    if (local.IsValid())
+        date = CivilDate::Of(local.day);
 }
 
 bool OccursOnDay(const EntrySchedule& s, icalcomponent* item, const Day& day, WeekendMask weekend, LocalClock& clock,
@@ -84,7 +86,7 @@ bool OccursOnDay(const EntrySchedule& s, icalcomponent* item, const Day& day, We
     if (!s.recurring)
         return true;
 
-    const LocalTime found = FindOccurrence(s.rule, s.shift, s.start, day.local, weekend);
+    const LocalTime found = FindOccurrence(s.rule, s.shift, s.start, s.startDate, day.local, day.date, weekend);
     const int64_t occurrenceStart = clock.ToInstant(found);
     occurrence = DateTimeOf(occurrenceStart);
     int64_t occurrenceEnd = INVALID_INSTANT;
@@ -118,6 +120,8 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
         out.hasDate = start.IsValid();
         out.dateOnly = first.is_date != 0;
         out.start = ToLocal(start);
+        if (out.start.IsValid())
+            out.startDate = CivilDate::Of(out.start.day);
         out.startInstant = InstantOf(start);
         if (out.hasDate && endTime.IsValid())
         {
@@ -160,11 +164,6 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
     out.titleKey.reserve(title.length());
     for (wxUniChar c : title)
         out.titleKey.push_back(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c.GetValue()))));
-}
-
-bool EntrySchedule::IsExcludedDay(int day) const
-{
-    return !excludedDays.empty() && std::binary_search(excludedDays.begin(), excludedDays.end(), day);
 }
 
 // ---- The store's recurrence functions -----------------------------------------------------------
