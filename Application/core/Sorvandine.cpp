@@ -308,18 +308,6 @@ bool CSorvandine::OnInit()
 
     // 9. The settings object with its built-in defaults (the refresh reads the file).
     m_Config = new CConfig;
-    // The store reads its settings through the application's settings object.
-    CComponentStore::SetSettingsSource([] {
-        StoreSettings settings;
-        if (const CConfig* config = wxGetApp().GetConfig())
-        {
-            settings.hideFromAlarmAfterDays = config->HideFromAlarmAfterDays;
-            settings.showTasksInCalendar = config->ShowTasksInCalendar.Get(wxEmptyString, wxEmptyString);
-            settings.todoListHideCompleted = config->TodoListHideCompleted.Get(wxEmptyString, wxEmptyString);
-            settings.todoListHideCanceled = config->TodoListHideCanceled.Get(wxEmptyString, wxEmptyString);
-        }
-        return settings;
-    });
 
     // 10. The log file, truncated at every start.
     {

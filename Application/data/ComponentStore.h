@@ -177,16 +177,29 @@ public:
     /// The queued entry of the UID, or null. For inspection while no other thread queues.
     const ComponentEntry* FindPending(const wxString& uid);
 
-    // ---- Commit --------------------------------------------------------------------------------
-    /// Applies the queue: each pending entry becomes a new committed entry or is merged into the
-    /// committed one, is indexed and gets its alarm. GUI thread; holds the lock throughout. True when
-    /// something changed. Deletions and moves stay queued: they need the calendar operations, which
-    /// this store does not have yet.
+    // ---- Commit ----------------------------------------------------------------------------------
+    /// Applies the queue: deletions, moves, merges and new entries; indexes them, recomputes their
+    /// alarms and has every writable calendar write its changed items (one AddComponents per calendar).
+    /// GUI thread; holds the lock throughout. True when something changed. A commit started from
+    /// inside a running one (a modal loop in a handler call) returns false at once.
     bool FlushComponents();
     /// calendarId empty: every entry (pending ones too) deleted, and the handlers too when
     /// deleteHandlers. Otherwise the calendar leaves every committed item, and items it alone held are
-    /// deleted; its source is not told. The alarm window re-reads in both cases. GUI thread.
+    /// deleted; its source is not told. The alarm window re-reads in both cases. GUI thread. Asked
+    /// during a commit, it runs when the commit has ended.
     void Clear(const wxString& calendarId, bool deleteHandlers);
+    /// A new handler from the calendar's plug-in stored under the id (one held under the id before is
+    /// deleted, after leaving every entry); null when the plug-in cannot make one.
+    CCalendarHandler* CreateCalendar(const wxString& calendarId, const wxString& pluginName);
+    /// Takes the item off a calendar (null: every calendar of it); writable calendars are told unless
+    /// fromSource. With removeEntry the entry goes when no calendar holds it any more, with its task
+    /// position, snooze time and pending alarm. False when the UID is not committed.
+    bool RemoveFromCalendar(const wxString& uid, CCalendarHandler* calendar, bool removeEntry, bool fromSource);
+    /// RemoveFromCalendar(UID of comp, calendar, true, false); comp stays the caller's.
+    bool RemoveComponent(icalcomponent* comp, CCalendarHandler* calendar);
+    /// Deletes the items from their writable calendars (one RemoveComponents per calendar) and from the
+    /// store, with their task positions, snooze times and pending alarms. True when one was deleted.
+    bool DeleteComponents(const wxArrayString& uids);
     /// Takes a committed entry out of the day index (every slot) or the to-do array; silent when absent.
     void RemoveFromIndex(ComponentEntry* entry);
 
@@ -248,6 +261,16 @@ public:
 private:
     void IndexEntry(ComponentEntry* entry);
     void NotifyAlarmWindow();
+    /// Whether the calendar may be asked to write or remove items.
+    static bool HasWriteSupport(const CCalendarHandler* calendar);
+    /// Drops the UID's task position, snooze time (writing them when they existed) and pending alarm.
+    static void ForgetItem(const wxString& uid);
+    /// Deletes a committed entry with its component, out of the indexes.
+    void EraseEntry(const wxString& uid);
+    /// RemoveFromCalendar without the deferral (the commit's own removals).
+    bool RemoveFromCalendarNow(const wxString& uid, CCalendarHandler* calendar, bool removeEntry, bool fromSource);
+    /// Runs the requests that arrived while a commit was running.
+    void RunDeferred();
 
     wxCriticalSection m_lock; ///< re-entrant; guards the pending map, and the whole of a commit
     ComponentMap m_committed;
@@ -256,5 +279,7 @@ private:
     std::vector<ComponentEntry*> m_todos;
     CalendarMap m_calendars;
     bool m_flushing;
+    /// Removals and clears asked for from inside a commit (they would change what it walks).
+    std::vector<std::function<void()>> m_deferred;
     std::unique_ptr<Recurrence::LocalClock> m_clock; ///< the day queries' local-time conversions
 };
