@@ -15,15 +15,29 @@
 
 namespace
 {
-/// The "over" rule: a partly transparent source mixes into a visible destination; an opaque source,
-/// or any source over a fully transparent destination, replaces it; a transparent source leaves it.
-inline void BlendOver(const unsigned char* src, int srcAlpha, unsigned char* dst, unsigned char* dstAlpha)
+/// dst + ((src - dst) x alpha >> 8) for each colour channel (an arithmetic shift: rounds toward minus
+/// infinity).
+inline void MixColour(const unsigned char* src, int srcAlpha, unsigned char* dst)
+{
+    for (int c = 0; c < 3; ++c) dst[c] = static_cast<unsigned char>(dst[c] + (((src[c] - dst[c]) * srcAlpha) >> 8));
+}
+
+/// Alpha of a mixed pixel when drawing unscaled: d + s - d x s.
+inline int OverAlpha(int d, int s) { return std::min(255, d + s - ((d * s) >> 8)); }
+/// Alpha of a mixed pixel when drawing scaled: the larger of the two plus their product.
+inline int ScaledAlpha(int d, int s) { return std::min(255, std::max(d, s) + ((d * s) >> 8)); }
+
+/// The blending rules: a partly transparent source mixes into a visible destination (alpha by the given
+/// rule); an opaque source, or any source over a fully transparent destination, replaces it; a fully
+/// transparent source over a visible destination leaves it.
+template <int (*MixedAlpha)(int, int)>
+inline void Blend(const unsigned char* src, int srcAlpha, unsigned char* dst, unsigned char* dstAlpha)
 {
     const int d = *dstAlpha;
     if (srcAlpha > 0 && srcAlpha < 255 && d > 0)
     {
-        for (int c = 0; c < 3; ++c) dst[c] = static_cast<unsigned char>(dst[c] + (((src[c] - dst[c]) * srcAlpha) >> 8));
-        *dstAlpha = static_cast<unsigned char>(std::min(255, d + srcAlpha - ((d * srcAlpha) >> 8)));
+        MixColour(src, srcAlpha, dst);
+        *dstAlpha = static_cast<unsigned char>(MixedAlpha(d, srcAlpha));
     }
     else if (srcAlpha == 255 || d == 0)
     {
@@ -33,32 +47,14 @@ inline void BlendOver(const unsigned char* src, int srcAlpha, unsigned char* dst
         *dstAlpha = static_cast<unsigned char>(srcAlpha);
     }
 }
+constexpr auto BlendOver = Blend<OverAlpha>;
+constexpr auto BlendScaled = Blend<ScaledAlpha>;
 
-/// The rule of scaled drawing: as BlendOver, but a mixed pixel's alpha is the larger of the two plus
-/// their product.
-inline void BlendScaled(const unsigned char* src, int srcAlpha, unsigned char* dst, unsigned char* dstAlpha)
-{
-    const int d = *dstAlpha;
-    if (srcAlpha > 0 && srcAlpha < 255 && d > 0)
-    {
-        for (int c = 0; c < 3; ++c) dst[c] = static_cast<unsigned char>(dst[c] + (((src[c] - dst[c]) * srcAlpha) >> 8));
-        *dstAlpha = static_cast<unsigned char>(std::min(255, std::max(d, srcAlpha) + ((d * srcAlpha) >> 8)));
-    }
-    else if (srcAlpha == 255 || d == 0)
-    {
-        dst[0] = src[0];
-        dst[1] = src[1];
-        dst[2] = src[2];
-        *dstAlpha = static_cast<unsigned char>(srcAlpha);
-    }
-}
-
-/// The mixing arithmetic of BlendOver applied whatever the alpha values (interpolated rotation).
+/// The mixing arithmetic of BlendOver whatever the alpha values (interpolated rotation).
 inline void BlendMix(const unsigned char* src, int srcAlpha, unsigned char* dst, unsigned char* dstAlpha)
 {
-    const int d = *dstAlpha;
-    for (int c = 0; c < 3; ++c) dst[c] = static_cast<unsigned char>(dst[c] + (((src[c] - dst[c]) * srcAlpha) >> 8));
-    *dstAlpha = static_cast<unsigned char>(std::min(255, d + srcAlpha - ((d * srcAlpha) >> 8)));
+    MixColour(src, srcAlpha, dst);
+    *dstAlpha = static_cast<unsigned char>(OverAlpha(*dstAlpha, srcAlpha));
 }
 
 /// A weighted sum of byte values truncated to a byte. The weights of a sample add up to 1 only up to
@@ -246,12 +242,20 @@ void DrawUnscaled(const DrawJob& job, bool clip)
     }
 }
 
-/// The rows (or columns) of the destination area that lie inside the destination image.
-void VisibleRange(int areaStart, int areaLength, int imageLength, int& first, int& end)
+/// The rows [firstRow, endRow) and columns [firstCol, endCol) of the destination area whose pixels lie
+/// inside the destination image.
+struct VisiblePart
 {
-    first = std::max(0, -areaStart);
-    end = std::min(areaLength, imageLength - areaStart);
-}
+    explicit VisiblePart(const DrawJob& job)
+    {
+        const wxRect& da = job.destinationArea;
+        firstRow = std::max(0, -da.y);
+        endRow = std::min(da.height, job.destination.GetHeight() - da.y);
+        firstCol = std::max(0, -da.x);
+        endCol = std::min(da.width, job.destination.GetWidth() - da.x);
+    }
+    int firstRow, endRow, firstCol, endCol;
+};
 
 /// Scaling with the nearest source pixel; samples outside the source image are skipped.
 void DrawNearest(const DrawJob& job)
@@ -264,15 +268,13 @@ void DrawNearest(const DrawJob& job)
     unsigned char* dstRGB = job.destination.GetData();
     unsigned char* dstAlpha = job.destination.GetAlpha();
 
-    int firstRow, endRow, firstCol, endCol;
-    VisibleRange(da.y, da.height, job.destination.GetHeight(), firstRow, endRow);
-    VisibleRange(da.x, da.width, dstWidth, firstCol, endCol);
-    for (int i = firstRow; i < endRow; ++i)
+    const VisiblePart part(job);
+    for (int i = part.firstRow; i < part.endRow; ++i)
     {
         const int sy = static_cast<int>(static_cast<long long>(i) * sa.height / da.height) + sa.y;
         if (sy < 0 || sy >= srcHeight) continue;
         const size_t dstRow = static_cast<size_t>(da.y + i) * dstWidth;
-        for (int j = firstCol; j < endCol; ++j)
+        for (int j = part.firstCol; j < part.endCol; ++j)
         {
             const int sx = static_cast<int>(static_cast<long long>(j) * sa.width / da.width) + sa.x;
             if (sx < 0 || sx >= srcWidth) continue;
@@ -318,20 +320,19 @@ void DrawBicubic(const DrawJob& job)
     unsigned char* dstRGB = job.destination.GetData();
     unsigned char* dstAlpha = job.destination.GetAlpha();
 
-    int firstRow, endRow, firstCol, endCol;
-    VisibleRange(da.y, da.height, job.destination.GetHeight(), firstRow, endRow);
-    VisibleRange(da.x, da.width, dstWidth, firstCol, endCol);
-    if (firstCol >= endCol) return;
-    std::vector<Taps> columns(endCol - firstCol);
-    for (int j = firstCol; j < endCol; ++j) columns[j - firstCol] = BicubicTaps(j * xStep + sa.x, srcWidth);
+    const VisiblePart part(job);
+    if (part.firstCol >= part.endCol) return;
+    std::vector<Taps> columns(part.endCol - part.firstCol);
+    for (int j = part.firstCol; j < part.endCol; ++j)
+        columns[j - part.firstCol] = BicubicTaps(j * xStep + sa.x, srcWidth);
 
-    for (int i = firstRow; i < endRow; ++i)
+    for (int i = part.firstRow; i < part.endRow; ++i)
     {
         const Taps rowTaps = BicubicTaps(i * yStep + sa.y, srcHeight);
         const size_t dstRow = static_cast<size_t>(da.y + i) * dstWidth;
-        for (int j = firstCol; j < endCol; ++j)
+        for (int j = part.firstCol; j < part.endCol; ++j)
         {
-            const Taps& colTaps = columns[j - firstCol];
+            const Taps& colTaps = columns[j - part.firstCol];
             double r = 0, g = 0, b = 0, a = 0;
             for (int m = 0; m < 4; ++m)
             {

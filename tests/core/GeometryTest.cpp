@@ -39,9 +39,10 @@ public:
     }
     ~ScopedSettings() { delete wxConfigBase::Set(m_previous); }
     wxString Path() const { return m_dir / wxS("sorvandine2.ini"); }
-    long Read(const wxString& key, long fallback = -12345) const
+    /// A stored value of the dialog "EventDialog" (-12345 when missing).
+    long Saved(const wxString& key) const
     {
-        return wxConfigBase::Get()->ReadLong(key, fallback);
+        return wxConfigBase::Get()->ReadLong(wxS("/OverriddenSettings/Dialog/EventDialog/") + key, -12345);
     }
 
 private:
@@ -283,12 +284,11 @@ TEST(GeometryDialog, SavesPositionAndSizeAndRestoresThem)
     CUtil::SaveWindowGeometry(wxS("Dialog"), wxS("EventDialog"), dialog);
     dialog->Destroy();
 
-    const wxString group = wxS("/OverriddenSettings/Dialog/EventDialog/");
-    EXPECT_EQ(settings.Read(group + wxS("WindowPositionX")), 130);
-    EXPECT_EQ(settings.Read(group + wxS("WindowPositionY")), 140);
-    EXPECT_EQ(settings.Read(group + wxS("WindowSizeX")), 420);
-    EXPECT_EQ(settings.Read(group + wxS("WindowSizeY")), 310);
-    EXPECT_EQ(settings.Read(group + wxS("WindowMaximized")), 0);
+    EXPECT_EQ(settings.Saved(wxS("WindowPositionX")), 130);
+    EXPECT_EQ(settings.Saved(wxS("WindowPositionY")), 140);
+    EXPECT_EQ(settings.Saved(wxS("WindowSizeX")), 420);
+    EXPECT_EQ(settings.Saved(wxS("WindowSizeY")), 310);
+    EXPECT_EQ(settings.Saved(wxS("WindowMaximized")), 0);
     // The values reach the file.
     const std::string file = ::Test::ReadFile(settings.Path());
     EXPECT_NE(file.find("[OverriddenSettings/Dialog/EventDialog]"), std::string::npos) << file;
@@ -411,10 +411,9 @@ TEST(GeometryManagedDialog, MaximizedStoresOnlyTheFlag)
     CUtil::SaveWindowGeometry(wxS("Dialog"), wxS("EventDialog"), dialog);
     dialog->Destroy();
 
-    const wxString group = wxS("/OverriddenSettings/Dialog/EventDialog/");
-    EXPECT_EQ(settings.Read(group + wxS("WindowMaximized")), 1);
-    EXPECT_EQ(settings.Read(group + wxS("WindowPositionX")), 100);
-    EXPECT_EQ(settings.Read(group + wxS("WindowSizeX")), 420);
+    EXPECT_EQ(settings.Saved(wxS("WindowMaximized")), 1);
+    EXPECT_EQ(settings.Saved(wxS("WindowPositionX")), 100);
+    EXPECT_EQ(settings.Saved(wxS("WindowSizeX")), 420);
     EXPECT_NE(::Test::ReadFile(settings.Path()).find("WindowMaximized=1\n"), std::string::npos);
 }
 
@@ -431,9 +430,8 @@ TEST(GeometryManagedDialog, IconizedSavesNothing)
     CUtil::SaveWindowGeometry(wxS("Dialog"), wxS("EventDialog"), dialog);
     dialog->Destroy();
 
-    const wxString group = wxS("/OverriddenSettings/Dialog/EventDialog/");
-    EXPECT_EQ(settings.Read(group + wxS("WindowPositionX")), 100);
-    EXPECT_EQ(settings.Read(group + wxS("WindowMaximized")), 1);
-    EXPECT_FALSE(wxConfigBase::Get()->HasEntry(group + wxS("WindowSizeX")));
+    EXPECT_EQ(settings.Saved(wxS("WindowPositionX")), 100);
+    EXPECT_EQ(settings.Saved(wxS("WindowMaximized")), 1);
+    EXPECT_EQ(settings.Saved(wxS("WindowSizeX")), -12345);
     EXPECT_EQ(::Test::ReadFile(settings.Path()), before);
 }
