@@ -1,5 +1,308 @@
-// Application core: the settings object.
+// Application core: the settings object: defaults, reading and writing the whole set, the deferred
+// write, the reset, the crash marker, the language key, the settings dump and the grid filter.
 #include "core/Config.h"
+#include "core/ConfigAccess.h"
+#include "core/Log.h"
+#include "core/Sorvandine.h"
+#include "core/Util.h"
 
-CConfig::CConfig() = default;
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/tokenzr.h>
+
+namespace
+{
+const wxString GLOBAL_GROUP = wxS("GlobalSettings");
+
+/// Parts of key names whose values the settings dump never shows.
+const char* const SECRET_KEY_PARTS[] = {"password", "token", "frob", "secret"};
+
+/// The masked form of a settings line, or the line itself when it shows no secret.
+wxString MaskSecret(const wxString& line)
+{
+    const int equals = line.Find('=');
+    if (equals == wxNOT_FOUND) return line;
+    const wxString key = line.Left(equals).Lower();
+    bool secret = line.Contains(wxS("Password="));
+    for (const char* part : SECRET_KEY_PARTS)
+        if (key.Contains(wxString::FromAscii(part))) secret = true;
+    return secret ? line.Left(equals) + wxS("=<REMOVED FROM LOG>") : line;
+}
+
+template <typename T> void ReadWindowSetting(CWindowSetting<T>& setting, wxConfigBase* config)
+{
+    if (setting.GetKey() == wxS("EventListHeaderFormat"))
+    {
+        // Its "%" codes go to the formatting functions unchanged.
+        CConfigNoExpansion formatCodes(config);
+        setting.Read();
+    }
+    else
+        setting.Read();
+}
+} // namespace
+
+CConfig::CConfig()
+{
+    EventTemplates.reserve(100);
+    TodoTemplates.reserve(100);
+    m_CustomTodoPositions.reserve(100);
+    m_AlarmSnoozeTimes.reserve(100);
+    SetDefaultValues();
+}
+
 CConfig::~CConfig() = default;
+
+void CConfig::SetDefaultValues()
+{
+#define SORVANDINE_INIT_WINDOW_SETTING(type, name, fallback) name.Init(wxS(#name), fallback);
+    SORVANDINE_WINDOW_SETTINGS(SORVANDINE_INIT_WINDOW_SETTING)
+#undef SORVANDINE_INIT_WINDOW_SETTING
+
+#define SORVANDINE_INIT_GLOBAL(type, name, fallback) name = fallback;
+    SORVANDINE_GLOBAL_SETTINGS(SORVANDINE_INIT_GLOBAL)
+#undef SORVANDINE_INIT_GLOBAL
+
+    SkinLanguages.clear();
+    CalendarIds.clear();
+    m_Categories.clear();
+    SnoozeMinutes.clear();
+    EventTemplates.clear();
+    TodoTemplates.clear();
+}
+
+void CConfig::ReadSettings()
+{
+    SetDefaultValues();
+    wxConfigBase* config = wxConfigBase::Get();
+
+#define SORVANDINE_READ_WINDOW_SETTING(type, name, fallback) ReadWindowSetting(name, config);
+    SORVANDINE_WINDOW_SETTINGS(SORVANDINE_READ_WINDOW_SETTING)
+#undef SORVANDINE_READ_WINDOW_SETTING
+
+    {
+        CConfigGroup group(config, GLOBAL_GROUP);
+#define READ_GLOBAL(name) name = ConfigValue::Read(config, wxS(#name), name)
+        READ_GLOBAL(FirstRun);
+        READ_GLOBAL(CopyTransparencySleepTime);
+        READ_GLOBAL(MaxTooltipWidth);
+        READ_GLOBAL(MaxAlarmWidth);
+        READ_GLOBAL(DefaultSizeX);
+        READ_GLOBAL(DefaultSizeY);
+        READ_GLOBAL(HideFromAlarmAfterDays);
+        READ_GLOBAL(Language);
+        READ_GLOBAL(AdvancedSkin);
+        READ_GLOBAL(ShowTrayIcon);
+        READ_GLOBAL(ShowDockIcon);
+        READ_GLOBAL(FullMenus);
+        READ_GLOBAL(DisableShortcuts);
+        READ_GLOBAL(ReadSkinCategories);
+        READ_GLOBAL(ShowInAllDesktops);
+        READ_GLOBAL(EventsInTray);
+        READ_GLOBAL(KeepOnScreen);
+        READ_GLOBAL(AutomaticBackupCount);
+        READ_GLOBAL(ShowDeleteConfirmations);
+        READ_GLOBAL(TrayShowDuration);
+        READ_GLOBAL(TooltipTodoItems);
+        READ_GLOBAL(TooltipShowDelay);
+        READ_GLOBAL(AlarmDefaultSnoozeTime);
+        READ_GLOBAL(KeepAlarmOnTop);
+        READ_GLOBAL(CheckHiddenWindows);
+        READ_GLOBAL(CheckForUpdates);
+        READ_GLOBAL(ResumeDelay);
+        READ_GLOBAL(CreatePopupWindowsOnLinux);
+        READ_GLOBAL(ProxyServer);
+        READ_GLOBAL(ProxyUser);
+        READ_GLOBAL(ProxyPassword);
+        READ_GLOBAL(ProxyType);
+        READ_GLOBAL(RetryIfProxyFails);
+        {
+            // Their "%" codes go to the formatting functions unchanged.
+            CConfigNoExpansion formatCodes(config);
+            READ_GLOBAL(DateFormat);
+            READ_GLOBAL(TimeFormat);
+            READ_GLOBAL(TooltipFormat);
+        }
+        READ_GLOBAL(SkinLanguage);
+        READ_GLOBAL(DefaultEventTemplate);
+        READ_GLOBAL(DefaultTodoTemplate);
+        READ_GLOBAL(DefaultAlarmFile);
+        READ_GLOBAL(Categories);
+        READ_GLOBAL(SnoozeTimes);
+        READ_GLOBAL(SelectedCategories);
+        READ_GLOBAL(SelectedCalendars);
+        READ_GLOBAL(PreviousLocations);
+        READ_GLOBAL(ManagerEventColumns);
+        READ_GLOBAL(ManagerEventColumnSizes);
+        READ_GLOBAL(ManagerTodoColumns);
+        READ_GLOBAL(ManagerTodoColumnSizes);
+#undef READ_GLOBAL
+    }
+
+    ReadCalendarsHotkeysAndWindows();
+    ReadCustomTodoPositions();
+    ReadAlarmSnoozeTimes();
+
+    for (const wxString& category : CUtil::StringToArray(Categories, wxS(";"))) m_Categories.insert(category);
+    for (const wxString& minutes : CUtil::StringToArray(SnoozeTimes, wxS(";")))
+        SnoozeMinutes.Add(ConfigValue::LeadingInt(minutes));
+
+    ReadTemplates();
+    m_PendingWrites = 0;
+}
+
+void CConfig::ReadCalendarsHotkeysAndWindows()
+{
+    // The calendars (creating their handlers through the plug-ins), the hot keys and the active
+    // windows are read here once their lists exist; until then the file's groups stay untouched.
+}
+
+void CConfig::WriteSettings(bool now)
+{
+    if (!now)
+    {
+        ++m_PendingWrites;
+        return;
+    }
+    wxConfigBase* config = wxConfigBase::Get();
+
+#define SORVANDINE_WRITE_WINDOW_SETTING(type, name, fallback) name.Write();
+    SORVANDINE_WINDOW_SETTINGS(SORVANDINE_WRITE_WINDOW_SETTING)
+#undef SORVANDINE_WRITE_WINDOW_SETTING
+
+    {
+        CConfigGroup group(config, GLOBAL_GROUP);
+        ConfigValue::Write(config, wxS("FirstRun"), false);
+#define SORVANDINE_WRITE_GLOBAL(type, name, fallback) ConfigValue::Write(config, wxS(#name), name);
+        SORVANDINE_GLOBAL_SETTINGS(SORVANDINE_WRITE_GLOBAL)
+#undef SORVANDINE_WRITE_GLOBAL
+    }
+    config->Flush();
+    m_PendingWrites = 0;
+}
+
+bool CConfig::OnHeartbeat(int& lastPendingWrites)
+{
+    if (m_PendingWrites != 0 && m_PendingWrites == lastPendingWrites)
+    {
+        WriteSettings(true);
+        lastPendingWrites = 0;
+        return true;
+    }
+    lastPendingWrites = m_PendingWrites;
+    return false;
+}
+
+void CConfig::WritePendingSettings()
+{
+    if (m_PendingWrites != 0) WriteSettings(true);
+}
+
+void CConfig::ResetSettings()
+{
+    wxConfigBase::Get()->DeleteAll();
+    const wxString path = wxGetApp().GetPath(PATH_CONFIG) + wxString::FromAscii(FILE_NAME);
+    {
+        wxLogNull quiet;
+        wxFFile created(path, wxS("w"));
+    }
+    if (CConfig* settings = wxGetApp().GetConfig()) settings->FirstRun = true;
+}
+
+int CConfig::GetRefreshStep()
+{
+    wxConfigBase* config = wxConfigBase::Get();
+    CConfigGroup group(config, GLOBAL_GROUP);
+    return ConfigValue::Read(config, wxS("RefreshStep"), 0);
+}
+
+void CConfig::SetRefreshStep(int step)
+{
+    wxConfigBase* config = wxConfigBase::Get();
+    {
+        CConfigGroup group(config, GLOBAL_GROUP);
+        ConfigValue::Write(config, wxS("RefreshStep"), step);
+    }
+    config->Flush();
+    LogDebug(wxS("Refresh step %i"), step);
+}
+
+int CConfig::GetLanguage()
+{
+    wxConfigBase* config = wxConfigBase::Get();
+    CConfigGroup group(config, GLOBAL_GROUP);
+    return ConfigValue::Read(config, wxS("Language"), 56);
+}
+
+void CConfig::DumpSettings(const wxString& path)
+{
+    if (!(GetLogMask() & LOG_DEBUG)) return;
+    LogVerbose(wxS("--------SETTINGS--------"));
+    wxString text;
+    bool opened;
+    {
+        wxLogNull quiet;
+        wxFFile file(path, wxS("rb"));
+        opened = file.IsOpened() && file.ReadAll(&text, wxConvAuto());
+    }
+    if (opened)
+    {
+        wxStringTokenizer lines(text, wxS("\n"), wxTOKEN_STRTOK);
+        while (lines.HasMoreTokens()) LogVerbose(wxS("%s"), MaskSecret(lines.GetNextToken()));
+    }
+    LogVerbose(wxS("------------------------"));
+}
+
+void CConfig::FilterPropertyGrid(wxPropertyGrid* grid, const wxString& text)
+{
+    const wxString needle = text.Lower();
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_PROPERTIES | wxPG_ITERATE_HIDDEN); !it.AtEnd();
+         ++it)
+    {
+        wxPGProperty* property = *it;
+        const bool show = needle.empty() || property->GetLabel().Lower().Contains(needle) ||
+                          property->GetValueAsString().Lower().Contains(needle);
+        grid->HideProperty(property, !show, wxPG_RECURSE);
+    }
+}
+
+wxPoint CConfig::GetWindowPosition(const wxString& skin, const wxString& window) const
+{
+    return wxPoint(WindowPositionX.Get(skin, window), WindowPositionY.Get(skin, window));
+}
+
+void CConfig::SetWindowPosition(const wxString& skin, const wxString& window, const wxPoint& position)
+{
+    WindowPositionX.Set(skin, window, position.x);
+    WindowPositionY.Set(skin, window, position.y);
+}
+
+wxSize CConfig::GetWindowSize(const wxString& skin, const wxString& window) const
+{
+    return wxSize(WindowSizeX.Get(skin, window), WindowSizeY.Get(skin, window));
+}
+
+void CConfig::SetWindowSize(const wxString& skin, const wxString& window, const wxSize& size)
+{
+    WindowSizeX.Set(skin, window, size.x);
+    WindowSizeY.Set(skin, window, size.y);
+}
+
+int CConfig::GetTodoListSorting(const wxString& skin, const wxString& window, bool primary) const
+{
+    return (primary ? TodoListSorting : TodoListSorting2).Get(skin, window);
+}
+
+void CConfig::SetTodoListSorting(const wxString& skin, const wxString& window, int order, bool primary)
+{
+    (primary ? TodoListSorting : TodoListSorting2).Set(skin, window, order);
+}
+
+wxString CConfig::GetDefaultPath(const wxString& purpose) const { return DefaultPath.Get(wxS("Path"), purpose); }
+
+void CConfig::SetDefaultPath(const wxString& purpose, const wxString& folder)
+{
+    DefaultPath.Set(wxS("Path"), purpose, folder);
+}

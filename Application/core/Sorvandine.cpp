@@ -1,5 +1,6 @@
 // Application core: the application object: folders, start-up, shut-down and the command line.
 #include "core/Sorvandine.h"
+#include "core/Action.h"
 #include "core/Config.h"
 #include "core/ControlWindow.h"
 #include "core/IPCServer.h"
@@ -14,6 +15,7 @@
 #include "skin/SkinManager.h"
 #include "skin/WindowSet.h"
 #include "windows/TrayIcon.h"
+#include "windows/WindowContainer.h"
 
 #include <wx/cmdline.h>
 #include <wx/ffile.h>
@@ -37,7 +39,7 @@ extern "C" {
 
 namespace
 {
-const wxString SETTINGS_FILE_NAME = wxS("sorvandine2.ini");
+const wxString SETTINGS_FILE_NAME = wxString::FromAscii(CConfig::FILE_NAME);
 const wxString LOG_FILE_NAME = wxS("sorvandine2.log");
 const wxString IPC_SERVICE = wxS("/tmp/zv-ipc");
 const wxString IPC_TOPIC = wxS("Sorvandine2");
@@ -416,6 +418,8 @@ int CSorvandine::OnExit()
     Release(m_ComponentStore);
     Release(m_SkinManager);
     Release(m_PluginManager);
+    // A change made in the last second before quitting still waits for its deferred write.
+    if (m_Config) m_Config->WritePendingSettings();
     delete wxConfigBase::Set(nullptr);
     LogInfo(wxS("Sorvandine2 ended"));
     if (m_LogFile)
@@ -443,6 +447,33 @@ bool CSorvandine::Refresh()
 }
 
 void CSorvandine::SetDefaults(bool) {}
+
+void CSorvandine::Redraw(bool full)
+{
+    if (!m_WindowSet) return;
+    m_Redrawing = true;
+    for (CWindowContainer* window : m_WindowSet->Windows)
+        if (window) window->Redraw(full, full);
+    m_Redrawing = false;
+}
+
+void CSorvandine::RunFunction(const CAction* action)
+{
+    if (!action || !m_LuaState) return;
+    lua_State* L = m_LuaState;
+    const wxScopedCharBuffer name = action->Name.utf8_str();
+    lua_getfield(L, LUA_GLOBALSINDEX, name.data());
+    for (const wxString& value : action->Values)
+    {
+        const wxScopedCharBuffer text = value.utf8_str();
+        lua_pushlstring(L, text.data(), text.length());
+    }
+    if (lua_pcall(L, static_cast<int>(action->Values.size()), 0, 0) != 0)
+    {
+        LogError(wxS("Running function \"%s\" failed: %s"), action->Name, wxString::FromUTF8(lua_tostring(L, -1)));
+        lua_pop(L, 1);
+    }
+}
 
 void CSorvandine::SetDisplayDate(const wxDateTime& date)
 {

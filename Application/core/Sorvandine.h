@@ -14,6 +14,7 @@ class CControlWindow;
 class CTrayIcon;
 class CWindowSet;
 class CIPCServer;
+class CAction;
 class wxFFile;
 class wxSingleInstanceChecker;
 class wxLocale;
@@ -74,6 +75,12 @@ public:
     /// Rebuilds calendars, skins, scripts and windows from the settings.
     bool Refresh();
     void SetDefaults(bool skinOnly);
+
+    /// Redraws every skin window (fully when full).
+    void Redraw(bool full);
+    /// Calls the global script function the action names with the action's values; failures are
+    /// logged. Nothing for a null action or without a script state.
+    void RunFunction(const CAction* action);
 
     /// Moves the displayed month to the month of the given day.
     void SetDisplayDate(const wxDateTime& date);

@@ -5,6 +5,18 @@
 #include <wx/string.h>
 #include <wx/datetime.h>
 #include <wx/gdicmn.h>
+#include <wx/arrstr.h>
+#include <wx/dynarray.h>
+#include <wx/colour.h>
+
+#include <libical/ical.h>
+
+#include <vector>
+
+class CAction;
+struct CTextLink;
+struct lua_State;
+struct ComponentEntry;
 
 #include <memory>
 
@@ -26,16 +38,171 @@ public:
     static void SetNowOverride(const wxDateTime& now);
 
     // ---- Paths and text (UtilText.cpp) -----------------------------------------------------------
-    /// Appends the path separator unless the text already ends in one.
+    /// Appends the path separator unless the text already ends in "/" or "\\"; an empty text becomes
+    /// the separator alone.
     static wxString AddPathSeparator(const wxString& path);
     /// Full path of the running executable (resolved once, then cached).
     static wxString GetExecutablePath();
 
+    // Skin keywords (values in core/SkinKeywords.h). Reading ignores case; an unknown keyword or value
+    // logs a warning and gives the fall-back (TOP-LEFT, NONE, NORMAL; empty text when writing).
+    static int StringToAlign(const wxString& text);
+    static wxString AlignToString(int align);
+    static int StringToScaling(const wxString& text);
+    static wxString ScalingToString(int scaling);
+    static int StringToEffect(const wxString& text);
+    static wxString EffectToString(int effect);
+
+    /// Comma-separated integers; every piece gives a value (0 when it has no number), so "5,,7," is
+    /// 5, 0, 7, 0. An empty text gives an empty array.
+    static wxArrayInt StringToIntArray(const wxString& text);
+    /// The values written with "%i", joined with ",".
+    static wxString IntArrayToString(const wxArrayInt& values);
+    /// Splits at every character of delimiters, keeping only the non-empty pieces in order.
+    static wxArrayString StringToArray(const wxString& text, const wxString& delimiters);
+    /// Support flags of the calendar's plug-in (0 when it is not loaded), without WRITE for a
+    /// read-only calendar.
+    static int GetCalendarFlags(const class CCalendarHandler* handler);
+    /// Joins with ";", writing the separator only after a non-empty text so far.
+    static wxString ArrayToString(const wxArrayString& items);
+    /// "r,g,b[,a]"; missing components are 255, each value taken modulo 256; empty: opaque white.
+    static wxColour StringToColour(const wxString& text);
+    /// "%i,%i,%i,%i" of red, green, blue and alpha.
+    static wxString ColourToString(const wxColour& colour);
+    /// A number with a decimal point or comma, whatever the C locale's separator; 0 when none.
+    static double StringToDouble(wxString text);
+
+    /// "Name.12" gives base "Name" and 12; a text without a dot followed only by digits stays whole, 0.
+    static void SplitNameNumber(const wxString& name, wxString& base, int* number);
+    /// 0 when the names without their numeric suffixes are equal, ignoring case.
+    static int CompareNamesWithoutNumber(const wxString& first, const wxString& second);
+    /// Every "/" as "_#FS#_" (and back): keeps UIDs and names from splitting settings paths.
+    static wxString EscapeSlashes(wxString text);
+    static wxString UnescapeSlashes(wxString text);
+    /// "%" as "%25", then "#" as "%23", for file names inside virtual-file-system locations.
+    static wxString EscapeFileName(wxString fileName);
+    /// The toolkit's bitmap type by extension (png, jpg/jpeg, bmp, ico); any other lets it guess.
+    static wxBitmapType GetImageType(const wxString& fileName);
+
+    /// A new UID text: a random version-4 GUID, its 16 bytes in memory order in the form
+    /// "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" with lower-case digits.
+    static wxString CreateGUID();
+    /// UTF-8 bytes as text; bytes that are not valid UTF-8 are read as Windows-1252. Null: empty.
+    static wxString FromUTF8(const char* bytes);
+
+    /// The translated label of a hot-key script function ("Hotkey_Show_All" -> "Show All").
+    static wxString GetHotkeyLabel(const wxString& function);
+    /// What the desktop opener is given for a link target: http, https, mailto and file URIs pass
+    /// unchanged, a local path becomes a file URI; any other scheme gives an empty text (refused).
+    static wxString GetLinkOpenTarget(const wxString& target);
+    /// Opens the link's target with the desktop's handler; a missing local file in an existing folder
+    /// may be created first after a question. Null does nothing.
+    static void OpenLink(const CTextLink* link);
+    /// Logs the script stack at debug level, bottom to top.
+    static void DumpLuaStack(lua_State* L);
+    /// true when |value - target| <= tolerance.
+    static bool IsNear(int value, int target, int tolerance);
+
     // ---- Action strings (Action.cpp) -------------------------------------------------------------
+    /// The action of a text "Name(arg, 'arg', \"arg\")"; null for an empty text or a parse error
+    /// (logged). The caller owns the result.
+    static CAction* ParseAction(const wxString& text);
+    /// Name('arg1','arg2'); empty for null.
+    static wxString ActionToString(const CAction* action);
+    /// A copy, or null for null.
+    static CAction* CloneAction(const CAction* action);
 
     // ---- Dates and times (UtilDate.cpp) ----------------------------------------------------------
+    // Dates are local times. Formats and the weekend come from the settings (GetUtilSettings).
+
+    /// Time of day in the TimeFormat setting, else in the locale's time format without seconds.
+    static wxString FormatTime(const wxDateTime& date);
+    /// Date in the DateFormat setting, else in the locale's long date format.
+    static wxString FormatDate(const wxDateTime& date);
+    /// Translated name of month 1 (January) to 12; empty for other numbers.
+    static wxString GetMonthName(int month, bool abbreviated);
+    /// Name of weekday 0 (Sunday) to 6, translated when asked, or only its first character; empty
+    /// for other numbers.
+    static wxString GetWeekdayName(int weekday, bool abbreviated, bool firstLetterOnly, bool translate);
+    /// Whether weekday (0 = Sunday) is a weekend day by the WeekendDays setting.
+    static bool IsWeekend(int weekday);
+    /// The "YYYY" (fallback in that year) and "YYYYMMDD" (that day at noon) forms skins write, an
+    /// optional leading "=" dropped; the fallback for any other text. An impossible eight-digit date
+    /// logs a warning and gives the fallback.
+    static wxDateTime ParseDate(wxString text, const wxDateTime& fallback);
+    /// Sets hour and minute from a typed time ("930", "12:30 PM", "7pm"); the date stays.
+    static void ParseTime(wxDateTime& time, const wxString& text);
+    /// Reads "today", "tomorrow", a weekday name (the next such day, today included) or a numeric
+    /// date ("d.m.[y]", "d-m-[y]", "m/d/[y]"; a day already past this year means next year) into
+    /// out at 00:00; out stays unchanged when nothing matches and is invalid for an impossible day.
+    static void ParseNaturalDate(wxDateTime& out, const wxString& text);
+    /// Replaces each tag [days], [weeks], [months], [years] (optionally "=YYYY" or "=YYYYMMDD" after
+    /// the keyword for a reference other than now) by the distance between date and the reference.
+    static wxString& ExpandDateTags(wxString& text, const wxDateTime& date);
+    /// Adds calendar days (negative: earlier), keeping the wall-clock time; a time that falls into a
+    /// daylight-saving gap moves forward by the gap.
+    static void AddDays(wxDateTime& date, int days);
+    /// AddDays with the negated count.
+    static void SubtractDays(wxDateTime& date, int days);
+    /// Translated ordinal ("1st", "12th", "22nd").
+    static wxString GetOrdinal(int n);
+    /// " (30th)" for a birthday or anniversary in its 30th year on day (counted from 100 days
+    /// before the anniversary), else empty. The item counts by a CATEGORIES value, else by the
+    /// visual category of a calendar holding it (calendarCategories, in order).
+    static wxString GetAnniversaryText(icalcomponent* component, const wxArrayString& calendarCategories,
+                                       const wxDateTime& day);
+    /// The same for a store entry, whose calendars' visual categories count; empty for null.
+    static wxString GetAnniversaryText(const ComponentEntry* entry, const wxDateTime& day);
 
     // ---- iCalendar properties (UtilIcal.cpp) -----------------------------------------------------
+    // Texts cross to libical as UTF-8 and are read back as UTF-8 (the system code page when the bytes
+    // are not valid UTF-8). Dates cross only through IcalToDateTime and DateTimeToIcal.
+
+    /// Local time of an iCalendar time; invalid for a null (or impossible) time. A DATE is local
+    /// midnight of that day, a floating time keeps its wall-clock value, a UTC time and a time in a
+    /// zone libical knows (the zone field, see GetDateTimeProperty) denote that instant.
+    static wxDateTime IcalToDateTime(const icaltimetype& time);
+    /// With dateOnly a DATE of the local day; otherwise a UTC date-time (milliseconds dropped). An
+    /// invalid date gives the null time.
+    static icaltimetype DateTimeToIcal(const wxDateTime& date, bool dateOnly);
+    /// The component's UID (a VCALENDAR's inner component's), empty when none.
+    static wxString GetUID(icalcomponent* component);
+    /// Text of the first property of the kind; false when there is none or it has no text value.
+    static bool GetTextProperty(icalcomponent* component, icalproperty_kind kind, wxString& out);
+    /// Appends the text of every property of the kind that has one, in order.
+    static void GetTextProperties(icalcomponent* component, icalproperty_kind kind, wxArrayString& out);
+    /// Replaces the first property of the kind by a TEXT property; an empty text only removes.
+    static void SetTextProperty(icalcomponent* component, icalproperty_kind kind, const wxString& text);
+    /// Replaces every property of the kind by one TEXT property per non-empty string, in order.
+    static void SetTextProperties(icalcomponent* component, icalproperty_kind kind, const wxArrayString& texts);
+    /// INTEGER value of the first property of the kind; false when there is none.
+    static bool GetIntProperty(icalcomponent* component, icalproperty_kind kind, int& out);
+    /// Replaces the first property of the kind by an INTEGER property; null only removes.
+    static void SetIntProperty(icalcomponent* component, icalproperty_kind kind, const int* value);
+    /// Local time of the first property of the kind; true when it converts to a valid date. A TZID
+    /// parameter is resolved against the VTIMEZONEs around the component, then libical's zones.
+    static bool GetDateTimeProperty(icalcomponent* component, icalproperty_kind kind, wxDateTime& out);
+    /// Appends the local time of every property of the kind that converts to a valid date, in order.
+    static void GetDateTimeProperties(icalcomponent* component, icalproperty_kind kind, std::vector<wxDateTime>& out);
+    /// Replaces the first property of the kind by the converted date (see DateTimeToIcal); a null
+    /// pointer or an invalid date only removes.
+    static void SetDateTimeProperty(icalcomponent* component, icalproperty_kind kind, const wxDateTime* date,
+                                    bool dateOnly);
+    /// The first X-property whose name equals name exactly (case-sensitive), or null.
+    static icalproperty* FindXProperty(icalcomponent* component, const char* name);
+    /// The X value text of that X-property; empty when there is none.
+    static wxString GetXProperty(icalcomponent* component, const char* name);
+    /// Adds an X-property with an X value; existing ones of that name stay.
+    static void AddXProperty(icalcomponent* component, const char* name, const wxString& value);
+    /// When the item's alarm was last acknowledged ("X-SORVANDINE-LASTALARMACK", else, with the
+    /// setting AlarmSupportMozillaAlarms on, "X-MOZ-LASTACK"); invalid when never.
+    static wxDateTime GetLastAlarmAck(icalcomponent* component);
+    /// Display title: SUMMARY, else DESCRIPTION (cut to 97 characters and "..." beyond 100); for a
+    /// menu cut the same way with every "&" doubled.
+    static wxString GetComponentTitle(icalcomponent* component, bool forMenu, bool removeLinks);
+    /// Replaces each link [[target]] by its target and [[target][label]] by its label; a link whose
+    /// label begins with the translated "edit" disappears. Returns the same string.
+    static wxString& RemoveLinkMarkup(wxString& text);
 
     // ---- Images (UtilImage.cpp) ------------------------------------------------------------------
     // Images are RGB (3 bytes a pixel, rows top to bottom) with a separate alpha plane (0 transparent,
@@ -76,6 +243,19 @@ public:
     static double BSplineWeight(double x);
 
     // ---- Base64, random seed, machine identifier (UtilBase64.cpp) --------------------------------
+    // The machine identifier itself is CWindowImplWin32::GetMachineID (windows/WindowImplWin32.h).
+    /// The bytes as standard Base64 text with "=" padding and no line breaks; empty for no bytes.
+    static wxString EncodeBase64(const wxMemoryBuffer& data);
+    /// The bytes of a Base64 text (its UTF-8 form). Never fails: malformed text gives whatever its
+    /// groups of four characters give, text shorter than one group gives no bytes.
+    static wxMemoryBuffer DecodeBase64(const wxString& text);
+    /// The 4 bytes of the installation's seed file "randomseed" in the configuration folder; empty
+    /// when the file is missing, shorter than 4 bytes or unreadable. Only the first 4 bytes count.
+    static wxMemoryBuffer ReadRandomSeed();
+    /// Creates the seed file with 4 bytes from the system's random source (owner-only, never
+    /// replacing a valid seed: when another caller created it first, its seed is returned). Empty
+    /// when no seed could be made or written.
+    static wxMemoryBuffer CreateRandomSeed();
 
     // ---- Window geometry and screen placement (UtilGeometry.cpp) ---------------------------------
     /// Where to put a window so that at least minVisibleWidth x minVisibleHeight of it (or all of it when

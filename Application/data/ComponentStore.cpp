@@ -1,5 +1,459 @@
-// Calendar data: the component store.
+// Calendar data: the component store's entries, pending queue, merge rule, indexes and commit.
 #include "data/ComponentStore.h"
+#include "data/ComponentStorePrivate.h"
 
-CComponentStore::CComponentStore() = default;
-CComponentStore::~CComponentStore() = default;
+#include "CalendarHandler.h"
+#include "core/Config.h"
+#include "core/Log.h"
+#include "core/Sorvandine.h"
+#include "skin/WindowSet.h"
+#include "windows/WindowAlarm.h"
+
+#include <algorithm>
+#include <climits>
+#include <mutex>
+#include <unordered_set>
+
+namespace
+{
+/// Every map of the store starts with room for this many entries.
+constexpr size_t INITIAL_BUCKETS = 100;
+
+std::mutex g_settingsLock;
+std::function<StoreSettings()> g_settingsSource;
+
+/// The global values of the application's settings; built-in defaults before it has them.
+StoreSettings ReadApplicationSettings()
+{
+    StoreSettings settings;
+    CConfig* config = wxTheApp ? wxGetApp().GetConfig() : nullptr;
+    if (!config)
+        return settings;
+    settings.hideFromAlarmAfterDays = config->HideFromAlarmAfterDays;
+    settings.showTasksInCalendar = config->ShowTasksInCalendar.Get(wxEmptyString, wxEmptyString);
+    settings.todoListHideCompleted = config->TodoListHideCompleted.Get(wxEmptyString, wxEmptyString);
+    settings.todoListHideCanceled = config->TodoListHideCanceled.Get(wxEmptyString, wxEmptyString);
+    return settings;
+}
+
+/// The age of a copy: LAST-MODIFIED when it has a value, else DTSTAMP (null when missing).
+icaltimetype CopyTime(icalcomponent* comp)
+{
+    icalproperty* modified = icalcomponent_get_first_property(comp, ICAL_LASTMODIFIED_PROPERTY);
+    if (modified && icalproperty_get_value(modified))
+        return icalproperty_get_lastmodified(modified);
+    return icalcomponent_get_dtstamp(comp);
+}
+
+/// Existing takes incoming's component and alarm fields; its last occurrence stays.
+void TakeOver(ComponentEntry* existing, ComponentEntry* incoming)
+{
+    icalcomponent_free(existing->component);
+    existing->component = incoming->component;
+    incoming->component = nullptr;
+    existing->mode = incoming->mode;
+    existing->alarmTime = incoming->alarmTime;
+    existing->triggerOffset = incoming->triggerOffset;
+    existing->alarmTarget = incoming->alarmTarget;
+    existing->ComponentChanged();
+}
+
+int DaySlotOf(const wxDateTime& when)
+{
+    const Recurrence::LocalTime local = Recurrence::ToLocal(when);
+    return local.day - Recurrence::DaysFromCivil(local.Year(), 1, 1);
+}
+} // namespace
+
+// ---- ComponentEntry ------------------------------------------------------------------------------
+
+ComponentEntry::ComponentEntry(icalcomponent* component, const wxArrayPtrVoid& calendars, int mode)
+    : component(component), calendars(calendars), mode(mode), triggerOffset(0)
+{
+}
+
+ComponentEntry::~ComponentEntry()
+{
+    if (component)
+        icalcomponent_free(component);
+}
+
+const EntrySchedule& ComponentEntry::Schedule() const
+{
+    if (!m_schedule)
+    {
+        auto schedule = std::make_unique<EntrySchedule>();
+        EntrySchedule::Read(component, *schedule, true);
+        m_schedule = std::move(schedule);
+    }
+    return *m_schedule;
+}
+
+void ComponentEntry::ComponentChanged() { m_schedule.reset(); }
+
+// ---- CComponentStore -----------------------------------------------------------------------------
+
+CComponentStore::CComponentStore()
+    : m_committed(INITIAL_BUCKETS), m_pending(INITIAL_BUCKETS), m_calendars(INITIAL_BUCKETS), m_flushing(false)
+{
+}
+
+CComponentStore::~CComponentStore()
+{
+    Clear(wxEmptyString, true);
+    LogVerbose(wxS("Component store deleted"));
+}
+
+StoreSettings CComponentStore::GetSettings()
+{
+    std::function<StoreSettings()> source;
+    {
+        std::lock_guard<std::mutex> guard(g_settingsLock);
+        source = g_settingsSource;
+    }
+    return source ? source() : ReadApplicationSettings();
+}
+
+void CComponentStore::SetSettingsSource(std::function<StoreSettings()> source)
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_settingsSource = std::move(source);
+}
+
+bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& calendars, int mode)
+{
+    if (!comp)
+        return false;
+    if (icalcomponent_get_first_property(comp, ICAL_RECURRENCEID_PROPERTY))
+    {
+        // Overridden occurrences are not kept: the series shows them as its rule gives them.
+        LogWarning(wxS("Ignored exception in component %s."), CUtil::GetUID(comp));
+        icalcomponent_free(comp);
+        return false;
+    }
+
+    wxCriticalSectionLocker locker(m_lock);
+    auto entry = std::make_unique<ComponentEntry>(comp, calendars, mode);
+
+    if (icalproperty* prop = icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY))
+    {
+        icalrecurrencetype rule = icalproperty_get_rrule(prop);
+        const int interval = rule.interval < 1 ? 1 : rule.interval;
+        if (rule.freq == ICAL_YEARLY_RECURRENCE && rule.by_day[0] != ICAL_RECURRENCE_ARRAY_MAX)
+        {
+            // The engine reads yearly weekday rules as monthly ones of twelve times the interval
+            // (capped at what the 16-bit field holds).
+            rule.freq = ICAL_MONTHLY_RECURRENCE;
+            rule.interval = static_cast<short>(std::min(interval * 12, static_cast<int>(SHRT_MAX)));
+            icalproperty_set_rrule(prop, rule);
+        }
+        else if (rule.freq == ICAL_WEEKLY_RECURRENCE && rule.by_day[0] == ICAL_RECURRENCE_ARRAY_MAX)
+        {
+            // The weekday of DTSTART as written (the UTC date of a UTC start), the frame in which the
+            // occurrence test reads BYDAY.
+            const icaltimetype start = icalcomponent_get_dtstart(comp);
+            if (!icaltime_is_null_time(start))
+            {
+                rule.interval = static_cast<short>(interval);
+                rule.by_day[0] = static_cast<short>(icaltime_day_of_week(start));
+                rule.by_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
+                icalproperty_set_rrule(prop, rule);
+            }
+        }
+    }
+
+    const wxString uid = CUtil::GetUID(comp);
+    if (uid.empty())
+    {
+        LogWarning(wxS("The item doesn't have any UID."));
+        return false; // the entry frees the component
+    }
+
+    auto queued = m_pending.find(uid);
+    if (queued != m_pending.end())
+    {
+        wxArrayPtrVoid dropped; // the commit works the dropped calendars out against the committed entry
+        Merge(queued->second.get(), entry.release(), dropped);
+    }
+    else
+    {
+        m_pending.emplace(uid, std::move(entry));
+    }
+    return true;
+}
+
+bool CComponentStore::Merge(ComponentEntry* existing, ComponentEntry* incoming, wxArrayPtrVoid& dropped)
+{
+    std::unique_ptr<ComponentEntry> owned(incoming);
+    LogDebug(wxS("Merging component %s"), CUtil::GetUID(existing->component));
+
+    if (incoming->mode & MODE_OVERWRITE)
+    {
+        TakeOver(existing, incoming);
+        LogDebug(wxS("The existing component was overwritten with the new component."));
+        for (void* calendar : existing->calendars)
+        {
+            if (incoming->calendars.Index(calendar) == wxNOT_FOUND)
+                dropped.Add(calendar);
+        }
+        existing->calendars = incoming->calendars;
+        return true;
+    }
+
+    bool replaced = false;
+    if (icaltime_compare(CopyTime(existing->component), CopyTime(incoming->component)) == -1)
+    {
+        TakeOver(existing, incoming);
+        LogDebug(wxS("The existing component was replaced with the new one."));
+        replaced = true;
+    }
+    else
+    {
+        LogDebug(wxS("The new component is older -> do nothing."));
+    }
+    for (void* calendar : incoming->calendars)
+    {
+        if (existing->calendars.Index(calendar) == wxNOT_FOUND)
+            existing->calendars.Add(calendar);
+    }
+    return replaced; // owned frees incoming and, when it was not taken, its component
+}
+
+ComponentEntry* CComponentStore::FindComponent(const wxString& uid) const
+{
+    auto found = m_committed.find(uid);
+    return found == m_committed.end() ? nullptr : found->second.get();
+}
+
+CCalendarHandler* CComponentStore::GetCalendar(const wxString& calendarId) const
+{
+    auto found = m_calendars.find(calendarId);
+    return found == m_calendars.end() ? nullptr : found->second.get();
+}
+
+void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* handler)
+{
+    std::unique_ptr<CCalendarHandler>& held = m_calendars[calendarId];
+    if (held && held.get() != handler)
+    {
+        // No entry may keep pointing to the handler that goes.
+        void* old = held.get();
+        auto forget = [old](ComponentMap& map) {
+            for (auto& item : map)
+            {
+                const int at = item.second->calendars.Index(old);
+                if (at != wxNOT_FOUND)
+                    item.second->calendars.RemoveAt(at);
+            }
+        };
+        forget(m_committed);
+        wxCriticalSectionLocker locker(m_lock);
+        forget(m_pending);
+    }
+    if (held.get() != handler)
+        held.reset(handler);
+}
+
+void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot)
+{
+    icaltimetype start = icalcomponent_get_dtstart(comp);
+    const icaltimetype end = icalcomponent_get_dtend(comp);
+    if (icaltime_is_null_time(start))
+        start = end;
+    if (icaltime_is_null_time(start))
+    {
+        startSlot = endSlot = 0;
+        return;
+    }
+    const wxDateTime startTime = CUtil::IcalToDateTime(start);
+    startSlot = DaySlotOf(startTime);
+    endSlot = startSlot;
+    if (!icaltime_is_null_time(end))
+    {
+        const wxDateTime endTime = CUtil::IcalToDateTime(end);
+        endSlot = DaySlotOf(endTime);
+        // A slot stands for its day in every year, so an event of a year or more belongs in all of them.
+        if (Recurrence::ToLocal(endTime).day - Recurrence::ToLocal(startTime).day >= DAY_SLOTS - 1)
+            endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
+    }
+    if (icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY))
+        endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
+}
+
+size_t CComponentStore::GetPendingCount()
+{
+    wxCriticalSectionLocker locker(m_lock);
+    return m_pending.size();
+}
+
+const ComponentEntry* CComponentStore::FindPending(const wxString& uid)
+{
+    wxCriticalSectionLocker locker(m_lock);
+    auto found = m_pending.find(uid);
+    return found == m_pending.end() ? nullptr : found->second.get();
+}
+
+void CComponentStore::IndexEntry(ComponentEntry* entry)
+{
+    switch (icalcomponent_isa(entry->component))
+    {
+    case ICAL_VEVENT_COMPONENT:
+    {
+        int slot, last;
+        GetDayRange(entry->component, slot, last);
+        for (;; slot = (slot + 1) % DAY_SLOTS)
+        {
+            m_dayIndex[slot].push_back(entry);
+            if (slot == last)
+                break;
+        }
+        break;
+    }
+    case ICAL_VTODO_COMPONENT:
+        m_todos.push_back(entry);
+        break;
+    default:
+        break;
+    }
+}
+
+void CComponentStore::RemoveFromIndex(ComponentEntry* entry)
+{
+    if (icalcomponent_isa(entry->component) == ICAL_VTODO_COMPONENT)
+    {
+        m_todos.erase(std::remove(m_todos.begin(), m_todos.end(), entry), m_todos.end());
+        return;
+    }
+    for (DaySlot& slot : m_dayIndex)
+        slot.erase(std::remove(slot.begin(), slot.end(), entry), slot.end());
+}
+
+bool CComponentStore::FlushComponents()
+{
+    wxCriticalSectionLocker locker(m_lock);
+    // A commit further up this thread's stack (a modal loop inside a handler call) is still running.
+    if (m_flushing)
+        return false;
+    m_flushing = true;
+    if (m_pending.empty())
+    {
+        m_flushing = false;
+        return false;
+    }
+
+    // Work on the queue taken out of the map, so that an addition made on this thread meanwhile only
+    // lands in the next commit.
+    ComponentMap queue(INITIAL_BUCKETS);
+    queue.swap(m_pending);
+    bool changed = false;
+    ComponentMap kept(INITIAL_BUCKETS);
+    for (auto& queued : queue)
+    {
+        std::unique_ptr<ComponentEntry>& pending = queued.second;
+        const int mode = pending->mode;
+        if (mode & (MODE_DELETE | MODE_MOVE))
+        {
+            kept.emplace(queued.first, std::move(pending));
+            continue;
+        }
+        const wxString uid = CUtil::GetUID(pending->component);
+        ComponentEntry* committed = FindComponent(uid);
+        if (committed)
+        {
+            if (icalcomponent_isa(committed->component) == ICAL_VTODO_COMPONENT &&
+                std::find(m_todos.begin(), m_todos.end(), committed) == m_todos.end())
+                LogWarning(wxS("Todo item %s was not found from the sorted array!"), uid);
+            RemoveFromIndex(committed);
+            wxArrayPtrVoid dropped;
+            changed = Merge(committed, pending.release(), dropped) || changed;
+        }
+        else
+        {
+            committed = pending.get();
+            LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
+                     CUtil::GetComponentTitle(committed->component, false, true).Left(10), uid);
+            m_committed.emplace(uid, std::move(pending));
+            changed = true;
+        }
+        committed->mode = mode;
+        IndexEntry(committed);
+        UpdateAlarm(committed);
+        committed->mode = 0;
+    }
+    // Requests left queued go back in front of anything queued meanwhile.
+    for (auto& later : m_pending)
+    {
+        auto earlier = kept.find(later.first);
+        if (earlier == kept.end())
+        {
+            kept.emplace(later.first, std::move(later.second));
+            continue;
+        }
+        wxArrayPtrVoid dropped;
+        Merge(earlier->second.get(), later.second.release(), dropped);
+    }
+    m_pending.swap(kept);
+    m_flushing = false;
+    NotifyAlarmWindow();
+    return changed;
+}
+
+void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
+{
+    if (!calendarId.empty())
+    {
+        FlushComponents();
+        CCalendarHandler* handler = GetCalendar(calendarId);
+        if (!handler)
+        {
+            LogWarning(wxS("The handler for calendar \"%s\" was not found"), calendarId);
+        }
+        else
+        {
+            std::unordered_set<ComponentEntry*> doomed;
+            for (auto& item : m_committed)
+            {
+                ComponentEntry* entry = item.second.get();
+                const int at = entry->calendars.Index(handler);
+                if (at == wxNOT_FOUND)
+                    continue;
+                if (entry->calendars.size() == 1)
+                    doomed.insert(entry);
+                else
+                    entry->calendars.RemoveAt(at);
+            }
+            if (!doomed.empty())
+            {
+                // One pass over the indexes for all of them: a series sits in every day slot.
+                auto isDoomed = [&doomed](ComponentEntry* entry) { return doomed.count(entry) != 0; };
+                for (DaySlot& slot : m_dayIndex)
+                    slot.erase(std::remove_if(slot.begin(), slot.end(), isDoomed), slot.end());
+                m_todos.erase(std::remove_if(m_todos.begin(), m_todos.end(), isDoomed), m_todos.end());
+                for (auto it = m_committed.begin(); it != m_committed.end();)
+                    it = doomed.count(it->second.get()) ? m_committed.erase(it) : std::next(it);
+            }
+        }
+    }
+    else
+    {
+        m_committed.clear();
+        for (DaySlot& slot : m_dayIndex)
+            DaySlot().swap(slot);
+        m_todos.clear();
+        {
+            wxCriticalSectionLocker locker(m_lock);
+            m_pending.clear();
+        }
+        // Entries go before their handlers, so no entry ever points to a deleted handler.
+        if (deleteHandlers)
+            m_calendars.clear();
+    }
+    NotifyAlarmWindow();
+}
+
+void CComponentStore::NotifyAlarmWindow()
+{
+    CWindowSet* set = wxTheApp ? wxGetApp().GetWindowSet() : nullptr;
+    if (set && set->Alarm)
+        set->Alarm->ReadAlarms();
+}

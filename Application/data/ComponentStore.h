@@ -1,10 +1,212 @@
 // Calendar data: CComponentStore, every event and task of every calendar, with its day index.
+// Additions arrive from any thread into a pending queue; the GUI thread commits them, and only
+// committed entries are seen by the rest of the program.
 #pragma once
+
+#include <libical/ical.h>
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/dynarray.h>
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CCalendarHandler;
+struct EntrySchedule;
+
+/// What an addition asks for (bits).
+enum ComponentMode
+{
+    MODE_WRITE = 0x1,          ///< after the commit, written to every writable calendar of the entry
+    MODE_OVERWRITE = 0x2,      ///< replaces the held copy without the age test, with its calendar list
+    MODE_DELETE = 0x4,         ///< removes the item; the component only has to carry the UID
+    MODE_MOVE = 0x8,           ///< replaces the item's calendar list; the content is not taken
+    MODE_FROM_SOURCE = 0x8000, ///< with MODE_DELETE: the calendar itself reported the removal
+};
+
+/// What a day query collects (bits).
+enum ItemSelection
+{
+    ALL_TODOS = 1,     ///< every to-do that passes the filter, whatever the day
+    EVENTS_OF_DAY = 2, ///< the events that occur on the day
+    TODOS_OF_DAY = 4,  ///< the to-dos shown on the day (not looked at with ALL_TODOS)
+};
+
+/// The caller's filter of a day query. Ids and category names compare exactly.
+struct ComponentFilter
+{
+    wxArrayString calendars;          ///< when not empty, one of the item's calendars must be listed
+    wxArrayString excludedCategories; ///< categories that hide an item
+    wxArrayString includedCategories; ///< when not empty, the item must have one of them
+};
+
+/// The store's record of one item in one stage (pending or committed).
+struct ComponentEntry
+{
+    /// Takes the component over; the calendar list is copied.
+    ComponentEntry(icalcomponent* component, const wxArrayPtrVoid& calendars, int mode);
+    /// Frees the component (when the entry still holds one).
+    ~ComponentEntry();
+    ComponentEntry(const ComponentEntry&) = delete;
+    ComponentEntry& operator=(const ComponentEntry&) = delete;
+
+    icalcomponent* component;  ///< the item, owned by the entry
+    wxArrayPtrVoid calendars;  ///< CCalendarHandler* holding the item, in joining order; borrowed
+    int mode;                  ///< ComponentMode while pending; 0 in a committed entry outside a commit
+    wxDateTime alarmTime;      ///< when the next alarm is due; invalid when there is none
+    int triggerOffset;         ///< seconds of the first VALARM's TRIGGER (negative: before the start)
+    wxDateTime alarmTarget;    ///< start (or due) of the occurrence the alarm belongs to
+    wxDateTime lastOccurrence; ///< occurrence found by the latest day test; invalid without RRULE
+
+    /// Dates, rule and sort key of the component, worked out on first use and kept until the component
+    /// is replaced. A committed component is never changed in place (callers change a copy and add
+    /// it); whoever does change one must call ComponentChanged.
+    const EntrySchedule& Schedule() const;
+    void ComponentChanged();
+
+private:
+    mutable std::unique_ptr<EntrySchedule> m_schedule;
+};
+
+/// The settings the store reads: the global values of HideFromAlarmAfterDays, ShowTasksInCalendar,
+/// TodoListHideCompleted and TodoListHideCanceled. (WeekendDays comes through the date helpers'
+/// settings, GetUtilSettings.)
+struct StoreSettings
+{
+    int hideFromAlarmAfterDays = 7;
+    bool showTasksInCalendar = false;
+    bool todoListHideCompleted = false;
+    bool todoListHideCanceled = false;
+};
 
 class CComponentStore
 {
 public:
+    using ComponentMap = std::unordered_map<wxString, std::unique_ptr<ComponentEntry>>;
+    using CalendarMap = std::unordered_map<wxString, std::unique_ptr<CCalendarHandler>>;
+    using DaySlot = std::vector<ComponentEntry*>;
+    static constexpr int DAY_SLOTS = 366;
+
     CComponentStore();
-    /// Deletes every calendar handler (which stops the plug-ins' threads).
+    /// Deletes every entry, component and calendar handler (which stops the plug-ins' threads).
     virtual ~CComponentStore();
+
+    // ---- Entries and the pending queue ---------------------------------------------------------
+    /// Queues an addition, deletion or move; any thread. The component belongs to the store from the
+    /// call on (freed when refused); the list is copied. False when refused: an exception instance
+    /// (RECURRENCE-ID) or a component without UID.
+    bool AddComponent(icalcomponent* comp, const wxArrayPtrVoid& calendars, int mode);
+    /// Merges a later copy of an item into the held one: MODE_OVERWRITE replaces it with its calendar
+    /// list (the calendars that left go to dropped); otherwise the strictly newer copy (LAST-MODIFIED,
+    /// else DTSTAMP) wins and the calendar lists are united. Deletes incoming in every case; true when
+    /// incoming's component replaced existing's.
+    static bool Merge(ComponentEntry* existing, ComponentEntry* incoming, wxArrayPtrVoid& dropped);
+    /// The committed entry of the UID (exact), or null. GUI thread.
+    ComponentEntry* FindComponent(const wxString& uid) const;
+    /// The handler of the calendar id (exact), or null. GUI thread.
+    CCalendarHandler* GetCalendar(const wxString& calendarId) const;
+    /// Takes the handler over under the calendar id; a handler held under that id is deleted. The
+    /// way CreateCalendar stores what the plug-in made. GUI thread.
+    void AddCalendar(const wxString& calendarId, CCalendarHandler* handler);
+    /// Day-index slots of an event: from the local day of the year of DTSTART to that of its end
+    /// (minus 1 each), wrapping from 365 to 0; all 366 for a series or an event of a year or more.
+    static void GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot);
+
+    /// The committed entries (walked in the map's order by the alarm window, manager and scripts).
+    const ComponentMap& GetComponents() const { return m_committed; }
+    /// The calendar handlers by id.
+    const CalendarMap& GetCalendars() const { return m_calendars; }
+    /// The committed events that may occur on day of the year slot + 1.
+    const DaySlot& GetDaySlot(int slot) const { return m_dayIndex.at(slot); }
+    /// The committed to-dos in commit order.
+    const std::vector<ComponentEntry*>& GetTodos() const { return m_todos; }
+    /// Number of queued entries (takes the lock).
+    size_t GetPendingCount();
+    /// The queued entry of the UID, or null. For inspection while no other thread queues.
+    const ComponentEntry* FindPending(const wxString& uid);
+
+    // ---- Commit --------------------------------------------------------------------------------
+    /// Applies the queue: each pending entry becomes a new committed entry or is merged into the
+    /// committed one, is indexed and gets its alarm. GUI thread; holds the lock throughout. True when
+    /// something changed. Deletions and moves stay queued: they need the calendar operations, which
+    /// this store does not have yet.
+    bool FlushComponents();
+    /// calendarId empty: every entry (pending ones too) deleted, and the handlers too when
+    /// deleteHandlers. Otherwise the calendar leaves every committed item, and items it alone held are
+    /// deleted; its source is not told. The alarm window re-reads in both cases. GUI thread.
+    void Clear(const wxString& calendarId, bool deleteHandlers);
+    /// Takes a committed entry out of the day index (every slot) or the to-do array; silent when absent.
+    void RemoveFromIndex(ComponentEntry* entry);
+
+    // ---- Recurrence ----------------------------------------------------------------------------
+    /// Whole days from the date of from to the date of to, both taken at local midnight; negative when
+    /// to is earlier. A day of 23 or 25 hours across a daylight-saving change counts as one day.
+    static int DaysBetween(const wxDateTime& from, const wxDateTime& to);
+    /// Whether an EXDATE value falls on the same local date as date.
+    static bool IsExcludedDate(icalcomponent* item, const wxDateTime& date);
+    /// End of the item or of its series; invalid when the series runs for ever.
+    static wxDateTime GetRecurrenceEnd(icalcomponent* item);
+    /// The candidate occurrence start for target; invalid when the rule gives none. It need not lie on
+    /// target's day.
+    static wxDateTime FindOccurrence(icalcomponent* item, const icalrecurrencetype& rule,
+                                     const wxDateTime& seriesStart, const wxDateTime& target);
+    /// The occurrence start after current; invalid for frequencies it does not handle. seriesWeekday is
+    /// libical's weekday (1 = Sunday) of the series start as written. A result not after current ends
+    /// the caller's walk.
+    static wxDateTime GetNextOccurrence(icalcomponent* item, const icalrecurrencetype& rule,
+                                        const wxDateTime& current, int seriesWeekday, bool dateOnly);
+    /// Whether the item, or an occurrence of its series, overlaps the day that starts at day.
+    /// occurrence receives the occurrence found (invalid without RRULE).
+    static bool OccursOnDay(const wxDateTime& day, icalcomponent* item, wxDateTime& occurrence);
+
+    // ---- Alarms --------------------------------------------------------------------------------
+    /// Recomputes the entry's alarm time, trigger offset and alarm target from its first VALARM.
+    static void UpdateAlarm(ComponentEntry* entry);
+    /// The alarm instant of the earliest occurrence whose alarm is not before the last
+    /// acknowledgement (or HideFromAlarmAfterDays ago); invalid when there is none.
+    static wxDateTime GetAlarmTime(icalcomponent* item, int triggerOffset);
+
+    // ---- Day queries and to-do state -----------------------------------------------------------
+    /// Appends the selected entries to out (not emptied first) and sorts all of out. True when out is
+    /// not empty. GUI thread.
+    bool GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int selection, const ComponentFilter* filter);
+    /// Whether the entry passes the filter (always without one).
+    static bool MatchesFilter(const ComponentFilter* filter, ComponentEntry* entry);
+    /// Order of day queries: items without DTSTART first (by title); two one-off items by start;
+    /// otherwise by time of day; ties by title without regard to case.
+    static int CompareItems(ComponentEntry** a, ComponentEntry** b);
+    /// Due date of the occurrence open now (a completed occurrence of a series moves it on); invalid
+    /// without DUE.
+    static wxDateTime GetTodoDue(icalcomponent* item);
+    /// Start date moved by as much as the due; invalid without DTSTART.
+    static wxDateTime GetTodoStart(icalcomponent* item);
+    /// STATUS, except that a completed series whose next occurrence is open needs action.
+    static icalproperty_status GetTodoStatus(icalcomponent* item);
+    /// Sets STATUS; IN-PROCESS also PERCENT-COMPLETE; COMPLETED also COMPLETED (now, or for a series the
+    /// due of the occurrence being completed).
+    static void SetTodoStatus(icalcomponent* item, icalproperty_status status, int percent);
+
+    // ---- Settings ------------------------------------------------------------------------------
+    /// The settings in force: the application's settings object, or the source set below.
+    static StoreSettings GetSettings();
+    /// Replaces where the settings come from (tests, previews); an empty function returns to the
+    /// application's settings.
+    static void SetSettingsSource(std::function<StoreSettings()> source);
+
+private:
+    void IndexEntry(ComponentEntry* entry);
+    void NotifyAlarmWindow();
+
+    wxCriticalSection m_lock; ///< re-entrant; guards the pending map, and the whole of a commit
+    ComponentMap m_committed;
+    ComponentMap m_pending;
+    std::array<DaySlot, DAY_SLOTS> m_dayIndex;
+    std::vector<ComponentEntry*> m_todos;
+    CalendarMap m_calendars;
+    bool m_flushing;
 };

@@ -1,0 +1,241 @@
+// Calendar data: day queries, filters, sorting and the state of recurring to-dos. A recurring to-do is
+// completed one occurrence at a time: its current due, start and status follow from COMPLETED.
+#include "data/ComponentStorePrivate.h"
+
+#include "CalendarHandler.h"
+#include "core/Util.h"
+
+#include <algorithm>
+
+using namespace Recurrence;
+
+namespace
+{
+/// A walk to the open occurrence of a to-do ends here even when every step moved forward.
+constexpr int MAX_DUE_STEPS = 100000;
+
+int CompareTitles(const EntrySchedule& a, const EntrySchedule& b)
+{
+    const int r = a.titleKey.compare(b.titleKey);
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+int CompareSchedules(const EntrySchedule& a, const EntrySchedule& b)
+{
+    // Items without DTSTART come first, among themselves by title, so that the order is a strict weak
+    // order and the sort well defined.
+    if (!a.hasDtstart || !b.hasDtstart)
+    {
+        if (a.hasDtstart != b.hasDtstart)
+            return a.hasDtstart ? 1 : -1;
+        return CompareTitles(a, b);
+    }
+    if (!a.recurring && !b.recurring)
+    {
+        if (a.sortStart != b.sortStart)
+            return a.sortStart < b.sortStart ? -1 : 1;
+        return CompareTitles(a, b);
+    }
+    // A series start says nothing of the day shown: compare the times of day.
+    const int r = a.sortMinute - b.sortMinute;
+    return r != 0 ? r : CompareTitles(a, b);
+}
+} // namespace
+
+bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int selection, const ComponentFilter* filter)
+{
+    const StoreSettings settings = GetSettings();
+    const WeekendMask weekend = StoreDetail::WeekendDays();
+    LocalClock clock;
+    const StoreDetail::Day tested(day, clock);
+
+    if (selection & ALL_TODOS)
+    {
+        for (ComponentEntry* entry : m_todos)
+        {
+            if (MatchesFilter(filter, entry))
+                out.Add(entry);
+        }
+    }
+    else if (selection & TODOS_OF_DAY)
+    {
+        for (ComponentEntry* entry : m_todos)
+        {
+            const EntrySchedule& schedule = entry->Schedule();
+            if (!schedule.showInCalendar && !settings.showTasksInCalendar)
+                continue;
+            if (!StoreDetail::OccursOnDay(schedule, entry->component, tested, weekend, clock, entry->lastOccurrence))
+                continue;
+            const icalproperty_status status = GetTodoStatus(entry->component);
+            if ((settings.todoListHideCompleted && status == ICAL_STATUS_COMPLETED) ||
+                (settings.todoListHideCanceled && status == ICAL_STATUS_CANCELLED))
+                continue;
+            if (MatchesFilter(filter, entry))
+                out.Add(entry);
+        }
+    }
+    if ((selection & EVENTS_OF_DAY) && tested.local.IsValid())
+    {
+        const int slot = tested.local.day - DaysFromCivil(tested.local.Year(), 1, 1);
+        for (ComponentEntry* entry : m_dayIndex[slot])
+        {
+            if (StoreDetail::OccursOnDay(entry->Schedule(), entry->component, tested, weekend, clock,
+                                         entry->lastOccurrence) &&
+                MatchesFilter(filter, entry))
+                out.Add(entry);
+        }
+    }
+
+    // A stable merge sort: well defined whatever the order of equal items, and it never reads outside
+    // the array even where the time-of-day rule and the start rule disagree.
+    std::vector<std::pair<const EntrySchedule*, void*>> items;
+    items.reserve(out.size());
+    for (void* item : out)
+        items.emplace_back(&static_cast<ComponentEntry*>(item)->Schedule(), item);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return CompareSchedules(*a.first, *b.first) < 0; });
+    for (size_t i = 0; i < items.size(); ++i)
+        out[i] = items[i].second;
+    return !out.empty();
+}
+
+bool CComponentStore::MatchesFilter(const ComponentFilter* filter, ComponentEntry* entry)
+{
+    if (!filter)
+        return true;
+    if (!filter->calendars.empty())
+    {
+        bool listed = false;
+        for (void* calendar : entry->calendars)
+            listed = listed || filter->calendars.Index(static_cast<CCalendarHandler*>(calendar)->id) != wxNOT_FOUND;
+        if (!listed)
+            return false;
+    }
+    if (filter->excludedCategories.empty() && filter->includedCategories.empty())
+        return true;
+
+    // The first category found in either list decides; a calendar's visual category comes first.
+    for (void* calendar : entry->calendars)
+    {
+        const wxString& category = static_cast<CCalendarHandler*>(calendar)->visualCategory;
+        if (category.empty())
+            continue;
+        if (filter->excludedCategories.Index(category) != wxNOT_FOUND)
+            return false;
+        if (filter->includedCategories.Index(category) != wxNOT_FOUND)
+            return true;
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(entry->component, ICAL_CATEGORIES_PROPERTY); p;
+         p = icalcomponent_get_next_property(entry->component, ICAL_CATEGORIES_PROPERTY))
+    {
+        icalvalue* value = icalproperty_get_value(p);
+        const char* text = value ? icalvalue_as_ical_string(value) : nullptr;
+        const wxString category = text ? wxString::FromUTF8(text) : wxString();
+        if (category.empty())
+            continue;
+        if (filter->excludedCategories.Index(category) != wxNOT_FOUND)
+            return false;
+        if (filter->includedCategories.Index(category) != wxNOT_FOUND)
+            return true;
+    }
+    return filter->includedCategories.empty();
+}
+
+int CComponentStore::CompareItems(ComponentEntry** a, ComponentEntry** b)
+{
+    return CompareSchedules((*a)->Schedule(), (*b)->Schedule());
+}
+
+wxDateTime CComponentStore::GetTodoDue(icalcomponent* item)
+{
+    const icaltimetype dueValue = icalcomponent_get_due(item);
+    if (icaltime_is_null_time(dueValue))
+        return wxDateTime();
+    const wxDateTime due = CUtil::IcalToDateTime(dueValue);
+    icalrecurrencetype ical;
+    wxDateTime completed;
+    if (!StoreDetail::ReadRule(item, ical) || !CUtil::GetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, completed))
+        return due;
+
+    const Rule rule = Rule::From(ical);
+    const WeekendMask weekend = StoreDetail::WeekendDays();
+    const int shift = StoreDetail::ItemWeekdayShift(item);
+    const LocalTime dueLocal = ToLocal(due);
+    const int seriesWeekday = ((dueLocal.Weekday() - shift) % 7 + 7) % 7 + 1;
+    const int64_t last = InstantOf(GetRecurrenceEnd(item));
+    // The first occurrence due on or after the day after the completed one.
+    const int64_t limit = InstantOf(completed) + MS_PER_DAY - 1000;
+    LocalTime candidate = Recurrence::FindOccurrence(rule, shift, dueLocal, ToLocal(completed), weekend);
+    if (!candidate.IsValid())
+        return due;
+
+    // A candidate already past the series end has no occurrence before it: a series completed after
+    // its end has no open occurrence (and stays completed).
+    LocalClock clock;
+    LocalTime previous;
+    for (int step = 0; step < MAX_DUE_STEPS; ++step)
+    {
+        const int64_t at = clock.ToInstant(candidate);
+        if (at == INVALID_INSTANT)
+            return wxDateTime();
+        if (last != INVALID_INSTANT && at >= last)
+            return ToDateTime(previous);
+        previous = candidate;
+        if (!StoreDetail::IsExcludedDay(item, candidate.day) && at >= limit)
+            return DateTimeOf(at);
+        const LocalTime next = NextOccurrence(rule, dueValue.is_date ? 0 : shift, candidate, seriesWeekday, weekend);
+        if (!next.IsValid() || !(candidate < next))
+            return wxDateTime();
+        candidate = next;
+    }
+    return wxDateTime();
+}
+
+wxDateTime CComponentStore::GetTodoStart(icalcomponent* item)
+{
+    const icaltimetype startValue = icalcomponent_get_dtstart(item);
+    if (icaltime_is_null_time(startValue))
+        return wxDateTime();
+    const wxDateTime start = CUtil::IcalToDateTime(startValue);
+    const icaltimetype dueValue = icalcomponent_get_due(item);
+    if (!icaltime_is_null_time(dueValue))
+    {
+        const wxDateTime due = CUtil::IcalToDateTime(dueValue);
+        const wxDateTime current = GetTodoDue(item);
+        if (current.IsValid() && due.IsValid() && start.IsValid())
+            return current + (start - due);
+    }
+    return start;
+}
+
+icalproperty_status CComponentStore::GetTodoStatus(icalcomponent* item)
+{
+    const icalproperty_status status = icalcomponent_get_status(item);
+    if (status == ICAL_STATUS_COMPLETED && icalcomponent_get_first_property(item, ICAL_RRULE_PROPERTY))
+    {
+        const wxDateTime current = GetTodoDue(item);
+        wxDateTime completed;
+        if (current.IsValid() && CUtil::GetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, completed) &&
+            current.IsLaterThan(completed))
+            return ICAL_STATUS_NEEDSACTION; // the next occurrence is open
+    }
+    return status;
+}
+
+void CComponentStore::SetTodoStatus(icalcomponent* item, icalproperty_status status, int percent)
+{
+    icalcomponent_set_status(item, status);
+    if (status == ICAL_STATUS_INPROCESS)
+    {
+        CUtil::SetIntProperty(item, ICAL_PERCENTCOMPLETE_PROPERTY, &percent);
+    }
+    else if (status == ICAL_STATUS_COMPLETED)
+    {
+        // A series completes the occurrence that is open, not the moment of the click.
+        wxDateTime completed = CUtil::Now();
+        completed.SetMillisecond(0);
+        if (icalcomponent_get_first_property(item, ICAL_RRULE_PROPERTY))
+            completed = GetTodoDue(item);
+        CUtil::SetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, &completed, false);
+    }
+}

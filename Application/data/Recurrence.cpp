@@ -1,0 +1,385 @@
+// Calendar data: the store's rule engine (local calendar arithmetic, candidate and next occurrences).
+#include "data/Recurrence.h"
+
+#include <algorithm>
+
+namespace Recurrence
+{
+namespace
+{
+// Results outside years 1 to 9999 are given up (invalid): no calendar data reaches that far, and the
+// toolkit's conversions are not asked to.
+const int FIRST_DAY = DaysFromCivil(1, 1, 1);
+const int LAST_DAY = DaysFromCivil(9999, 12, 31);
+
+LocalTime Make(int64_t day, int ms)
+{
+    LocalTime t;
+    if (day >= FIRST_DAY && day <= LAST_DAY)
+    {
+        t.day = static_cast<int>(day);
+        t.ms = ms;
+    }
+    return t;
+}
+
+LocalTime Invalid() { return LocalTime(); }
+
+bool IsWeekend(WeekendMask weekend, int weekday) { return (weekend >> weekday) & 1u; }
+} // namespace
+
+int DaysFromCivil(int year, int month, int day)
+{
+    // Counts from 1 March so that the leap day is the last day of the counted year.
+    year -= month <= 2;
+    const int era = (year >= 0 ? year : year - 399) / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+void CivilFromDays(int days, int& year, int& month, int& day)
+{
+    days += 719468;
+    const int era = (days >= 0 ? days : days - 146096) / 146097;
+    const int dayOfEra = days - era * 146097;
+    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int mp = (5 * dayOfYear + 2) / 153;
+    day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    month = mp < 10 ? mp + 3 : mp - 9;
+    year = yearOfEra + era * 400 + (month <= 2);
+}
+
+int DaysInMonth(int year, int month)
+{
+    static const int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
+        return 29;
+    return DAYS[month - 1];
+}
+
+int LocalTime::Year() const
+{
+    int y, m, d;
+    CivilFromDays(day, y, m, d);
+    return y;
+}
+
+int LocalTime::Month() const
+{
+    int y, m, d;
+    CivilFromDays(day, y, m, d);
+    return m;
+}
+
+int LocalTime::DayOfMonth() const
+{
+    int y, m, d;
+    CivilFromDays(day, y, m, d);
+    return d;
+}
+
+LocalTime ToLocal(const wxDateTime& when)
+{
+    if (!when.IsValid())
+        return Invalid();
+    const wxDateTime::Tm tm = when.GetTm(wxDateTime::Local);
+    return Make(DaysFromCivil(tm.year, tm.mon + 1, tm.mday),
+                ((tm.hour * 60 + tm.min) * 60 + tm.sec) * 1000 + tm.msec);
+}
+
+wxDateTime ToDateTime(const LocalTime& local)
+{
+    if (!local.IsValid())
+        return wxDateTime();
+    int y, m, d;
+    CivilFromDays(local.day, y, m, d);
+    const int ms = local.ms;
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d), static_cast<wxDateTime::Month>(m - 1), y,
+                      static_cast<wxDateTime::wxDateTime_t>(ms / 3600000),
+                      static_cast<wxDateTime::wxDateTime_t>(ms / 60000 % 60),
+                      static_cast<wxDateTime::wxDateTime_t>(ms / 1000 % 60),
+                      static_cast<wxDateTime::wxDateTime_t>(ms % 1000));
+}
+
+LocalTime AddDays(LocalTime t, int days)
+{
+    return t.IsValid() ? Make(static_cast<int64_t>(t.day) + days, t.ms) : t;
+}
+
+LocalTime AddMonths(LocalTime t, int months)
+{
+    if (!t.IsValid())
+        return t;
+    int y, m, d;
+    CivilFromDays(t.day, y, m, d);
+    const int64_t index = static_cast<int64_t>(y) * 12 + (m - 1) + months;
+    const int64_t year = index >= 0 ? index / 12 : (index - 11) / 12;
+    if (year < 1 || year > 9999)
+        return Invalid();
+    const int month = static_cast<int>(index - year * 12) + 1;
+    d = std::min(d, DaysInMonth(static_cast<int>(year), month));
+    return Make(DaysFromCivil(static_cast<int>(year), month, d), t.ms);
+}
+
+LocalTime AddYears(LocalTime t, int years)
+{
+    // Beyond 10000 years the result is out of range anyway.
+    return years > 10000 || years < -10000 ? LocalTime() : AddMonths(t, years * 12);
+}
+
+LocalTime WithDayOfMonth(LocalTime t, int dayOfMonth)
+{
+    if (!t.IsValid())
+        return t;
+    int y, m, d;
+    CivilFromDays(t.day, y, m, d);
+    return Make(DaysFromCivil(y, m, std::min(dayOfMonth, DaysInMonth(y, m))), t.ms);
+}
+
+int64_t LocalClock::ToInstant(const LocalTime& local)
+{
+    if (!local.IsValid())
+        return INVALID_INSTANT;
+    for (const Day& known : m_days)
+    {
+        if (known.day == local.day)
+            return known.regular ? known.midnight + local.ms : InstantOf(ToDateTime(local));
+    }
+    Day& slot = m_days[m_next++ % (sizeof(m_days) / sizeof(m_days[0]))];
+    slot.day = local.day;
+    slot.midnight = InstantOf(ToDateTime(LocalTime{local.day, 0}));
+    const int64_t next = InstantOf(ToDateTime(LocalTime{local.day + 1, 0}));
+    slot.regular = slot.midnight != INVALID_INSTANT && next - slot.midnight == MS_PER_DAY;
+    return slot.regular ? slot.midnight + local.ms : InstantOf(ToDateTime(local));
+}
+
+Rule Rule::From(const icalrecurrencetype& rule)
+{
+    Rule r;
+    bool workingPrefix = true;
+    r.freq = rule.freq;
+    r.interval = rule.interval < 1 ? 1 : rule.interval;
+    r.count = rule.count;
+    r.until = rule.until;
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+    {
+        const int weekday = icalrecurrencetype_day_day_of_week(rule.by_day[i]);
+        if (i == 0)
+        {
+            r.firstWeekday = weekday;
+            r.firstPosition = icalrecurrencetype_day_position(rule.by_day[i]);
+        }
+        if (weekday >= 1 && weekday <= 7)
+            r.byDayMask |= 1u << (weekday - 1);
+        if (i < 5 && weekday != ICAL_MONDAY_WEEKDAY + i)
+            workingPrefix = false;
+        ++r.byDayCount;
+    }
+    r.workingDays = workingPrefix && r.byDayCount >= 5;
+    if (rule.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX)
+        r.firstSetPosition = rule.by_set_pos[0];
+    if (rule.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX)
+        r.firstMonthDay = rule.by_month_day[0];
+    return r;
+}
+
+bool Rule::AtMonthEnd() const
+{
+    return (byDayCount == 0 && firstMonthDay == -1) || (byDayCount == 1 && firstPosition == -1) ||
+           (workingDays && (firstSetPosition == -1 || firstPosition == -1));
+}
+
+bool Rule::NthWeekday() const
+{
+    return byDayCount > 0 && !(byDayCount == 1 && firstPosition == -1) && !workingDays;
+}
+
+int WeekdayShift(const icaltimetype& t, const LocalTime& seriesStart)
+{
+    if (!seriesStart.IsValid() || icaltime_is_null_time(t) || !icaltime_is_utc(t) ||
+        t.day == seriesStart.DayOfMonth())
+        return 0;
+    if (t.hour > seriesStart.Hour())
+        return 1;
+    return t.hour < seriesStart.Hour() ? -1 : 0;
+}
+
+unsigned ShiftedWeekdays(const Rule& rule, int shift)
+{
+    unsigned local = 0;
+    for (int v = 1; v <= 7; ++v)
+    {
+        if (rule.byDayMask & (1u << (v - 1)))
+            local |= 1u << (((v - 1 + shift) % 7 + 7) % 7);
+    }
+    return local;
+}
+
+LocalTime FindOccurrence(const Rule& rule, int shift, const LocalTime& seriesStart, const LocalTime& target,
+                         WeekendMask weekend)
+{
+    if (!seriesStart.IsValid() || !target.IsValid())
+        return Invalid();
+    const int n = rule.interval;
+    LocalTime c = seriesStart;
+    switch (rule.freq)
+    {
+    case ICAL_DAILY_RECURRENCE:
+    {
+        const int k = target.day - seriesStart.day;
+        return AddDays(c, k / n * n);
+    }
+    case ICAL_WEEKLY_RECURRENCE:
+    {
+        const int k = target.day - seriesStart.day;
+        c = AddDays(c, static_cast<int>(static_cast<int64_t>(k / 7 / n) * n * 7));
+        const unsigned weekdays = ShiftedWeekdays(rule, shift);
+        for (int i = 0; i < 7 && c.IsValid(); ++i)
+        {
+            if ((weekdays >> c.Weekday() & 1u) && !(c < target))
+                return c;
+            c = AddDays(c, 1);
+        }
+        return AddDays(c, -7);
+    }
+    case ICAL_MONTHLY_RECURRENCE:
+    {
+        int sy, sm, sd, ty, tm, td;
+        CivilFromDays(seriesStart.day, sy, sm, sd);
+        CivilFromDays(target.day, ty, tm, td);
+        c = AddMonths(c, ((ty - sy) * 12 + tm - sm) / n * n);
+        if (!c.IsValid())
+            return c;
+        const int p = rule.firstPosition;
+        if (rule.byDayCount == 1 && p == -1)
+        {
+            // The last weekday W of the month: from the last day of the month before, step back to W.
+            if (td > 15)
+                c = AddMonths(c, 1);
+            c = AddDays(c, -c.DayOfMonth());
+            if (!c.IsValid())
+                return c;
+            return AddDays(c, -((c.Weekday() - rule.firstWeekday + 8) % 7));
+        }
+        if (rule.workingDays)
+        {
+            if (rule.firstSetPosition == 1 || p == 1)
+            {
+                c = WithDayOfMonth(c, 1);
+                for (int i = 0; i < 7 && c.IsValid(); ++i, c = AddDays(c, 1))
+                {
+                    if (!IsWeekend(weekend, c.Weekday()))
+                        return c;
+                }
+                return Invalid(); // every weekday is a weekend day
+            }
+            if (rule.firstSetPosition == -1 || p == -1)
+            {
+                if (td > 15)
+                    c = AddMonths(c, 1);
+                c = AddDays(c, -c.DayOfMonth());
+                for (int i = 0; i < 7 && c.IsValid(); ++i, c = AddDays(c, -1))
+                {
+                    if (!IsWeekend(weekend, c.Weekday()))
+                        return c;
+                }
+                return Invalid();
+            }
+            return c;
+        }
+        if (rule.byDayCount > 0)
+        {
+            // The p-th weekday of the series start in the month (the month before for a target in the
+            // first week, whose p-th weekday for p > 1 lies later).
+            c = WithDayOfMonth(c, 1);
+            if (td <= 7 && p != 1)
+                c = AddMonths(c, -1);
+            if (!c.IsValid())
+                return c;
+            const int monthIndex = c.Year() * 12 + c.Month();
+            c = AddDays(c, (p - 1) * 7);
+            if (!c.IsValid())
+                return c;
+            c = AddDays(c, (7 - c.Weekday() + seriesStart.Weekday()) % 7);
+            if (!c.IsValid() || c.Year() * 12 + c.Month() != monthIndex)
+                return Invalid(); // the month has no such day
+            return c;
+        }
+        if (rule.firstMonthDay == -1)
+        {
+            if (td > 15)
+                c = AddMonths(c, 1);
+            return AddDays(c, -c.DayOfMonth());
+        }
+        return c;
+    }
+    case ICAL_YEARLY_RECURRENCE:
+        return AddYears(c, (target.Year() - seriesStart.Year()) / n * n);
+    default:
+        return c;
+    }
+}
+
+LocalTime NextOccurrence(const Rule& rule, int shift, const LocalTime& current, int seriesWeekday,
+                         WeekendMask weekend)
+{
+    if (!current.IsValid())
+        return Invalid();
+    const int n = rule.interval;
+    switch (rule.freq)
+    {
+    case ICAL_DAILY_RECURRENCE:
+        return AddDays(current, n);
+    case ICAL_WEEKLY_RECURRENCE:
+    {
+        // Weekdays are counted in the frame BYDAY was written in (the local weekday moved back by the
+        // shift), so a start just after local midnight keeps its weekday.
+        LocalTime c = current;
+        int d = ((current.Weekday() - shift) % 7 + 7) % 7 + 1;
+        for (int i = 0; i < 7; ++i)
+        {
+            c = AddDays(c, 1);
+            d = d % 7 + 1;
+            const bool found = rule.byDayMask & (1u << (d - 1));
+            if (d == seriesWeekday && n >= 2)
+                c = AddDays(c, (n - 1) * 7);
+            if (found)
+                return c;
+        }
+        return Invalid(); // BYDAY names no weekday
+    }
+    case ICAL_MONTHLY_RECURRENCE:
+    {
+        // Aim at the middle of the month n months on for rules whose day depends on the target's half
+        // of the month, at its first day otherwise.
+        LocalTime target = WithDayOfMonth(current, rule.AtMonthEnd() || rule.NthWeekday() ? 16 : 1);
+        target = AddMonths(target, n);
+        return FindOccurrence(rule, shift, current, target, weekend);
+    }
+    case ICAL_YEARLY_RECURRENCE:
+        return AddYears(current, n);
+    default:
+        return Invalid();
+    }
+}
+
+LocalTime LastWeeklyOccurrence(const Rule& rule, int shift, const LocalTime& seriesStart)
+{
+    const unsigned weekdays = ShiftedWeekdays(rule, shift);
+    if (!weekdays || !seriesStart.IsValid() || rule.count < 1)
+        return Invalid();
+    int offsets[7];
+    int perBlock = 0;
+    for (int o = 0; o < 7; ++o)
+    {
+        if (weekdays >> Weekday(seriesStart.day + o) & 1u)
+            offsets[perBlock++] = o;
+    }
+    const int64_t block = (rule.count - 1) / perBlock;
+    const int64_t days = block * rule.interval * 7 + offsets[(rule.count - 1) % perBlock];
+    return days > LAST_DAY ? Invalid() : AddDays(seriesStart, static_cast<int>(days));
+}
+} // namespace Recurrence

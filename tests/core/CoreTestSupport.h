@@ -1,0 +1,96 @@
+// Tests of the application core: a settings file of the test's own installed as the toolkit's
+// configuration object, and a capture of the program log.
+#pragma once
+
+#include "core/Log.h"
+#include "support/TestSupport.h"
+
+#include <wx/fileconf.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CoreTest
+{
+/// A settings file in a temporary folder, opened as a wxFileConfig and installed as the global
+/// configuration object for the scope; the previous object comes back afterwards.
+class ScopedConfig
+{
+public:
+    explicit ScopedConfig(const std::string& content = std::string())
+    {
+        m_path = m_dir / wxS("sorvandine2.ini");
+        Test::WriteFile(m_path, content);
+        m_config = new wxFileConfig(wxEmptyString, wxEmptyString, m_path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE,
+                                    wxConvAuto());
+        m_previous = wxConfigBase::Set(m_config);
+    }
+    ~ScopedConfig() { delete wxConfigBase::Set(m_previous); }
+    ScopedConfig(const ScopedConfig&) = delete;
+    ScopedConfig& operator=(const ScopedConfig&) = delete;
+
+    wxFileConfig* Config() const { return m_config; }
+    const wxString& Path() const { return m_path; }
+    const Test::TempDir& Dir() const { return m_dir; }
+    /// The file as it is on disk now, opened on its own (what a restart would read).
+    std::unique_ptr<wxFileConfig> OnDisk() const
+    {
+        return std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, m_path, wxEmptyString,
+                                              wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+    }
+    /// The text of key (a full path such as "GlobalSettings/FirstRun") in the file on disk; "<missing>"
+    /// when it is not there.
+    wxString OnDiskValue(const wxString& key) const
+    {
+        auto disk = OnDisk();
+        disk->SetExpandEnvVars(false);
+        wxString value;
+        return disk->Read(key, &value) ? value : wxString(wxS("<missing>"));
+    }
+
+private:
+    Test::TempDir m_dir;
+    wxString m_path;
+    wxFileConfig* m_config;
+    wxConfigBase* m_previous;
+};
+
+/// Points the log at a temporary file with the given mask for the scope; Lines() gives the messages
+/// without their time stamps.
+class LogCapture
+{
+public:
+    explicit LogCapture(int mask = LOG_DEFAULT_MASK) : m_mask(GetLogMask())
+    {
+        m_file = fopen((m_dir / wxS("test.log")).fn_str(), "w");
+        SetLogFile(m_file);
+        SetLogMask(mask);
+    }
+    ~LogCapture()
+    {
+        SetLogFile(nullptr);
+        fclose(m_file);
+        SetLogMask(m_mask);
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        const std::string text = Test::ReadFile(m_dir / wxS("test.log"));
+        size_t start = 0, end;
+        while ((end = text.find('\n', start)) != std::string::npos)
+        {
+            const std::string line = text.substr(start, end - start);
+            const size_t stamp = line.find("] ");
+            lines.push_back(stamp == std::string::npos ? line : line.substr(stamp + 2));
+            start = end + 1;
+        }
+        return lines;
+    }
+
+private:
+    Test::TempDir m_dir;
+    FILE* m_file;
+    int m_mask;
+};
+} // namespace CoreTest
