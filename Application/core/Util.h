@@ -11,16 +11,13 @@
 
 #include <libical/ical.h>
 
+#include <memory>
 #include <vector>
 
 class CAction;
 struct CTextLink;
 struct lua_State;
 struct ComponentEntry;
-
-#include <memory>
-
-class wxColour;
 class wxImage;
 class wxTopLevelWindow;
 class CWindowBase;
