@@ -16,6 +16,7 @@ namespace
 {
 // The settings used here, as the settings file names them. Per-window values: an override in
 // OverriddenSettings/<skin>/<window>, else the default value in DefaultSettings, else the built-in one.
+// Every read and write of settings in this file goes through the four functions below.
 const wxString GLOBAL_GROUP = wxS("/GlobalSettings/");
 const wxString DEFAULTS_GROUP = wxS("/DefaultSettings/");
 const wxString OVERRIDES_GROUP = wxS("/OverriddenSettings/");
