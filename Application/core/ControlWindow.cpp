@@ -247,7 +247,7 @@ void CControlWindow::OnTimer(wxTimerEvent& event)
         if (!set || !set->Tooltip || !app.GetTrayIcon()) break;
         wxPoint point = app.GetTrayIcon()->GetIconPosition();
         if (point.x == -1 || point.y == -1) break;
-        // MERGE-PENDING: point = CUtil::KeepOnScreen(wxRect(point, wxSize(0, 0)), 20, 0, true);
+        point = CUtil::KeepOnScreen(wxRect(point, wxSize(0, 0)), 20, 0, true);
         set->Tooltip->OpenAt(point.x, point.y, Config() ? Config()->TrayShowDuration : 30000);
         break;
     }
