@@ -96,6 +96,16 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
     LogDebug(wxS("CControlWindow::OnCommand(): menu command %d"), event.GetId());
 }
 
+void CControlWindow::RegisterHotkeys()
+{
+    CConfig* config = Config();
+    if (config && !config->Hotkeys.empty())
+        LogWarning(wxS("System-wide hot keys are not available in this version (%i configured)."),
+                   static_cast<int>(config->Hotkeys.size()));
+}
+
+void CControlWindow::UnregisterHotkeys() {}
+
 void CControlWindow::OnRunAction(wxCommandEvent& event)
 {
     std::unique_ptr<CAction> action(static_cast<CAction*>(event.GetClientData()));

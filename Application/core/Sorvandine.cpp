@@ -95,16 +95,6 @@ CSorvandine::~CSorvandine()
     if (m_LuaState) lua_close(m_LuaState);
     delete m_Locale;
     delete m_PendingCommand;
-    // Objects that outlive a failed start-up (OnExit does not run then).
-    delete m_ControlWindow;
-    delete m_Config;
-    if (m_LogFile)
-    {
-        SetLogFile(nullptr);
-        Platform::SetCrashLogDescriptor(-1);
-        delete m_LogFile;
-    }
-    delete m_InstanceChecker;
     icalmemory_free_ring();
     free_zone_directory();
 }
@@ -247,7 +237,7 @@ bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
     return result;
 }
 
-bool CSorvandine::OnInit()
+bool CSorvandine::Startup()
 {
     // 1. Crash record for fatal signals; nothing is logged before this.
     Platform::InstallFatalSignalHandler();
@@ -403,7 +393,22 @@ bool CSorvandine::OnInit()
     return true;
 }
 
+bool CSorvandine::OnInit()
+{
+    if (Startup()) return true;
+    // The toolkit calls no OnExit after a failed start-up: release what was made, in the same order.
+    Shutdown();
+    return false;
+}
+
 int CSorvandine::OnExit()
+{
+    Shutdown();
+    wxApp::OnExit();
+    return 0;
+}
+
+void CSorvandine::Shutdown()
 {
     CloseDialogs();
     Release(m_IPCServer);
@@ -421,7 +426,7 @@ int CSorvandine::OnExit()
     // A change made in the last second before quitting still waits for its deferred write.
     if (m_Config) m_Config->WritePendingSettings();
     delete wxConfigBase::Set(nullptr);
-    LogInfo(wxS("Sorvandine2 ended"));
+    if (m_Config) LogInfo(wxS("Sorvandine2 ended"));
     if (m_LogFile)
     {
         SetLogFile(nullptr);
@@ -435,18 +440,8 @@ int CSorvandine::OnExit()
         m_ControlWindow = nullptr;
     }
     Release(m_InstanceChecker);
-    wxApp::OnExit();
-    return 0;
 }
 
-bool CSorvandine::Refresh()
-{
-    LogInfo(wxS("Refreshing"));
-    if (m_SkinManager) m_SkinManager->ScanSkins();
-    return true;
-}
-
-void CSorvandine::SetDefaults(bool) {}
 
 void CSorvandine::SetConfig(CConfig* config)
 {

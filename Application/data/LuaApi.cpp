@@ -1,0 +1,4 @@
+// Calendar data: the script API.
+#include "data/LuaApi.h"
+
+void Lua_RegisterFunctions(lua_State*) {}
