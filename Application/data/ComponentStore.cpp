@@ -18,6 +18,8 @@ namespace
 {
 /// Every map of the store starts with room for this many entries.
 constexpr size_t INITIAL_BUCKETS = 100;
+/// Days whose start the day queries remember: a few months of grids and the occurrences they find.
+constexpr unsigned CLOCK_DAYS = 512;
 
 std::mutex g_settingsLock;
 std::function<StoreSettings()> g_settingsSource;
@@ -92,7 +94,7 @@ void ComponentEntry::ReadSchedule() const
 
 CComponentStore::CComponentStore()
     : m_committed(INITIAL_BUCKETS), m_pending(INITIAL_BUCKETS), m_calendars(INITIAL_BUCKETS), m_flushing(false),
-      m_clock(std::make_unique<Recurrence::LocalClock>())
+      m_clock(std::make_unique<Recurrence::LocalClock>(CLOCK_DAYS))
 {
 }
 
