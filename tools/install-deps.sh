@@ -4,9 +4,10 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config make
   libwxgtk3.2-dev libgtk-3-dev libx11-dev libical-dev liblua5.1-0-dev libcurl4-openssl-dev libexpat1-dev zlib1g-dev
-  libsdl2-mixer-dev tzdata fonts-dejavu-core zip unzip ca-certificates
+  libsdl2-mixer-dev tzdata locales fonts-dejavu-core zip unzip ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox x11-utils binutils
+  xdg-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -18,3 +19,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Locales the date formatting tests compare against (they skip where a locale is missing).
+for loc in en_US de_DE; do
+  locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$" || { SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"; $SUDO localedef -i "$loc" -f UTF-8 "$loc.UTF-8"; }
+done

@@ -21,12 +21,30 @@ XVFB_PID=$!
 export DISPLAY=":$DISPLAY_NUM" GDK_BACKEND=x11 LC_ALL=C.UTF-8 SDL_AUDIODRIVER=dummy NO_AT_BRIDGE=1
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
+LOG_DIR="$(mktemp -d)"
+status=0
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$JOBS" --timeout 600
+ctest --output-on-failure -j "$JOBS" --timeout 600 2>&1 | tee "$LOG_DIR/main.txt" || status=1
 
 # The store and plug-in tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ "${SORVANDINE_SKIP_SANITIZE:-0}" != "1" ]; then
   BUILD_DIR="$SAN_DIR" "$ROOT/tools/build.sh" -DCMAKE_BUILD_TYPE=Debug -DSORVANDINE_SANITIZE=ON -DSORVANDINE_BENCH=OFF
   cd "$SAN_DIR"
-  ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -L 'data|plugins'
+  if ctest -N -L 'data|plugins' | grep -q 'Total Tests: [1-9]'; then
+    ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -L 'data|plugins' 2>&1 \
+      | tee "$LOG_DIR/sanitize.txt" || status=1
+  fi
 fi
+
+# One closing line over both runs.
+passed=0; failed=0
+for f in "$LOG_DIR"/*.txt; do
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$f" | tail -1)
+  [ -z "$line" ] && { status=1; continue; }
+  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+  passed=$((passed + total - bad)); failed=$((failed + bad))
+done
+rm -rf "$LOG_DIR"
+echo "Summary: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ "$status" -eq 0 ]

@@ -56,7 +56,7 @@ class wxPropertyGrid;
     X(bool, EventListAgeFromStartOfWeek, true)                                                         \
     X(bool, EventListGroupMultidayEvents, false)                                                       \
     X(int, EventListShowComingEvents, 7)                                                               \
-    X(wxString, EventListHeaderFormat, wxString()) /* read without environment expansion */           \
+    X(wxString, EventListHeaderFormat, wxString()) /* read without environment expansion */            \
     X(bool, TodoListShowDueTime, true)                                                                 \
     X(bool, TodoListShowLocation, true)                                                                \
     X(bool, TodoListShowCalendar, false)                                                               \
@@ -97,7 +97,7 @@ class wxPropertyGrid;
     X(int, DefaultSizeX, 200)                                                                          \
     X(int, DefaultSizeY, 200)                                                                          \
     X(int, HideFromAlarmAfterDays, 7)                                                                  \
-    X(int, Language, 56) /* the settings file's language number (CConfig::ToToolkitLanguage) */      \
+    X(int, Language, 56) /* the settings file's language number (CConfig::ToToolkitLanguage) */        \
     X(bool, AdvancedSkin, false)                                                                       \
     X(bool, ShowTrayIcon, true)                                                                        \
     X(bool, ShowDockIcon, true)                                                                        \
@@ -114,16 +114,16 @@ class wxPropertyGrid;
     X(int, TrayShowDuration, 30000)                                                                    \
     X(int, TooltipTodoItems, -1)                                                                       \
     X(int, TooltipShowDelay, 1000)                                                                     \
-    X(wxString, DateFormat, wxString()) /* empty: the system's format */                              \
+    X(wxString, DateFormat, wxString()) /* empty: the system's format */                               \
     X(wxString, TooltipFormat, wxS("Sorvandine"))                                                      \
-    X(wxString, TimeFormat, wxString()) /* empty: the system's format */                              \
+    X(wxString, TimeFormat, wxString()) /* empty: the system's format */                               \
     X(wxString, SkinLanguage, wxString())                                                              \
     X(wxString, DefaultEventTemplate, wxString())                                                      \
     X(wxString, DefaultTodoTemplate, wxString())                                                       \
     X(wxString, DefaultAlarmFile, wxS("resources/alarm.wav"))                                          \
     X(int, AlarmDefaultSnoozeTime, 60)                                                                 \
     X(bool, KeepAlarmOnTop, true)                                                                      \
-    X(wxString, Categories, wxString(CConfig::DEFAULT_CATEGORIES))                                               \
+    X(wxString, Categories, wxString(CConfig::DEFAULT_CATEGORIES))                                     \
     X(wxString, SnoozeTimes, wxS("1;5;10;30;60;120")) /* minutes */                                    \
     X(wxString, SelectedCategories, wxString())                                                        \
     X(wxString, SelectedCalendars, wxString())                                                         \

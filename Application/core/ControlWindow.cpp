@@ -1,20 +1,91 @@
-// Application core: the hidden control window and its command events.
+// Application core: the hidden control window: command events, heartbeat and timers, script timers
+// and global script event handlers.
 #include "core/ControlWindow.h"
+#include "core/Action.h"
+#include "core/Config.h"
 #include "core/Log.h"
+#include "core/Sorvandine.h"
+#include "core/Util.h"
+#include "data/ComponentStore.h"
+#include "dialogs/DialogMessage.h"
+#include "dialogs/Dialogs.h"
+#include "platform/PowerMonitor.h"
+#include "skin/WindowSet.h"
+#include "windows/TrayIcon.h"
+#include "windows/WindowTooltip.h"
+#include "CalendarHandler.h"
 
+#include <wx/config.h>
+#include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/power.h>
+#include <wx/sizer.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
 
 wxDEFINE_EVENT(wxEVT_CONTROL_COMMAND, wxCommandEvent);
 
-CControlWindow::CControlWindow()
-    : wxFrame(nullptr, wxID_ANY, wxS("Sorvandine2 Control"), wxDefaultPosition, wxSize(1, 1),
-              wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW)
+namespace
 {
-    // Realized but never shown, so menus can pop up from it and events have a window to go to.
-    Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnControlCommand, this);
+/// Height above which a modeless message box takes no further rows.
+constexpr int MESSAGE_BOX_MAX_HEIGHT = 800;
+
+CConfig* Config() { return wxGetApp().GetConfig(); }
+} // namespace
+
+CControlWindow::CControlWindow()
+    : wxFrame(nullptr, wxID_ANY, wxS("Sorvandine2 Control Window"), wxDefaultPosition, wxDefaultSize, 0,
+              wxS("frame")),
+      m_TickTimer(this, TIMER_TICK), m_RedrawTimer(this, TIMER_REDRAW), m_ResumeTimer(this, TIMER_RESUME),
+      m_TrayPopupTimer(this, TIMER_TRAY_POPUP), m_ResumeDetector(std::make_unique<CResumeDetector>())
+{
+    Today = CUtil::Now();
+    Move(0, 0);
+
+    Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnRunAction, this, ID_CMD_RUN_ACTION);
+    Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnRefresh, this, ID_CMD_REFRESH);
+    Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnMessage, this, ID_CMD_MESSAGE);
+    Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnInstallFile, this, ID_CMD_INSTALL_FILE);
+    Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnQuickAdd, this, ID_CMD_QUICK_ADD);
+    Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnReloadComponents, this, ID_CMD_RELOAD_COMPONENTS);
+    Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnWriteSetting, this, ID_CMD_WRITE_SETTING);
+#ifdef wxHAS_POWER_EVENTS
+    Bind(wxEVT_POWER_RESUME, &CControlWindow::OnPowerResume, this);
+#endif
+    Bind(wxEVT_DISPLAY_CHANGED, &CControlWindow::OnDisplayChanged, this);
+    Bind(wxEVT_TIMER, &CControlWindow::OnTimer, this, TIMER_TICK, TIMER_REDRAW);
+    Bind(wxEVT_TIMER, &CControlWindow::OnScriptTimer, this, TIMER_SCRIPT);
+    Bind(wxEVT_TIMER, &CControlWindow::OnTimer, this, TIMER_RESUME, TIMER_TRAY_POPUP);
+    Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, 100, 999);
+    Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, 4999, 5999);
+
+    m_TickTimer.Start(1000);
 }
 
-CControlWindow::~CControlWindow() = default;
+CControlWindow::~CControlWindow()
+{
+    ClearScriptTimers();
+    ClearEventHandlers();
+}
+
+wxTimer& CControlWindow::GetTimer(int id)
+{
+    switch (id)
+    {
+    case TIMER_REDRAW: return m_RedrawTimer;
+    case TIMER_RESUME: return m_ResumeTimer;
+    case TIMER_TRAY_POPUP: return m_TrayPopupTimer;
+    default: return m_TickTimer;
+    }
+}
+
+void CControlWindow::Post(const wxCommandEvent& event)
+{
+    if (CControlWindow* window = wxGetApp().GetControlWindow()) window->GetEventHandler()->AddPendingEvent(event);
+}
 
 void CControlWindow::CheckForUpdates() {}
 
@@ -25,7 +96,242 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
     LogDebug(wxS("CControlWindow::OnCommand(): menu command %d"), event.GetId());
 }
 
-void CControlWindow::OnControlCommand(wxCommandEvent& event)
+void CControlWindow::OnRunAction(wxCommandEvent& event)
 {
-    LogDebug(wxS("CControlWindow::OnControlCommand(): command %d"), event.GetId());
+    std::unique_ptr<CAction> action(static_cast<CAction*>(event.GetClientData()));
+    wxGetApp().RunFunction(action.get());
 }
+
+void CControlWindow::OnRefresh(wxCommandEvent&) { wxGetApp().Refresh(); }
+
+void CControlWindow::OnMessage(wxCommandEvent& event)
+{
+    const wxString text = event.GetString();
+    if (MessageDialog && MessageDialog->IsShown())
+    {
+        if (MessageDialog->GetSize().GetHeight() <= MESSAGE_BOX_MAX_HEIGHT)
+        {
+            MessageDialog->AddMessage(static_cast<int>(event.GetExtraLong() & 0xF00), text.BeforeFirst('\n'),
+                                      text.AfterFirst('\n'));
+            MessageDialog->GetSizer()->SetSizeHints(MessageDialog);
+        }
+        return;
+    }
+    if (MessageDialog) MessageDialog->Destroy();
+    MessageDialog = CDialogMessage::Create(nullptr, static_cast<int>(event.GetExtraLong()), text);
+    MessageDialog->ShowModeless();
+    MessageDialog->Raise();
+}
+
+void CControlWindow::OnInstallFile(wxCommandEvent& event)
+{
+    LogWarning(wxS("Installing files is not available yet: %s"), event.GetString());
+}
+
+void CControlWindow::OnReloadComponents(wxCommandEvent& event)
+{
+    CComponentStore* store = wxGetApp().GetComponentStore();
+    CConfig* config = Config();
+    if (!store || !config) return;
+    const wxString id = event.GetString();
+    store->Clear(id, false);
+    for (const wxString& calendarId : config->CalendarIds)
+    {
+        CCalendarHandler* handler = store->GetCalendar(calendarId);
+        if (!handler || !handler->enabled || !(CUtil::GetCalendarFlags(handler) & PluginSupportFlags::READ)) continue;
+        if (id.empty() || id == calendarId) handler->Reload();
+    }
+    store->FlushComponents();
+    wxGetApp().Redraw(true);
+}
+
+void CControlWindow::OnWriteSetting(wxCommandEvent& event)
+{
+    const wxArrayString parts = CUtil::StringToArray(event.GetString(), wxS(";"));
+    if (parts.size() != 3)
+    {
+        LogWarning(wxS("The setting doesn't contain all components: %s"), event.GetString());
+        return;
+    }
+    wxConfigBase* config = wxConfigBase::Get();
+    const wxString oldPath = config->GetPath();
+    config->SetPath(parts[0]);
+    config->Write(parts[1], parts[2]);
+    config->SetPath(oldPath);
+}
+
+void CControlWindow::OnQuickAdd(wxCommandEvent& event)
+{
+    LogWarning(wxS("Quick add is not available yet: %s"), event.GetString());
+}
+
+void CControlWindow::OnDisplayChanged(wxDisplayChangedEvent& event)
+{
+    // The toolkit asks the display server again on every query: nothing cached to drop.
+    m_RedrawTimer.Stop();
+    m_RedrawTimer.StartOnce(1000);
+    event.Skip();
+}
+
+#ifdef wxHAS_POWER_EVENTS
+void CControlWindow::OnPowerResume(wxPowerEvent&) { StartResumeTimer(); }
+#endif
+
+void CControlWindow::StartResumeTimer()
+{
+    const int delay = Config() ? Config()->ResumeDelay : 0;
+    LogDebug(wxS("Resuming the power in %i msecs..."), delay);
+    if (delay > 0) m_ResumeTimer.StartOnce(delay);
+}
+
+void CControlWindow::SetResumeDetector(std::unique_ptr<CResumeDetector> detector)
+{
+    m_ResumeDetector = std::move(detector);
+}
+
+void CControlWindow::Tick()
+{
+    CSorvandine& app = wxGetApp();
+    CConfig* config = Config();
+
+    // A resume from suspend shows as a jump between the clocks.
+    if (m_ResumeDetector && m_ResumeDetector->CheckResumed()) StartResumeTimer();
+
+    // 1. Commit queued store changes.
+    if (CComponentStore* store = app.GetComponentStore())
+        if (store->FlushComponents()) app.Redraw(false);
+
+    // 2. Deferred settings write, once the requests stopped for a tick.
+    if (config) config->OnHeartbeat(LastPendingWrites);
+
+    // 3. Day change (either direction).
+    const wxDateTime now = CUtil::Now();
+    bool dayChanged = false;
+    if (now.GetDay() != Today.GetDay() || now.GetMonth() != Today.GetMonth() || now.GetYear() != Today.GetYear())
+    {
+        dayChanged = true;
+        Today = now;
+        app.SetDisplayDate(Today);
+        app.Redraw(false);
+        if (!(now.GetHour() == 0 && now.GetMinute() == 0)) m_RedrawTimer.StartOnce(15000);
+        if (config && config->AutomaticBackupCount > 0)
+            CDialogManager::AutomaticBackup(app.GetPath(PATH_BACKUPS), config->AutomaticBackupCount);
+    }
+
+    // 4. Today's tooltip at the tray icon after start-up and after a day change.
+    if ((FirstTick || dayChanged) && config && config->EventsInTray && config->ShowTrayIcon)
+    {
+        m_TrayPopupTimer.StartOnce(5000);
+        FirstTick = false;
+    }
+
+    // 5. Never shown.
+    if (IsShown()) Hide();
+}
+
+void CControlWindow::OnTimer(wxTimerEvent& event)
+{
+    CSorvandine& app = wxGetApp();
+    switch (event.GetId())
+    {
+    case TIMER_TICK:
+        Tick();
+        break;
+    case TIMER_REDRAW:
+        app.Redraw(true);
+        if (app.GetTrayIcon()) app.GetTrayIcon()->UpdateIcon(CUtil::Now().GetDay(), true);
+        break;
+    case TIMER_TRAY_POPUP:
+    {
+        CWindowSet* set = app.GetWindowSet();
+        if (!set || !set->Tooltip || !app.GetTrayIcon()) break;
+        wxPoint point = app.GetTrayIcon()->GetIconPosition();
+        if (point.x == -1 || point.y == -1) break;
+        // MERGE-PENDING: point = CUtil::KeepOnScreen(wxRect(point, wxSize(0, 0)), 20, 0, true);
+        set->Tooltip->OpenAt(point.x, point.y, Config() ? Config()->TrayShowDuration : 30000);
+        break;
+    }
+    case TIMER_RESUME:
+    {
+        LogDebug(wxS("Got resume timer event. Reloading the components..."));
+        RunEventHandlers(SCRIPT_EVENT_RESUME);
+        wxCommandEvent reload(wxEVT_CONTROL_COMMAND, ID_CMD_RELOAD_COMPONENTS);
+        OnReloadComponents(reload);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CControlWindow::AddScriptTimer(int intervalMs, int functionRef, const wxString& data)
+{
+    auto info = std::make_unique<CScriptTimerInfo>();
+    info->timer = std::make_unique<wxTimer>(this, TIMER_SCRIPT);
+    info->timer->Start(intervalMs);
+    info->functionRef = functionRef;
+    info->data = data;
+    ScriptTimers.push_back(std::move(info));
+}
+
+void CControlWindow::OnScriptTimer(wxTimerEvent& event)
+{
+    auto found = std::find_if(ScriptTimers.begin(), ScriptTimers.end(),
+                              [&](const auto& info) { return info->timer.get() == &event.GetTimer(); });
+    lua_State* L = wxGetApp().GetLuaState();
+    if (found == ScriptTimers.end() || !L) return;
+    CScriptTimerInfo& info = **found;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, info.functionRef);
+    const wxScopedCharBuffer data = info.data.utf8_str();
+    lua_pushstring(L, data.data());
+    if (lua_pcall(L, 1, 1, 0) != 0)
+    {
+        LogError(wxS("Script timer callback failed: %s"), wxString::FromUTF8(lua_tostring(L, -1)));
+        lua_pop(L, 1);
+        return;
+    }
+    const bool stop = lua_isboolean(L, -1) && !lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    if (stop)
+    {
+        luaL_unref(L, LUA_REGISTRYINDEX, info.functionRef);
+        info.timer->Stop();
+        ScriptTimers.erase(found);
+    }
+}
+
+void CControlWindow::ClearScriptTimers()
+{
+    for (auto& info : ScriptTimers) info->timer->Stop();
+    ScriptTimers.clear();
+}
+
+void CControlWindow::AddEventHandler(int functionRef, int eventId, const wxString& data)
+{
+    auto info = std::make_unique<CScriptHandlerInfo>();
+    info->eventId = eventId;
+    info->functionRef = functionRef;
+    info->data = data;
+    EventHandlers.push_back(std::move(info));
+}
+
+void CControlWindow::RunEventHandlers(int eventId)
+{
+    lua_State* L = wxGetApp().GetLuaState();
+    if (!L) return;
+    for (const auto& info : EventHandlers)
+    {
+        if (info->eventId != eventId) continue;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, info->functionRef);
+        lua_pushnil(L);
+        const wxScopedCharBuffer data = info->data.utf8_str();
+        lua_pushstring(L, data.data());
+        if (lua_pcall(L, 2, 0, 0) != 0)
+        {
+            LogError(wxS("Script event callback failed: %s"), wxString::FromUTF8(lua_tostring(L, -1)));
+            lua_pop(L, 1);
+        }
+    }
+}
+
+void CControlWindow::ClearEventHandlers() { EventHandlers.clear(); }

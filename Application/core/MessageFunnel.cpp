@@ -98,6 +98,17 @@ int CMessageFunnel::Show(const MessageRequest& request, bool toolkitCodes, const
     return answer;
 }
 
+void CMessageFunnel::Notify(const MessageRequest& request)
+{
+    Responder responder;
+    {
+        std::lock_guard<std::mutex> guard(g_funnelLock);
+        responder = g_responder;
+    }
+    if (responder) responder(request);
+    Record(request, 0);
+}
+
 int CMessageFunnel::MessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent)
 {
     MessageRequest request;

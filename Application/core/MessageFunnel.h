@@ -25,6 +25,9 @@ public:
     /// one line per message. toolkitCodes: answer with wxYES/wxNO/wxOK/wxCANCEL instead of wxID_* ids.
     static int Show(const MessageRequest& request, bool toolkitCodes, const std::function<int()>& show);
 
+    /// Records a message that needs no answer (a modeless box): the responder sees it too.
+    static void Notify(const MessageRequest& request);
+
     /// Sets (or with an empty function clears) the responder; returns the previous one.
     static Responder SetResponder(Responder responder);
 

@@ -1,5 +1,6 @@
 // Application core: the application object: folders, start-up, shut-down and the command line.
 #include "core/Sorvandine.h"
+#include "core/Action.h"
 #include "core/Config.h"
 #include "core/ControlWindow.h"
 #include "core/IPCServer.h"
@@ -14,6 +15,7 @@
 #include "skin/SkinManager.h"
 #include "skin/WindowSet.h"
 #include "windows/TrayIcon.h"
+#include "windows/WindowContainer.h"
 
 #include <wx/cmdline.h>
 #include <wx/ffile.h>
@@ -306,6 +308,18 @@ bool CSorvandine::OnInit()
 
     // 9. The settings object with its built-in defaults (the refresh reads the file).
     m_Config = new CConfig;
+    // The store reads its settings through the application's settings object.
+    CComponentStore::SetSettingsSource([] {
+        StoreSettings settings;
+        if (const CConfig* config = wxGetApp().GetConfig())
+        {
+            settings.hideFromAlarmAfterDays = config->HideFromAlarmAfterDays;
+            settings.showTasksInCalendar = config->ShowTasksInCalendar.Get(wxEmptyString, wxEmptyString);
+            settings.todoListHideCompleted = config->TodoListHideCompleted.Get(wxEmptyString, wxEmptyString);
+            settings.todoListHideCanceled = config->TodoListHideCanceled.Get(wxEmptyString, wxEmptyString);
+        }
+        return settings;
+    });
 
     // 10. The log file, truncated at every start.
     {
@@ -445,6 +459,57 @@ bool CSorvandine::Refresh()
 }
 
 void CSorvandine::SetDefaults(bool) {}
+
+void CSorvandine::SetConfig(CConfig* config)
+{
+    delete m_Config;
+    m_Config = config;
+}
+
+void CSorvandine::SetPluginManager(CPluginManager* manager)
+{
+    delete m_PluginManager;
+    m_PluginManager = manager;
+}
+
+void CSorvandine::SetComponentStore(CComponentStore* store)
+{
+    delete m_ComponentStore;
+    m_ComponentStore = store;
+}
+
+void CSorvandine::SetControlWindow(CControlWindow* window)
+{
+    if (m_ControlWindow) m_ControlWindow->Destroy();
+    m_ControlWindow = window;
+}
+
+void CSorvandine::Redraw(bool full)
+{
+    if (!m_WindowSet) return;
+    m_Redrawing = true;
+    for (CWindowContainer* window : m_WindowSet->Windows)
+        if (window) window->Redraw(full, full);
+    m_Redrawing = false;
+}
+
+void CSorvandine::RunFunction(const CAction* action)
+{
+    if (!action || !m_LuaState) return;
+    lua_State* L = m_LuaState;
+    const wxScopedCharBuffer name = action->Name.utf8_str();
+    lua_getfield(L, LUA_GLOBALSINDEX, name.data());
+    for (const wxString& value : action->Values)
+    {
+        const wxScopedCharBuffer text = value.utf8_str();
+        lua_pushlstring(L, text.data(), text.length());
+    }
+    if (lua_pcall(L, static_cast<int>(action->Values.size()), 0, 0) != 0)
+    {
+        LogError(wxS("Running function \"%s\" failed: %s"), action->Name, wxString::FromUTF8(lua_tostring(L, -1)));
+        lua_pop(L, 1);
+    }
+}
 
 void CSorvandine::SetDisplayDate(const wxDateTime& date)
 {

@@ -14,6 +14,7 @@ class CControlWindow;
 class CTrayIcon;
 class CWindowSet;
 class CIPCServer;
+class CAction;
 class wxFFile;
 class wxSingleInstanceChecker;
 class wxLocale;
@@ -75,6 +76,12 @@ public:
     bool Refresh();
     void SetDefaults(bool skinOnly);
 
+    /// Redraws every skin window (fully when full).
+    void Redraw(bool full);
+    /// Calls the global script function the action names with the action's values; failures are
+    /// logged. Nothing for a null action or without a script state.
+    void RunFunction(const CAction* action);
+
     /// Moves the displayed month to the month of the given day.
     void SetDisplayDate(const wxDateTime& date);
     void CloseDialogs();
@@ -82,6 +89,13 @@ public:
 
     /// Writes the crash record of a fatal signal; the process then ends by that signal.
     static void ExceptionFilter(int signal);
+
+    /// Put an owned object in place of the current one (which is deleted). Start-up creates these
+    /// itself; parts of the program that run without the full start-up (tests) install their own.
+    void SetConfig(CConfig* config);
+    void SetPluginManager(CPluginManager* manager);
+    void SetComponentStore(CComponentStore* store);
+    void SetControlWindow(CControlWindow* window);
 
     CConfig* GetConfig() const { return m_Config; }
     CSkinManager* GetSkinManager() const { return m_SkinManager; }

@@ -9,13 +9,14 @@
 #include <wx/dynarray.h>
 #include <wx/colour.h>
 
-class CAction;
-struct CTextLink;
-struct lua_State;
-
 #include <libical/ical.h>
 
 #include <vector>
+
+class CAction;
+struct CTextLink;
+struct lua_State;
+struct ComponentEntry;
 
 class CUtil
 {
@@ -52,6 +53,9 @@ public:
     static wxString IntArrayToString(const wxArrayInt& values);
     /// Splits at every character of delimiters, keeping only the non-empty pieces in order.
     static wxArrayString StringToArray(const wxString& text, const wxString& delimiters);
+    /// Support flags of the calendar's plug-in (0 when it is not loaded), without WRITE for a
+    /// read-only calendar.
+    static int GetCalendarFlags(const class CCalendarHandler* handler);
     /// Joins with ";", writing the separator only after a non-empty text so far.
     static wxString ArrayToString(const wxArrayString& items);
     /// "r,g,b[,a]"; missing components are 255, each value taken modulo 256; empty: opaque white.
@@ -102,6 +106,46 @@ public:
     static CAction* CloneAction(const CAction* action);
 
     // ---- Dates and times (UtilDate.cpp) ----------------------------------------------------------
+    // Dates are local times. Formats and the weekend come from the settings (GetUtilSettings).
+
+    /// Time of day in the TimeFormat setting, else in the locale's time format without seconds.
+    static wxString FormatTime(const wxDateTime& date);
+    /// Date in the DateFormat setting, else in the locale's long date format.
+    static wxString FormatDate(const wxDateTime& date);
+    /// Translated name of month 1 (January) to 12; empty for other numbers.
+    static wxString GetMonthName(int month, bool abbreviated);
+    /// Name of weekday 0 (Sunday) to 6, translated when asked, or only its first character; empty
+    /// for other numbers.
+    static wxString GetWeekdayName(int weekday, bool abbreviated, bool firstLetterOnly, bool translate);
+    /// Whether weekday (0 = Sunday) is a weekend day by the WeekendDays setting.
+    static bool IsWeekend(int weekday);
+    /// The "YYYY" (fallback in that year) and "YYYYMMDD" (that day at noon) forms skins write, an
+    /// optional leading "=" dropped; the fallback for any other text. An impossible eight-digit date
+    /// logs a warning and gives the fallback.
+    static wxDateTime ParseDate(wxString text, const wxDateTime& fallback);
+    /// Sets hour and minute from a typed time ("930", "12:30 PM", "7pm"); the date stays.
+    static void ParseTime(wxDateTime& time, const wxString& text);
+    /// Reads "today", "tomorrow", a weekday name (the next such day, today included) or a numeric
+    /// date ("d.m.[y]", "d-m-[y]", "m/d/[y]"; a day already past this year means next year) into
+    /// out at 00:00; out stays unchanged when nothing matches and is invalid for an impossible day.
+    static void ParseNaturalDate(wxDateTime& out, const wxString& text);
+    /// Replaces each tag [days], [weeks], [months], [years] (optionally "=YYYY" or "=YYYYMMDD" after
+    /// the keyword for a reference other than now) by the distance between date and the reference.
+    static wxString& ExpandDateTags(wxString& text, const wxDateTime& date);
+    /// Adds calendar days (negative: earlier), keeping the wall-clock time; a time that falls into a
+    /// daylight-saving gap moves forward by the gap.
+    static void AddDays(wxDateTime& date, int days);
+    /// AddDays with the negated count.
+    static void SubtractDays(wxDateTime& date, int days);
+    /// Translated ordinal ("1st", "12th", "22nd").
+    static wxString GetOrdinal(int n);
+    /// " (30th)" for a birthday or anniversary in its 30th year on day (counted from 100 days
+    /// before the anniversary), else empty. The item counts by a CATEGORIES value, else by the
+    /// visual category of a calendar holding it (calendarCategories, in order).
+    static wxString GetAnniversaryText(icalcomponent* component, const wxArrayString& calendarCategories,
+                                       const wxDateTime& day);
+    /// The same for a store entry, whose calendars' visual categories count; empty for null.
+    static wxString GetAnniversaryText(const ComponentEntry* entry, const wxDateTime& day);
 
     // ---- iCalendar properties (UtilIcal.cpp) -----------------------------------------------------
     // Texts cross to libical as UTF-8 and are read back as UTF-8 (the system code page when the bytes
@@ -156,6 +200,19 @@ public:
     // ---- Images (UtilImage.cpp) ------------------------------------------------------------------
 
     // ---- Base64, random seed, machine identifier (UtilBase64.cpp) --------------------------------
+    // The machine identifier itself is CWindowImplWin32::GetMachineID (windows/WindowImplWin32.h).
+    /// The bytes as standard Base64 text with "=" padding and no line breaks; empty for no bytes.
+    static wxString EncodeBase64(const wxMemoryBuffer& data);
+    /// The bytes of a Base64 text (its UTF-8 form). Never fails: malformed text gives whatever its
+    /// groups of four characters give, text shorter than one group gives no bytes.
+    static wxMemoryBuffer DecodeBase64(const wxString& text);
+    /// The 4 bytes of the installation's seed file "randomseed" in the configuration folder; empty
+    /// when the file is missing, shorter than 4 bytes or unreadable. Only the first 4 bytes count.
+    static wxMemoryBuffer ReadRandomSeed();
+    /// Creates the seed file with 4 bytes from the system's random source (owner-only, never
+    /// replacing a valid seed: when another caller created it first, its seed is returned). Empty
+    /// when no seed could be made or written.
+    static wxMemoryBuffer CreateRandomSeed();
 
     // ---- Window geometry and screen placement (UtilGeometry.cpp) ---------------------------------
 };

@@ -98,7 +98,11 @@ CComponentStore::CComponentStore()
 {
 }
 
-CComponentStore::~CComponentStore() { Clear(wxEmptyString, true); }
+CComponentStore::~CComponentStore()
+{
+    Clear(wxEmptyString, true);
+    LogVerbose(wxS("Component store deleted"));
+}
 
 StoreSettings CComponentStore::GetSettings()
 {

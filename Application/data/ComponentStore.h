@@ -191,6 +191,9 @@ public:
     void RemoveFromIndex(ComponentEntry* entry);
 
     // ---- Recurrence ----------------------------------------------------------------------------
+    /// Whole days from the date of from to the date of to, both taken at local midnight; negative when
+    /// to is earlier. A day of 23 or 25 hours across a daylight-saving change counts as one day.
+    static int DaysBetween(const wxDateTime& from, const wxDateTime& to);
     /// Whether an EXDATE value falls on the same local date as date.
     static bool IsExcludedDate(icalcomponent* item, const wxDateTime& date);
     /// End of the item or of its series; invalid when the series runs for ever.

@@ -116,6 +116,20 @@ int CDialogMessage::ShowModal()
     });
 }
 
+void CDialogMessage::ShowModeless()
+{
+    MessageRequest request;
+    request.kind = wxS("modeless");
+    request.caption = GetTitle();
+    request.header = m_Header;
+    request.text = m_Text;
+    request.style = m_Style;
+    CMessageFunnel::Notify(request);
+    GetSizer()->SetSizeHints(this);
+    Centre();
+    Show();
+}
+
 void CDialogMessage::OnButton(wxCommandEvent& event)
 {
     if (IsModal())

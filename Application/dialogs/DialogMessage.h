@@ -21,6 +21,8 @@ public:
     void AddMessage(int kind, const wxString& header, const wxString& text);
     /// Modal; the id of the button pressed. Goes through the message funnel.
     int ShowModal() override;
+    /// Shows the box without waiting; the funnel records it.
+    void ShowModeless();
 
     /// Modal question with "&Yes" and "&No"; wxID_YES or wxID_NO. A null parent is allowed.
     static int AskYesNo(wxWindow* parent, const wxString& header, const wxString& text);

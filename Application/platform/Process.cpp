@@ -63,6 +63,10 @@ extern "C" void OnFatalSignal(int signal)
     memset(&action, 0, sizeof action);
     action.sa_handler = SIG_DFL;
     sigaction(signal, &action, nullptr);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigaddset(&pending, signal);
+    sigprocmask(SIG_UNBLOCK, &pending, nullptr);
     raise(signal);
     _exit(128 + signal);
 }
@@ -93,7 +97,9 @@ void InstallFatalSignalHandler()
 
 void SetCrashReportFolder(const wxString& folder)
 {
-    const wxScopedCharBuffer path = (folder + wxS("sorvandine2-crash.txt")).fn_str();
+    // The converted buffer lives in the string: keep the string alive while it is read.
+    const wxString file = folder + wxS("sorvandine2-crash.txt");
+    const wxScopedCharBuffer path = file.fn_str();
     if (path.length() < sizeof g_crashPath) strcpy(g_crashPath, path.data());
 }
 

@@ -2,6 +2,7 @@
 // (a GTK top-level here).
 #pragma once
 
+#include <wx/buffer.h>
 #include <wx/frame.h>
 
 /// Z-order values of the per-window setting WindowPosition.
@@ -24,4 +25,9 @@ public:
     void SetZOrder(int position);
     /// Invalidates the rectangle (the whole window when null).
     void Refresh(bool erase, const wxRect* rect) override;
+
+    /// The machine identifier (key material of values stored by earlier versions): built once per
+    /// process under its lock, safe from any thread. Read its bytes; never copy or change the
+    /// buffer object itself from another thread (its reference count is not atomic).
+    static const wxMemoryBuffer& GetMachineID();
 };

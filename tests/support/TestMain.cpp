@@ -9,7 +9,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -24,12 +26,16 @@ int main(int argc, char** argv)
         std::cerr << "The tests need an X display: run them through tools/test.sh (it starts Xvfb).\n";
         return 2;
     }
-    wxApp::SetInstance(new CSorvandine);
-    if (!wxEntryStart(argc, argv))
+    // Under heavy load the display connection can fail once; try again before giving up.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt)
     {
-        std::cerr << "The toolkit did not start.\n";
-        return 2;
+        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        wxApp::SetInstance(new CSorvandine);
+        started = wxEntryStart(argc, argv);
+        if (!started) std::cerr << "The toolkit did not start (attempt " << attempt + 1 << ").\n";
     }
+    if (!started) return 2;
     InstallToolkitLogRouting();
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();

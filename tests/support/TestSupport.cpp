@@ -1,5 +1,7 @@
 // Test support: helpers shared by every test program.
 #include "support/TestSupport.h"
+#include "core/Log.h"
+#include "core/Sorvandine.h"
 
 #include <wx/app.h>
 #include <wx/window.h>
@@ -14,6 +16,8 @@
 #include <thread>
 
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +36,47 @@ TempDir::TempDir()
 }
 
 TempDir::~TempDir() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
+
+ProcessLock::ProcessLock(const std::string& name)
+{
+    const std::string path = std::string(SORVANDINE_TEST_BINARY_DIR) + "/" + name + ".lock";
+    m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_fd >= 0) flock(m_fd, LOCK_EX);
+}
+
+ProcessLock::~ProcessLock()
+{
+    if (m_fd >= 0) close(m_fd); // closing releases the lock
+}
+
+LogCapture::LogCapture() : m_mask(GetLogMask())
+{
+    m_file = fopen((m_dir / wxS("test.log")).fn_str(), "w");
+    SetLogFile(m_file);
+    SetLogStartTime();
+}
+
+LogCapture::~LogCapture()
+{
+    SetLogFile(nullptr);
+    fclose(m_file);
+    SetLogMask(m_mask);
+}
+
+std::string LogCapture::Text() const { return ReadFile(m_dir / wxS("test.log")); }
+
+std::vector<std::string> LogCapture::Lines() const
+{
+    std::vector<std::string> lines;
+    const std::string text = Text();
+    size_t start = 0, end;
+    while ((end = text.find('\n', start)) != std::string::npos)
+    {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
 
 void WriteFile(const wxString& path, const std::string& text)
 {
@@ -187,4 +232,25 @@ bool WaitFor(const std::function<bool()>& pred, int timeoutMs)
     }
     return true;
 }
+
+wxMemoryBuffer Buffer(const std::string& bytes)
+{
+    wxMemoryBuffer buffer;
+    buffer.AppendData(bytes.data(), bytes.size());
+    return buffer;
+}
+
+std::string BytesOf(const wxMemoryBuffer& buffer)
+{
+    return std::string(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen());
+}
+
+ScopedConfigFolder::ScopedConfigFolder(const wxString& folder)
+    : m_config(wxGetApp().GetPath(PATH_CONFIG)), m_log(wxGetApp().GetPath(PATH_LOG)),
+      m_backups(wxGetApp().GetPath(PATH_BACKUPS))
+{
+    wxGetApp().SetFolders({folder, folder, folder});
+}
+
+ScopedConfigFolder::~ScopedConfigFolder() { wxGetApp().SetFolders({m_config, m_log, m_backups}); }
 } // namespace Test

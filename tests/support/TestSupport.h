@@ -5,7 +5,9 @@
 #include "core/MessageFunnel.h"
 #include "platform/DisplayInfo.h"
 
+#include <wx/buffer.h>
 #include <wx/string.h>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,6 +30,39 @@ public:
 
 private:
     wxString m_path;
+};
+
+/// Serialises tests in different processes that share one resource (e.g. the test program's plugins
+/// folder): holds an exclusive lock on a named lock file for the scope.
+class ProcessLock
+{
+public:
+    explicit ProcessLock(const std::string& name);
+    ~ProcessLock();
+    ProcessLock(const ProcessLock&) = delete;
+    ProcessLock& operator=(const ProcessLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+/// Points the program log at a temporary file for the scope (restoring the mask afterwards).
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    /// The lines written so far, without line ends.
+    std::vector<std::string> Lines() const;
+    /// The whole text written so far.
+    std::string Text() const;
+
+private:
+    TempDir m_dir;
+    FILE* m_file;
+    int m_mask;
 };
 
 /// Writes text (UTF-8) into a file, creating folders on the way.
@@ -105,4 +140,21 @@ wxString MakeProgramCopy(const TempDir& dir);
 
 /// Waits until pred() is true or timeoutMs passed, running the toolkit's pending events meanwhile.
 bool WaitFor(const std::function<bool()>& pred, int timeoutMs);
+
+/// A byte buffer holding the bytes of the string, and the bytes of a buffer as a string.
+wxMemoryBuffer Buffer(const std::string& bytes);
+std::string BytesOf(const wxMemoryBuffer& buffer);
+
+/// Makes the given folder the application's configuration, log and backups folder for the scope.
+class ScopedConfigFolder
+{
+public:
+    explicit ScopedConfigFolder(const wxString& folder);
+    ~ScopedConfigFolder();
+    ScopedConfigFolder(const ScopedConfigFolder&) = delete;
+    ScopedConfigFolder& operator=(const ScopedConfigFolder&) = delete;
+
+private:
+    wxString m_config, m_log, m_backups;
+};
 } // namespace Test

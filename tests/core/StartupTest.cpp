@@ -1,0 +1,320 @@
+// Tests of the application object: the folder rule, GetPath, and the real program's start-up and
+// shut-down in a child process (settings file, log, layouts, instance check, signals).
+#include "core/Sorvandine.h"
+#include "platform/Process.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using ::Test::TempDir;
+
+TEST(Folders, RuleTable)
+{
+    TempDir dir;
+    const wxString program = dir / wxS("prog/");
+    const wxString homeWithConfig = dir / wxS("home1/");
+    const wxString homeBare = dir / wxS("home2/");
+    const wxString programWithIni = dir / wxS("portable/");
+    wxFileName::Mkdir(program, 0755, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(homeWithConfig + wxS(".config"), 0755, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(homeBare, 0755, wxPATH_MKDIR_FULL);
+    ::Test::WriteFile(programWithIni + wxS("sorvandine2.ini"), "");
+
+    struct Case
+    {
+        const char* name;
+        wxString program, home, log, backup, config;
+        wxString expectConfig, expectLog, expectBackups;
+    };
+    const Case cases[] = {
+        {"ini beside the executable", programWithIni, homeWithConfig, "", "", "", programWithIni, programWithIni,
+         programWithIni + wxS("backups/")},
+        {".config present", program, homeWithConfig, "", "", "", homeWithConfig + wxS(".config/.sorvandine2/"),
+         homeWithConfig + wxS(".config/.sorvandine2/"), homeWithConfig + wxS(".config/.sorvandine2/backups/")},
+        {"no .config", program, homeBare, "", "", "", homeBare + wxS(".sorvandine2/"), homeBare + wxS(".sorvandine2/"),
+         homeBare + wxS(".sorvandine2/backups/")},
+        {"config moves only the configuration", program, homeBare, "", "", dir / wxS("elsewhere"),
+         dir / wxS("elsewhere/"), homeBare + wxS(".sorvandine2/"), homeBare + wxS(".sorvandine2/backups/")},
+        {"log and backup overrides", program, homeBare, dir / wxS("logs"), dir / wxS("bk/"), "",
+         homeBare + wxS(".sorvandine2/"), dir / wxS("logs/"), dir / wxS("bk/")},
+    };
+    for (const Case& c : cases)
+    {
+        const ProgramFolders folders = CSorvandine::ResolveFolders(c.program, c.home, c.log, c.backup, c.config, true);
+        EXPECT_EQ(folders.config, c.expectConfig) << c.name;
+        EXPECT_EQ(folders.log, c.expectLog) << c.name;
+        EXPECT_EQ(folders.backups, c.expectBackups) << c.name;
+    }
+    // The created configuration folder is private to the user.
+    struct stat info;
+    ASSERT_EQ(stat((homeBare + wxS(".sorvandine2")).fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(Folders, GetPathKinds)
+{
+    CSorvandine& app = wxGetApp();
+    app.SetFolders({wxS("/cfg/"), wxS("/logs/"), wxS("/bk/")});
+    const wxString program = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + wxS("/");
+    EXPECT_EQ(app.GetPath(PATH_PROGRAM), program);
+    EXPECT_EQ(app.GetPath(PATH_RESOURCES), program + wxS("resources/"));
+    EXPECT_EQ(app.GetPath(PATH_SKINS), program + wxS("skins/"));
+    EXPECT_EQ(app.GetPath(PATH_USER_SKINS), wxS("/cfg/skins/"));
+    EXPECT_EQ(app.GetPath(PATH_PLUGINS), program + wxS("plugins/"));
+    EXPECT_EQ(app.GetPath(PATH_LOCALE), program + wxS("locale/"));
+    EXPECT_EQ(app.GetPath(PATH_USER_LOCALE), wxS("/cfg/locale/"));
+    EXPECT_EQ(app.GetPath(PATH_SCRIPTS), program + wxS("scripts/"));
+    EXPECT_EQ(app.GetPath(PATH_CONFIG), wxS("/cfg/"));
+    EXPECT_EQ(app.GetPath(PATH_LOG), wxS("/logs/"));
+    EXPECT_EQ(app.GetPath(PATH_BACKUPS), wxS("/bk/"));
+    EXPECT_EQ(app.GetPath(11), program);
+    EXPECT_EQ(app.GetPath(-1), program);
+    app.SetFolders({});
+}
+
+TEST(CrashRecord, FatalSignalWritesTheRecordAndEndsByThatSignal)
+{
+    TempDir dir;
+    for (int sig : {SIGSEGV, SIGABRT})
+    {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+        {
+            Platform::SetCrashReportFolder(dir.Path());
+            Platform::InstallFatalSignalHandler();
+            if (sig == SIGSEGV)
+            {
+                volatile int* nowhere = nullptr;
+                *nowhere = 1;
+            }
+            abort();
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), sig);
+        const std::string record = ::Test::ReadFile(dir / wxS("sorvandine2-crash.txt"));
+        EXPECT_NE(record.find("crashed: signal " + std::to_string(sig)), std::string::npos) << record;
+        EXPECT_NE(record.find("Backtrace:"), std::string::npos);
+    }
+}
+
+namespace
+{
+/// One start of the real program from a private copy of the program folder, with a private home.
+class ProgramRun
+{
+public:
+    ProgramRun() : m_program(::Test::MakeProgramCopy(m_dir)), m_home(m_dir / wxS("home/"))
+    {
+        wxFileName::Mkdir(m_home + wxS(".config"), 0755, wxPATH_MKDIR_FULL);
+    }
+
+    wxString Program() const { return m_program; }
+    wxString Home() const { return m_home; }
+    wxString ConfigFolder() const { return m_home + wxS(".config/.sorvandine2/"); }
+    wxString LogPath() const { return ConfigFolder() + wxS("sorvandine2.log"); }
+    wxString MessagesPath() const { return m_dir / wxS("messages.txt"); }
+    std::string Log() const { return ::Test::ReadFile(LogPath()); }
+    std::string Messages() const { return ::Test::ReadFile(MessagesPath()); }
+
+    /// Starts the program; when it reports being started, sends stopSignal (0: let it run to its end).
+    ::Test::ProcessResult Run(const std::vector<std::string>& args, const std::string& answers, int stopSignal,
+                            bool* started = nullptr)
+    {
+        std::vector<std::string> argv = {(m_program + wxS("Sorvandine2")).ToStdString()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const std::map<std::string, std::string> env = {
+            {"HOME", m_home.ToStdString()},
+            {"SORVANDINE2_TEST_ANSWERS", answers},
+            {"SORVANDINE2_TEST_MESSAGES", MessagesPath().ToStdString()},
+        };
+        wxRemoveFile(LogPath());
+        bool sawStart = false;
+        auto result = ::Test::RunProcess(argv, env, 30000, [&](int pid) {
+            if (!stopSignal) return;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < deadline)
+            {
+                if (Log().find("Sorvandine2 started") != std::string::npos)
+                {
+                    sawStart = true;
+                    break;
+                }
+                int status;
+                if (waitpid(pid, &status, WNOHANG) == pid) return; // ended on its own (reaped: result lost)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            kill(pid, stopSignal);
+        });
+        if (started) *started = sawStart;
+        return result;
+    }
+
+private:
+    TempDir m_dir;
+    wxString m_program;
+    wxString m_home;
+};
+
+const std::regex LOG_LINE(R"(^\d\d:\d\d:\d\d: \[\d+:\d\d:\d\d\.\d\d\d\] .*$)");
+} // namespace
+
+TEST(Startup, FirstStartCreatesSettingsAndLogAndEndsCleanlyOnSignals)
+{
+    for (int stopSignal : {SIGTERM, SIGINT})
+    {
+        ProgramRun run;
+        bool started = false;
+        const auto result = run.Run({"--verbose"}, "", stopSignal, &started);
+        ASSERT_TRUE(started) << run.Log();
+        EXPECT_TRUE(result.exited) << "signal " << result.signal;
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(wxFileName::FileExists(run.ConfigFolder() + wxS("sorvandine2.ini")));
+        const std::string log = run.Log();
+        size_t start = 0, end;
+        int lines = 0;
+        while ((end = log.find('\n', start)) != std::string::npos)
+        {
+            EXPECT_TRUE(std::regex_match(log.substr(start, end - start), LOG_LINE)) << log.substr(start, end - start);
+            start = end + 1;
+            ++lines;
+        }
+        EXPECT_GE(lines, 3);
+        // Shut-down order: every calendar handler goes with the store before the plug-in libraries.
+        const size_t store = log.find("Component store deleted");
+        const size_t plugins = log.find("Plug-ins unloaded");
+        const size_t ended = log.find("Sorvandine2 ended");
+        ASSERT_NE(store, std::string::npos);
+        ASSERT_NE(plugins, std::string::npos);
+        EXPECT_LT(store, plugins);
+        EXPECT_LT(plugins, ended);
+        EXPECT_TRUE(run.Messages().empty()) << run.Messages();
+    }
+}
+
+TEST(Startup, LogIsTruncatedAtEveryStart)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.Run({}, "", SIGTERM).exited);
+    const std::string first = run.Log();
+    ASSERT_TRUE(run.Run({}, "", SIGTERM).exited);
+    const std::string second = run.Log();
+    auto count = [](const std::string& text) {
+        size_t n = 0, at = 0;
+        while ((at = text.find("Sorvandine2 started", at)) != std::string::npos) ++n, ++at;
+        return n;
+    };
+    EXPECT_EQ(count(first), 1u);
+    EXPECT_EQ(count(second), 1u);
+}
+
+TEST(Startup, MissingLayoutEndsStartupDamagedOneDoesNot)
+{
+    {
+        ProgramRun run;
+        ASSERT_TRUE(wxRemoveFile(run.Program() + wxS("resources/options.xrs")));
+        const auto result = run.Run({}, "", 0);
+        EXPECT_TRUE(result.exited);
+        EXPECT_NE(result.exitCode, 0);
+        const std::string messages = run.Messages();
+        EXPECT_NE(messages.find("messagebox\tSorvandine\t\tUnable to load resources from path:\\n" +
+                                (run.Program() + wxS("resources/")).ToStdString()),
+                  std::string::npos)
+            << messages;
+    }
+    {
+        ProgramRun run;
+        ::Test::WriteFile(run.Program() + wxS("resources/print.xrs"), "this is not a zip archive");
+        bool started = false;
+        const auto result = run.Run({}, "", SIGTERM, &started);
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(run.Messages().empty()) << run.Messages();
+    }
+}
+
+TEST(Startup, ReadOnlySettingsFileWarnsAndRuns)
+{
+    ProgramRun run;
+    // As root every regular file is writable; a read-only kernel setting stands in for the settings file.
+    const wxString config = run.Program() + wxS("../rocfg/");
+    wxFileName::Mkdir(config, 0700, wxPATH_MKDIR_FULL);
+    ASSERT_EQ(symlink("/proc/sys/kernel/ostype", (config + wxS("sorvandine2.ini")).fn_str()), 0);
+    ASSERT_NE(access("/proc/sys/kernel/ostype", W_OK), 0);
+    bool started = false;
+    const auto result = run.Run({"-c", config.ToStdString()}, "", SIGTERM, &started);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string messages = run.Messages();
+    EXPECT_NE(messages.find("The configuration file is not writable:\\n\\n" +
+                            (config + wxS("sorvandine2.ini")).ToStdString() +
+                            "\\n\\nMake sure that it has correct permissions.\\n\\nYou won't be able to store any "
+                            "settings permanently."),
+              std::string::npos)
+        << messages;
+}
+
+TEST(Startup, SettingsFileThatCannotBeCreatedEndsStartup)
+{
+    ProgramRun run;
+    const wxString config = run.Program() + wxS("../missing/deeper/");
+    const auto result = run.Run({"-c", config.ToStdString()}, "", 0);
+    EXPECT_TRUE(result.exited);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(run.Messages().find("Unable to create configuration file:\\n\\n" + config.ToStdString() +
+                                  "sorvandine2.ini\\n\\nMake sure that the folder has write permissions."),
+              std::string::npos)
+        << run.Messages();
+}
+
+TEST(Startup, SecondInstanceAsksAndNoEndsIt)
+{
+    ProgramRun run;
+    ::Test::ProcessResult second, multiple;
+    // Keep the first instance running while the others start.
+    std::vector<std::string> argv = {(run.Program() + wxS("Sorvandine2")).ToStdString()};
+    const std::map<std::string, std::string> baseEnv = {{"HOME", run.Home().ToStdString()}};
+    auto firstRun = ::Test::RunProcess(argv, baseEnv, 60000, [&](int pid) {
+        ASSERT_TRUE(::Test::WaitFor([&] { return run.Log().find("Sorvandine2 started") != std::string::npos; }, 20000));
+        auto env = baseEnv;
+        env["SORVANDINE2_TEST_MESSAGES"] = run.MessagesPath().ToStdString();
+        env["SORVANDINE2_TEST_ANSWERS"] = "no";
+        second = ::Test::RunProcess(argv, env, 20000);
+        const std::string asked = ::Test::ReadFile(run.MessagesPath());
+        EXPECT_NE(asked.find("askyesno\tSorvandine\tDo you want to start another instance?\tSorvandine seems to be "
+                             "already running. You can start another instance by selecting 'Yes'.\t5104"),
+                  std::string::npos)
+            << asked;
+        wxRemoveFile(run.MessagesPath());
+        env["SORVANDINE2_TEST_ANSWERS"] = "";
+        argv.push_back("--multiple");
+        multiple = ::Test::RunProcess(argv, env, 20000, [&](int second) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            kill(second, SIGTERM);
+        });
+        EXPECT_TRUE(::Test::ReadFile(run.MessagesPath()).empty()) << "multiple: no question";
+        kill(pid, SIGTERM);
+    });
+    EXPECT_TRUE(second.exited);
+    EXPECT_NE(second.exitCode, 0);
+    EXPECT_TRUE(multiple.exited);
+    EXPECT_EQ(multiple.exitCode, 0);
+    EXPECT_TRUE(firstRun.exited);
+    EXPECT_EQ(firstRun.exitCode, 0);
+}
