@@ -80,10 +80,13 @@ class ScopedStoreSettings
 {
 public:
     explicit ScopedStoreSettings(const StoreSettings& settings)
+        : m_previous(CComponentStore::SetSettingsSource([settings] { return settings; }))
     {
-        CComponentStore::SetSettingsSource([settings] { return settings; });
     }
-    ~ScopedStoreSettings() { CComponentStore::SetSettingsSource(nullptr); }
+    ~ScopedStoreSettings() { CComponentStore::SetSettingsSource(m_previous); }
+
+private:
+    std::function<StoreSettings()> m_previous;
 };
 
 /// Pins CUtil::Now for the scope.
