@@ -3,7 +3,6 @@
 #include "data/ComponentStorePrivate.h"
 
 #include "CalendarHandler.h"
-#include "core/Config.h"
 #include "core/Log.h"
 #include "core/Sorvandine.h"
 #include "skin/WindowSet.h"
@@ -18,27 +17,14 @@ namespace
 {
 /// Every map of the store starts with room for this many entries.
 constexpr size_t INITIAL_BUCKETS = 100;
+/// Days whose start the day queries remember: a few months of grids and the occurrences they find.
+constexpr unsigned CLOCK_DAYS = 512;
 
 std::mutex g_settingsLock;
 std::function<StoreSettings()> g_settingsSource;
 
 /// The program's application object; null in a process that runs without it (tools, benchmarks).
 CSorvandine* Application() { return dynamic_cast<CSorvandine*>(wxApp::GetInstance()); }
-
-/// The global values of the application's settings; built-in defaults before it has them.
-StoreSettings ReadApplicationSettings()
-{
-    StoreSettings settings;
-    CSorvandine* app = Application();
-    CConfig* config = app ? app->GetConfig() : nullptr;
-    if (!config)
-        return settings;
-    settings.hideFromAlarmAfterDays = config->HideFromAlarmAfterDays;
-    settings.showTasksInCalendar = config->ShowTasksInCalendar.Get(wxEmptyString, wxEmptyString);
-    settings.todoListHideCompleted = config->TodoListHideCompleted.Get(wxEmptyString, wxEmptyString);
-    settings.todoListHideCanceled = config->TodoListHideCanceled.Get(wxEmptyString, wxEmptyString);
-    return settings;
-}
 
 /// The age of a copy: LAST-MODIFIED when it has a value, else DTSTAMP (null when missing).
 icaltimetype CopyTime(icalcomponent* comp)
@@ -92,7 +78,7 @@ void ComponentEntry::ReadSchedule() const
 
 CComponentStore::CComponentStore()
     : m_committed(INITIAL_BUCKETS), m_pending(INITIAL_BUCKETS), m_calendars(INITIAL_BUCKETS), m_flushing(false),
-      m_clock(std::make_unique<Recurrence::LocalClock>())
+      m_clock(std::make_unique<Recurrence::LocalClock>(CLOCK_DAYS))
 {
 }
 
@@ -109,13 +95,14 @@ StoreSettings CComponentStore::GetSettings()
         std::lock_guard<std::mutex> guard(g_settingsLock);
         source = g_settingsSource;
     }
-    return source ? source() : ReadApplicationSettings();
+    return source ? source() : StoreSettings();
 }
 
-void CComponentStore::SetSettingsSource(std::function<StoreSettings()> source)
+std::function<StoreSettings()> CComponentStore::SetSettingsSource(std::function<StoreSettings()> source)
 {
     std::lock_guard<std::mutex> guard(g_settingsLock);
-    g_settingsSource = std::move(source);
+    std::swap(g_settingsSource, source);
+    return source;
 }
 
 bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& calendars, int mode)

@@ -252,11 +252,11 @@ public:
     static void SetTodoStatus(icalcomponent* item, icalproperty_status status, int percent);
 
     // ---- Settings ------------------------------------------------------------------------------
-    /// The settings in force: the application's settings object, or the source set below.
+    /// The settings in force: what the source gives, built-in defaults without one.
     static StoreSettings GetSettings();
-    /// Replaces where the settings come from (tests, previews); an empty function returns to the
-    /// application's settings.
-    static void SetSettingsSource(std::function<StoreSettings()> source);
+    /// Sets where the settings come from (the application's settings object, a test's values);
+    /// returns the source it replaces.
+    static std::function<StoreSettings()> SetSettingsSource(std::function<StoreSettings()> source);
 
 private:
     void IndexEntry(ComponentEntry* entry);

@@ -4,7 +4,6 @@
 #include "data/ComponentStorePrivate.h"
 
 #include "core/Log.h"
-#include "core/UtilSettings.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -30,7 +29,13 @@ int Span(int64_t value) { return value > INT_MAX ? INT_MAX : value < INT_MIN ? I
 
 namespace StoreDetail
 {
-WeekendMask WeekendDays() { return static_cast<WeekendMask>(GetUtilSettings().weekendDays) & 0x7fu; }
+WeekendMask WeekendDays()
+{
+    WeekendMask mask = 0;
+    for (int weekday = 0; weekday < 7; ++weekday)
+        mask |= CUtil::IsWeekend(weekday) ? 1u << weekday : 0u;
+    return mask;
+}
 
 bool IsExcludedDay(icalcomponent* item, int day)
 {

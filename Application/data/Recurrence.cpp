@@ -144,7 +144,7 @@ int64_t LocalClock::ToInstant(const LocalTime& local)
 {
     if (!local.IsValid())
         return INVALID_INSTANT;
-    Day& known = m_days[static_cast<unsigned>(local.day) % DAYS];
+    Day& known = m_days[static_cast<unsigned>(local.day) % m_days.size()];
     if (known.day != local.day)
     {
         known.day = local.day;

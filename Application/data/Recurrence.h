@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Recurrence
 {
@@ -80,6 +81,9 @@ LocalTime WithDayOfMonth(LocalTime t, int dayOfMonth);
 class LocalClock
 {
 public:
+    /// days: how many days it remembers (direct-mapped by day number); a few serve a single walk,
+    /// a day query over months wants some hundreds.
+    explicit LocalClock(unsigned days = 8) : m_days(days ? days : 1) {}
     /// Milliseconds since 1970-01-01 UTC; INVALID_INSTANT for an invalid time.
     int64_t ToInstant(const LocalTime& local);
     /// Forgets every day when the time zone changed since the last call.
@@ -92,8 +96,7 @@ private:
         int64_t midnight = 0;
         bool regular = false;
     };
-    static constexpr int DAYS = 256; // direct-mapped by day number
-    Day m_days[DAYS];
+    std::vector<Day> m_days;
     std::string m_zone;
     bool m_zoneKnown = false;
 };
