@@ -4,6 +4,7 @@
 #include "core/Sorvandine.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -26,16 +27,20 @@ int main(int argc, char** argv)
         std::cerr << "The tests need an X display: run them through tools/test.sh (it starts Xvfb).\n";
         return 2;
     }
-    // Under heavy load the display connection can fail once; try again before giving up.
-    bool started = false;
-    for (int attempt = 0; attempt < 5 && !started; ++attempt)
+    // Under heavy load the X server can refuse a connection for a moment: open the display (GTK keeps it
+    // for the toolkit) with a few tries before the toolkit starts.
+    bool display = false;
+    for (int attempt = 0; attempt < 20 && !display; ++attempt)
     {
-        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        wxApp::SetInstance(new CSorvandine);
-        started = wxEntryStart(argc, argv);
-        if (!started) std::cerr << "The toolkit did not start (attempt " << attempt + 1 << ").\n";
+        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        display = gtk_init_check(&argc, &argv);
     }
-    if (!started) return 2;
+    wxApp::SetInstance(new CSorvandine);
+    if (!display || !wxEntryStart(argc, argv))
+    {
+        std::cerr << "The toolkit did not start.\n";
+        return 2;
+    }
     InstallToolkitLogRouting();
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
