@@ -13,8 +13,6 @@ using namespace StoreTest;
 
 namespace
 {
-const wxString FIXTURES = wxString(wxS(SORVANDINE_TEST_BINARY_DIR)) + wxS("/fixture-plugins/");
-
 /// A calendar of the fixture plug-in "Fixture" (which reads and writes) that records what it is told.
 class RecordingHandler : public CCalendarHandler
 {
@@ -42,13 +40,8 @@ public:
 class CommitTest : public StoreFixture
 {
 protected:
-    CommitTest() : pluginLock("plugins-folder")
+    CommitTest() : plugins(::Test::ScopedPlugins::Files{{wxS("FixtureValid.so"), wxS("fixture.so")}})
     {
-        const wxString plugins = wxGetApp().GetPath(PATH_PLUGINS);
-        wxFileName::Mkdir(plugins, 0755, wxPATH_MKDIR_FULL);
-        wxCopyFile(FIXTURES + wxS("FixtureValid.so"), plugins + wxS("fixture.so"));
-        wxGetApp().SetPluginManager(new CPluginManager);
-        wxGetApp().GetPluginManager()->ScanPlugins();
         wxGetApp().SetConfig(new CConfig);
         store = new CComponentStore;
         wxGetApp().SetComponentStore(store);
@@ -61,8 +54,6 @@ protected:
     {
         wxGetApp().SetComponentStore(nullptr);
         wxGetApp().SetConfig(nullptr);
-        wxGetApp().SetPluginManager(nullptr);
-        wxFileName::Rmdir(wxGetApp().GetPath(PATH_PLUGINS), wxPATH_RMDIR_RECURSIVE);
     }
 
     /// Commits an item held by the given calendars and forgets what the handlers were told so far.
@@ -81,7 +72,7 @@ protected:
         return list;
     }
 
-    ::Test::ProcessLock pluginLock;
+    ::Test::ScopedPlugins plugins;
     CoreTest::ScopedConfig settingsFile;
     CComponentStore* store;
     RecordingHandler* a;

@@ -13,33 +13,7 @@
 
 namespace
 {
-const wxString FIXTURES = wxString(wxS(SORVANDINE_TEST_BINARY_DIR)) + wxS("/fixture-plugins/");
-
-/// The test program's plugins folder, filled with fixtures for the scope and emptied afterwards.
-class PluginFolder
-{
-public:
-    PluginFolder() : m_lock("plugins-folder"), m_path(wxGetApp().GetPath(PATH_PLUGINS))
-    {
-        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
-        wxFileName::Mkdir(m_path, 0755, wxPATH_MKDIR_FULL);
-        wxSetEnv(wxS("SORVANDINE2_FIXTURE_LOG"), m_log.Path() + wxS("calls.txt"));
-    }
-    ~PluginFolder()
-    {
-        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
-        wxUnsetEnv(wxS("SORVANDINE2_FIXTURE_LOG"));
-    }
-    void Copy(const wxString& fixture, const wxString& name) { ASSERT_TRUE(wxCopyFile(FIXTURES + fixture, m_path + name)); }
-    void Write(const wxString& name, const std::string& text) { ::Test::WriteFile(m_path + name, text); }
-    std::string Calls() const { return ::Test::ReadFile(m_log.Path() + wxS("calls.txt")); }
-    const wxString& Path() const { return m_path; }
-
-private:
-    ::Test::ProcessLock m_lock;
-    wxString m_path;
-    ::Test::TempDir m_log;
-};
+using PluginFolder = ::Test::ScopedPlugins;
 
 std::vector<wxString> Names(const CPluginManager& manager)
 {
@@ -51,7 +25,7 @@ std::vector<wxString> Names(const CPluginManager& manager)
 
 TEST(PluginManager, ScanJudgesEveryFileAndWarnsOnce)
 {
-    PluginFolder folder;
+    PluginFolder folder({}, false);
     folder.Copy(wxS("FixtureValid.so"), wxS("a_valid.so"));
     folder.Copy(wxS("FixtureDuplicate.so"), wxS("b_duplicate.so"));
     folder.Copy(wxS("FixtureOldBuild.so"), wxS("c_old.so"));
@@ -93,7 +67,7 @@ TEST(PluginManager, ScanJudgesEveryFileAndWarnsOnce)
 
 TEST(PluginManager, HandlersComeFromTheFirstPluginOfANameAndLibrariesLoadOncePerScan)
 {
-    PluginFolder folder;
+    PluginFolder folder({}, false);
     folder.Copy(wxS("FixtureValid.so"), wxS("a_valid.so"));
     folder.Copy(wxS("FixtureDuplicate.so"), wxS("b_duplicate.so"));
     folder.Copy(wxS("FixtureNoCreate.so"), wxS("d_nocreate.so"));
@@ -131,7 +105,7 @@ TEST(PluginManager, HandlersComeFromTheFirstPluginOfANameAndLibrariesLoadOncePer
 
 TEST(PluginManager, MissingFolderFindsNothingQuietly)
 {
-    PluginFolder folder;
+    PluginFolder folder({}, false);
     wxFileName::Rmdir(folder.Path(), wxPATH_RMDIR_RECURSIVE);
     ::Test::MessageRecorder messages;
     CPluginManager manager;

@@ -2,6 +2,8 @@
 #include "support/TestSupport.h"
 #include "core/Log.h"
 #include "core/Sorvandine.h"
+#include "data/PluginManager.h"
+#include "core/Sorvandine.h"
 
 #include <wx/app.h>
 #include <wx/window.h>
@@ -48,6 +50,36 @@ ProcessLock::~ProcessLock()
 {
     if (m_fd >= 0) close(m_fd); // closing releases the lock
 }
+
+ScopedPlugins::ScopedPlugins(const Files& files, bool install)
+    : m_lock("plugins-folder"), m_path(wxGetApp().GetPath(PATH_PLUGINS)), m_installed(install)
+{
+    wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Mkdir(m_path, 0755, wxPATH_MKDIR_FULL);
+    wxSetEnv(wxS("SORVANDINE2_FIXTURE_LOG"), m_log.Path() + wxS("calls.txt"));
+    for (const auto& file : files) Copy(file.first, file.second);
+    if (install)
+    {
+        wxGetApp().SetPluginManager(new CPluginManager);
+        wxGetApp().GetPluginManager()->ScanPlugins();
+    }
+}
+
+ScopedPlugins::~ScopedPlugins()
+{
+    if (m_installed) wxGetApp().SetPluginManager(nullptr);
+    wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+    wxUnsetEnv(wxS("SORVANDINE2_FIXTURE_LOG"));
+}
+
+void ScopedPlugins::Copy(const wxString& fixture, const wxString& name)
+{
+    wxCopyFile(wxString(wxS(SORVANDINE_TEST_BINARY_DIR)) + wxS("/fixture-plugins/") + fixture, m_path + name);
+}
+
+void ScopedPlugins::Write(const wxString& name, const std::string& text) { WriteFile(m_path + name, text); }
+
+std::string ScopedPlugins::Calls() const { return ReadFile(m_log.Path() + wxS("calls.txt")); }
 
 LogCapture::LogCapture() : m_mask(GetLogMask())
 {

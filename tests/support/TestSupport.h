@@ -46,6 +46,32 @@ private:
     int m_fd;
 };
 
+/// The test program's plugins folder, filled with fixture plug-in libraries for the scope (and
+/// emptied afterwards), under a lock shared by every test program. With install set, a plug-in manager
+/// that has scanned the folder becomes the application's. Initialize/Uninitialize calls of the fixtures
+/// are recorded (Calls()).
+class ScopedPlugins
+{
+public:
+    /// files: fixture library name -> name in the plugins folder.
+    using Files = std::vector<std::pair<wxString, wxString>>;
+    explicit ScopedPlugins(const Files& files, bool install = true);
+    ~ScopedPlugins();
+    ScopedPlugins(const ScopedPlugins&) = delete;
+    ScopedPlugins& operator=(const ScopedPlugins&) = delete;
+    /// Copies one more fixture library in (or writes text under a name).
+    void Copy(const wxString& fixture, const wxString& name);
+    void Write(const wxString& name, const std::string& text);
+    const wxString& Path() const { return m_path; }
+    std::string Calls() const;
+
+private:
+    ProcessLock m_lock;
+    wxString m_path;
+    TempDir m_log;
+    bool m_installed;
+};
+
 /// Points the program log at a temporary file for the scope (restoring the mask afterwards).
 class LogCapture
 {
