@@ -8,10 +8,12 @@
 #include "core/MessageFunnel.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "data/LuaApi.h"
 #include "data/PluginManager.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
 #include "platform/Process.h"
+#include "skin/Skin.h"
 #include "skin/SkinManager.h"
 #include "skin/WindowSet.h"
 #include "windows/TrayIcon.h"
@@ -27,6 +29,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/snglinst.h>
+#include <wx/filefn.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -454,7 +457,42 @@ int CSorvandine::OnExit()
 bool CSorvandine::Refresh()
 {
     LogInfo(wxS("Refreshing"));
+    // Script timers and handlers hold references into the state that is about to be replaced.
+    if (m_ControlWindow)
+    {
+        m_ControlWindow->ClearScriptTimers();
+        m_ControlWindow->ClearEventHandlers();
+    }
     if (m_SkinManager) m_SkinManager->ScanSkins();
+
+    // A new script state with the API, the scripts folder's and the skins' scripts.
+    SetLuaState(Lua_CreateState());
+    if (m_LuaState)
+    {
+        Lua_RegisterFunctions(m_LuaState);
+        if (m_SkinManager)
+        {
+            const wxString workingFolder = wxGetCwd();
+            wxSetWorkingDirectory(GetPath(PATH_PROGRAM));
+            m_SkinManager->LoadScripts(m_LuaState);
+            wxSetWorkingDirectory(workingFolder);
+        }
+        if (m_WindowSet)
+        {
+            for (auto& skin : m_WindowSet->Skins)
+            {
+                if (!skin.second) continue;
+                skin.second->LoadScripts(m_LuaState);
+                skin.second->ReadCategories();
+            }
+        }
+        Lua_DumpGlobals(m_LuaState);
+    }
+
+    // Each window's create-time script function.
+    if (m_WindowSet)
+        for (CWindowContainer* window : m_WindowSet->Windows)
+            if (window && window->OnCreate) RunFunction(window->OnCreate);
     return true;
 }
 
@@ -484,6 +522,28 @@ void CSorvandine::SetControlWindow(CControlWindow* window)
     m_ControlWindow = window;
 }
 
+void CSorvandine::SetWindowSet(CWindowSet* set)
+{
+    if (set == m_WindowSet) return;
+    delete m_WindowSet;
+    m_WindowSet = set;
+}
+
+void CSorvandine::SetLocale(wxLocale* locale)
+{
+    if (locale == m_Locale) return;
+    delete m_Locale;
+    m_Locale = locale;
+}
+
+void CSorvandine::SetLuaState(lua_State* state)
+{
+    if (state == m_LuaState) return;
+    if (m_LuaState) lua_close(m_LuaState);
+    m_LuaState = state;
+    ++m_LuaStateSerial;
+}
+
 void CSorvandine::Redraw(bool full)
 {
     if (!m_WindowSet) return;
@@ -493,10 +553,13 @@ void CSorvandine::Redraw(bool full)
     m_Redrawing = false;
 }
 
-void CSorvandine::RunFunction(const CAction* action)
+namespace
 {
-    if (!action || !m_LuaState) return;
-    lua_State* L = m_LuaState;
+/// Calls the global function the action (light userdata argument 1) names with its values as UTF-8
+/// strings. Runs protected as a whole: looking the name up may run a script's metamethods too.
+int CallAction(lua_State* L)
+{
+    const auto* action = static_cast<const CAction*>(lua_touserdata(L, 1));
     const wxScopedCharBuffer name = action->Name.utf8_str();
     lua_getfield(L, LUA_GLOBALSINDEX, name.data());
     for (const wxString& value : action->Values)
@@ -504,9 +567,19 @@ void CSorvandine::RunFunction(const CAction* action)
         const wxScopedCharBuffer text = value.utf8_str();
         lua_pushlstring(L, text.data(), text.length());
     }
-    if (lua_pcall(L, static_cast<int>(action->Values.size()), 0, 0) != 0)
+    lua_call(L, static_cast<int>(action->Values.size()), 0);
+    return 0;
+}
+} // namespace
+
+void CSorvandine::RunFunction(const CAction* action)
+{
+    if (!action || !m_LuaState) return;
+    lua_State* L = m_LuaState;
+    CLuaCallScope scope;
+    if (lua_cpcall(L, CallAction, const_cast<CAction*>(action)) != 0)
     {
-        LogError(wxS("Running function \"%s\" failed: %s"), action->Name, wxString::FromUTF8(lua_tostring(L, -1)));
+        LogError(wxS("Running function \"%s\" failed: %s"), action->Name, CUtil::FromUTF8(lua_tostring(L, -1)));
         lua_pop(L, 1);
     }
 }
