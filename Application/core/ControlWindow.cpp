@@ -72,11 +72,7 @@ CControlWindow::~CControlWindow()
 {
     ClearScriptTimers();
     ClearEventHandlers();
-    for (CDownloadThread* thread : Downloads)
-    {
-        thread->SetReceiver(nullptr);
-        thread->Delete();
-    }
+    for (const auto& thread : Downloads) thread->End();
     Downloads.clear();
 }
 

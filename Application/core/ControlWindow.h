@@ -140,8 +140,8 @@ public:
     bool FirstTick = true;
     CDialogMessage* MessageDialog = nullptr;
     std::vector<std::unique_ptr<CScriptHandlerInfo>> EventHandlers;
-    /// Script downloads still running (detached threads: they delete themselves once told to end).
-    std::vector<CDownloadThread*> Downloads;
+    /// Script downloads not handled yet.
+    std::vector<std::unique_ptr<CDownloadThread>> Downloads;
     int ScriptMenuChoice = 0;
 
 private:

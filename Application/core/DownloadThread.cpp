@@ -49,11 +49,17 @@ struct CurlCleanup
 {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
+
+/// libcurl's progress function: non-zero aborts the transfer.
+int Progress(void* thread, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<CDownloadThread*>(thread)->IsEnding() ? 1 : 0;
+}
 } // namespace
 
 CDownloadThread::CDownloadThread(const wxString& url, int functionRef, const wxString& element, const wxString& skin,
                                  const wxString& data, int eventId)
-    : wxThread(wxTHREAD_DETACHED), m_URL(url), m_FunctionRef(functionRef), m_Data(data), m_Element(element),
+    : wxThread(wxTHREAD_JOINABLE), m_URL(url), m_FunctionRef(functionRef), m_Data(data), m_Element(element),
       m_Skin(skin), m_Buffer(FIRST_CAPACITY), m_EventId(eventId)
 {
     m_URL.Replace(wxS("%26"), wxS("&"));
@@ -78,6 +84,14 @@ void CDownloadThread::SetReceiver(wxEvtHandler* receiver)
     m_Receiver = receiver;
 }
 
+void CDownloadThread::End()
+{
+    SetReceiver(nullptr);
+    m_Ending = true;
+    m_Release.Post();
+    Wait(wxTHREAD_WAIT_BLOCK);
+}
+
 size_t CDownloadThread::WriteCallback(void* data, size_t size, size_t count, void* buffer)
 {
     const size_t bytes = size * count;
@@ -99,7 +113,7 @@ int CDownloadThread::Download()
     int result = 0;
     for (int attempt = 0; attempt < MAX_ATTEMPTS; ++attempt)
     {
-        if (TestDestroy()) break;
+        if (IsEnding()) break;
         LogDebug(wxS("Downloading: %s"), m_URL);
 
         if (m_ProxyServer.empty() || m_Direct)
@@ -140,6 +154,10 @@ int CDownloadThread::Download()
         curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
         // Several transfers run in threads at once: no signals for name-resolution time-outs.
         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        // A transfer ends early when the program no longer waits for it.
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Progress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
 
         const CURLcode code = curl_easy_perform(handle);
         if (code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT)
@@ -196,7 +214,8 @@ wxThread::ExitCode CDownloadThread::Entry()
             wxQueueEvent(m_Receiver, event);
         }
     }
-    while (!TestDestroy()) Sleep(POLL_MS);
+    // The GUI thread reads the buffer until it ends the thread.
+    while (!IsEnding()) m_Release.WaitTimeout(POLL_MS);
     return nullptr;
 }
 
@@ -205,25 +224,24 @@ wxThread::ExitCode CDownloadThread::Entry()
 void CControlWindow::StartDownload(const wxString& url, int functionRef, const wxString& element,
                                    const wxString& skin, const wxString& data)
 {
-    auto* thread = new CDownloadThread(url, functionRef, element, skin, data, ID_CMD_SCRIPT_DOWNLOAD);
+    auto thread = std::make_unique<CDownloadThread>(url, functionRef, element, skin, data, ID_CMD_SCRIPT_DOWNLOAD);
     thread->SetReceiver(this);
     const wxThreadError error = thread->Run();
     if (error != wxTHREAD_NO_ERROR)
     {
         LogError(wxS("Unable to start the download thread (%i)"), static_cast<int>(error));
-        // A detached thread that never ran is deleted by hand.
-        delete thread;
         if (lua_State* L = wxGetApp().GetLuaState()) luaL_unref(L, LUA_REGISTRYINDEX, functionRef);
         return;
     }
-    Downloads.push_back(thread);
+    Downloads.push_back(std::move(thread));
 }
 
 void CControlWindow::OnScriptDownload(wxCommandEvent& event)
 {
-    auto* thread = static_cast<CDownloadThread*>(event.GetClientData());
-    auto found = std::find(Downloads.begin(), Downloads.end(), thread);
-    if (!thread || found == Downloads.end()) return;
+    auto found = std::find_if(Downloads.begin(), Downloads.end(),
+                              [&](const auto& thread) { return thread.get() == event.GetClientData(); });
+    if (found == Downloads.end()) return;
+    const std::unique_ptr<CDownloadThread> thread = std::move(*found);
     Downloads.erase(found);
 
     CSorvandine& app = wxGetApp();
@@ -262,5 +280,5 @@ void CControlWindow::OnScriptDownload(wxCommandEvent& event)
     }
     else
         LogDebug(wxS("The script of the download %s is gone."), thread->GetURL());
-    thread->Delete();
+    thread->End();
 }

@@ -1,6 +1,7 @@
-// Application core: CDownloadThread, one detached thread per network request: it fetches one URL
-// into memory with libcurl, posts its completion event to the control window with itself as the
-// payload, and waits until the GUI thread, done with the data, tells it to end (Delete).
+// Application core: CDownloadThread, one thread per network request: it fetches one URL into memory
+// with libcurl, posts its completion event to the control window with itself as the payload, and
+// waits until the GUI thread, done with the data, ends it (End). The control window owns the thread
+// object and joins the thread before it deletes it, so no transfer outlives the program.
 #pragma once
 
 #include <wx/buffer.h>
@@ -8,6 +9,7 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <atomic>
 #include <string>
 
 class CDownloadThread : public wxThread
@@ -21,6 +23,9 @@ public:
 
     /// Where the completion event goes. Null drops it: the receiver is going away. Any thread.
     void SetReceiver(wxEvtHandler* receiver);
+    /// Stops a transfer still running (nothing is posted any more), lets the thread end and waits for
+    /// it (GUI thread). The object may be deleted afterwards.
+    void End();
 
     const wxString& GetURL() const { return m_URL; }
     int GetFunctionRef() const { return m_FunctionRef; }
@@ -36,6 +41,8 @@ public:
     int Download();
     /// libcurl's write function: appends size * count bytes to the buffer.
     static size_t WriteCallback(void* data, size_t size, size_t count, void* buffer);
+    /// Whether the thread is to end (its own thread only): a running transfer stops early.
+    bool IsEnding() { return m_Ending || TestDestroy(); }
 
 protected:
     ExitCode Entry() override;
@@ -61,4 +68,6 @@ private:
 
     wxMutex m_ReceiverLock;
     wxEvtHandler* m_Receiver = nullptr;
+    std::atomic<bool> m_Ending{false};
+    wxSemaphore m_Release;
 };

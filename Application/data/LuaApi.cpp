@@ -86,11 +86,12 @@ void WriteCalendarEnabled(const wxString& id, bool enabled)
     }
 }
 
-/// Runs body with the settings object's current group set to group, restoring it afterwards.
+/// Runs body with the settings object's current group set to the top-level group, restoring the
+/// current group afterwards.
 template <typename Body> void InGroup(wxConfigBase* config, const wxString& group, Body body)
 {
     const wxString oldPath = config->GetPath();
-    config->SetPath(group);
+    config->SetPath(group.StartsWith(wxS("/")) ? group : wxS("/") + group);
     body();
     config->SetPath(oldPath);
 }

@@ -312,7 +312,8 @@ int Lua_LoadText(lua_State* L, const char* text, size_t size, const char* chunkN
 int Lua_LoadTextFile(lua_State* L, const wxString& path)
 {
     const wxScopedCharBuffer fileName = path.fn_str();
-    const wxScopedCharBuffer chunkName = (wxS("@") + path).utf8_str();
+    const wxString name = wxS("@") + path;
+    const wxScopedCharBuffer chunkName = name.utf8_str();
     return LoadFileText(L, fileName.data(), chunkName.data());
 }
 
