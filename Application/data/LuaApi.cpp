@@ -131,7 +131,13 @@ void PushTextTable(lua_State* L, const std::vector<wxString>& texts, int first)
     }
 }
 
-void WarnMissing(const char* name) { Warn(name, wxS("Some parameter is missing")); }
+const wxChar* const MISSING_PARAMETER = wxS("Some parameter is missing");
+
+bool WarnIf(const char* name, bool failed, const wxString& warning)
+{
+    if (failed) Warn(name, wxS("%s"), warning);
+    return failed;
+}
 } // namespace LuaApi
 
 using namespace LuaApi;
@@ -299,11 +305,7 @@ int Lua_GetAlarmItems(lua_State* L)
 int Lua_DismissAlarm(lua_State* L)
 {
     const wxString uid = CheckText(L, 1);
-    if (uid.empty())
-    {
-        Warn("DismissAlarm", wxS("The GUID parameter is missing."));
-        return 0;
-    }
+    if (WarnIf("DismissAlarm", uid.empty(), wxS("The GUID parameter is missing."))) return 0;
     if (CWindowAlarm* alarm = AlarmWindow()) alarm->DismissAlarm(uid);
     return 0;
 }
@@ -312,11 +314,7 @@ int Lua_SnoozeAlarm(lua_State* L)
 {
     const wxString uid = CheckText(L, 1);
     int seconds = CheckInt(L, 2);
-    if (uid.empty())
-    {
-        Warn("SnoozeAlarm", wxS("The GUID parameter is missing."));
-        return 0;
-    }
+    if (WarnIf("SnoozeAlarm", uid.empty(), wxS("The GUID parameter is missing."))) return 0;
     if (seconds < 1) seconds = Config() ? Config()->AlarmDefaultSnoozeTime : 60;
     if (CWindowAlarm* alarm = AlarmWindow()) alarm->SnoozeAlarm(uid, wxTimeSpan::Seconds(seconds));
     return 0;
@@ -327,11 +325,7 @@ int Lua_SnoozeAlarm(lua_State* L)
 int Lua_OpenDialog(lua_State* L)
 {
     const wxString name = CheckText(L, 1);
-    if (name.empty())
-    {
-        Warn("OpenDialog", wxS("The dialog parameter is missing."));
-        return 0;
-    }
+    if (WarnIf("OpenDialog", name.empty(), wxS("The dialog parameter is missing."))) return 0;
     for (const DialogCommand& command : DIALOG_COMMANDS)
     {
         if (name.CmpNoCase(command.name) != 0) continue;
@@ -378,11 +372,7 @@ int Lua_EnableCalendar(lua_State* L)
 int Lua_QuickAdd(lua_State* L)
 {
     const wxString text = CheckText(L, 1);
-    if (text.empty())
-    {
-        WarnMissing("QuickAdd");
-        return 0;
-    }
+    if (WarnIf("QuickAdd", text.empty())) return 0;
     wxCommandEvent event(wxEVT_CONTROL_COMMAND, ID_CMD_QUICK_ADD);
     event.SetString(text);
     CControlWindow::Post(event);
@@ -397,11 +387,7 @@ int Lua_GetOption(lua_State* L)
     const wxString key = CheckText(L, 2);
     wxString value;
     wxConfigBase* config = wxConfigBase::Get(false);
-    if (key.empty())
-    {
-        WarnMissing("GetOption");
-        return 0;
-    }
+    if (WarnIf("GetOption", key.empty())) return 0;
     if (config) InGroup(config, group, [&] { value = config->Read(key, wxEmptyString); });
     PushText(L, value);
     return 1;
@@ -413,36 +399,32 @@ int Lua_SetOption(lua_State* L)
     const wxString key = CheckText(L, 2);
     const wxString value = CheckText(L, 3);
     wxConfigBase* config = wxConfigBase::Get(false);
-    if (key.empty())
-    {
-        WarnMissing("SetOption");
-        return 0;
-    }
+    if (WarnIf("SetOption", key.empty())) return 0;
     if (config) InGroup(config, group, [&] { config->Write(key, value); });
     return 0;
 }
+
+namespace
+{
+/// The skins of the current window set with that name (ignoring case), in the set's order.
+std::vector<CSkin*> SkinsNamed(const wxString& name)
+{
+    std::vector<CSkin*> skins;
+    if (CWindowSet* set = wxGetApp().GetWindowSet())
+        for (const auto& skin : set->Skins)
+            if (skin.second && skin.second->GetName().CmpNoCase(name) == 0) skins.push_back(skin.second);
+    return skins;
+}
+} // namespace
 
 int Lua_GetVariable(lua_State* L)
 {
     const wxString skinName = CheckText(L, 1);
     const wxString windowId = CheckText(L, 2);
     const wxString variable = CheckText(L, 3);
-    if (skinName.empty() || windowId.empty() || variable.empty())
-    {
-        WarnMissing("GetVariable");
-        return 0;
-    }
-    wxString value;
-    if (CWindowSet* set = wxGetApp().GetWindowSet())
-    {
-        for (const auto& skin : set->Skins)
-        {
-            if (!skin.second || skin.second->GetName().CmpNoCase(skinName) != 0) continue;
-            value = skin.second->GetVariable(windowId, variable);
-            break;
-        }
-    }
-    PushText(L, value);
+    if (WarnIf("GetVariable", skinName.empty() || windowId.empty() || variable.empty())) return 0;
+    const std::vector<CSkin*> skins = SkinsNamed(skinName);
+    PushText(L, skins.empty() ? wxString() : skins.front()->GetVariable(windowId, variable));
     return 1;
 }
 
@@ -452,15 +434,9 @@ int Lua_SetVariable(lua_State* L)
     const wxString windowId = CheckText(L, 2);
     const wxString variable = CheckText(L, 3);
     const wxString value = CheckText(L, 4);
-    if (skinName.empty() || windowId.empty() || variable.empty())
-    {
-        WarnMissing("SetVariable");
-        return 0;
-    }
-    if (CWindowSet* set = wxGetApp().GetWindowSet())
-        for (const auto& skin : set->Skins)
-            if (skin.second && skin.second->GetName().CmpNoCase(skinName) == 0)
-                skin.second->AddVariable(windowId, variable, value, wxEmptyString, wxArrayString(), false);
+    if (WarnIf("SetVariable", skinName.empty() || windowId.empty() || variable.empty())) return 0;
+    for (CSkin* skin : SkinsNamed(skinName))
+        skin->AddVariable(windowId, variable, value, wxEmptyString, wxArrayString(), false);
     return 0;
 }
 
@@ -522,11 +498,7 @@ int Lua_ConvertString(lua_State* L)
     size_t length;
     const char* bytes = luaL_checklstring(L, 1, &length);
     const wxString charset = CheckText(L, 2);
-    if (length == 0 || charset.empty())
-    {
-        WarnMissing("ConvertString");
-        return 0;
-    }
+    if (WarnIf("ConvertString", length == 0 || charset.empty())) return 0;
     const wxCSConv converter(charset);
     PushText(L, wxString(bytes, converter, length));
     return 1;

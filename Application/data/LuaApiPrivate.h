@@ -35,11 +35,17 @@ template <typename... Args> void Warn(const char* name, const wxString& format, 
     LogWarning(wxS("Lua_%s(): %s"), name, LogDetail::Format(format, std::forward<Args>(args)...));
 }
 /// The warning for an empty required string.
-void WarnMissing(const char* name);
+extern const wxChar* const MISSING_PARAMETER; // "Some parameter is missing"
+/// When failed is true, warns with the text and gives true: the function then returns nothing.
+bool WarnIf(const char* name, bool failed, const wxString& warning = MISSING_PARAMETER);
 
 /// The windows the name finds (Sorvandine::FindWindows); warns "The window "%s" was not found." when
 /// there is none.
 std::vector<CWindowBase*> FindWindowsOrWarn(const char* name, const wxString& windowName);
 /// The single skin window the name finds; warns and gives null when none or several match.
 CWindowContainer* FindSingleWindow(const char* name, const wxString& windowName);
+/// FindWindowsOrWarn, warning "The window parameter is missing." for an empty name.
+std::vector<CWindowBase*> FindNamedWindows(const char* name, const wxString& windowName);
+/// The first window FindNamedWindows gives, or null.
+CWindowBase* FindFirstWindow(const char* name, const wxString& windowName);
 } // namespace LuaApi

@@ -107,21 +107,22 @@ int Lua_ListAllComponents(lua_State* L)
     return 1;
 }
 
-int Lua_GetComponent(lua_State* L)
+namespace
 {
-    const wxString uid = CheckText(L, 1);
-    if (uid.empty())
-    {
-        Warn("GetComponent", wxS("The uid parameter is missing."));
-        return 0;
-    }
+/// The committed entry of the UID; warns (with notFound when there is none) and gives null.
+const ComponentEntry* FindCommitted(const char* name, const wxString& uid, const wxString& notFound)
+{
+    if (WarnIf(name, uid.empty(), wxS("The uid parameter is missing."))) return nullptr;
     CComponentStore* store = Store();
     const ComponentEntry* entry = store ? store->FindComponent(uid) : nullptr;
-    if (!entry || !entry->component)
-    {
-        Warn("GetComponent", wxS("The component cannot be found."));
-        return 0;
-    }
+    return WarnIf(name, !entry || !entry->component, notFound) ? nullptr : entry;
+}
+} // namespace
+
+int Lua_GetComponent(lua_State* L)
+{
+    const ComponentEntry* entry = FindCommitted("GetComponent", CheckText(L, 1), wxS("The component cannot be found."));
+    if (!entry) return 0;
     const std::unique_ptr<char, BufferFree> text(icalcomponent_as_ical_string_r(entry->component));
     lua_pushstring(L, text ? text.get() : "");
     return 1;
@@ -131,18 +132,9 @@ int Lua_DeleteComponent(lua_State* L)
 {
     const wxString uid = CheckText(L, 1);
     const wxString calendarId = OptText(L, 2);
-    if (uid.empty())
-    {
-        Warn("DeleteComponent", wxS("The uid parameter is missing."));
-        return 0;
-    }
+    const ComponentEntry* entry = FindCommitted("DeleteComponent", uid, wxS("The component doesn't exist."));
+    if (!entry) return 0;
     CComponentStore* store = Store();
-    const ComponentEntry* entry = store ? store->FindComponent(uid) : nullptr;
-    if (!entry || !entry->component)
-    {
-        Warn("DeleteComponent", wxS("The component doesn't exist."));
-        return 0;
-    }
     wxArrayPtrVoid calendars = entry->calendars;
     if (CCalendarHandler* calendar = calendarId.empty() ? nullptr : store->GetCalendar(calendarId))
     {
@@ -157,11 +149,7 @@ int Lua_CreateComponent(lua_State* L)
 {
     const wxString text = CheckText(L, 1);
     const wxString calendarId = OptText(L, 2);
-    if (text.empty())
-    {
-        Warn("CreateComponent", wxS("The uid parameter is missing."));
-        return 0;
-    }
+    if (WarnIf("CreateComponent", text.empty(), wxS("The uid parameter is missing."))) return 0;
     CComponentStore* store = Store();
     wxArrayPtrVoid calendars;
     if (!calendarId.empty())
@@ -191,21 +179,13 @@ int Lua_CreateComponent(lua_State* L)
 int Lua_UpdateComponent(lua_State* L)
 {
     const wxString text = CheckText(L, 1);
-    if (text.empty())
-    {
-        Warn("UpdateComponent", wxS("The uid parameter is missing."));
-        return 0;
-    }
+    if (WarnIf("UpdateComponent", text.empty(), wxS("The uid parameter is missing."))) return 0;
     ComponentPtr component = ParseItem("UpdateComponent", text);
     if (!component) return 0;
     CComponentStore* store = Store();
     const wxString uid = CUtil::GetUID(component.get());
     const ComponentEntry* entry = store && !uid.empty() ? store->FindComponent(uid) : nullptr;
-    if (!entry)
-    {
-        Warn("UpdateComponent", wxS("The component doesn't exist."));
-        return 0;
-    }
+    if (WarnIf("UpdateComponent", !entry, wxS("The component doesn't exist."))) return 0;
     store->AddComponent(component.release(), entry->calendars, MODE_WRITE | MODE_OVERWRITE);
     return 0;
 }

@@ -39,15 +39,6 @@ void StoreVisibleSetting(const CWindowBase* window, bool visible)
     }
 }
 
-/// The window name argument; an empty one is warned about and gives nothing.
-bool ReadWindowName(lua_State* L, const char* name, wxString& windowName)
-{
-    windowName = LuaApi::CheckText(L, 1);
-    if (!windowName.empty()) return true;
-    LuaApi::Warn(name, wxS("The window parameter is missing."));
-    return false;
-}
-
 /// The skin of the current window set named exactly skinName; warns when there is none.
 CSkin* FindSkinOrWarn(const char* name, const wxString& skinName)
 {
@@ -111,6 +102,18 @@ std::vector<CWindowBase*> FindWindowsOrWarn(const char* name, const wxString& wi
     return windows;
 }
 
+std::vector<CWindowBase*> FindNamedWindows(const char* name, const wxString& windowName)
+{
+    if (WarnIf(name, windowName.empty(), wxS("The window parameter is missing."))) return {};
+    return FindWindowsOrWarn(name, windowName);
+}
+
+CWindowBase* FindFirstWindow(const char* name, const wxString& windowName)
+{
+    const std::vector<CWindowBase*> windows = FindNamedWindows(name, windowName);
+    return windows.empty() ? nullptr : windows.front();
+}
+
 CWindowContainer* FindSingleWindow(const char* name, const wxString& windowName)
 {
     const std::vector<CWindowBase*> windows = wxGetApp().FindWindows(windowName);
@@ -142,9 +145,7 @@ int Lua_GetWindows(lua_State* L)
 
 int Lua_HideWindow(lua_State* L)
 {
-    wxString windowName;
-    if (!ReadWindowName(L, "HideWindow", windowName)) return 0;
-    for (CWindowBase* window : FindWindowsOrWarn("HideWindow", windowName))
+    for (CWindowBase* window : FindNamedWindows("HideWindow", CheckText(L, 1)))
     {
         StoreVisibleSetting(window, false);
         window->Hide(false);
@@ -154,9 +155,7 @@ int Lua_HideWindow(lua_State* L)
 
 int Lua_ShowWindow(lua_State* L)
 {
-    wxString windowName;
-    if (!ReadWindowName(L, "ShowWindow", windowName)) return 0;
-    for (CWindowBase* window : FindWindowsOrWarn("ShowWindow", windowName))
+    for (CWindowBase* window : FindNamedWindows("ShowWindow", CheckText(L, 1)))
     {
         StoreVisibleSetting(window, true);
         window->Redraw(true, false);
@@ -168,9 +167,7 @@ int Lua_ShowWindow(lua_State* L)
 
 int Lua_IsWindowVisible(lua_State* L)
 {
-    wxString windowName;
-    if (!ReadWindowName(L, "IsWindowVisible", windowName)) return 0;
-    for (CWindowBase* window : FindWindowsOrWarn("IsWindowVisible", windowName))
+    for (CWindowBase* window : FindNamedWindows("IsWindowVisible", CheckText(L, 1)))
     {
         if (!IsVisibleSetting(window)) continue;
         lua_pushboolean(L, 1);
@@ -210,11 +207,7 @@ int Lua_GetItemValue(lua_State* L)
     const wxString windowName = CheckText(L, 1);
     const wxString itemId = CheckText(L, 2);
     const wxString key = CheckText(L, 3);
-    if (windowName.empty() || itemId.empty() || key.empty())
-    {
-        WarnMissing("GetItemValue");
-        return 0;
-    }
+    if (WarnIf("GetItemValue", windowName.empty() || itemId.empty() || key.empty())) return 0;
     CItem* item = FindItemOrWarn("GetItemValue", windowName, itemId,
                                  wxS("Unable to find item \"%s\" from window \"%s\"."));
     if (!item) return 0;
@@ -228,11 +221,7 @@ int Lua_SetItemValue(lua_State* L)
     const wxString itemId = CheckText(L, 2);
     const wxString key = CheckText(L, 3);
     const wxString value = CheckText(L, 4);
-    if (windowName.empty() || itemId.empty() || key.empty())
-    {
-        WarnMissing("SetItemValue");
-        return 0;
-    }
+    if (WarnIf("SetItemValue", windowName.empty() || itemId.empty() || key.empty())) return 0;
     if (CItem* item = FindItemOrWarn("SetItemValue", windowName, itemId,
                                      wxS("Unable to find item %s from window \"%s\".")))
         item->Set(key, value);
@@ -244,11 +233,7 @@ int Lua_GetElementValue(lua_State* L)
     const wxString skinName = CheckText(L, 1);
     const wxString element = CheckText(L, 2);
     const wxString key = CheckText(L, 3);
-    if (skinName.empty() || element.empty() || key.empty())
-    {
-        WarnMissing("GetElementValue");
-        return 0;
-    }
+    if (WarnIf("GetElementValue", skinName.empty() || element.empty() || key.empty())) return 0;
     CSkin* skin = FindSkinOrWarn("GetElementValue", skinName);
     if (!skin) return 0;
     PushText(L, skin->Get(element, key));
@@ -261,11 +246,7 @@ int Lua_SetElementValue(lua_State* L)
     const wxString element = CheckText(L, 2);
     const wxString key = CheckText(L, 3);
     const wxString value = CheckText(L, 4);
-    if (skinName.empty() || element.empty() || key.empty())
-    {
-        WarnMissing("SetElementValue");
-        return 0;
-    }
+    if (WarnIf("SetElementValue", skinName.empty() || element.empty() || key.empty())) return 0;
     if (CSkin* skin = FindSkinOrWarn("SetElementValue", skinName)) skin->Set(element, key, value);
     return 0;
 }
@@ -300,28 +281,26 @@ int Lua_ShowMenu(lua_State* L)
     return 1;
 }
 
+namespace
+{
+int PushPair(lua_State* L, int first, int second)
+{
+    lua_pushinteger(L, first);
+    lua_pushinteger(L, second);
+    return 2;
+}
+} // namespace
+
 int Lua_GetWindowSize(lua_State* L)
 {
-    wxString windowName;
-    if (!ReadWindowName(L, "GetWindowSize", windowName)) return 0;
-    const std::vector<CWindowBase*> windows = FindWindowsOrWarn("GetWindowSize", windowName);
-    if (windows.empty()) return 0;
-    const wxSize size = windows.front()->GetSize();
-    lua_pushinteger(L, size.x);
-    lua_pushinteger(L, size.y);
-    return 2;
+    const CWindowBase* window = FindFirstWindow("GetWindowSize", CheckText(L, 1));
+    return window ? PushPair(L, window->GetSize().x, window->GetSize().y) : 0;
 }
 
 int Lua_GetWindowPosition(lua_State* L)
 {
-    wxString windowName;
-    if (!ReadWindowName(L, "GetWindowPosition", windowName)) return 0;
-    const std::vector<CWindowBase*> windows = FindWindowsOrWarn("GetWindowPosition", windowName);
-    if (windows.empty()) return 0;
-    const wxPoint position = windows.front()->GetPosition();
-    lua_pushinteger(L, position.x);
-    lua_pushinteger(L, position.y);
-    return 2;
+    const CWindowBase* window = FindFirstWindow("GetWindowPosition", CheckText(L, 1));
+    return window ? PushPair(L, window->GetPosition().x, window->GetPosition().y) : 0;
 }
 
 int Lua_SetWindowPosition(lua_State* L)
@@ -329,14 +308,8 @@ int Lua_SetWindowPosition(lua_State* L)
     const wxString windowName = CheckText(L, 1);
     const int x = CheckInt(L, 2);
     const int y = CheckInt(L, 3);
-    if (windowName.empty())
-    {
-        Warn("SetWindowPosition", wxS("The window parameter is missing."));
-        return 0;
-    }
-    const std::vector<CWindowBase*> windows = FindWindowsOrWarn("SetWindowPosition", windowName);
-    if (windows.empty()) return 0;
-    CWindowBase* window = windows.front();
+    CWindowBase* window = FindFirstWindow("SetWindowPosition", windowName);
+    if (!window) return 0;
     window->Move(x, y, false);
     // A window placed by a script hangs on nothing any more.
     if (CConfig* config = Config())
