@@ -7,6 +7,7 @@
 
 #include "core/WindowSetting.h"
 #include "dialogs/ComponentTemplate.h"
+#include "core/ConfigRecords.h"
 
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
@@ -217,6 +218,23 @@ public:
     wxString GetDefaultPath(const wxString& purpose) const;
     void SetDefaultPath(const wxString& purpose, const wxString& folder);
 
+    // ---- Calendars, hot keys, active windows, variables ------------------------------------------------
+    /// Deletes the plug-in groups of calendars no longer listed (for every plug-in), then rewrites the
+    /// Calendars group from the list. The calendar ids in memory stay until the next read.
+    void WriteCalendars(const std::vector<CCalendarInfo*>& calendars);
+    /// Writes Enabled of the listed calendar whose Name equals id exactly.
+    void WriteCalendarEnabled(const wxString& id, bool enabled);
+    /// Rewrites Hotkeys; the list in memory changes only with the next read.
+    void WriteHotkeys(const std::vector<CHotkeyInfo*>& hotkeys);
+    /// Rewrites ActiveSkins and replaces the list in memory with copies (windows must not be that list).
+    void WriteActiveSkins(const std::vector<CActiveWindow*>& windows);
+    /// A skin variable's stored value (empty when absent); an empty window reads the skin's own group.
+    static wxString GetVariable(const wxString& skin, const wxString& window, const wxString& name);
+    static void SetVariable(const wxString& skin, const wxString& window, const wxString& name,
+                            const wxString& value);
+    /// The active windows as the skin manager takes them.
+    std::vector<CActiveWindow*> GetActiveWindowList() const;
+
     // ---- Templates ---------------------------------------------------------------------------------
     /// A new template from the keys of the current group (missing keys give the template defaults).
     CComponentTemplate* ReadTemplate();
@@ -265,6 +283,9 @@ public:
     wxArrayInt SnoozeMinutes;
     /// Ids of the calendars whose handlers the last read created, in the order of the file.
     wxArrayString CalendarIds;
+    /// The hot keys and the windows to show, as the last read found them (owned).
+    std::vector<std::unique_ptr<CHotkeyInfo>> Hotkeys;
+    std::vector<std::unique_ptr<CActiveWindow>> ActiveWindows;
     /// The skin languages offered by the options page (filled and read there; emptied here).
     wxArrayString SkinLanguages;
     /// Templates by lower-cased name.

@@ -108,6 +108,16 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
     LogDebug(wxS("CControlWindow::OnCommand(): menu command %d"), id);
 }
 
+void CControlWindow::RegisterHotkeys()
+{
+    CConfig* config = Config();
+    if (config && !config->Hotkeys.empty())
+        LogWarning(wxS("System-wide hot keys are not available in this version (%i configured)."),
+                   static_cast<int>(config->Hotkeys.size()));
+}
+
+void CControlWindow::UnregisterHotkeys() {}
+
 void CControlWindow::OnRunAction(wxCommandEvent& event)
 {
     std::unique_ptr<CAction> action(static_cast<CAction*>(event.GetClientData()));
@@ -268,7 +278,7 @@ void CControlWindow::OnTimer(wxTimerEvent& event)
         if (!set || !set->Tooltip || !app.GetTrayIcon()) break;
         wxPoint point = app.GetTrayIcon()->GetIconPosition();
         if (point.x == -1 || point.y == -1) break;
-        // MERGE-PENDING: point = CUtil::KeepOnScreen(wxRect(point, wxSize(0, 0)), 20, 0, true);
+        point = CUtil::KeepOnScreen(wxRect(point, wxSize(0, 0)), 20, 0, true);
         set->Tooltip->OpenAt(point.x, point.y, Config() ? Config()->TrayShowDuration : 30000);
         break;
     }

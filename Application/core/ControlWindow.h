@@ -106,6 +106,10 @@ public:
     void OnTimer(wxTimerEvent& event);
     void OnScriptTimer(wxTimerEvent& event);
 
+    /// Registers the system-wide hot keys of the settings, and drops them again.
+    void RegisterHotkeys();
+    void UnregisterHotkeys();
+
     /// Starts the reload after a resume (ResumeDelay ms later; off when ResumeDelay <= 0).
     void StartResumeTimer();
     void AddScriptTimer(int intervalMs, int functionRef, const wxString& data);

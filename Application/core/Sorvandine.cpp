@@ -98,16 +98,6 @@ CSorvandine::~CSorvandine()
     if (m_LuaState) lua_close(m_LuaState);
     delete m_Locale;
     delete m_PendingCommand;
-    // Objects that outlive a failed start-up (OnExit does not run then).
-    delete m_ControlWindow;
-    delete m_Config;
-    if (m_LogFile)
-    {
-        SetLogFile(nullptr);
-        Platform::SetCrashLogDescriptor(-1);
-        delete m_LogFile;
-    }
-    delete m_InstanceChecker;
     icalmemory_free_ring();
     free_zone_directory();
 }
@@ -250,7 +240,7 @@ bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
     return result;
 }
 
-bool CSorvandine::OnInit()
+bool CSorvandine::Startup()
 {
     // 1. Crash record for fatal signals; nothing is logged before this.
     Platform::InstallFatalSignalHandler();
@@ -311,18 +301,6 @@ bool CSorvandine::OnInit()
 
     // 9. The settings object with its built-in defaults (the refresh reads the file).
     m_Config = new CConfig;
-    // The store reads its settings through the application's settings object.
-    CComponentStore::SetSettingsSource([] {
-        StoreSettings settings;
-        if (const CConfig* config = wxGetApp().GetConfig())
-        {
-            settings.hideFromAlarmAfterDays = config->HideFromAlarmAfterDays;
-            settings.showTasksInCalendar = config->ShowTasksInCalendar.Get(wxEmptyString, wxEmptyString);
-            settings.todoListHideCompleted = config->TodoListHideCompleted.Get(wxEmptyString, wxEmptyString);
-            settings.todoListHideCanceled = config->TodoListHideCanceled.Get(wxEmptyString, wxEmptyString);
-        }
-        return settings;
-    });
 
     // 10. The log file, truncated at every start.
     {
@@ -418,7 +396,22 @@ bool CSorvandine::OnInit()
     return true;
 }
 
+bool CSorvandine::OnInit()
+{
+    if (Startup()) return true;
+    // The toolkit calls no OnExit after a failed start-up: release what was made, in the same order.
+    Shutdown();
+    return false;
+}
+
 int CSorvandine::OnExit()
+{
+    Shutdown();
+    wxApp::OnExit();
+    return 0;
+}
+
+void CSorvandine::Shutdown()
 {
     CloseDialogs();
     Release(m_IPCServer);
@@ -436,7 +429,7 @@ int CSorvandine::OnExit()
     // A change made in the last second before quitting still waits for its deferred write.
     if (m_Config) m_Config->WritePendingSettings();
     delete wxConfigBase::Set(nullptr);
-    LogInfo(wxS("Sorvandine2 ended"));
+    if (m_Config) LogInfo(wxS("Sorvandine2 ended"));
     if (m_LogFile)
     {
         SetLogFile(nullptr);
@@ -450,53 +443,8 @@ int CSorvandine::OnExit()
         m_ControlWindow = nullptr;
     }
     Release(m_InstanceChecker);
-    wxApp::OnExit();
-    return 0;
 }
 
-bool CSorvandine::Refresh()
-{
-    LogInfo(wxS("Refreshing"));
-    // Script timers and handlers hold references into the state that is about to be replaced.
-    if (m_ControlWindow)
-    {
-        m_ControlWindow->ClearScriptTimers();
-        m_ControlWindow->ClearEventHandlers();
-    }
-    if (m_SkinManager) m_SkinManager->ScanSkins();
-
-    // A new script state with the API, the scripts folder's and the skins' scripts.
-    SetLuaState(Lua_CreateState());
-    if (m_LuaState)
-    {
-        Lua_RegisterFunctions(m_LuaState);
-        if (m_SkinManager)
-        {
-            const wxString workingFolder = wxGetCwd();
-            wxSetWorkingDirectory(GetPath(PATH_PROGRAM));
-            m_SkinManager->LoadScripts(m_LuaState);
-            wxSetWorkingDirectory(workingFolder);
-        }
-        if (m_WindowSet)
-        {
-            for (auto& skin : m_WindowSet->Skins)
-            {
-                if (!skin.second) continue;
-                skin.second->LoadScripts(m_LuaState);
-                skin.second->ReadCategories();
-            }
-        }
-        Lua_DumpGlobals(m_LuaState);
-    }
-
-    // Each window's create-time script function.
-    if (m_WindowSet)
-        for (CWindowContainer* window : m_WindowSet->Windows)
-            if (window && window->OnCreate) RunFunction(window->OnCreate);
-    return true;
-}
-
-void CSorvandine::SetDefaults(bool) {}
 
 void CSorvandine::SetConfig(CConfig* config)
 {

@@ -79,6 +79,8 @@ public:
     /// Rebuilds calendars, skins, scripts and windows from the settings.
     bool Refresh();
     void SetDefaults(bool skinOnly);
+    /// Has every readable, enabled calendar of the settings hand its items to the store, and commits.
+    void ReloadCalendars();
 
     /// Redraws every skin window (fully when full).
     void Redraw(bool full);
@@ -129,6 +131,13 @@ public:
     const wxString& GetSettingsPath() const { return m_SettingsPath; }
 
 private:
+    /// Start-up in its fixed order; false ends the program.
+    bool Startup();
+    /// Shut-down in its fixed order; safe to run after a start-up that stopped half-way, and twice.
+    void Shutdown();
+    /// Offers to import the event files an older version left in %APPDATA%.
+    void ImportOldVersionFiles();
+
     /// Deletes the object and clears the pointer, in the order OnExit needs.
     template <typename T> static void Release(T*& object)
     {

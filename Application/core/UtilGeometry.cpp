@@ -1,7 +1,9 @@
 // Application core: window geometry and screen placement: keeping windows reachable when displays
 // change, the saved position and size of dialogs, the per-window scale of skin sizes, and the top-left
-// corner of the whole desktop. Displays come from CDisplayInfo, settings from the global configuration.
+// corner of the whole desktop. Displays come from CDisplayInfo, settings from the settings object.
 #include "core/Util.h"
+#include "core/Config.h"
+#include "core/Sorvandine.h"
 #include "platform/DisplayInfo.h"
 #include "windows/WindowBase.h"
 
@@ -14,13 +16,9 @@
 
 namespace
 {
-// The settings used here, as the settings file names them. Per-window values: an override in
-// OverriddenSettings/<skin>/<window>, else the default value in DefaultSettings, else the built-in one.
-// Every read and write of settings in this file goes through the four functions below.
-const wxString GLOBAL_GROUP = wxS("/GlobalSettings/");
-const wxString DEFAULTS_GROUP = wxS("/DefaultSettings/");
-const wxString OVERRIDES_GROUP = wxS("/OverriddenSettings/");
-const wxString KEY_KEEP_ON_SCREEN = wxS("KeepOnScreen");
+// The per-window settings used here, by their keys. Every read and write of settings in this file goes
+// through the four functions below, which use the settings object (its full write would put back
+// anything written around it into the file).
 const wxString KEY_SCALE = wxS("WindowScale");
 const wxString KEY_POSITION_X = wxS("WindowPositionX");
 const wxString KEY_POSITION_Y = wxS("WindowPositionY");
@@ -36,44 +34,51 @@ constexpr int CASCADE_STEP = 20;
 constexpr int SHORT_DIALOG = 150;   ///< a dialog lower than this without a default size ...
 constexpr int SHORT_DIALOG_HEIGHT = 300; ///< ... opens this high
 
-/// A per-window setting for (skin, window). A stored text that is not a number yields the built-in
-/// default; an empty window name always yields the default value.
+CConfig* Settings() { return wxTheApp ? wxGetApp().GetConfig() : nullptr; }
+
+/// The per-window setting of that key in the settings object.
+CWindowSetting<int>* IntSetting(CConfig* config, const wxString& key)
+{
+    if (key == KEY_SCALE) return &config->WindowScale;
+    if (key == KEY_POSITION_X) return &config->WindowPositionX;
+    if (key == KEY_POSITION_Y) return &config->WindowPositionY;
+    if (key == KEY_SIZE_X) return &config->WindowSizeX;
+    if (key == KEY_SIZE_Y) return &config->WindowSizeY;
+    return nullptr;
+}
+
+/// A per-window setting for (skin, window) as the settings object holds it; builtIn before there is
+/// one. An empty window name gives the default value.
 long ReadWindowSetting(const wxString& key, const wxString& skin, const wxString& window, long builtIn)
 {
-    long value = builtIn;
-    wxConfigBase* config = wxConfigBase::Get();
-    if (!config) return value;
-    if (!window.empty())
-    {
-        const wxString overridePath = OVERRIDES_GROUP + skin + wxS("/") + window + wxS("/") + key;
-        if (config->HasEntry(overridePath))
-        {
-            config->Read(overridePath, &value, builtIn);
-            return value;
-        }
-    }
-    config->Read(DEFAULTS_GROUP + key, &value, builtIn);
-    return value;
+    CConfig* config = Settings();
+    if (!config) return builtIn;
+    if (key == KEY_MAXIMIZED) return config->WindowMaximized.Get(skin, window) ? 1 : 0;
+    CWindowSetting<int>* setting = IntSetting(config, key);
+    return setting ? setting->Get(skin, window) : builtIn;
 }
 
-/// Stores an override of a per-window setting for (skin, window); bools are stored as 1 or 0.
+/// Stores an override of a per-window setting for (skin, window) in the settings object.
 void WriteWindowSetting(const wxString& key, const wxString& skin, const wxString& window, long value)
 {
-    if (wxConfigBase* config = wxConfigBase::Get())
-        config->Write(OVERRIDES_GROUP + skin + wxS("/") + window + wxS("/") + key, value);
+    CConfig* config = Settings();
+    if (!config) return;
+    if (key == KEY_MAXIMIZED)
+        config->WindowMaximized.Set(skin, window, value != 0);
+    else if (CWindowSetting<int>* setting = IntSetting(config, key))
+        setting->Set(skin, window, static_cast<int>(value));
 }
 
-/// Makes what was stored reach the settings file.
+/// Asks for the deferred write that takes the values to the settings file.
 void CommitSettings()
 {
-    if (wxConfigBase* config = wxConfigBase::Get()) config->Flush();
+    if (CConfig* config = Settings()) config->WriteSettings(false);
 }
 
 bool KeepOnScreenSetting()
 {
-    bool on = true;
-    if (wxConfigBase* config = wxConfigBase::Get()) config->Read(GLOBAL_GROUP + KEY_KEEP_ON_SCREEN, &on, true);
-    return on;
+    CConfig* config = Settings();
+    return config ? config->KeepOnScreen : true;
 }
 
 /// The primary display's rectangle (the first display when none is marked primary).

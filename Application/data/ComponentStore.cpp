@@ -3,7 +3,6 @@
 #include "data/ComponentStorePrivate.h"
 
 #include "CalendarHandler.h"
-#include "core/Config.h"
 #include "core/Log.h"
 #include "core/Sorvandine.h"
 #include "skin/WindowSet.h"
@@ -18,23 +17,14 @@ namespace
 {
 /// Every map of the store starts with room for this many entries.
 constexpr size_t INITIAL_BUCKETS = 100;
+/// Days whose start the day queries remember: a few months of grids and the occurrences they find.
+constexpr unsigned CLOCK_DAYS = 512;
 
 std::mutex g_settingsLock;
 std::function<StoreSettings()> g_settingsSource;
 
-/// The global values of the application's settings; built-in defaults before it has them.
-StoreSettings ReadApplicationSettings()
-{
-    StoreSettings settings;
-    CConfig* config = wxTheApp ? wxGetApp().GetConfig() : nullptr;
-    if (!config)
-        return settings;
-    settings.hideFromAlarmAfterDays = config->HideFromAlarmAfterDays;
-    settings.showTasksInCalendar = config->ShowTasksInCalendar.Get(wxEmptyString, wxEmptyString);
-    settings.todoListHideCompleted = config->TodoListHideCompleted.Get(wxEmptyString, wxEmptyString);
-    settings.todoListHideCanceled = config->TodoListHideCanceled.Get(wxEmptyString, wxEmptyString);
-    return settings;
-}
+/// The program's application object; null in a process that runs without it (tools, benchmarks).
+CSorvandine* Application() { return dynamic_cast<CSorvandine*>(wxApp::GetInstance()); }
 
 /// The age of a copy: LAST-MODIFIED when it has a value, else DTSTAMP (null when missing).
 icaltimetype CopyTime(icalcomponent* comp)
@@ -78,23 +68,17 @@ ComponentEntry::~ComponentEntry()
         icalcomponent_free(component);
 }
 
-const EntrySchedule& ComponentEntry::Schedule() const
+void ComponentEntry::ReadSchedule() const
 {
-    if (!m_schedule)
-    {
-        auto schedule = std::make_unique<EntrySchedule>();
-        EntrySchedule::Read(component, *schedule, true);
-        m_schedule = std::move(schedule);
-    }
-    return *m_schedule;
+    EntrySchedule::Read(component, m_schedule, true);
+    m_scheduleRead = true;
 }
-
-void ComponentEntry::ComponentChanged() { m_schedule.reset(); }
 
 // ---- CComponentStore -----------------------------------------------------------------------------
 
 CComponentStore::CComponentStore()
-    : m_committed(INITIAL_BUCKETS), m_pending(INITIAL_BUCKETS), m_calendars(INITIAL_BUCKETS), m_flushing(false)
+    : m_committed(INITIAL_BUCKETS), m_pending(INITIAL_BUCKETS), m_calendars(INITIAL_BUCKETS), m_flushing(false),
+      m_clock(std::make_unique<Recurrence::LocalClock>(CLOCK_DAYS))
 {
 }
 
@@ -111,13 +95,14 @@ StoreSettings CComponentStore::GetSettings()
         std::lock_guard<std::mutex> guard(g_settingsLock);
         source = g_settingsSource;
     }
-    return source ? source() : ReadApplicationSettings();
+    return source ? source() : StoreSettings();
 }
 
-void CComponentStore::SetSettingsSource(std::function<StoreSettings()> source)
+std::function<StoreSettings()> CComponentStore::SetSettingsSource(std::function<StoreSettings()> source)
 {
     std::lock_guard<std::mutex> guard(g_settingsLock);
-    g_settingsSource = std::move(source);
+    std::swap(g_settingsSource, source);
+    return source;
 }
 
 bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& calendars, int mode)
@@ -328,132 +313,10 @@ void CComponentStore::RemoveFromIndex(ComponentEntry* entry)
         slot.erase(std::remove(slot.begin(), slot.end(), entry), slot.end());
 }
 
-bool CComponentStore::FlushComponents()
-{
-    wxCriticalSectionLocker locker(m_lock);
-    // A commit further up this thread's stack (a modal loop inside a handler call) is still running.
-    if (m_flushing)
-        return false;
-    m_flushing = true;
-    if (m_pending.empty())
-    {
-        m_flushing = false;
-        return false;
-    }
-
-    // Work on the queue taken out of the map, so that an addition made on this thread meanwhile only
-    // lands in the next commit.
-    ComponentMap queue(INITIAL_BUCKETS);
-    queue.swap(m_pending);
-    bool changed = false;
-    ComponentMap kept(INITIAL_BUCKETS);
-    for (auto& queued : queue)
-    {
-        std::unique_ptr<ComponentEntry>& pending = queued.second;
-        const int mode = pending->mode;
-        if (mode & (MODE_DELETE | MODE_MOVE))
-        {
-            kept.emplace(queued.first, std::move(pending));
-            continue;
-        }
-        const wxString uid = CUtil::GetUID(pending->component);
-        ComponentEntry* committed = FindComponent(uid);
-        if (committed)
-        {
-            if (icalcomponent_isa(committed->component) == ICAL_VTODO_COMPONENT &&
-                std::find(m_todos.begin(), m_todos.end(), committed) == m_todos.end())
-                LogWarning(wxS("Todo item %s was not found from the sorted array!"), uid);
-            RemoveFromIndex(committed);
-            wxArrayPtrVoid dropped;
-            changed = Merge(committed, pending.release(), dropped) || changed;
-        }
-        else
-        {
-            committed = pending.get();
-            LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
-                     CUtil::GetComponentTitle(committed->component, false, true).Left(10), uid);
-            m_committed.emplace(uid, std::move(pending));
-            changed = true;
-        }
-        committed->mode = mode;
-        IndexEntry(committed);
-        UpdateAlarm(committed);
-        committed->mode = 0;
-    }
-    // Requests left queued go back in front of anything queued meanwhile.
-    for (auto& later : m_pending)
-    {
-        auto earlier = kept.find(later.first);
-        if (earlier == kept.end())
-        {
-            kept.emplace(later.first, std::move(later.second));
-            continue;
-        }
-        wxArrayPtrVoid dropped;
-        Merge(earlier->second.get(), later.second.release(), dropped);
-    }
-    m_pending.swap(kept);
-    m_flushing = false;
-    NotifyAlarmWindow();
-    return changed;
-}
-
-void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
-{
-    if (!calendarId.empty())
-    {
-        FlushComponents();
-        CCalendarHandler* handler = GetCalendar(calendarId);
-        if (!handler)
-        {
-            LogWarning(wxS("The handler for calendar \"%s\" was not found"), calendarId);
-        }
-        else
-        {
-            std::unordered_set<ComponentEntry*> doomed;
-            for (auto& item : m_committed)
-            {
-                ComponentEntry* entry = item.second.get();
-                const int at = entry->calendars.Index(handler);
-                if (at == wxNOT_FOUND)
-                    continue;
-                if (entry->calendars.size() == 1)
-                    doomed.insert(entry);
-                else
-                    entry->calendars.RemoveAt(at);
-            }
-            if (!doomed.empty())
-            {
-                // One pass over the indexes for all of them: a series sits in every day slot.
-                auto isDoomed = [&doomed](ComponentEntry* entry) { return doomed.count(entry) != 0; };
-                for (DaySlot& slot : m_dayIndex)
-                    slot.erase(std::remove_if(slot.begin(), slot.end(), isDoomed), slot.end());
-                m_todos.erase(std::remove_if(m_todos.begin(), m_todos.end(), isDoomed), m_todos.end());
-                for (auto it = m_committed.begin(); it != m_committed.end();)
-                    it = doomed.count(it->second.get()) ? m_committed.erase(it) : std::next(it);
-            }
-        }
-    }
-    else
-    {
-        m_committed.clear();
-        for (DaySlot& slot : m_dayIndex)
-            DaySlot().swap(slot);
-        m_todos.clear();
-        {
-            wxCriticalSectionLocker locker(m_lock);
-            m_pending.clear();
-        }
-        // Entries go before their handlers, so no entry ever points to a deleted handler.
-        if (deleteHandlers)
-            m_calendars.clear();
-    }
-    NotifyAlarmWindow();
-}
-
 void CComponentStore::NotifyAlarmWindow()
 {
-    CWindowSet* set = wxTheApp ? wxGetApp().GetWindowSet() : nullptr;
+    CSorvandine* app = Application();
+    CWindowSet* set = app ? app->GetWindowSet() : nullptr;
     if (set && set->Alarm)
         set->Alarm->ReadAlarms();
 }

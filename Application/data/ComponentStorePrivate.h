@@ -6,40 +6,9 @@
 #include "data/Recurrence.h"
 #include "core/Util.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
-
-/// What the store reads of a component again and again, read once.
-struct EntrySchedule
-{
-    icalcomponent_kind kind = ICAL_NO_COMPONENT;
-
-    // The occurrence test: S = DTSTART (else the end), the end = DTEND for events, DUE for the others.
-    bool hasDate = false;                ///< S or the end exists
-    bool dateOnly = false;               ///< S is a DATE value
-    Recurrence::LocalTime start;         ///< S in local time
-    int64_t startInstant = Recurrence::INVALID_INSTANT;
-    int64_t durationMs = 0;              ///< end - S, exactly
-    int durationDays = 0;                ///< whole calendar days from S's date to the end's date
-    bool recurring = false;              ///< has an RRULE
-    Recurrence::Rule rule;
-    int shift = 0;                       ///< BYDAY weekday shift of a UTC start (Recurrence::WeekdayShift)
-    int64_t lastInstant = Recurrence::INVALID_INSTANT; ///< GetRecurrenceEnd
-    std::vector<int> excludedDays;       ///< local day numbers of the EXDATE values, sorted
-
-    // The order of day queries (CompareItems).
-    bool hasDtstart = false;
-    int64_t sortStart = 0;               ///< DTSTART
-    int sortMinute = 0;                  ///< local hour * 60 + minute of DTSTART
-    std::wstring titleKey;               ///< the title, lower case
-
-    // To-dos.
-    bool showInCalendar = false;         ///< X-SORVANDINE-SHOWINCALENDAR is "1"
-
-    /// Reads the component; withOrder also reads the sort key.
-    static void Read(icalcomponent* item, EntrySchedule& out, bool withOrder);
-    bool IsExcludedDay(int day) const;
-};
 
 namespace StoreDetail
 {
@@ -60,6 +29,7 @@ struct Day
 {
     Day(const wxDateTime& day, Recurrence::LocalClock& clock);
     Recurrence::LocalTime local;
+    Recurrence::CivilDate date;
     int64_t start;
     int64_t end;
 };

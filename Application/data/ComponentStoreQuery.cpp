@@ -46,16 +46,24 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
 {
     const StoreSettings settings = GetSettings();
     const WeekendMask weekend = StoreDetail::WeekendDays();
-    LocalClock clock;
+    LocalClock& clock = *m_clock;
+    clock.CheckZone();
     const StoreDetail::Day tested(day, clock);
+
+    // Collected with their read data, sorted, then written back into out.
+    std::vector<std::pair<const EntrySchedule*, void*>> items;
+    items.reserve(out.size() + 64);
+    for (void* item : out)
+        items.emplace_back(&static_cast<ComponentEntry*>(item)->Schedule(), item);
+    auto take = [&items, filter](ComponentEntry* entry, const EntrySchedule& schedule) {
+        if (!filter || MatchesFilter(filter, entry))
+            items.emplace_back(&schedule, entry);
+    };
 
     if (selection & ALL_TODOS)
     {
         for (ComponentEntry* entry : m_todos)
-        {
-            if (MatchesFilter(filter, entry))
-                out.Add(entry);
-        }
+            take(entry, entry->Schedule());
     }
     else if (selection & TODOS_OF_DAY)
     {
@@ -70,32 +78,40 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
             if ((settings.todoListHideCompleted && status == ICAL_STATUS_COMPLETED) ||
                 (settings.todoListHideCanceled && status == ICAL_STATUS_CANCELLED))
                 continue;
-            if (MatchesFilter(filter, entry))
-                out.Add(entry);
+            take(entry, schedule);
         }
     }
     if ((selection & EVENTS_OF_DAY) && tested.local.IsValid())
     {
-        const int slot = tested.local.day - DaysFromCivil(tested.local.Year(), 1, 1);
-        for (ComponentEntry* entry : m_dayIndex[slot])
+        const int slot = tested.local.day - DaysFromCivil(tested.date.year, 1, 1);
+        const DaySlot& candidates = m_dayIndex[slot];
+        const size_t count = candidates.size();
+        for (size_t i = 0; i < count; ++i)
         {
-            if (StoreDetail::OccursOnDay(entry->Schedule(), entry->component, tested, weekend, clock,
-                                         entry->lastOccurrence) &&
-                MatchesFilter(filter, entry))
-                out.Add(entry);
+            // The candidates lie all over the heap: ask for the entries and their read data ahead.
+            if (i + 8 < count)
+            {
+                const char* ahead = reinterpret_cast<const char*>(candidates[i + 8]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
+                __builtin_prefetch(ahead + 192);
+            }
+            ComponentEntry* entry = candidates[i];
+            const EntrySchedule& schedule = entry->Schedule();
+            if (StoreDetail::OccursOnDay(schedule, entry->component, tested, weekend, clock, entry->lastOccurrence))
+                take(entry, schedule);
         }
     }
 
     // A stable merge sort: well defined whatever the order of equal items, and it never reads outside
     // the array even where the time-of-day rule and the start rule disagree.
-    std::vector<std::pair<const EntrySchedule*, void*>> items;
-    items.reserve(out.size());
-    for (void* item : out)
-        items.emplace_back(&static_cast<ComponentEntry*>(item)->Schedule(), item);
     std::stable_sort(items.begin(), items.end(),
                      [](const auto& a, const auto& b) { return CompareSchedules(*a.first, *b.first) < 0; });
-    for (size_t i = 0; i < items.size(); ++i)
-        out[i] = items[i].second;
+    out.clear();
+    out.reserve(items.size());
+    for (const auto& item : items)
+        out.Add(item.second);
     return !out.empty();
 }
 

@@ -4,7 +4,6 @@
 #include "data/ComponentStorePrivate.h"
 
 #include "core/Log.h"
-#include "core/UtilSettings.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -30,7 +29,13 @@ int Span(int64_t value) { return value > INT_MAX ? INT_MAX : value < INT_MIN ? I
 
 namespace StoreDetail
 {
-WeekendMask WeekendDays() { return static_cast<WeekendMask>(GetUtilSettings().weekendDays) & 0x7fu; }
+WeekendMask WeekendDays()
+{
+    WeekendMask mask = 0;
+    for (int weekday = 0; weekday < 7; ++weekday)
+        mask |= CUtil::IsWeekend(weekday) ? 1u << weekday : 0u;
+    return mask;
+}
 
 bool IsExcludedDay(icalcomponent* item, int day)
 {
@@ -69,6 +74,8 @@ int ItemWeekdayShift(icalcomponent* item)
 Day::Day(const wxDateTime& day, LocalClock& clock)
     : local(ToLocal(day)), start(InstantOf(day)), end(clock.ToInstant(AddDays(local, 1)))
 {
+    if (local.IsValid())
+        date = CivilDate::Of(local.day);
 }
 
 bool OccursOnDay(const EntrySchedule& s, icalcomponent* item, const Day& day, WeekendMask weekend, LocalClock& clock,
@@ -84,7 +91,7 @@ bool OccursOnDay(const EntrySchedule& s, icalcomponent* item, const Day& day, We
     if (!s.recurring)
         return true;
 
-    const LocalTime found = FindOccurrence(s.rule, s.shift, s.start, day.local, weekend);
+    const LocalTime found = FindOccurrence(s.rule, s.shift, s.start, s.startDate, day.local, day.date, weekend);
     const int64_t occurrenceStart = clock.ToInstant(found);
     occurrence = DateTimeOf(occurrenceStart);
     int64_t occurrenceEnd = INVALID_INSTANT;
@@ -118,6 +125,8 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
         out.hasDate = start.IsValid();
         out.dateOnly = first.is_date != 0;
         out.start = ToLocal(start);
+        if (out.start.IsValid())
+            out.startDate = CivilDate::Of(out.start.day);
         out.startInstant = InstantOf(start);
         if (out.hasDate && endTime.IsValid())
         {
@@ -160,11 +169,6 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
     out.titleKey.reserve(title.length());
     for (wxUniChar c : title)
         out.titleKey.push_back(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c.GetValue()))));
-}
-
-bool EntrySchedule::IsExcludedDay(int day) const
-{
-    return !excludedDays.empty() && std::binary_search(excludedDays.begin(), excludedDays.end(), day);
 }
 
 // ---- The store's recurrence functions -----------------------------------------------------------

@@ -65,27 +65,6 @@ int ReferenceFunction(lua_State* L, int arg)
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-/// Stores a calendar's enabled flag under its entry of the calendar list in the settings ("Enabled"
-/// of the first "Calendars/Calendar<n>" whose Name is the id, searched up to the first entry without
-/// a name). The settings object will own this operation (CConfig::WriteCalendarEnabled); until then
-/// the script API writes the key itself.
-void WriteCalendarEnabled(const wxString& id, bool enabled)
-{
-    wxConfigBase* config = wxConfigBase::Get(false);
-    if (!config) return;
-    for (int n = 1;; ++n)
-    {
-        const wxString group = wxString::Format(wxS("/Calendars/Calendar%i/"), n);
-        const wxString name = config->Read(group + wxS("Name"), wxEmptyString);
-        if (name.empty()) return;
-        if (name == id)
-        {
-            config->Write(group + wxS("Enabled"), enabled);
-            return;
-        }
-    }
-}
-
 /// Runs body with the settings object's current group set to the top-level group, restoring the
 /// current group afterwards.
 template <typename Body> void InGroup(wxConfigBase* config, const wxString& group, Body body)
@@ -357,7 +336,7 @@ int Lua_EnableCalendar(lua_State* L)
         return 0;
     }
     handler->SetEnabled(enable);
-    WriteCalendarEnabled(id, enable);
+    if (CConfig* config = Config()) config->WriteCalendarEnabled(id, enable);
     if (enable)
     {
         handler->Start(nullptr);

@@ -293,9 +293,7 @@ int DumpGlobals(lua_State* L)
         LogVerbose(wxS("%s"), text ? CUtil::FromUTF8(text) : wxString::FromAscii(luaL_typename(L, -1)));
         lua_pop(L, 2);
     }
-    // The closing delimiter follows an empty line; as two lines, so that every line carries its stamp.
-    LogVerbose(wxS(""));
-    LogVerbose(wxS("------------------------"));
+    LogVerbose(wxS("\n------------------------"));
     return 0;
 }
 

@@ -9,6 +9,8 @@
 
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/xml/xml.h>
 
 extern "C" {
 #include <lua.h>
@@ -84,4 +86,39 @@ bool CSkinManager::LoadScripts(lua_State* L)
     return true;
 }
 
-CSkinInfo* CSkinManager::GetSkinInfo(const wxString&) { return nullptr; }
+namespace
+{
+/// Collects the ids of the "window" nodes below node, in document order, and those marked default.
+void CollectWindows(const wxXmlNode* node, CSkinInfo& info)
+{
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE) continue;
+        if (child->GetName().IsSameAs(wxS("window"), false))
+        {
+            const wxString id = child->GetAttribute(wxS("id"), wxEmptyString);
+            if (id.empty()) continue;
+            info.WindowIds.Add(id);
+            if (child->GetAttribute(wxS("default"), wxS("0")) == wxS("1")) info.DefaultWindows.Add(id);
+        }
+        CollectWindows(child, info);
+    }
+}
+} // namespace
+
+CSkinInfo* CSkinManager::GetSkinInfo(const wxString& skinName)
+{
+    const int index = m_SkinNames.Index(skinName, false);
+    if (index == wxNOT_FOUND) return nullptr;
+    const wxString description = m_SkinPaths[index] + wxS("/skin.xml");
+    wxXmlDocument document;
+    {
+        wxLogNull quiet; // a skin that does not load is reported by its caller
+        if (!wxFileName::FileExists(description) || !document.Load(description) || !document.GetRoot()) return nullptr;
+    }
+    auto* info = new CSkinInfo;
+    info->Name = skinName;
+    info->Path = m_SkinPaths[index];
+    CollectWindows(document.GetRoot(), *info);
+    return info;
+}

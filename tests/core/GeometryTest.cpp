@@ -2,6 +2,8 @@
 // origin, per-window scaling, and dialogs' saved geometry with real windows (a private X server with a
 // window manager for maximizing and iconizing).
 #include "core/Util.h"
+#include "core/Config.h"
+#include "core/Sorvandine.h"
 #include "support/TestSupport.h"
 #include "windows/WindowBase.h"
 
@@ -36,13 +38,29 @@ public:
         Test::WriteFile(Path(), text);
         m_previous = wxConfigBase::Set(new wxFileConfig(wxEmptyString, wxEmptyString, Path(), wxEmptyString,
                                                         wxCONFIG_USE_LOCAL_FILE, wxConvAuto()));
+        auto* config = new CConfig;
+        config->ReadSettings();
+        wxGetApp().SetConfig(config);
     }
-    ~ScopedSettings() { delete wxConfigBase::Set(m_previous); }
+    ~ScopedSettings()
+    {
+        wxGetApp().SetConfig(nullptr);
+        delete wxConfigBase::Set(m_previous);
+    }
     wxString Path() const { return m_dir / wxS("sorvandine2.ini"); }
-    /// A stored value of the dialog "EventDialog" (-12345 when missing).
+    /// A stored value of the dialog "EventDialog" (-12345 when it has no override).
     long Saved(const wxString& key) const
     {
-        return wxConfigBase::Get()->ReadLong(wxS("/OverriddenSettings/Dialog/EventDialog/") + key, -12345);
+        CConfig* config = wxGetApp().GetConfig();
+        if (key == wxS("WindowMaximized"))
+            return config->WindowMaximized.IsSet(wxS("Dialog"), wxS("EventDialog"))
+                       ? config->WindowMaximized.Get(wxS("Dialog"), wxS("EventDialog"))
+                       : -12345;
+        const CWindowSetting<int>& setting = key == wxS("WindowPositionX")   ? config->WindowPositionX
+                                             : key == wxS("WindowPositionY") ? config->WindowPositionY
+                                             : key == wxS("WindowSizeX")     ? config->WindowSizeX
+                                                                             : config->WindowSizeY;
+        return setting.IsSet(wxS("Dialog"), wxS("EventDialog")) ? setting.Get(wxS("Dialog"), wxS("EventDialog")) : -12345;
     }
 
 private:
@@ -289,7 +307,9 @@ TEST(GeometryDialog, SavesPositionAndSizeAndRestoresThem)
     EXPECT_EQ(settings.Saved(wxS("WindowSizeX")), 420);
     EXPECT_EQ(settings.Saved(wxS("WindowSizeY")), 310);
     EXPECT_EQ(settings.Saved(wxS("WindowMaximized")), 0);
-    // The values reach the file.
+    // The values reach the file with the deferred write the heartbeat performs.
+    EXPECT_EQ(wxGetApp().GetConfig()->GetPendingWrites(), 1);
+    wxGetApp().GetConfig()->WriteSettings(true);
     const std::string file = ::Test::ReadFile(settings.Path());
     EXPECT_NE(file.find("[OverriddenSettings/Dialog/EventDialog]"), std::string::npos) << file;
     EXPECT_NE(file.find("WindowPositionX=130\n"), std::string::npos) << file;
@@ -414,6 +434,7 @@ TEST(GeometryManagedDialog, MaximizedStoresOnlyTheFlag)
     EXPECT_EQ(settings.Saved(wxS("WindowMaximized")), 1);
     EXPECT_EQ(settings.Saved(wxS("WindowPositionX")), 100);
     EXPECT_EQ(settings.Saved(wxS("WindowSizeX")), 420);
+    wxGetApp().GetConfig()->WriteSettings(true); // the heartbeat's deferred write
     EXPECT_NE(::Test::ReadFile(settings.Path()).find("WindowMaximized=1\n"), std::string::npos);
 }
 

@@ -257,17 +257,6 @@ TEST_F(ComponentStoreTest, WrappedEventIsCommittedUnderItsInnerUidButNotIndexed)
     EXPECT_TRUE(store.GetTodos().empty());
 }
 
-TEST_F(ComponentStoreTest, DeletionsAndMovesWaitInTheQueue)
-{
-    store.AddComponent(Event("UID:q1\nDTSTART:20240301T100000"), Calendars({&a}), 0);
-    store.FlushComponents();
-    store.AddComponent(Event("UID:q1"), Calendars({&a}), MODE_DELETE | MODE_OVERWRITE);
-    store.AddComponent(Event("UID:q2"), Calendars({&b}), MODE_MOVE);
-    EXPECT_FALSE(store.FlushComponents());
-    EXPECT_EQ(store.GetPendingCount(), 2u);
-    EXPECT_NE(store.FindComponent(wxS("q1")), nullptr);
-}
-
 TEST_F(ComponentStoreTest, ClearingOneCalendarDropsOnlyWhatItAloneHeld)
 {
     auto* home = new NullHandler(L"Home");

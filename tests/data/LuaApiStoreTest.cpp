@@ -41,7 +41,10 @@ protected:
         Add(Event("B", "20240316T090000", "Meeting"), {home, work});
         Add("BEGIN:VTODO\nUID:T\nDTSTAMP:20240101T000000Z\nSUMMARY:Report\nEND:VTODO\n", {work});
         store->FlushComponents();
+        home->calls.clear();
+        work->calls.clear();
     }
+    ~LuaApiStore() override { wxGetApp().SetComponentStore(nullptr); } // before the plug-in goes
 
     void Add(const std::string& text, std::initializer_list<CCalendarHandler*> calendars)
     {
@@ -67,6 +70,7 @@ protected:
     /// A Lua string literal of the text.
     static std::string Quote(const std::string& text) { return "[==[" + text + "]==]"; }
 
+    StoreTest::ScopedWritablePlugin plugin;
     ::Test::ScopedTimeZone zone{"Europe/Berlin"};
     StoreTest::ScopedNow now{StoreTest::Local(2024, 3, 1, 10)};
     CComponentStore* store;
@@ -129,7 +133,8 @@ TEST_F(LuaApiStore, CreateComponentQueuesTheItemForItsCalendar)
 
     EXPECT_EQ(Run("assert(Sorvandine_FlushComponents() == true)\nassert(Sorvandine_FlushComponents() == false)"), "");
     ASSERT_NE(store->FindComponent(wxS("N1")), nullptr);
-    EXPECT_EQ(store->FindComponent(wxS("N1"))->calendars.size(), 1u);
+    EXPECT_EQ(home->calls, (std::vector<std::string>{"Add N1"}));
+    EXPECT_TRUE(work->calls.empty());
 }
 
 TEST_F(LuaApiStore, CreateComponentTakesTheFirstItemOutOfACalendar)
@@ -186,6 +191,8 @@ TEST_F(LuaApiStore, UpdateComponentReplacesACommittedItemInItsCalendars)
     wxString summary;
     CUtil::GetTextProperty(store->FindComponent(wxS("B"))->component, ICAL_SUMMARY_PROPERTY, summary);
     EXPECT_EQ(summary, wxS("Meeting moved"));
+    EXPECT_EQ(home->calls, (std::vector<std::string>{"Add B"}));
+    EXPECT_EQ(work->calls, (std::vector<std::string>{"Add B"}));
 }
 
 TEST_F(LuaApiStore, DeleteComponentQueuesARemovalFromTheNamedOrEveryCalendar)
@@ -205,6 +212,16 @@ TEST_F(LuaApiStore, DeleteComponentQueuesARemovalFromTheNamedOrEveryCalendar)
     EXPECT_EQ(PendingCalendars(wxS("A")), "Work");
     EXPECT_EQ(PendingCalendars(wxS("T")), "Work");
     EXPECT_TRUE(Logged("WARNING: Lua_DeleteComponent(): The component doesn't exist."));
+
+    // The commit removes B and T from every calendar holding them; A is not in Work and stays.
+    EXPECT_EQ(Run("assert(Sorvandine_FlushComponents() == true)"), "");
+    EXPECT_EQ(store->FindComponent(wxS("B")), nullptr);
+    EXPECT_EQ(store->FindComponent(wxS("T")), nullptr);
+    ASSERT_NE(store->FindComponent(wxS("A")), nullptr);
+    EXPECT_EQ(home->calls, (std::vector<std::string>{"Remove B"}));
+    std::vector<std::string> workCalls = work->calls;
+    std::sort(workCalls.begin(), workCalls.end());
+    EXPECT_EQ(workCalls, (std::vector<std::string>{"Remove B", "Remove T"}));
 }
 
 TEST_F(LuaApiStore, EnableCalendarSwitchesTheHandlerTheSettingAndTheItems)

@@ -221,6 +221,18 @@ TEST_F(LuaScriptState, RefreshWaitsForTheRunningScript)
 {
     CSorvandine& app = wxGetApp();
     const unsigned serial = app.GetLuaStateSerial();
+    // Refresh commands reach the control window's handler only while a script runs; afterwards they
+    // are counted here instead of rebuilding the test's application.
+    int whileRunning = 0, afterwards = 0;
+    app.GetControlWindow()->Bind(wxEVT_CONTROL_COMMAND, [&](wxCommandEvent& event) {
+        if (CLuaCallScope::IsActive())
+        {
+            ++whileRunning;
+            event.Skip();
+        }
+        else
+            ++afterwards;
+    }, ID_CMD_REFRESH);
     // The message box stands for any nested event loop a script can run.
     CMessageFunnel::Responder previous = CMessageFunnel::SetResponder([](const MessageRequest&) {
         wxTheApp->ProcessPendingEvents();
@@ -236,9 +248,10 @@ TEST_F(LuaScriptState, RefreshWaitsForTheRunningScript)
     app.RunFunction(&act);
     CMessageFunnel::SetResponder(previous);
 
-    EXPECT_EQ(app.GetLuaStateSerial(), serial);
+    EXPECT_EQ(whileRunning, 1);
+    EXPECT_EQ(app.GetLuaStateSerial(), serial); // the state the script ran in is still there
     EXPECT_EQ(Global("after"), "done");
+    EXPECT_EQ(afterwards, 0);
     wxTheApp->ProcessPendingEvents();
-    EXPECT_NE(app.GetLuaStateSerial(), serial); // the refresh ran once the script had ended
-    EXPECT_TRUE(Logged("Refreshing"));
+    EXPECT_EQ(afterwards, 1); // asked again once the script had ended
 }

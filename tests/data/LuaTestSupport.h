@@ -39,11 +39,12 @@ public:
     void SetState(int state) { m_State = state; }
 };
 
-/// A calendar that records the calls the program makes; Reload hands its items to the store again.
+/// A calendar of the fixture plug-in "Fixture" (which can write, once loaded: StoreTest::
+/// ScopedWritablePlugin) that records the calls the program makes; Reload hands its items to the store.
 class RecordingHandler : public CCalendarHandler
 {
 public:
-    explicit RecordingHandler(const wchar_t* id) : CCalendarHandler(nullptr, id, L"Recording") {}
+    explicit RecordingHandler(const wchar_t* id) : CCalendarHandler(nullptr, id, L"Fixture") {}
     ~RecordingHandler() override
     {
         for (icalcomponent* item : items) icalcomponent_free(item);
@@ -53,6 +54,18 @@ public:
     {
         CCalendarHandler::SetEnabled(enable);
         calls.push_back(enable ? "SetEnabled(1)" : "SetEnabled(0)");
+    }
+    void AddComponents(const wxArrayPtrVoid& components) override { calls.push_back("Add " + Uids(components)); }
+    void RemoveComponents(const wxArrayPtrVoid& components) override
+    {
+        calls.push_back("Remove " + Uids(components));
+    }
+    static std::string Uids(const wxArrayPtrVoid& components)
+    {
+        std::string uids;
+        for (void* component : components)
+            uids += (uids.empty() ? "" : ",") + std::string(icalcomponent_get_uid(static_cast<icalcomponent*>(component)));
+        return uids;
     }
     void Reload() override
     {

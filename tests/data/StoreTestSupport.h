@@ -1,17 +1,21 @@
 // Test support for the component store: components from iCalendar lines, local dates, pinned settings
-// and clock, a captured log and a handler that does nothing.
+// and clock, a searchable log capture and a handler that does nothing.
 #pragma once
 
 #include "CalendarHandler.h"
 #include "core/Log.h"
+#include "core/Sorvandine.h"
 #include "core/Util.h"
 #include "core/UtilSettings.h"
 #include "data/ComponentStore.h"
+#include "data/PluginManager.h"
+#include "core/CoreTestSupport.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
+#include <wx/filename.h>
 
 #include <string>
 #include <vector>
@@ -79,10 +83,13 @@ class ScopedStoreSettings
 {
 public:
     explicit ScopedStoreSettings(const StoreSettings& settings)
+        : m_previous(CComponentStore::SetSettingsSource([settings] { return settings; }))
     {
-        CComponentStore::SetSettingsSource([settings] { return settings; });
     }
-    ~ScopedStoreSettings() { CComponentStore::SetSettingsSource(nullptr); }
+    ~ScopedStoreSettings() { CComponentStore::SetSettingsSource(m_previous); }
+
+private:
+    std::function<StoreSettings()> m_previous;
 };
 
 /// Pins CUtil::Now for the scope.
@@ -93,33 +100,46 @@ public:
     ~ScopedNow() { CUtil::SetNowOverride(wxDateTime()); }
 };
 
-/// Collects the log lines written during the scope (all levels).
-class LogCapture
+/// Captures every level of the log for the scope.
+class LogCapture : public CoreTest::LogCapture
 {
 public:
-    LogCapture() : m_mask(GetLogMask())
-    {
-        m_file = fopen((m_dir / wxS("store.log")).fn_str(), "w");
-        SetLogFile(m_file);
-        SetLogMask(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_VERBOSE | LOG_DEBUG);
-    }
-    ~LogCapture()
-    {
-        SetLogFile(nullptr);
-        fclose(m_file);
-        SetLogMask(m_mask);
-    }
+    LogCapture() : CoreTest::LogCapture(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_VERBOSE | LOG_DEBUG) {}
     /// Whether a line contains the text.
-    bool Has(const std::string& text)
+    bool Has(const std::string& text) const
     {
-        fflush(m_file);
-        return Test::ReadFile(m_dir / wxS("store.log")).find(text) != std::string::npos;
+        for (const std::string& line : Lines())
+        {
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+};
+
+/// The fixture plug-in "Fixture" (it reads and writes) installed in the plugins folder and loaded by
+/// the application's plug-in manager for the scope, so that calendars of that plug-in name have write
+/// support. Holds the plugins folder's lock meanwhile.
+class ScopedWritablePlugin
+{
+public:
+    ScopedWritablePlugin() : m_lock("plugins-folder")
+    {
+        const wxString plugins = wxGetApp().GetPath(PATH_PLUGINS);
+        wxFileName::Mkdir(plugins, 0755, wxPATH_MKDIR_FULL);
+        wxCopyFile(wxString(wxS(SORVANDINE_TEST_BINARY_DIR)) + wxS("/fixture-plugins/FixtureValid.so"),
+                   plugins + wxS("fixture.so"));
+        wxGetApp().SetPluginManager(new CPluginManager);
+        wxGetApp().GetPluginManager()->ScanPlugins();
+    }
+    ~ScopedWritablePlugin()
+    {
+        wxGetApp().SetPluginManager(nullptr);
+        wxFileName::Rmdir(wxGetApp().GetPath(PATH_PLUGINS), wxPATH_RMDIR_RECURSIVE);
     }
 
 private:
-    ::Test::TempDir m_dir;
-    FILE* m_file;
-    int m_mask;
+    ::Test::ProcessLock m_lock;
 };
 
 /// A calendar that keeps nothing (the base behaviour).

@@ -3,41 +3,13 @@
 #include "CalendarHandler.h"
 #include "PluginSetting.h"
 #include "core/Log.h"
-#include "support/TestSupport.h"
+#include "core/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
 
 namespace
 {
-/// Collects the log lines written during the scope (all levels).
-class LogCapture
-{
-public:
-    LogCapture() : m_mask(GetLogMask())
-    {
-        m_file = fopen((m_dir / wxS("plugin.log")).fn_str(), "w");
-        SetLogFile(m_file);
-        SetLogMask(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_VERBOSE | LOG_DEBUG);
-    }
-    ~LogCapture()
-    {
-        SetLogFile(nullptr);
-        fclose(m_file);
-        SetLogMask(m_mask);
-    }
-    std::string Text()
-    {
-        fflush(m_file);
-        return Test::ReadFile(m_dir / wxS("plugin.log"));
-    }
-
-private:
-    Test::TempDir m_dir;
-    FILE* m_file;
-    int m_mask;
-};
-
 int g_destroyed = 0;
 
 class CountingHandler : public CCalendarHandler
@@ -106,17 +78,15 @@ TEST(CalendarHandler, DeletedThroughTheBase)
 
 TEST(CalendarHandler, HandlerLogPrefixesTheIdAndKeepsPercentSigns)
 {
-    LogCapture log;
+    CoreTest::LogCapture log(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_DEBUG);
     CCalendarHandler handler(nullptr, L"100% Home", L"Plug");
     HandlerLog(&handler, HANDLER_LOG_ERROR, L"Unable to read %s (%d%%) %-3hs|%c", L"C:%s.ics", 5, "narrow", L'w');
     HandlerLog(&handler, HANDLER_LOG_WARNING, L"warned");
     HandlerLog(&handler, 3, L"odd level");
     HandlerLog(nullptr, HANDLER_LOG_INFO, L"no handler");
-    const std::string text = log.Text();
-    EXPECT_NE(text.find("ERROR: 100% Home: Unable to read C:%s.ics (5%) narrow|w"), std::string::npos) << text;
-    EXPECT_NE(text.find("WARNING: 100% Home: warned"), std::string::npos) << text;
-    EXPECT_NE(text.find("DEBUG: 100% Home: odd level"), std::string::npos) << text;
-    EXPECT_NE(text.find("] no handler"), std::string::npos) << text;
+    EXPECT_EQ(log.Lines(), std::vector<std::string>({"ERROR: 100% Home: Unable to read C:%s.ics (5%) narrow|w",
+                                                     "WARNING: 100% Home: warned", "DEBUG: 100% Home: odd level",
+                                                     "no handler"}));
 }
 
 TEST(PluginSetting, NewDescriptorIsEmptyAndCopiesWhole)

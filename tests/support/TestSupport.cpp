@@ -195,6 +195,18 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<st
 
 wxString ProgramDir() { return wxString(wxS(SORVANDINE_PROGRAM_DIR)) + wxS("/"); }
 
+void CopyTree(const wxString& from, const wxString& to)
+{
+    wxFileName::Mkdir(to, 0755, wxPATH_MKDIR_FULL);
+    wxDir dir(from);
+    if (!dir.IsOpened()) return;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more; more = dir.GetNext(&name))
+        wxCopyFile(from + wxS("/") + name, to + wxS("/") + name);
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS | wxDIR_HIDDEN); more; more = dir.GetNext(&name))
+        CopyTree(from + wxS("/") + name, to + wxS("/") + name);
+}
+
 wxString MakeProgramCopy(const TempDir& dir)
 {
     const wxString target = dir / wxS("program/");
@@ -206,14 +218,7 @@ wxString MakeProgramCopy(const TempDir& dir)
         chmod((target + wxS("Sorvandine2")).fn_str(), 0755);
     }
     for (const wxString& folder : {wxS("resources"), wxS("skins"), wxS("plugins"), wxS("scripts"), wxS("locale")})
-    {
-        wxFileName::Mkdir(target + folder, 0755, wxPATH_MKDIR_FULL);
-        wxDir dir(ProgramDir() + folder);
-        wxString name;
-        if (!dir.IsOpened()) continue;
-        for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name))
-            wxCopyFile(ProgramDir() + folder + wxS("/") + name, target + folder + wxS("/") + name);
-    }
+        CopyTree(ProgramDir() + folder, target + folder);
     return target;
 }
 

@@ -135,6 +135,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<st
 
 /// Folder of the built program (executable beside resources/, plugins/, ...).
 wxString ProgramDir();
+/// Copies a folder with everything below it.
+void CopyTree(const wxString& from, const wxString& to);
 /// A copy of the program folder (the executable hard-linked or copied) that a test may change.
 wxString MakeProgramCopy(const TempDir& dir);
 
