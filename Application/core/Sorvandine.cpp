@@ -13,7 +13,6 @@
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
 #include "platform/Process.h"
-#include "skin/Skin.h"
 #include "skin/SkinManager.h"
 #include "skin/WindowSet.h"
 #include "windows/TrayIcon.h"
@@ -29,7 +28,6 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/snglinst.h>
-#include <wx/filefn.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
