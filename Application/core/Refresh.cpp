@@ -25,12 +25,6 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/utils.h>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
 namespace
 {
 /// The crash marker: how far the last refresh got.
@@ -57,21 +51,6 @@ private:
     wxString m_previous;
 };
 
-/// Logs every key of the script globals; each key is converted from a copy, because converting the
-/// key in place would turn a number key into a string and break the table walk.
-void DumpLuaGlobals(lua_State* L)
-{
-    LogVerbose(wxS("--------LUA GLOBALS--------"));
-    lua_pushnil(L);
-    while (lua_next(L, LUA_GLOBALSINDEX) != 0)
-    {
-        lua_pushvalue(L, -2);
-        const char* key = lua_tostring(L, -1);
-        LogVerbose(wxS("%s"), key ? wxString::FromUTF8(key) : wxString(luaL_typename(L, -2)));
-        lua_pop(L, 2);
-    }
-    LogVerbose(wxS("\n------------------------"));
-}
 } // namespace
 
 void CSorvandine::ReloadCalendars()
@@ -160,9 +139,8 @@ bool CSorvandine::Refresh()
     LogInfo(wxS("\tScripts: %s"), GetPath(PATH_SCRIPTS));
     LogInfo(wxS("\tConfig: %s"), m_SettingsPath);
 
-    if (m_LuaState) lua_close(m_LuaState);
-    m_LuaState = luaL_newstate();
-    luaL_openlibs(m_LuaState);
+    // Scripts load source text only (see Lua_CreateState).
+    SetLuaState(Lua_CreateState());
 
     LogInfo(wxS("Available plugins:"));
     for (const auto& plugin : m_PluginManager->GetPlugins())
@@ -172,17 +150,20 @@ bool CSorvandine::Refresh()
 
     ReloadCalendars();
 
-    Lua_RegisterFunctions(m_LuaState);
+    if (m_LuaState)
     {
-        ScopedWorkingFolder programFolder(GetPath(PATH_PROGRAM));
-        m_SkinManager->LoadScripts(m_LuaState);
+        Lua_RegisterFunctions(m_LuaState);
+        {
+            ScopedWorkingFolder programFolder(GetPath(PATH_PROGRAM));
+            m_SkinManager->LoadScripts(m_LuaState);
+        }
+        for (auto& skin : m_WindowSet->Skins)
+        {
+            skin.second->LoadScripts(m_LuaState);
+            skin.second->ReadCategories();
+        }
+        Lua_DumpGlobals(m_LuaState);
     }
-    for (auto& skin : m_WindowSet->Skins)
-    {
-        skin.second->LoadScripts(m_LuaState);
-        skin.second->ReadCategories();
-    }
-    DumpLuaGlobals(m_LuaState);
 
     m_ControlWindow->RegisterHotkeys();
     Redraw(true);

@@ -8,6 +8,7 @@
 #include "core/MessageFunnel.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "data/LuaApi.h"
 #include "data/PluginManager.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
@@ -467,6 +468,28 @@ void CSorvandine::SetControlWindow(CControlWindow* window)
     m_ControlWindow = window;
 }
 
+void CSorvandine::SetWindowSet(CWindowSet* set)
+{
+    if (set == m_WindowSet) return;
+    delete m_WindowSet;
+    m_WindowSet = set;
+}
+
+void CSorvandine::SetLocale(wxLocale* locale)
+{
+    if (locale == m_Locale) return;
+    delete m_Locale;
+    m_Locale = locale;
+}
+
+void CSorvandine::SetLuaState(lua_State* state)
+{
+    if (state == m_LuaState) return;
+    if (m_LuaState) lua_close(m_LuaState);
+    m_LuaState = state;
+    ++m_LuaStateSerial;
+}
+
 void CSorvandine::Redraw(bool full)
 {
     if (!m_WindowSet) return;
@@ -476,10 +499,13 @@ void CSorvandine::Redraw(bool full)
     m_Redrawing = false;
 }
 
-void CSorvandine::RunFunction(const CAction* action)
+namespace
 {
-    if (!action || !m_LuaState) return;
-    lua_State* L = m_LuaState;
+/// Calls the global function the action (light userdata argument 1) names with its values as UTF-8
+/// strings. Runs protected as a whole: looking the name up may run a script's metamethods too.
+int CallAction(lua_State* L)
+{
+    const auto* action = static_cast<const CAction*>(lua_touserdata(L, 1));
     const wxScopedCharBuffer name = action->Name.utf8_str();
     lua_getfield(L, LUA_GLOBALSINDEX, name.data());
     for (const wxString& value : action->Values)
@@ -487,9 +513,19 @@ void CSorvandine::RunFunction(const CAction* action)
         const wxScopedCharBuffer text = value.utf8_str();
         lua_pushlstring(L, text.data(), text.length());
     }
-    if (lua_pcall(L, static_cast<int>(action->Values.size()), 0, 0) != 0)
+    lua_call(L, static_cast<int>(action->Values.size()), 0);
+    return 0;
+}
+} // namespace
+
+void CSorvandine::RunFunction(const CAction* action)
+{
+    if (!action || !m_LuaState) return;
+    lua_State* L = m_LuaState;
+    CLuaCallScope scope;
+    if (lua_cpcall(L, CallAction, const_cast<CAction*>(action)) != 0)
     {
-        LogError(wxS("Running function \"%s\" failed: %s"), action->Name, wxString::FromUTF8(lua_tostring(L, -1)));
+        LogError(wxS("Running function \"%s\" failed: %s"), action->Name, CUtil::FromUTF8(lua_tostring(L, -1)));
         lua_pop(L, 1);
     }
 }

@@ -4,7 +4,10 @@
 
 #include <wx/app.h>
 #include <wx/datetime.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
+
+#include <vector>
 
 class CConfig;
 class CSkinManager;
@@ -15,6 +18,7 @@ class CTrayIcon;
 class CWindowSet;
 class CIPCServer;
 class CAction;
+class CWindowBase;
 class wxFFile;
 class wxSingleInstanceChecker;
 class wxLocale;
@@ -80,6 +84,14 @@ public:
 
     /// Redraws every skin window (fully when full).
     void Redraw(bool full);
+    /// Places, draws and shows or hides one window; its WindowVisible setting. nextPosition carries
+    /// the stacking position of windows never placed from one call to the next (start at (0, 0)).
+    bool PlaceWindow(CWindowBase* window, bool refreshBackground, wxPoint* nextPosition);
+    /// The window of windows that window's LinkedWindow setting names ("skin::id", exact), or null.
+    CWindowBase* GetLinkedWindow(const std::vector<CWindowBase*>& windows, CWindowBase* window) const;
+    /// The windows of the current set a script names: "id", "id.n" (that copy only) or "skin::id"
+    /// (skin and id ignoring case; an id without copy number also finds every copy), in set order.
+    std::vector<CWindowBase*> FindWindows(const wxString& name) const;
     /// Calls the global script function the action names with the action's values; failures are
     /// logged. Nothing for a null action or without a script state.
     void RunFunction(const CAction* action);
@@ -98,6 +110,12 @@ public:
     void SetPluginManager(CPluginManager* manager);
     void SetComponentStore(CComponentStore* store);
     void SetControlWindow(CControlWindow* window);
+    void SetWindowSet(CWindowSet* set);
+    void SetLocale(wxLocale* locale);
+    /// Closes the current script state and installs the given one (null: none).
+    void SetLuaState(lua_State* state);
+    /// Changes with every SetLuaState: a registry reference made in one state is no use in another.
+    unsigned GetLuaStateSerial() const { return m_LuaStateSerial; }
 
     CConfig* GetConfig() const { return m_Config; }
     CSkinManager* GetSkinManager() const { return m_SkinManager; }
@@ -139,6 +157,7 @@ private:
     CWindowSet* m_WindowSet;
     bool m_AllowMultiple;
     lua_State* m_LuaState;
+    unsigned m_LuaStateSerial = 0;
     wxString m_LogFolder;
     wxString m_BackupFolder;
     wxString m_ConfigFolder;

@@ -4,10 +4,11 @@
 #include "skin/WindowSet.h"
 #include "core/Log.h"
 #include "core/Sorvandine.h"
+#include "core/Util.h"
+#include "data/LuaApi.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
-#include <wx/ffile.h>
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
@@ -68,36 +69,17 @@ bool CSkinManager::LoadScripts(lua_State* L)
     for (const wxString& file : files)
     {
         const wxString path = folder + file;
-        wxFFile in(path, wxS("rb"));
-        wxString error;
-        wxMemoryBuffer text;
-        if (in.IsOpened())
+        // Source text only: a precompiled chunk is refused (Lua 5.1 does not verify bytecode).
+        if (Lua_LoadTextFile(L, path) != 0)
         {
-            char buffer[4096];
-            size_t got;
-            while ((got = in.Read(buffer, sizeof buffer)) > 0) text.AppendData(buffer, got);
-        }
-        if (!in.IsOpened() || in.Error())
-        {
-            LogError(wxS("Unable to load script \"%s\"\n%s"), path, wxS("cannot read the file"));
-            continue;
-        }
-        // Lua 5.1 does not verify bytecode: precompiled chunks are never run.
-        if (text.GetDataLen() > 0 && static_cast<const char*>(text.GetData())[0] == LUA_SIGNATURE[0])
-        {
-            LogError(wxS("Unable to load script \"%s\"\n%s"), path, wxS("precompiled scripts are not accepted"));
-            continue;
-        }
-        const wxScopedCharBuffer chunkName = path.utf8_str();
-        if (luaL_loadbuffer(L, static_cast<const char*>(text.GetData()), text.GetDataLen(), chunkName.data()) != 0)
-        {
-            LogError(wxS("Unable to load script \"%s\"\n%s"), path, wxString::FromUTF8(lua_tostring(L, -1)));
+            LogError(wxS("Unable to load script \"%s\"\n%s"), path, CUtil::FromUTF8(lua_tostring(L, -1)));
             lua_pop(L, 1);
             continue;
         }
+        CLuaCallScope scope;
         if (lua_pcall(L, 0, 0, 0) != 0)
         {
-            LogError(wxS("Unable to parse script \"%s\": %s"), path, wxString::FromUTF8(lua_tostring(L, -1)));
+            LogError(wxS("Unable to parse script \"%s\": %s"), path, CUtil::FromUTF8(lua_tostring(L, -1)));
             lua_pop(L, 1);
         }
     }

@@ -40,7 +40,7 @@ public:
 class CommitTest : public StoreFixture
 {
 protected:
-    CommitTest() : plugins(::Test::ScopedPlugins::Files{{wxS("FixtureValid.so"), wxS("fixture.so")}})
+    CommitTest()
     {
         wxGetApp().SetConfig(new CConfig);
         store = new CComponentStore;
@@ -72,7 +72,7 @@ protected:
         return list;
     }
 
-    ::Test::ScopedPlugins plugins;
+    ScopedWritablePlugin plugin;
     CoreTest::ScopedConfig settingsFile;
     CComponentStore* store;
     RecordingHandler* a;

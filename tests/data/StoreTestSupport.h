@@ -4,15 +4,18 @@
 
 #include "CalendarHandler.h"
 #include "core/Log.h"
+#include "core/Sorvandine.h"
 #include "core/Util.h"
 #include "core/UtilSettings.h"
 #include "data/ComponentStore.h"
+#include "data/PluginManager.h"
 #include "core/CoreTestSupport.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
+#include <wx/filename.h>
 
 #include <string>
 #include <vector>
@@ -112,6 +115,15 @@ public:
         }
         return false;
     }
+};
+
+/// The fixture plug-in "Fixture" (it reads and writes) installed in the plugins folder and loaded by
+/// the application's plug-in manager for the scope, so that calendars of that plug-in name have write
+/// support. Holds the plugins folder's lock meanwhile.
+class ScopedWritablePlugin : public ::Test::ScopedPlugins
+{
+public:
+    ScopedWritablePlugin() : ScopedPlugins(Files{{wxS("FixtureValid.so"), wxS("fixture.so")}}) {}
 };
 
 /// A calendar that keeps nothing (the base behaviour).
