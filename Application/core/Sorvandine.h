@@ -22,6 +22,10 @@ class wxHtmlHelpController;
 class wxCommandEvent;
 class wxCmdLineParser;
 struct lua_State;
+namespace Test
+{
+class ScopedAppObjects;
+}
 
 /// Folder kinds of CSorvandine::GetPath; the values are fixed (plug-ins pass them through the host).
 enum PathKind
@@ -104,6 +108,9 @@ public:
     const wxString& GetSettingsPath() const { return m_SettingsPath; }
 
 private:
+    /// Tests run without OnInit and install the settings, control window and store themselves.
+    friend class Test::ScopedAppObjects;
+
     /// Deletes the object and clears the pointer, in the order OnExit needs.
     template <typename T> static void Release(T*& object)
     {

@@ -45,9 +45,13 @@ void CCalendarHandler::CopyFrom(const CCalendarHandler& other)
 
 void HandlerLog(CCalendarHandler* handler, int level, const wchar_t* format, ...)
 {
+    // The C library's wide printf reads "%s" as a narrow string; the toolkit's format conversion turns
+    // it (and "%c") into the wide form, so that "%s" takes a const wchar_t* as documented.
+    const wxFormatString wide(format ? format : L"");
+    const wxString converted(static_cast<const wchar_t*>(wide));
     va_list args;
     va_start(args, format);
-    wxString text = wxString::FormatV(format ? format : L"", args);
+    wxString text = wxString::FormatV(converted, args);
     va_end(args);
     if (handler)
         text = handler->id + wxS(": ") + text;

@@ -1,6 +1,9 @@
 // Test support: helpers shared by every test program.
 #include "support/TestSupport.h"
+#include "core/Config.h"
+#include "core/ControlWindow.h"
 #include "core/Sorvandine.h"
+#include "data/ComponentStore.h"
 
 #include <wx/app.h>
 #include <wx/window.h>
@@ -209,4 +212,61 @@ ScopedConfigFolder::ScopedConfigFolder(const wxString& folder)
 }
 
 ScopedConfigFolder::~ScopedConfigFolder() { wxGetApp().SetFolders({m_config, m_log, m_backups}); }
+
+ScopedAppObjects::ScopedAppObjects()
+    : m_config(new CConfig), m_window(new CControlWindow), m_store(new CComponentStore)
+{
+    m_window->GetTimer(TIMER_TICK).Stop();
+    CSorvandine& app = wxGetApp();
+    m_previousConfig = app.m_Config;
+    m_previousWindow = app.m_ControlWindow;
+    m_previousStore = app.m_ComponentStore;
+    app.m_Config = m_config;
+    app.m_ControlWindow = m_window;
+    app.m_ComponentStore = m_store;
+}
+
+ScopedAppObjects::~ScopedAppObjects()
+{
+    CSorvandine& app = wxGetApp();
+    // Events still queued for the window are dropped with it.
+    app.m_ComponentStore = m_previousStore;
+    delete m_store;
+    app.m_ControlWindow = m_previousWindow;
+    delete m_window;
+    app.m_Config = m_previousConfig;
+    delete m_config;
+}
+
+CommandRecorder::CommandRecorder(CControlWindow& window, bool passOn) : m_window(window), m_passOn(passOn)
+{
+    Bind(wxEVT_CONTROL_COMMAND, &CommandRecorder::OnCommand, this);
+    m_window.PushEventHandler(this);
+}
+
+CommandRecorder::~CommandRecorder() { m_window.RemoveEventHandler(this); }
+
+void CommandRecorder::OnCommand(wxCommandEvent& event)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_commands.push_back({event.GetId(), event.GetString(), event.GetExtraLong(), wxIsMainThread()});
+    }
+    if (m_passOn) event.Skip();
+}
+
+std::vector<RecordedCommand> CommandRecorder::Commands() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_commands;
+}
+
+size_t CommandRecorder::Count(int id) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    size_t count = 0;
+    for (const RecordedCommand& command : m_commands)
+        if (command.id == id) ++count;
+    return count;
+}
 } // namespace Test
