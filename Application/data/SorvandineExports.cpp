@@ -74,7 +74,7 @@ extern "C" int Sorvandine_Message(const wxString& text, int style, bool async)
     }
     CDialogMessage* box = CDialogMessage::Create(nullptr, style, text);
     const int result = box->ShowModal();
-    box->Destroy();
+    delete box; // its modal loop has ended: nothing of it is pending any more
     return result;
 }
 

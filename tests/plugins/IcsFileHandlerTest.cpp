@@ -83,37 +83,15 @@ END:VCALENDAR
 )");
 }
 
-std::string Text(const wxString& text) { return std::string(text.utf8_str()); }
-
-class IcsFileHandler : public ::testing::Test
+class IcsFileHandler : public HandlerTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(IcsPlugin().IsLoaded()) << Text(IcsPlugin().Path()); }
-
-    /// A handler of the plug-in for the calendar id with the file configured.
-    std::unique_ptr<CCalendarHandler> Handler(const wchar_t* id, const wxString& file)
-    {
-        auto handler = IcsPlugin().Create(&m_settings.Config(), id);
-        EXPECT_NE(handler, nullptr);
-        if (handler) Configure(*handler, file);
-        return handler;
-    }
-
     /// The pending store entry's SUMMARY ("<none>" when the UID is not queued).
     std::string PendingSummary(const char* uid)
     {
         const ComponentEntry* entry = m_app.Store().FindPending(wxString::FromUTF8(uid));
         return entry ? Value(entry->component, "SUMMARY") : "<none>";
     }
-
-    ::Test::TempDir m_dir;
-    ScopedSettings m_settings{m_dir / wxS("settings.ini")};
-    ::Test::ScopedConfigFolder m_configFolder{m_dir.Path()};
-    ::Test::ScopedAppObjects m_app;
-    ::Test::CommandRecorder m_commands{m_app.ControlWindow()};
-    ::Test::MessageRecorder m_messages;
-    LogCapture m_log;
-    const wxString m_file = m_dir / wxS("calendar.ics");
 };
 } // namespace
 

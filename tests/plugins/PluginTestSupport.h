@@ -6,6 +6,8 @@
 #include "CalendarHandler.h"
 #include "PluginSetting.h"
 #include "core/Log.h"
+#include "core/ControlWindow.h"
+#include "data/ComponentStore.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -241,4 +243,32 @@ inline void Configure(CCalendarHandler& handler, const wxString& file, bool moni
     settings[1]->boolValue = monitor;
     handler.ApplySettings(settings);
 }
+inline std::string Text(const wxString& text) { return std::string(text.utf8_str()); }
+
+/// A test of handlers made by the iCalendar plug-in: its own settings file and configuration folder,
+/// the application's settings, control window and store, the command events that reach the control
+/// window (stopped there), the message boxes (answered with OK) and the log.
+class HandlerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(IcsPlugin().IsLoaded()) << Text(IcsPlugin().Path()); }
+
+    /// A handler of the plug-in for the calendar id with the file (and Monitor) configured.
+    std::unique_ptr<CCalendarHandler> Handler(const wchar_t* id, const wxString& file, bool monitor = false)
+    {
+        auto handler = IcsPlugin().Create(&m_settings.Config(), id);
+        EXPECT_NE(handler, nullptr);
+        if (handler) Configure(*handler, file, monitor);
+        return handler;
+    }
+
+    ::Test::TempDir m_dir;
+    ScopedSettings m_settings{m_dir / wxS("settings.ini")};
+    ::Test::ScopedConfigFolder m_configFolder{m_dir.Path()};
+    ::Test::ScopedAppObjects m_app;
+    ::Test::CommandRecorder m_commands{m_app.ControlWindow()};
+    ::Test::MessageRecorder m_messages;
+    LogCapture m_log;
+    const wxString m_file = m_dir / wxS("calendar.ics");
+};
 } // namespace PluginTest
