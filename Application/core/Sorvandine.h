@@ -22,10 +22,6 @@ class wxHtmlHelpController;
 class wxCommandEvent;
 class wxCmdLineParser;
 struct lua_State;
-namespace Test
-{
-class ScopedAppObjects;
-}
 
 /// Folder kinds of CSorvandine::GetPath; the values are fixed (plug-ins pass them through the host).
 enum PathKind
@@ -94,6 +90,16 @@ public:
     /// Writes the crash record of a fatal signal; the process then ends by that signal.
     static void ExceptionFilter(int signal);
 
+    /// For code that runs without OnInit (tests, benchmarks): hands the application the settings,
+    /// control window and component store that start-up would make. Nothing is deleted or taken
+    /// over: the caller hands the previous ones (from the getters) back before deleting its own.
+    void SetCoreObjects(CConfig* config, CControlWindow* controlWindow, CComponentStore* store)
+    {
+        m_Config = config;
+        m_ControlWindow = controlWindow;
+        m_ComponentStore = store;
+    }
+
     CConfig* GetConfig() const { return m_Config; }
     CSkinManager* GetSkinManager() const { return m_SkinManager; }
     CPluginManager* GetPluginManager() const { return m_PluginManager; }
@@ -108,9 +114,6 @@ public:
     const wxString& GetSettingsPath() const { return m_SettingsPath; }
 
 private:
-    /// Tests run without OnInit and install the settings, control window and store themselves.
-    friend class Test::ScopedAppObjects;
-
     /// Deletes the object and clears the pointer, in the order OnExit needs.
     template <typename T> static void Release(T*& object)
     {

@@ -218,23 +218,18 @@ ScopedAppObjects::ScopedAppObjects()
 {
     m_window->GetTimer(TIMER_TICK).Stop();
     CSorvandine& app = wxGetApp();
-    m_previousConfig = app.m_Config;
-    m_previousWindow = app.m_ControlWindow;
-    m_previousStore = app.m_ComponentStore;
-    app.m_Config = m_config;
-    app.m_ControlWindow = m_window;
-    app.m_ComponentStore = m_store;
+    m_previousConfig = app.GetConfig();
+    m_previousWindow = app.GetControlWindow();
+    m_previousStore = app.GetComponentStore();
+    app.SetCoreObjects(m_config, m_window, m_store);
 }
 
 ScopedAppObjects::~ScopedAppObjects()
 {
-    CSorvandine& app = wxGetApp();
     // Events still queued for the window are dropped with it.
-    app.m_ComponentStore = m_previousStore;
+    wxGetApp().SetCoreObjects(m_previousConfig, m_previousWindow, m_previousStore);
     delete m_store;
-    app.m_ControlWindow = m_previousWindow;
     delete m_window;
-    app.m_Config = m_previousConfig;
     delete m_config;
 }
 
