@@ -1,6 +1,52 @@
-// Calendar data: the host functions exported to plug-ins.
+// Calendar data: the host functions exported to plug-ins. Everything that may run on a plug-in's
+// thread either takes a lock of its own (store, log, machine identifier) or only posts a command
+// event to the control window, whose pending-event queue is safe to fill from any thread.
 #include "data/SorvandineExports.h"
+#include "core/Config.h"
+#include "core/ControlWindow.h"
 #include "core/Log.h"
+#include "core/Sorvandine.h"
+#include "core/Util.h"
+#include "data/ComponentStore.h"
+#include "data/PasswordEncoding.h"
+#include "dialogs/DialogMessage.h"
+#include "windows/WindowImplWin32.h"
+
+#include <libical/ical.h>
+#include <wx/filedlg.h>
+
+#include <memory>
+
+namespace
+{
+/// Posts a command event of the program's own type with the string (and extra long) to the GUI thread.
+void PostCommand(int id, const wxString& text, long extra = 0)
+{
+    wxCommandEvent event(wxEVT_CONTROL_COMMAND, id);
+    event.SetString(text.Clone()); // the copy travels to another thread: share no buffer with the caller
+    event.SetExtraLong(extra);
+    CControlWindow::Post(event);
+}
+} // namespace
+
+extern "C" void Sorvandine_AddComponent(icalcomponent* component, CCalendarHandler* calendar, int mode)
+{
+    CComponentStore* store = wxTheApp ? wxGetApp().GetComponentStore() : nullptr;
+    if (!store)
+    {
+        // No store (before start-up or after shut-down): the component is ours all the same.
+        if (component) icalcomponent_free(component);
+        return;
+    }
+    wxArrayPtrVoid calendars;
+    calendars.Add(calendar);
+    store->AddComponent(component, calendars, mode);
+}
+
+extern "C" void Sorvandine_RemoveComponent(icalcomponent* component, CCalendarHandler* calendar)
+{
+    Sorvandine_AddComponent(component, calendar, MODE_DELETE | MODE_OVERWRITE);
+}
 
 extern "C" void Sorvandine_Log(int level, const wchar_t* text)
 {
@@ -13,4 +59,65 @@ extern "C" void Sorvandine_Log(int level, const wchar_t* text)
     case 8: LogVerbose(wxS("%s"), line); break;
     default: LogDebug(wxS("%s"), line); break;
     }
+}
+
+extern "C" int Sorvandine_GetLogLevel() { return GetLogMask(); }
+
+extern "C" const wxMemoryBuffer* Sorvandine_GetMachineID() { return &CWindowImplWin32::GetMachineID(); }
+
+extern "C" int Sorvandine_Message(const wxString& text, int style, bool async)
+{
+    if (async)
+    {
+        PostCommand(ID_CMD_MESSAGE, text, style);
+        return 0;
+    }
+    CDialogMessage* box = CDialogMessage::Create(nullptr, style, text);
+    const int result = box->ShowModal();
+    delete box; // its modal loop has ended: nothing of it is pending any more
+    return result;
+}
+
+extern "C" void Sorvandine_ReloadComponents(const wxString& calendarId)
+{
+    PostCommand(ID_CMD_RELOAD_COMPONENTS, calendarId);
+}
+
+extern "C" wxString* Sorvandine_GetPath(int kind)
+{
+    return new wxString(wxGetApp().GetPath(kind).Clone());
+}
+
+extern "C" void Sorvandine_CreateGUID(wxString& out) { out = CUtil::CreateGUID(); }
+
+extern "C" void Sorvandine_WriteSetting(wxString group, wxString key, wxString value)
+{
+    PostCommand(ID_CMD_WRITE_SETTING, group + wxS(";") + key + wxS(";") + value);
+}
+
+extern "C" void Sorvandine_Encode(wxString& text, bool encipher) { EncodeStoredPassword(text, encipher); }
+
+extern "C" void Sorvandine_Decode(wxString& text, bool enciphered) { DecodeStoredPassword(text, enciphered); }
+
+extern "C" void Sorvandine_GetProxyParameters(ProxyParameters* parameters)
+{
+    if (!parameters) return;
+    const CConfig* config = wxTheApp ? wxGetApp().GetConfig() : nullptr;
+    if (!config) return;
+    parameters->server = config->ProxyServer.Clone();
+    parameters->user = config->ProxyUser.Clone();
+    parameters->password = config->ProxyPassword.Clone();
+    parameters->type = config->ProxyType;
+    parameters->retryDirect = config->RetryIfProxyFails;
+}
+
+extern "C" wxString* Sorvandine_ShowFileDialog(wxWindow* parent, long style, const wchar_t* wildcard)
+{
+    // The caller's style replaces the open style. It is given at creation: the native dialog takes
+    // its kind (open or save) from the style then and ignores later changes.
+    wxFileDialog dialog(parent, _("Select a file"), wxEmptyString, wxEmptyString, wxS("*.*"), style,
+                        wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
+    dialog.SetWildcard(wildcard ? wildcard : L"");
+    if (dialog.ShowModal() != wxID_OK) return nullptr;
+    return new wxString(dialog.GetPath());
 }

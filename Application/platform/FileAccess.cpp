@@ -1,7 +1,10 @@
-// Platform layer: exclusive creation of small private files.
+// Platform layer: exclusive creation of small private files, committed writes, atomic replacement.
 #include "platform/FileAccess.h"
 
+#include <wx/filename.h>
+
 #include <errno.h>
+#include <stdio.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,5 +36,33 @@ NewFileResult CreateNewPrivateFile(const wxString& path, const void* data, size_
         return NewFileResult::FAILED;
     }
     return NewFileResult::CREATED;
+}
+
+bool WriteFileCommitted(const wxString& path, const void* data, size_t size)
+{
+    const wxCharBuffer name = path.fn_str();
+    FILE* file = fopen(name.data(), "wb");
+    if (!file) return false;
+    bool ok = size == 0 || fwrite(data, 1, size, file) == size;
+    // Each step is checked: a full disk or a quota shows at the flush or the fsync, not at fwrite.
+    if (fflush(file) != 0) ok = false;
+    if (ok && fsync(fileno(file)) != 0) ok = false;
+    if (fclose(file) != 0) ok = false;
+    return ok;
+}
+
+bool ReplaceFile(const wxString& from, const wxString& to)
+{
+    if (rename(from.fn_str(), to.fn_str()) != 0) return false;
+    // The rename is atomic for every reader at once; this makes it last through a power loss too.
+    wxString folder = wxFileName(to).GetPath();
+    if (folder.empty()) folder = wxS(".");
+    const int fd = open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        fsync(fd);
+        close(fd);
+    }
+    return true;
 }
 } // namespace Platform

@@ -17,4 +17,14 @@ enum class NewFileResult
 /// Creates a file that must not exist yet (never following a link at that name), readable and
 /// writable by its owner only, writes the bytes and flushes them to the disk before returning.
 NewFileResult CreateNewPrivateFile(const wxString& path, const void* data, size_t size);
+
+/// Writes the bytes as the whole content of the file (created when missing, truncated otherwise,
+/// keeping its permissions) and commits them: true only when every write, the flush to the disk
+/// (fsync) and the close succeeded. On false the file's content is undefined.
+bool WriteFileCommitted(const wxString& path, const void* data, size_t size);
+
+/// Puts the file at from in the place of the file at to in one atomic step (rename), so that at any
+/// moment the name to holds either the old or the new file whole; then flushes the folder entry to
+/// the disk. False when the rename failed (both files are then as they were).
+bool ReplaceFile(const wxString& from, const wxString& to);
 } // namespace Platform

@@ -3,7 +3,10 @@
 #include "core/Log.h"
 #include "core/Sorvandine.h"
 #include "data/PluginManager.h"
+#include "core/Config.h"
+#include "core/ControlWindow.h"
 #include "core/Sorvandine.h"
+#include "data/ComponentStore.h"
 
 #include <wx/app.h>
 #include <wx/window.h>
@@ -290,4 +293,55 @@ ScopedConfigFolder::ScopedConfigFolder(const wxString& folder)
 }
 
 ScopedConfigFolder::~ScopedConfigFolder() { wxGetApp().SetFolders({m_config, m_log, m_backups}); }
+
+ScopedAppObjects::ScopedAppObjects()
+    : m_config(new CConfig), m_window(new CControlWindow), m_store(new CComponentStore)
+{
+    m_window->GetTimer(TIMER_TICK).Stop();
+    CSorvandine& app = wxGetApp();
+    app.SetConfig(m_config);
+    app.SetControlWindow(m_window);
+    app.SetComponentStore(m_store);
+}
+
+ScopedAppObjects::~ScopedAppObjects()
+{
+    // The application deletes them; events still queued for the window are dropped with it.
+    CSorvandine& app = wxGetApp();
+    app.SetComponentStore(nullptr);
+    app.SetControlWindow(nullptr);
+    app.SetConfig(nullptr);
+}
+
+CommandRecorder::CommandRecorder(CControlWindow& window, bool passOn) : m_window(window), m_passOn(passOn)
+{
+    Bind(wxEVT_CONTROL_COMMAND, &CommandRecorder::OnCommand, this);
+    m_window.PushEventHandler(this);
+}
+
+CommandRecorder::~CommandRecorder() { m_window.RemoveEventHandler(this); }
+
+void CommandRecorder::OnCommand(wxCommandEvent& event)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_commands.push_back({event.GetId(), event.GetString(), event.GetExtraLong(), wxIsMainThread()});
+    }
+    if (m_passOn) event.Skip();
+}
+
+std::vector<RecordedCommand> CommandRecorder::Commands() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_commands;
+}
+
+size_t CommandRecorder::Count(int id) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    size_t count = 0;
+    for (const RecordedCommand& command : m_commands)
+        if (command.id == id) ++count;
+    return count;
+}
 } // namespace Test

@@ -6,12 +6,19 @@
 #include "platform/DisplayInfo.h"
 
 #include <wx/buffer.h>
+#include <wx/event.h>
 #include <wx/string.h>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+class CConfig;
+class CControlWindow;
+class CComponentStore;
 
 namespace Test
 {
@@ -184,5 +191,56 @@ public:
 
 private:
     wxString m_config, m_log, m_backups;
+};
+
+/// Gives the application object what start-up would make for the host functions: a settings object
+/// with its defaults, the control window (its heartbeat stopped, so nothing commits behind the test's
+/// back) and an empty component store, owned by the application until the end of the scope.
+class ScopedAppObjects
+{
+public:
+    ScopedAppObjects();
+    ~ScopedAppObjects();
+    ScopedAppObjects(const ScopedAppObjects&) = delete;
+    ScopedAppObjects& operator=(const ScopedAppObjects&) = delete;
+
+    CConfig& Config() { return *m_config; }
+    CControlWindow& ControlWindow() { return *m_window; }
+    CComponentStore& Store() { return *m_store; }
+
+private:
+    CConfig* m_config;
+    CControlWindow* m_window;
+    CComponentStore* m_store;
+};
+
+/// One command event that reached the control window.
+struct RecordedCommand
+{
+    int id = 0;
+    wxString text;       ///< the event's string
+    long extra = 0;      ///< the event's extra long
+    bool onGuiThread = false;
+};
+
+/// Records the command events that reach the control window, in arrival order. With passOn the
+/// control window handles them afterwards as usual; otherwise they stop here.
+class CommandRecorder : public wxEvtHandler
+{
+public:
+    explicit CommandRecorder(CControlWindow& window, bool passOn = false);
+    ~CommandRecorder() override;
+
+    std::vector<RecordedCommand> Commands() const;
+    /// How many commands with that id arrived so far.
+    size_t Count(int id) const;
+
+private:
+    void OnCommand(wxCommandEvent& event);
+
+    CControlWindow& m_window;
+    bool m_passOn;
+    mutable std::mutex m_lock;
+    std::vector<RecordedCommand> m_commands;
 };
 } // namespace Test

@@ -1,0 +1,82 @@
+// iCalendar file plug-in: CIcsFileHandler, one calendar kept in a local iCalendar file. It reads the
+// file into the host's store, writes the store's changes back through a working copy that replaces the
+// file in one step, imports iCalendar and vCalendar files, exports items to new iCalendar files, and
+// on request watches the file for changes made by other programs.
+#pragma once
+
+#include "CalendarHandler.h"
+
+#include <libical/ical.h>
+
+#include <functional>
+
+class CIcsFile;
+class CPluginSetting;
+class MonitorThread;
+
+/// The plug-in's name: its identity in the host and the group of its settings.
+extern const wchar_t* const ICS_PLUGIN_NAME; // "iCalendar Format"
+
+class CIcsFileHandler : public CCalendarHandler
+{
+public:
+    /// Reads the handler's settings (Filename, Monitor) from the group pluginName/id of config.
+    CIcsFileHandler(wxConfigBase* config, const wchar_t* id, const wchar_t* pluginName);
+    /// Stops the monitor and waits for it (bounded), then frees the descriptors.
+    ~CIcsFileHandler() override;
+
+    CCalendarHandler* Clone() override;
+    /// Remembers that the calendar started; starts the monitor when enabled and Monitor is set.
+    void Start(WXWidget parent) override;
+    /// On: starts the monitor after Start when Monitor is set. Off: stops it.
+    void SetEnabled(bool enable) override;
+    /// Hands every VEVENT and VTODO of the file's VCALENDARs to the store (mode 0).
+    void Reload() override;
+    /// Replaces the items with the same UID (the series, never its overridden occurrences), or adds
+    /// them to the first VCALENDAR; the file is created when missing.
+    void AddComponents(const wxArrayPtrVoid& components) override;
+    /// Deletes every component with the UID of a listed item, overridden occurrences included.
+    void RemoveComponents(const wxArrayPtrVoid& components) override;
+    /// Appends a copy of every VEVENT and VTODO of the file's VCALENDARs; items without UID get one.
+    bool Import(wxArrayPtrVoid& out, const wxString& file) override;
+    /// True when the file name ends in "ics" or "vcs", in any case.
+    bool CanImport(const wxString& file) override;
+    /// Writes the items, without their X- properties, to a new file (".ics" added when the name has no
+    /// extension).
+    bool Export(const wxArrayPtrVoid& components, const wxString& file) override;
+    wxString GetImportFilter() override;
+    wxString GetExportFilter() override;
+    /// Filename (FILE, shown in the wizard) and Monitor (BOOL), refilled from the current values.
+    CPluginSetting** GetSettings() override;
+    /// Takes Filename and Monitor from the descriptors (when not null), then writes them to the settings
+    /// file; starts or stops nothing.
+    void ApplySettings(CPluginSetting** settings) override;
+    /// Filename as configured.
+    wxString GetLocation() override;
+    wxString GetSettingsHelp() override;
+
+    /// Reads Filename and Monitor from the settings (nothing without config).
+    void ReadConfig();
+    /// Writes Filename and Monitor to the settings (nothing without config).
+    void WriteConfig();
+    /// Sets the VCALENDAR's X-WR-CALNAME to the calendar id (added when missing); nothing for an empty id.
+    void SetCalendarName(icalcomponent* calendar);
+    /// Starts the file monitor; logs and carries on without one when the thread does not start.
+    void StartMonitor();
+    /// Filename made absolute: a relative name lies in the host's configuration folder.
+    wxString GetFullPath() const;
+
+    CPluginSetting* settings[3]; ///< Filename, Monitor, null
+    wxString filename;           ///< as configured (absolute, or relative to the configuration folder)
+    bool monitor;                ///< watch the file for outside changes
+    MonitorThread* monitorThread; ///< the running monitor, or null
+    bool started;                ///< Start has been called
+
+private:
+    /// The write path: the file is copied to the working file (its name + "-bak"), the change is applied
+    /// to the copy, the copy is committed and then takes the file's place in one rename, with the
+    /// monitor held meanwhile. The file itself is never written in place, so it is always either the
+    /// old or the new calendar whole.
+    void WriteFile(const std::function<void(CIcsFile&)>& change);
+    void StopMonitor();
+};

@@ -1,0 +1,38 @@
+// iCalendar file plug-in: the seven entry points the host looks up by name.
+#include "CalendarHandler.h"
+#include "IcsFileHandler.h"
+
+#include <libical/ical.h>
+
+#include <new>
+
+namespace
+{
+constexpr int VERSION_MAJOR = 1;
+constexpr int VERSION_MINOR = 4;
+} // namespace
+
+SORVANDINE_PLUGIN_EXPORT const wchar_t* GetPluginName() { return ICS_PLUGIN_NAME; }
+
+SORVANDINE_PLUGIN_EXPORT const wchar_t* GetPluginAuthor() { return L"Sorvandine developers <dev@sorvandine.invalid>"; }
+
+SORVANDINE_PLUGIN_EXPORT int GetPluginVersion() { return (VERSION_MAJOR << 28) | (VERSION_MINOR << 16) | SORVANDINE_BUILD; }
+
+SORVANDINE_PLUGIN_EXPORT int GetPluginSupportFlags()
+{
+    using namespace PluginSupportFlags;
+    return READ | WRITE | IMPORT | EXPORT | EVENTS | TASKS;
+}
+
+// The toolkit, its translations and libical are the host's, shared by every module of the process:
+// the plug-in makes no locale of its own and neither sets nor frees libical's process-wide state (zone
+// directory, buffer ring). It only makes sure the built-in zone table is loaded on the GUI thread,
+// before any handler of it runs.
+SORVANDINE_PLUGIN_EXPORT void Initialize(const wxString&, wxLocale*) { icaltimezone_get_builtin_timezones(); }
+
+SORVANDINE_PLUGIN_EXPORT void Uninitialize() {}
+
+SORVANDINE_PLUGIN_EXPORT CCalendarHandler* CreateCalendarHandler(wxConfigBase* config, const wchar_t* id)
+{
+    return new (std::nothrow) CIcsFileHandler(config, id, ICS_PLUGIN_NAME);
+}

@@ -1,0 +1,428 @@
+// Tests of the iCalendar file handler, loaded from the built plug-in as the program loads it: reading a
+// file into the store, writing changes through the working copy (replacements where the item is,
+// overridden occurrences kept, a first write creating the file, failures leaving the file as it was),
+// import, export, settings and the plug-in's exports.
+#include "PluginTestSupport.h"
+#include "core/ControlWindow.h"
+#include "core/Sorvandine.h"
+#include "data/ComponentStore.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/regex.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace PluginTest;
+
+namespace
+{
+const char* const VTIMEZONE = R"(BEGIN:VTIMEZONE
+TZID:Europe/Berlin
+BEGIN:STANDARD
+DTSTART:19701025T030000
+RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU
+TZOFFSETFROM:+0200
+TZOFFSETTO:+0100
+END:STANDARD
+BEGIN:DAYLIGHT
+DTSTART:19700329T020000
+RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU
+TZOFFSETFROM:+0100
+TZOFFSETTO:+0200
+END:DAYLIGHT
+END:VTIMEZONE
+)";
+
+/// Two VCALENDARs: the first with a zone, a weekly series with one overridden occurrence and a
+/// journal; the second with a to-do and an event.
+std::string FixtureText()
+{
+    return Lines(std::string(R"(BEGIN:VCALENDAR
+PRODID:-//Elsewhere//Calendar 1//EN
+VERSION:2.0
+X-WR-CALNAME:Somebody else's
+)") + VTIMEZONE + R"(BEGIN:VEVENT
+UID:series
+DTSTAMP:20240101T000000Z
+DTSTART;TZID=Europe/Berlin:20240304T090000
+RRULE:FREQ=WEEKLY;COUNT=6
+SUMMARY:Stand-up
+END:VEVENT
+BEGIN:VEVENT
+UID:series
+DTSTAMP:20240101T000000Z
+RECURRENCE-ID;TZID=Europe/Berlin:20240311T090000
+DTSTART;TZID=Europe/Berlin:20240311T110000
+SUMMARY:Stand-up (moved)
+END:VEVENT
+BEGIN:VJOURNAL
+UID:journal
+DTSTAMP:20240101T000000Z
+SUMMARY:Notes
+END:VJOURNAL
+END:VCALENDAR
+BEGIN:VCALENDAR
+PRODID:-//Elsewhere//Calendar 2//EN
+VERSION:2.0
+BEGIN:VTODO
+UID:todo
+DTSTAMP:20240101T000000Z
+SUMMARY:Taxes
+X-ELSEWHERE-FLAG:kept
+END:VTODO
+BEGIN:VEVENT
+UID:second
+DTSTAMP:20240101T000000Z
+DTSTART:20240305T120000Z
+SUMMARY:Lunch
+END:VEVENT
+END:VCALENDAR
+)");
+}
+
+class IcsFileHandler : public HandlerTest
+{
+protected:
+    /// The pending store entry's SUMMARY ("<none>" when the UID is not queued).
+    std::string PendingSummary(const char* uid)
+    {
+        const ComponentEntry* entry = m_app.Store().FindPending(wxString::FromUTF8(uid));
+        return entry ? Value(entry->component, "SUMMARY") : "<none>";
+    }
+};
+} // namespace
+
+TEST_F(IcsFileHandler, ReloadHandsEveryEventAndTodoOfEveryCalendarToTheStore)
+{
+    ::Test::WriteFile(m_file, FixtureText());
+    auto handler = Handler(L"Work", m_file);
+    handler->Reload();
+
+    // The series, the to-do and the event of the second calendar; the store refuses the overridden
+    // occurrence; the zone and the journal are not items.
+    EXPECT_EQ(m_app.Store().GetPendingCount(), 3u);
+    EXPECT_EQ(PendingSummary("series"), "Stand-up");
+    EXPECT_EQ(PendingSummary("todo"), "Taxes");
+    EXPECT_EQ(PendingSummary("second"), "Lunch");
+    EXPECT_EQ(PendingSummary("journal"), "<none>");
+    const ComponentEntry* todo = m_app.Store().FindPending(wxS("todo"));
+    ASSERT_NE(todo, nullptr);
+    EXPECT_EQ(todo->calendars.size(), 1u);
+    EXPECT_EQ(todo->calendars[0], handler.get());
+    EXPECT_EQ(todo->mode, 0);
+    EXPECT_EQ(Value(todo->component, "X-ELSEWHERE-FLAG"), "kept");
+    EXPECT_TRUE(m_log.Has("Work: Read 3 VEVENTs and 1 VTODOs from file \"" + Text(m_file) + "\""));
+    // Reading writes nothing.
+    EXPECT_EQ(::Test::ReadFile(m_file), FixtureText());
+}
+
+TEST_F(IcsFileHandler, ReloadOfAMissingFileWarnsAndHandsNothing)
+{
+    auto handler = Handler(L"Work", m_file);
+    handler->Reload();
+    EXPECT_EQ(m_app.Store().GetPendingCount(), 0u);
+    EXPECT_TRUE(m_log.Has("WARNING: Work: The file \"" + Text(m_file) + "\" does not exist.")) << m_log.Text();
+    EXPECT_FALSE(wxFileName::FileExists(m_file));
+}
+
+TEST_F(IcsFileHandler, AnItemIsReplacedInTheCalendarThatHoldsItAndEverythingElseIsKept)
+{
+    ::Test::WriteFile(m_file, FixtureText());
+    auto handler = Handler(L"Work", m_file);
+    auto lunch = Make("VEVENT", "UID:second\nDTSTAMP:20240102T000000Z\nDTSTART:20240305T130000Z\nSUMMARY:Late lunch");
+    handler->AddComponents(List({lunch.get()}));
+
+    ComponentPtr root = ParseFile(m_file);
+    const auto calendars = Calendars(root.get());
+    ASSERT_EQ(calendars.size(), 2u);
+    EXPECT_EQ(Describe(Children(calendars[0])),
+              (std::vector<std::string>{"VTIMEZONE:/", "VEVENT:series/Stand-up", "VEVENT:series/Stand-up (moved)+R",
+                                        "VJOURNAL:journal/Notes"}));
+    EXPECT_EQ(Describe(Children(calendars[1])),
+              (std::vector<std::string>{"VTODO:todo/Taxes", "VEVENT:second/Late lunch"}));
+    EXPECT_EQ(Value(Children(calendars[1])[0], "X-ELSEWHERE-FLAG"), "kept");
+    // The first calendar is named after the calendar id, replacing the name it had.
+    EXPECT_EQ(Value(calendars[0], "X-WR-CALNAME"), "Work");
+    EXPECT_EQ(Value(calendars[0], "PRODID"), "-//Elsewhere//Calendar 1//EN");
+    EXPECT_EQ(Value(calendars[1], "X-WR-CALNAME"), "");
+    EXPECT_FALSE(wxFileName::Exists(m_file + wxS("-bak")));
+    // The host's item is left as it was.
+    EXPECT_EQ(Value(lunch.get(), "SUMMARY"), "Late lunch");
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(IcsFileHandler, EditingASeriesKeepsItsOverriddenOccurrences)
+{
+    ::Test::WriteFile(m_file, FixtureText());
+    auto handler = Handler(L"Work", m_file);
+    for (const char* summary : {"Daily stand-up", "Stand-up again"})
+    {
+        auto series = Make("VEVENT", std::string("UID:series\nDTSTAMP:20240102T000000Z\n"
+                                                 "DTSTART;TZID=Europe/Berlin:20240304T091500\n"
+                                                 "RRULE:FREQ=DAILY;COUNT=20\nSUMMARY:") + summary);
+        handler->AddComponents(List({series.get()}));
+
+        ComponentPtr root = ParseFile(m_file);
+        const auto calendars = Calendars(root.get());
+        ASSERT_EQ(calendars.size(), 2u);
+        EXPECT_EQ(Describe(Children(calendars[0], ICAL_VEVENT_COMPONENT)),
+                  (std::vector<std::string>{"VEVENT:series/Stand-up (moved)+R", std::string("VEVENT:series/") + summary}));
+    }
+}
+
+TEST_F(IcsFileHandler, AnUnknownItemGoesToTheFirstCalendar)
+{
+    ::Test::WriteFile(m_file, FixtureText());
+    auto handler = Handler(L"Work", m_file);
+    auto fresh = Make("VTODO", "UID:fresh\nDTSTAMP:20240102T000000Z\nSUMMARY:New task");
+    handler->AddComponents(List({fresh.get()}));
+
+    ComponentPtr root = ParseFile(m_file);
+    const auto calendars = Calendars(root.get());
+    ASSERT_EQ(calendars.size(), 2u);
+    EXPECT_EQ(Describe(Children(calendars[0])).back(), "VTODO:fresh/New task");
+    EXPECT_EQ(Children(calendars[1]).size(), 2u);
+}
+
+TEST_F(IcsFileHandler, RemovingAnItemDeletesTheSeriesWithItsOccurrencesAndNamesNothing)
+{
+    ::Test::WriteFile(m_file, FixtureText());
+    auto handler = Handler(L"Work", m_file);
+    auto series = Make("VEVENT", "UID:series");
+    auto todo = Make("VTODO", "UID:todo");
+    handler->RemoveComponents(List({series.get(), todo.get()}));
+
+    ComponentPtr root = ParseFile(m_file);
+    const auto calendars = Calendars(root.get());
+    ASSERT_EQ(calendars.size(), 2u);
+    EXPECT_EQ(Describe(Children(calendars[0])), (std::vector<std::string>{"VTIMEZONE:/", "VJOURNAL:journal/Notes"}));
+    EXPECT_EQ(Describe(Children(calendars[1])), (std::vector<std::string>{"VEVENT:second/Lunch"}));
+    EXPECT_EQ(Value(calendars[0], "X-WR-CALNAME"), "Somebody else's");
+    EXPECT_FALSE(wxFileName::Exists(m_file + wxS("-bak")));
+}
+
+TEST_F(IcsFileHandler, AnEmptyListRewritesTheSameContent)
+{
+    ::Test::WriteFile(m_file, FixtureText());
+    ComponentPtr before = ParseFile(m_file);
+    auto handler = Handler(L"Work", m_file);
+    handler->AddComponents(wxArrayPtrVoid());
+    ComponentPtr after = ParseFile(m_file);
+    ASSERT_NE(after, nullptr);
+    EXPECT_STREQ(icalcomponent_as_ical_string(after.get()), icalcomponent_as_ical_string(before.get()));
+}
+
+TEST_F(IcsFileHandler, TheFirstWriteCreatesTheFileWithTheHeaderAndCalendarName)
+{
+    // A working copy left over from some earlier failure is not taken for the calendar.
+    ::Test::WriteFile(m_file + wxS("-bak"), Lines("BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:stale\nEND:VEVENT\nEND:VCALENDAR\n"));
+    auto handler = Handler(L"Work", m_file);
+    auto fresh = Make("VEVENT", "UID:fresh\nDTSTAMP:20240102T000000Z\nDTSTART:20240305T120000Z\nSUMMARY:Fresh");
+    handler->AddComponents(List({fresh.get()}));
+
+    ComponentPtr root = ParseFile(m_file);
+    const auto calendars = Calendars(root.get());
+    ASSERT_EQ(calendars.size(), 1u);
+    EXPECT_EQ(PropertyNames(calendars[0]), (std::vector<std::string>{"PRODID", "VERSION", "METHOD", "X-WR-CALNAME"}));
+    EXPECT_EQ(Value(calendars[0], "PRODID"), "-//Sorvandine/IcsFilePlugin V1.4//EN");
+    EXPECT_EQ(Value(calendars[0], "VERSION"), "2.0");
+    EXPECT_EQ(Value(calendars[0], "METHOD"), "PUBLISH");
+    EXPECT_EQ(Value(calendars[0], "X-WR-CALNAME"), "Work");
+    EXPECT_EQ(Describe(Children(calendars[0])), (std::vector<std::string>{"VEVENT:fresh/Fresh"}));
+    EXPECT_FALSE(wxFileName::Exists(m_file + wxS("-bak")));
+}
+
+TEST_F(IcsFileHandler, ARelativeFileNameLivesInTheConfigurationFolder)
+{
+    auto handler = Handler(L"Default", wxS("sub/../Default.ics"));
+    auto fresh = Make("VTODO", "UID:fresh\nDTSTAMP:20240102T000000Z\nSUMMARY:Fresh");
+    handler->AddComponents(List({fresh.get()}));
+    EXPECT_TRUE(wxFileName::FileExists(m_dir / wxS("Default.ics")));
+    EXPECT_EQ(handler->GetLocation(), wxS("sub/../Default.ics"));
+    handler->Reload();
+    EXPECT_EQ(PendingSummary("fresh"), "Fresh");
+}
+
+TEST_F(IcsFileHandler, AFailedWriteShowsTheMessageAndLeavesTheFileAsItWas)
+{
+    // The file is configured by a relative name: the messages show that name or the full path.
+    ::Test::WriteFile(m_file, FixtureText());
+    auto handler = Handler(L"Work", wxS("calendar.ics"));
+    const std::string longText(4000, 'x');
+    auto big = Make("VEVENT", "UID:big\nDTSTAMP:20240102T000000Z\nDESCRIPTION:" + longText);
+
+    {
+        SCOPED_TRACE("the working copy cannot be written in full (the disk is full)");
+        struct rlimit old;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit limit = old;
+        limit.rlim_cur = FixtureText().size() + 1000; // the copy fits, the new content does not
+        auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        handler->AddComponents(List({big.get()}));
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previousHandler);
+
+        EXPECT_EQ(::Test::ReadFile(m_file), FixtureText());
+        EXPECT_FALSE(wxFileName::Exists(m_file + wxS("-bak")));
+        ASSERT_EQ(m_messages.Messages().size(), 1u);
+        EXPECT_EQ(m_messages.Messages()[0].header, wxS("Write Error!"));
+        EXPECT_EQ(m_messages.Messages()[0].text, wxS("Unable to open file \"calendar.ics\" for writing."));
+        EXPECT_EQ(m_messages.Messages()[0].style & 0xF00, wxICON_ERROR);
+    }
+    {
+        SCOPED_TRACE("no working copy can be made");
+        ASSERT_TRUE(wxFileName::Mkdir(m_file + wxS("-bak")));
+        handler->AddComponents(List({big.get()}));
+        EXPECT_EQ(::Test::ReadFile(m_file), FixtureText());
+        EXPECT_EQ(m_messages.Messages().size(), 1u); // shown without waiting, through the control window
+        ASSERT_TRUE(::Test::WaitFor([&] { return m_commands.Count(ID_CMD_MESSAGE) == 1; }, 3000));
+        const ::Test::RecordedCommand message = m_commands.Commands()[0];
+        EXPECT_EQ(message.text, wxS("Write Error!\nUnable to make a temporary copy of the file \"") + m_file + wxS("\"."));
+        EXPECT_EQ(message.extra, 0x204);
+    }
+}
+
+TEST_F(IcsFileHandler, ImportGivesEveryItemAUid)
+{
+    const wxString source = m_dir / wxS("import.vcs");
+    ::Test::WriteFile(source, Lines(R"(BEGIN:VCALENDAR
+VERSION:2.0
+BEGIN:VEVENT
+SUMMARY:Without UID
+DTSTART:20240305T120000Z
+END:VEVENT
+BEGIN:VTODO
+UID:
+SUMMARY:Empty UID
+END:VTODO
+BEGIN:VEVENT
+UID:kept
+SUMMARY:With UID
+END:VEVENT
+BEGIN:VJOURNAL
+SUMMARY:Not an item
+END:VJOURNAL
+END:VCALENDAR
+)"));
+    const std::string original = ::Test::ReadFile(source);
+    auto handler = Handler(L"", wxEmptyString);
+    wxArrayPtrVoid out;
+    ASSERT_TRUE(handler->Import(out, source));
+    std::vector<ComponentPtr> items;
+    for (void* item : out) items.emplace_back(static_cast<icalcomponent*>(item));
+
+    ASSERT_EQ(items.size(), 3u);
+    const wxRegEx guid(wxS("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"));
+    EXPECT_TRUE(guid.Matches(wxString::FromUTF8(Value(items[0].get(), "UID")))) << Value(items[0].get(), "UID");
+    EXPECT_TRUE(guid.Matches(wxString::FromUTF8(Value(items[1].get(), "UID")))) << Value(items[1].get(), "UID");
+    EXPECT_NE(Value(items[0].get(), "UID"), Value(items[1].get(), "UID"));
+    EXPECT_EQ(Value(items[2].get(), "UID"), "kept");
+    EXPECT_EQ(m_log.Count("ERROR: : The item doesn't contain UID so a new one will be created."), 2);
+    EXPECT_EQ(::Test::ReadFile(source), original);
+
+    wxArrayPtrVoid none;
+    EXPECT_FALSE(handler->Import(none, m_dir / wxS("missing.ics")));
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(m_log.Has("Unable to open file \"" + Text(m_dir / wxS("missing.ics")) + "\" for reading."));
+}
+
+TEST_F(IcsFileHandler, ExportWritesCopiesWithoutExtensionProperties)
+{
+    auto handler = Handler(L"", wxEmptyString);
+    auto event = Make("VEVENT", "UID:e\nSUMMARY:Event\nX-SORVANDINE-READONLY:1\nX-SORVANDINE-LASTALARMACK:20240101T000000Z\n"
+                                "X-OTHER:something");
+    auto todo = Make("VTODO", "UID:t\nDTSTAMP:20200101T000000Z\nSUMMARY:Task\nX-SORVANDINE-SHOWINCALENDAR:1");
+    ::Test::WriteFile(m_dir / wxS("notes.ics"), "old content");
+    ASSERT_TRUE(handler->Export(List({event.get(), nullptr, todo.get()}), m_dir / wxS("notes")));
+
+    EXPECT_FALSE(wxFileName::Exists(m_dir / wxS("notes")));
+    ComponentPtr root = ParseFile(m_dir / wxS("notes.ics"));
+    const auto calendars = Calendars(root.get());
+    ASSERT_EQ(calendars.size(), 1u);
+    EXPECT_EQ(PropertyNames(calendars[0]), (std::vector<std::string>{"PRODID", "VERSION", "METHOD"}));
+    const auto items = Children(calendars[0]);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(PropertyNames(items[0]), (std::vector<std::string>{"UID", "SUMMARY", "DTSTAMP"}));
+    EXPECT_EQ(Value(items[0], "DTSTAMP").back(), 'Z');
+    EXPECT_EQ(PropertyNames(items[1]), (std::vector<std::string>{"UID", "DTSTAMP", "SUMMARY"}));
+    EXPECT_EQ(Value(items[1], "DTSTAMP"), "20200101T000000Z");
+    // The host's items keep everything.
+    EXPECT_EQ(PropertyNames(event.get()).size(), 5u);
+    EXPECT_EQ(Value(todo.get(), "X-SORVANDINE-SHOWINCALENDAR"), "1");
+
+    // A target that cannot be created: the message, asynchronously, and false.
+    EXPECT_FALSE(handler->Export(List({event.get()}), m_dir / wxS("missing/folder/out.ics")));
+    ASSERT_TRUE(::Test::WaitFor([&] { return m_commands.Count(ID_CMD_MESSAGE) == 1; }, 3000));
+    EXPECT_EQ(m_commands.Commands()[0].text,
+              wxS("Write Error!\nUnable to open file \"") + m_dir.Path() + wxS("missing/folder/out.ics\" for writing."));
+}
+
+TEST_F(IcsFileHandler, CanImportLooksAtTheLastThreeCharacters)
+{
+    auto handler = Handler(L"", wxEmptyString);
+    const std::pair<const char*, bool> cases[] = {
+        {"x.ics", true}, {"x.VCS", true}, {"calendarics", true}, {"/a/b.Ics", true},
+        {"x.ical", false}, {"x.ics.txt", false}, {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(handler->CanImport(wxString::FromUTF8(c.first)), c.second) << c.first;
+}
+
+TEST_F(IcsFileHandler, SettingsGoToThePluginsGroupAndComeBack)
+{
+    auto handler = IcsPlugin().Create(&m_settings.Config(), L"Work");
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->pluginName, wxS("iCalendar Format"));
+    CPluginSetting** settings = handler->GetSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(handler->GetSettings(), settings);
+    EXPECT_EQ(settings[0]->label, wxS("Filename"));
+    EXPECT_EQ(settings[0]->type, SettingType::FILE);
+    EXPECT_TRUE(settings[0]->showInWizard);
+    EXPECT_EQ(settings[1]->label, wxS("Monitor changes"));
+    EXPECT_EQ(settings[1]->type, SettingType::BOOL);
+    EXPECT_FALSE(settings[1]->showInWizard);
+    EXPECT_EQ(settings[2], nullptr);
+
+    settings[0]->textValue = wxS("/data/work.ics");
+    settings[1]->boolValue = true;
+    handler->ApplySettings(settings);
+    EXPECT_EQ(m_settings.Read(wxS("/iCalendar Format/Work/Filename")), wxS("/data/work.ics"));
+    EXPECT_EQ(m_settings.Read(wxS("/iCalendar Format/Work/Monitor")), wxS("1"));
+    EXPECT_EQ(m_settings.Config().GetPath(), wxS("")); // back at the root
+
+    // A handler made later reads them; a clone copies them with the base fields.
+    auto again = IcsPlugin().Create(&m_settings.Config(), L"Work");
+    EXPECT_EQ(again->GetLocation(), wxS("/data/work.ics"));
+    EXPECT_TRUE(again->GetSettings()[1]->boolValue);
+    handler->readOnly = true;
+    handler->visualCategory = wxS("Blue");
+    std::unique_ptr<CCalendarHandler> clone(handler->Clone());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->id, wxS("Work"));
+    EXPECT_TRUE(clone->readOnly);
+    EXPECT_EQ(clone->visualCategory, wxS("Blue"));
+    EXPECT_EQ(clone->GetLocation(), wxS("/data/work.ics"));
+
+    // Without an id the keys sit directly in the plug-in's group; a null array writes the values held.
+    auto anonymous = IcsPlugin().Create(&m_settings.Config(), L"");
+    anonymous->ApplySettings(nullptr);
+    EXPECT_EQ(m_settings.Read(wxS("/iCalendar Format/Filename")), wxS(""));
+    EXPECT_EQ(m_settings.Read(wxS("/iCalendar Format/Monitor")), wxS("0"));
+}
+
+TEST_F(IcsFileHandler, ThePluginDescribesItself)
+{
+    LoadedPlugin& plugin = IcsPlugin();
+    EXPECT_STREQ(plugin.Function<GetPluginNameFunc>("GetPluginName")(), L"iCalendar Format");
+    EXPECT_EQ(plugin.Function<GetPluginVersionFunc>("GetPluginVersion")(), 0x1004004B);
+    EXPECT_EQ(plugin.Function<GetPluginSupportFlagsFunc>("GetPluginSupportFlags")(), 0x6F);
+    EXPECT_NE(std::wstring(plugin.Function<GetPluginAuthorFunc>("GetPluginAuthor")()), L"");
+    auto handler = Handler(L"Work", m_file);
+    EXPECT_EQ(handler->GetImportFilter(), wxS("iCalendar files (*.ics)|*.ics|vCalendar files (*.vcs)|*.vcs"));
+    EXPECT_EQ(handler->GetExportFilter(), wxS("iCalendar files (*.ics)|*.ics"));
+    EXPECT_TRUE(handler->GetSettingsHelp().StartsWith(wxS("Choose a file for the calendar.\n\n")));
+}
