@@ -92,41 +92,18 @@ private:
 };
 
 /// Collects the program's log lines (every level) written during the scope.
-class LogCapture
+class LogCapture : public ::Test::LogCapture
 {
 public:
-    LogCapture() : m_mask(GetLogMask())
-    {
-        m_file = fopen((m_dir / wxS("test.log")).fn_str(), "w");
-        SetLogFile(m_file);
-        SetLogMask(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_VERBOSE | LOG_DEBUG);
-    }
-    ~LogCapture()
-    {
-        SetLogFile(nullptr);
-        fclose(m_file);
-        SetLogMask(m_mask);
-    }
-    std::string Text()
-    {
-        fflush(m_file);
-        return ::Test::ReadFile(m_dir / wxS("test.log"));
-    }
-    /// Whether some line contains the text.
-    bool Has(const std::string& text) { return Text().find(text) != std::string::npos; }
-    /// How many lines contain the text.
-    int Count(const std::string& text)
+    LogCapture() : ::Test::LogCapture(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_VERBOSE | LOG_DEBUG) {}
+    /// How many times the text occurs in the log.
+    int Count(const std::string& text) const
     {
         const std::string all = Text();
         int count = 0;
         for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) ++count;
         return count;
     }
-
-private:
-    ::Test::TempDir m_dir;
-    FILE* m_file;
-    int m_mask;
 };
 
 /// Frees a libical component at the end of the scope.
