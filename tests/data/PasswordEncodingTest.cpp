@@ -102,7 +102,12 @@ TEST_F(StoredPassword, RoundTripsWithTheMarkerAndTheExpectedPayloadLength)
             if (encipher)
             {
                 EXPECT_EQ(payload.GetDataLen(), utf8.size() + 10);
-                EXPECT_EQ(::Test::BytesOf(payload).find(utf8), std::string::npos); // the text is not readable
+                // The text is not readable in the cipher text (a text of one or two bytes can appear in
+                // random bytes by chance, so only longer ones are looked for).
+                if (utf8.size() >= 4)
+                {
+                    EXPECT_EQ(::Test::BytesOf(payload).substr(10).find(utf8), std::string::npos);
+                }
             }
             else
                 EXPECT_EQ(::Test::BytesOf(payload), utf8);
