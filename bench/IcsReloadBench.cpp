@@ -117,14 +117,14 @@ struct Host
     /// An empty store in place of the one the last reload filled.
     void NewStore()
     {
-        auto fresh = std::make_unique<CComponentStore>();
-        wxGetApp().SetCoreObjects(nullptr, nullptr, fresh.get());
-        store = std::move(fresh);
+        store = new CComponentStore;
+        wxGetApp().SetComponentStore(store); // the application owns it
+
     }
 
     wxDynamicLibrary library;
     std::unique_ptr<CCalendarHandler> handler;
-    std::unique_ptr<CComponentStore> store;
+    CComponentStore* store = nullptr;
 };
 
 Host& TheHost()

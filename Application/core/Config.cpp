@@ -67,6 +67,8 @@ void CConfig::SetDefaultValues()
 
     SkinLanguages.clear();
     CalendarIds.clear();
+    Hotkeys.clear();
+    ActiveWindows.clear();
     m_Categories.clear();
     SnoozeMinutes.clear();
     EventTemplates.clear();
@@ -153,11 +155,6 @@ void CConfig::ReadSettings()
     m_PendingWrites = 0;
 }
 
-void CConfig::ReadCalendarsHotkeysAndWindows()
-{
-    // The calendars (creating their handlers through the plug-ins), the hot keys and the active
-    // windows are read here once their lists exist; until then the file's groups stay untouched.
-}
 
 void CConfig::WriteSettings(bool now)
 {

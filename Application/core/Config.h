@@ -7,6 +7,7 @@
 
 #include "core/WindowSetting.h"
 #include "dialogs/ComponentTemplate.h"
+#include "core/ConfigRecords.h"
 
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
@@ -56,7 +57,7 @@ class wxPropertyGrid;
     X(bool, EventListAgeFromStartOfWeek, true)                                                         \
     X(bool, EventListGroupMultidayEvents, false)                                                       \
     X(int, EventListShowComingEvents, 7)                                                               \
-    X(wxString, EventListHeaderFormat, wxString()) /* read without environment expansion */           \
+    X(wxString, EventListHeaderFormat, wxString()) /* read without environment expansion */            \
     X(bool, TodoListShowDueTime, true)                                                                 \
     X(bool, TodoListShowLocation, true)                                                                \
     X(bool, TodoListShowCalendar, false)                                                               \
@@ -97,7 +98,7 @@ class wxPropertyGrid;
     X(int, DefaultSizeX, 200)                                                                          \
     X(int, DefaultSizeY, 200)                                                                          \
     X(int, HideFromAlarmAfterDays, 7)                                                                  \
-    X(int, Language, 56) /* the settings file's language number (CConfig::ToToolkitLanguage) */      \
+    X(int, Language, 56) /* the settings file's language number (CConfig::ToToolkitLanguage) */        \
     X(bool, AdvancedSkin, false)                                                                       \
     X(bool, ShowTrayIcon, true)                                                                        \
     X(bool, ShowDockIcon, true)                                                                        \
@@ -114,16 +115,16 @@ class wxPropertyGrid;
     X(int, TrayShowDuration, 30000)                                                                    \
     X(int, TooltipTodoItems, -1)                                                                       \
     X(int, TooltipShowDelay, 1000)                                                                     \
-    X(wxString, DateFormat, wxString()) /* empty: the system's format */                              \
+    X(wxString, DateFormat, wxString()) /* empty: the system's format */                               \
     X(wxString, TooltipFormat, wxS("Sorvandine"))                                                      \
-    X(wxString, TimeFormat, wxString()) /* empty: the system's format */                              \
+    X(wxString, TimeFormat, wxString()) /* empty: the system's format */                               \
     X(wxString, SkinLanguage, wxString())                                                              \
     X(wxString, DefaultEventTemplate, wxString())                                                      \
     X(wxString, DefaultTodoTemplate, wxString())                                                       \
     X(wxString, DefaultAlarmFile, wxS("resources/alarm.wav"))                                          \
     X(int, AlarmDefaultSnoozeTime, 60)                                                                 \
     X(bool, KeepAlarmOnTop, true)                                                                      \
-    X(wxString, Categories, wxString(CConfig::DEFAULT_CATEGORIES))                                               \
+    X(wxString, Categories, wxString(CConfig::DEFAULT_CATEGORIES))                                     \
     X(wxString, SnoozeTimes, wxS("1;5;10;30;60;120")) /* minutes */                                    \
     X(wxString, SelectedCategories, wxString())                                                        \
     X(wxString, SelectedCalendars, wxString())                                                         \
@@ -217,6 +218,23 @@ public:
     wxString GetDefaultPath(const wxString& purpose) const;
     void SetDefaultPath(const wxString& purpose, const wxString& folder);
 
+    // ---- Calendars, hot keys, active windows, variables ------------------------------------------------
+    /// Deletes the plug-in groups of calendars no longer listed (for every plug-in), then rewrites the
+    /// Calendars group from the list. The calendar ids in memory stay until the next read.
+    void WriteCalendars(const std::vector<CCalendarInfo*>& calendars);
+    /// Writes Enabled of the listed calendar whose Name equals id exactly.
+    void WriteCalendarEnabled(const wxString& id, bool enabled);
+    /// Rewrites Hotkeys; the list in memory changes only with the next read.
+    void WriteHotkeys(const std::vector<CHotkeyInfo*>& hotkeys);
+    /// Rewrites ActiveSkins and replaces the list in memory with copies (windows must not be that list).
+    void WriteActiveSkins(const std::vector<CActiveWindow*>& windows);
+    /// A skin variable's stored value (empty when absent); an empty window reads the skin's own group.
+    static wxString GetVariable(const wxString& skin, const wxString& window, const wxString& name);
+    static void SetVariable(const wxString& skin, const wxString& window, const wxString& name,
+                            const wxString& value);
+    /// The active windows as the skin manager takes them.
+    std::vector<CActiveWindow*> GetActiveWindowList() const;
+
     // ---- Templates ---------------------------------------------------------------------------------
     /// A new template from the keys of the current group (missing keys give the template defaults).
     CComponentTemplate* ReadTemplate();
@@ -265,6 +283,9 @@ public:
     wxArrayInt SnoozeMinutes;
     /// Ids of the calendars whose handlers the last read created, in the order of the file.
     wxArrayString CalendarIds;
+    /// The hot keys and the windows to show, as the last read found them (owned).
+    std::vector<std::unique_ptr<CHotkeyInfo>> Hotkeys;
+    std::vector<std::unique_ptr<CActiveWindow>> ActiveWindows;
     /// The skin languages offered by the options page (filled and read there; emptied here).
     wxArrayString SkinLanguages;
     /// Templates by lower-cased name.

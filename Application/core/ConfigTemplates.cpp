@@ -63,7 +63,8 @@ CComponentTemplate* CConfig::ReadTemplate()
 {
     wxConfigBase* config = wxConfigBase::Get();
     auto* tmpl = new CComponentTemplate;
-#define SORVANDINE_READ_TEMPLATE_KEY(type, key, missing) tmpl->key = ConfigValue::Read(config, wxS(#key), type(missing));
+#define SORVANDINE_READ_TEMPLATE_KEY(type, key, missing)                                                                  \
+    tmpl->key = ConfigValue::Read(config, wxS(#key), type(missing));
     SORVANDINE_TEMPLATE_KEYS(SORVANDINE_READ_TEMPLATE_KEY)
 #undef SORVANDINE_READ_TEMPLATE_KEY
     return tmpl;
@@ -178,8 +179,12 @@ bool CConfig::RemoveCustomTodoPosition(wxString uid)
     if (found == m_CustomTodoPositions.end()) return false;
     m_CustomTodoPositions.erase(found);
     wxConfigBase* config = wxConfigBase::Get();
-    CConfigGroup group(config, POSITIONS_GROUP);
-    config->DeleteEntry(CUtil::EscapeSlashes(uid), true);
+    const wxString key = CUtil::EscapeSlashes(uid);
+    if (config->HasEntry(POSITIONS_GROUP + wxS("/") + key))
+    {
+        CConfigGroup group(config, POSITIONS_GROUP);
+        config->DeleteEntry(key, true); // the group goes with its last key
+    }
     return true;
 }
 

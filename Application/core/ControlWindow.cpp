@@ -3,10 +3,12 @@
 #include "core/ControlWindow.h"
 #include "core/Action.h"
 #include "core/Config.h"
+#include "core/DownloadThread.h"
 #include "core/Log.h"
 #include "core/Sorvandine.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "data/LuaApi.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
 #include "platform/PowerMonitor.h"
@@ -52,6 +54,7 @@ CControlWindow::CControlWindow()
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnQuickAdd, this, ID_CMD_QUICK_ADD);
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnReloadComponents, this, ID_CMD_RELOAD_COMPONENTS);
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnWriteSetting, this, ID_CMD_WRITE_SETTING);
+    Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnScriptDownload, this, ID_CMD_SCRIPT_DOWNLOAD);
 #ifdef wxHAS_POWER_EVENTS
     Bind(wxEVT_POWER_RESUME, &CControlWindow::OnPowerResume, this);
 #endif
@@ -69,6 +72,8 @@ CControlWindow::~CControlWindow()
 {
     ClearScriptTimers();
     ClearEventHandlers();
+    for (const auto& thread : Downloads) thread->End();
+    Downloads.clear();
 }
 
 wxTimer& CControlWindow::GetTimer(int id)
@@ -93,8 +98,25 @@ wxMenu* CControlWindow::CreateMenu(CWindowBase*, const wxPoint&) { return new wx
 
 void CControlWindow::OnCommand(wxCommandEvent& event)
 {
-    LogDebug(wxS("CControlWindow::OnCommand(): menu command %d"), event.GetId());
+    const int id = event.GetId();
+    if (id >= ID_MENU_SCRIPT_FIRST && id <= ID_MENU_SCRIPT_LAST)
+    {
+        // Sorvandine_ShowMenu reads it once its menu has closed.
+        ScriptMenuChoice = id;
+        return;
+    }
+    LogDebug(wxS("CControlWindow::OnCommand(): menu command %d"), id);
 }
+
+void CControlWindow::RegisterHotkeys()
+{
+    CConfig* config = Config();
+    if (config && !config->Hotkeys.empty())
+        LogWarning(wxS("System-wide hot keys are not available in this version (%i configured)."),
+                   static_cast<int>(config->Hotkeys.size()));
+}
+
+void CControlWindow::UnregisterHotkeys() {}
 
 void CControlWindow::OnRunAction(wxCommandEvent& event)
 {
@@ -102,7 +124,16 @@ void CControlWindow::OnRunAction(wxCommandEvent& event)
     wxGetApp().RunFunction(action.get());
 }
 
-void CControlWindow::OnRefresh(wxCommandEvent&) { wxGetApp().Refresh(); }
+void CControlWindow::OnRefresh(wxCommandEvent&)
+{
+    // A script still running (inside a message box or menu, say) keeps its state and windows.
+    if (CLuaCallScope::IsActive())
+    {
+        CLuaCallScope::DeferRefresh();
+        return;
+    }
+    wxGetApp().Refresh();
+}
 
 void CControlWindow::OnMessage(wxCommandEvent& event)
 {
@@ -202,17 +233,7 @@ void CControlWindow::Tick()
         if (store->FlushComponents()) app.Redraw(false);
 
     // 2. Deferred settings write, once the requests stopped for a tick.
-    if (config)
-    {
-        const int pending = config->GetPendingWrites();
-        if (pending != 0 && pending == LastPendingWrites)
-        {
-            config->WriteSettings(true);
-            LastPendingWrites = 0;
-        }
-        else
-            LastPendingWrites = pending;
-    }
+    if (config) config->OnHeartbeat(LastPendingWrites);
 
     // 3. Day change (either direction).
     const wxDateTime now = CUtil::Now();
@@ -257,7 +278,7 @@ void CControlWindow::OnTimer(wxTimerEvent& event)
         if (!set || !set->Tooltip || !app.GetTrayIcon()) break;
         wxPoint point = app.GetTrayIcon()->GetIconPosition();
         if (point.x == -1 || point.y == -1) break;
-        // MERGE-PENDING: point = CUtil::KeepOnScreen(wxRect(point, wxSize(0, 0)), 20, 0, true);
+        point = CUtil::KeepOnScreen(wxRect(point, wxSize(0, 0)), 20, 0, true);
         set->Tooltip->OpenAt(point.x, point.y, Config() ? Config()->TrayShowDuration : 30000);
         break;
     }
@@ -286,28 +307,36 @@ void CControlWindow::AddScriptTimer(int intervalMs, int functionRef, const wxStr
 
 void CControlWindow::OnScriptTimer(wxTimerEvent& event)
 {
-    auto found = std::find_if(ScriptTimers.begin(), ScriptTimers.end(),
-                              [&](const auto& info) { return info->timer.get() == &event.GetTimer(); });
+    auto byTimer = [&](const auto& info) { return info->timer.get() == &event.GetTimer(); };
+    auto found = std::find_if(ScriptTimers.begin(), ScriptTimers.end(), byTimer);
     lua_State* L = wxGetApp().GetLuaState();
     if (found == ScriptTimers.end() || !L) return;
-    CScriptTimerInfo& info = **found;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, info.functionRef);
-    const wxScopedCharBuffer data = info.data.utf8_str();
-    lua_pushstring(L, data.data());
-    if (lua_pcall(L, 1, 1, 0) != 0)
+    const CScriptTimerInfo* info = found->get();
+    const int functionRef = info->functionRef;
+    bool stop;
     {
-        LogError(wxS("Script timer callback failed: %s"), wxString::FromUTF8(lua_tostring(L, -1)));
+        CLuaCallScope scope;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, functionRef);
+        const wxScopedCharBuffer data = info->data.utf8_str();
+        lua_pushlstring(L, data.data(), data.length());
+        if (lua_pcall(L, 1, 1, 0) != 0)
+        {
+            LogError(wxS("Script timer callback failed: %s"), CUtil::FromUTF8(lua_tostring(L, -1)));
+            lua_pop(L, 1);
+            return;
+        }
+        stop = lua_isboolean(L, -1) && !lua_toboolean(L, -1);
         lua_pop(L, 1);
-        return;
     }
-    const bool stop = lua_isboolean(L, -1) && !lua_toboolean(L, -1);
-    lua_pop(L, 1);
-    if (stop)
-    {
-        luaL_unref(L, LUA_REGISTRYINDEX, info.functionRef);
-        info.timer->Stop();
-        ScriptTimers.erase(found);
-    }
+    if (!stop) return;
+    // The function may have added or removed timers: find its record again.
+    found = std::find_if(ScriptTimers.begin(), ScriptTimers.end(), [&](const auto& record) {
+        return record.get() == info && record->functionRef == functionRef;
+    });
+    if (found == ScriptTimers.end()) return;
+    luaL_unref(L, LUA_REGISTRYINDEX, functionRef);
+    (*found)->timer->Stop();
+    ScriptTimers.erase(found);
 }
 
 void CControlWindow::ClearScriptTimers()
@@ -329,16 +358,19 @@ void CControlWindow::RunEventHandlers(int eventId)
 {
     lua_State* L = wxGetApp().GetLuaState();
     if (!L) return;
-    for (const auto& info : EventHandlers)
+    CLuaCallScope scope;
+    // By index: a handler may register further handlers while it runs.
+    for (size_t i = 0; i < EventHandlers.size(); ++i)
     {
-        if (info->eventId != eventId) continue;
-        lua_rawgeti(L, LUA_REGISTRYINDEX, info->functionRef);
+        const CScriptHandlerInfo& info = *EventHandlers[i];
+        if (info.eventId != eventId) continue;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, info.functionRef);
         lua_pushnil(L);
-        const wxScopedCharBuffer data = info->data.utf8_str();
-        lua_pushstring(L, data.data());
+        const wxScopedCharBuffer data = info.data.utf8_str();
+        lua_pushlstring(L, data.data(), data.length());
         if (lua_pcall(L, 2, 0, 0) != 0)
         {
-            LogError(wxS("Script event callback failed: %s"), wxString::FromUTF8(lua_tostring(L, -1)));
+            LogError(wxS("Script event callback failed: %s"), CUtil::FromUTF8(lua_tostring(L, -1)));
             lua_pop(L, 1);
         }
     }

@@ -18,6 +18,7 @@ class CWindowBase;
 class CDialogMessage;
 class CResumeDetector;
 class ComponentEntry;
+class CDownloadThread;
 
 /// The program's own command event type; the ids below say what to do.
 wxDECLARE_EVENT(wxEVT_CONTROL_COMMAND, wxCommandEvent);
@@ -43,6 +44,15 @@ enum ControlTimerId
     TIMER_SCRIPT = 310,     ///< one timer object per script timer
     TIMER_RESUME = 311,     ///< reload after resume
     TIMER_TRAY_POPUP = 312, ///< today's tooltip at the tray icon
+};
+
+/// Menu command ids used outside the menus themselves.
+enum ControlMenuId
+{
+    ID_MENU_NEW_TASK = 105,
+    ID_MENU_MANAGER = 108,
+    ID_MENU_SCRIPT_FIRST = 900, ///< script menus: entry n has id 900 + n ...
+    ID_MENU_SCRIPT_LAST = 999,  ///< ... so only the first 100 entries can be reported
 };
 
 /// The only global script event ever raised: the computer resumed from suspend.
@@ -96,6 +106,10 @@ public:
     void OnTimer(wxTimerEvent& event);
     void OnScriptTimer(wxTimerEvent& event);
 
+    /// Registers the system-wide hot keys of the settings, and drops them again.
+    void RegisterHotkeys();
+    void UnregisterHotkeys();
+
     /// Starts the reload after a resume (ResumeDelay ms later; off when ResumeDelay <= 0).
     void StartResumeTimer();
     void AddScriptTimer(int intervalMs, int functionRef, const wxString& data);
@@ -103,6 +117,12 @@ public:
     void AddEventHandler(int functionRef, int eventId, const wxString& data);
     void RunEventHandlers(int eventId);
     void ClearEventHandlers();
+    /// Starts a script download; when it ends, the script's function gets the result (a skin
+    /// element first becomes the image when element and skin are given). The reference is the
+    /// control window's from now on.
+    void StartDownload(const wxString& url, int functionRef, const wxString& element, const wxString& skin,
+                       const wxString& data);
+    void OnScriptDownload(wxCommandEvent& event);
 
     void SetMenuWindow(const wxString& window) { MenuWindow = window; }
     void SetMenuSkin(const wxString& skin) { MenuSkin = skin; }
@@ -124,6 +144,8 @@ public:
     bool FirstTick = true;
     CDialogMessage* MessageDialog = nullptr;
     std::vector<std::unique_ptr<CScriptHandlerInfo>> EventHandlers;
+    /// Script downloads not handled yet.
+    std::vector<std::unique_ptr<CDownloadThread>> Downloads;
     int ScriptMenuChoice = 0;
 
 private:

@@ -8,6 +8,7 @@
 #include "core/MessageFunnel.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "data/LuaApi.h"
 #include "data/PluginManager.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
@@ -95,16 +96,6 @@ CSorvandine::~CSorvandine()
     if (m_LuaState) lua_close(m_LuaState);
     delete m_Locale;
     delete m_PendingCommand;
-    // Objects that outlive a failed start-up (OnExit does not run then).
-    delete m_ControlWindow;
-    delete m_Config;
-    if (m_LogFile)
-    {
-        SetLogFile(nullptr);
-        Platform::SetCrashLogDescriptor(-1);
-        delete m_LogFile;
-    }
-    delete m_InstanceChecker;
     icalmemory_free_ring();
     free_zone_directory();
 }
@@ -247,7 +238,7 @@ bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
     return result;
 }
 
-bool CSorvandine::OnInit()
+bool CSorvandine::Startup()
 {
     // 1. Crash record for fatal signals; nothing is logged before this.
     Platform::InstallFatalSignalHandler();
@@ -403,7 +394,22 @@ bool CSorvandine::OnInit()
     return true;
 }
 
+bool CSorvandine::OnInit()
+{
+    if (Startup()) return true;
+    // The toolkit calls no OnExit after a failed start-up: release what was made, in the same order.
+    Shutdown();
+    return false;
+}
+
 int CSorvandine::OnExit()
+{
+    Shutdown();
+    wxApp::OnExit();
+    return 0;
+}
+
+void CSorvandine::Shutdown()
 {
     CloseDialogs();
     Release(m_IPCServer);
@@ -421,7 +427,7 @@ int CSorvandine::OnExit()
     // A change made in the last second before quitting still waits for its deferred write.
     if (m_Config) m_Config->WritePendingSettings();
     delete wxConfigBase::Set(nullptr);
-    LogInfo(wxS("Sorvandine2 ended"));
+    if (m_Config) LogInfo(wxS("Sorvandine2 ended"));
     if (m_LogFile)
     {
         SetLogFile(nullptr);
@@ -435,18 +441,54 @@ int CSorvandine::OnExit()
         m_ControlWindow = nullptr;
     }
     Release(m_InstanceChecker);
-    wxApp::OnExit();
-    return 0;
 }
 
-bool CSorvandine::Refresh()
+
+void CSorvandine::SetConfig(CConfig* config)
 {
-    LogInfo(wxS("Refreshing"));
-    if (m_SkinManager) m_SkinManager->ScanSkins();
-    return true;
+    delete m_Config;
+    m_Config = config;
 }
 
-void CSorvandine::SetDefaults(bool) {}
+void CSorvandine::SetPluginManager(CPluginManager* manager)
+{
+    delete m_PluginManager;
+    m_PluginManager = manager;
+}
+
+void CSorvandine::SetComponentStore(CComponentStore* store)
+{
+    delete m_ComponentStore;
+    m_ComponentStore = store;
+}
+
+void CSorvandine::SetControlWindow(CControlWindow* window)
+{
+    if (m_ControlWindow) m_ControlWindow->Destroy();
+    m_ControlWindow = window;
+}
+
+void CSorvandine::SetWindowSet(CWindowSet* set)
+{
+    if (set == m_WindowSet) return;
+    delete m_WindowSet;
+    m_WindowSet = set;
+}
+
+void CSorvandine::SetLocale(wxLocale* locale)
+{
+    if (locale == m_Locale) return;
+    delete m_Locale;
+    m_Locale = locale;
+}
+
+void CSorvandine::SetLuaState(lua_State* state)
+{
+    if (state == m_LuaState) return;
+    if (m_LuaState) lua_close(m_LuaState);
+    m_LuaState = state;
+    ++m_LuaStateSerial;
+}
 
 void CSorvandine::Redraw(bool full)
 {
@@ -457,10 +499,13 @@ void CSorvandine::Redraw(bool full)
     m_Redrawing = false;
 }
 
-void CSorvandine::RunFunction(const CAction* action)
+namespace
 {
-    if (!action || !m_LuaState) return;
-    lua_State* L = m_LuaState;
+/// Calls the global function the action (light userdata argument 1) names with its values as UTF-8
+/// strings. Runs protected as a whole: looking the name up may run a script's metamethods too.
+int CallAction(lua_State* L)
+{
+    const auto* action = static_cast<const CAction*>(lua_touserdata(L, 1));
     const wxScopedCharBuffer name = action->Name.utf8_str();
     lua_getfield(L, LUA_GLOBALSINDEX, name.data());
     for (const wxString& value : action->Values)
@@ -468,9 +513,19 @@ void CSorvandine::RunFunction(const CAction* action)
         const wxScopedCharBuffer text = value.utf8_str();
         lua_pushlstring(L, text.data(), text.length());
     }
-    if (lua_pcall(L, static_cast<int>(action->Values.size()), 0, 0) != 0)
+    lua_call(L, static_cast<int>(action->Values.size()), 0);
+    return 0;
+}
+} // namespace
+
+void CSorvandine::RunFunction(const CAction* action)
+{
+    if (!action || !m_LuaState) return;
+    lua_State* L = m_LuaState;
+    CLuaCallScope scope;
+    if (lua_cpcall(L, CallAction, const_cast<CAction*>(action)) != 0)
     {
-        LogError(wxS("Running function \"%s\" failed: %s"), action->Name, wxString::FromUTF8(lua_tostring(L, -1)));
+        LogError(wxS("Running function \"%s\" failed: %s"), action->Name, CUtil::FromUTF8(lua_tostring(L, -1)));
         lua_pop(L, 1);
     }
 }

@@ -4,7 +4,10 @@
 
 #include <wx/app.h>
 #include <wx/datetime.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
+
+#include <vector>
 
 class CConfig;
 class CSkinManager;
@@ -15,6 +18,7 @@ class CTrayIcon;
 class CWindowSet;
 class CIPCServer;
 class CAction;
+class CWindowBase;
 class wxFFile;
 class wxSingleInstanceChecker;
 class wxLocale;
@@ -75,9 +79,19 @@ public:
     /// Rebuilds calendars, skins, scripts and windows from the settings.
     bool Refresh();
     void SetDefaults(bool skinOnly);
+    /// Has every readable, enabled calendar of the settings hand its items to the store, and commits.
+    void ReloadCalendars();
 
     /// Redraws every skin window (fully when full).
     void Redraw(bool full);
+    /// Places, draws and shows or hides one window; its WindowVisible setting. nextPosition carries
+    /// the stacking position of windows never placed from one call to the next (start at (0, 0)).
+    bool PlaceWindow(CWindowBase* window, bool refreshBackground, wxPoint* nextPosition);
+    /// The window of windows that window's LinkedWindow setting names ("skin::id", exact), or null.
+    CWindowBase* GetLinkedWindow(const std::vector<CWindowBase*>& windows, CWindowBase* window) const;
+    /// The windows of the current set a script names: "id", "id.n" (that copy only) or "skin::id"
+    /// (skin and id ignoring case; an id without copy number also finds every copy), in set order.
+    std::vector<CWindowBase*> FindWindows(const wxString& name) const;
     /// Calls the global script function the action names with the action's values; failures are
     /// logged. Nothing for a null action or without a script state.
     void RunFunction(const CAction* action);
@@ -90,15 +104,18 @@ public:
     /// Writes the crash record of a fatal signal; the process then ends by that signal.
     static void ExceptionFilter(int signal);
 
-    /// For code that runs without OnInit (tests, benchmarks): hands the application the settings,
-    /// control window and component store that start-up would make. Nothing is deleted or taken
-    /// over: the caller hands the previous ones (from the getters) back before deleting its own.
-    void SetCoreObjects(CConfig* config, CControlWindow* controlWindow, CComponentStore* store)
-    {
-        m_Config = config;
-        m_ControlWindow = controlWindow;
-        m_ComponentStore = store;
-    }
+    /// Put an owned object in place of the current one (which is deleted). Start-up creates these
+    /// itself; parts of the program that run without the full start-up (tests) install their own.
+    void SetConfig(CConfig* config);
+    void SetPluginManager(CPluginManager* manager);
+    void SetComponentStore(CComponentStore* store);
+    void SetControlWindow(CControlWindow* window);
+    void SetWindowSet(CWindowSet* set);
+    void SetLocale(wxLocale* locale);
+    /// Closes the current script state and installs the given one (null: none).
+    void SetLuaState(lua_State* state);
+    /// Changes with every SetLuaState: a registry reference made in one state is no use in another.
+    unsigned GetLuaStateSerial() const { return m_LuaStateSerial; }
 
     CConfig* GetConfig() const { return m_Config; }
     CSkinManager* GetSkinManager() const { return m_SkinManager; }
@@ -114,6 +131,13 @@ public:
     const wxString& GetSettingsPath() const { return m_SettingsPath; }
 
 private:
+    /// Start-up in its fixed order; false ends the program.
+    bool Startup();
+    /// Shut-down in its fixed order; safe to run after a start-up that stopped half-way, and twice.
+    void Shutdown();
+    /// Offers to import the event files an older version left in %APPDATA%.
+    void ImportOldVersionFiles();
+
     /// Deletes the object and clears the pointer, in the order OnExit needs.
     template <typename T> static void Release(T*& object)
     {
@@ -133,6 +157,7 @@ private:
     CWindowSet* m_WindowSet;
     bool m_AllowMultiple;
     lua_State* m_LuaState;
+    unsigned m_LuaStateSerial = 0;
     wxString m_LogFolder;
     wxString m_BackupFolder;
     wxString m_ConfigFolder;

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/UtilSettings.h"
 #include "data/ComponentStore.h"
+#include "CalendarHandler.h"
 
 #include <wx/intl.h>
 #include <wx/regex.h>
@@ -378,4 +379,13 @@ wxString CUtil::GetAnniversaryText(icalcomponent* component, const wxArrayString
     text.Replace(wxS("%1"), GetOrdinal(int(years)));
     text.Replace(wxS("%2"), wxString::Format(wxS("%i"), int(years)));
     return text;
+}
+
+wxString CUtil::GetAnniversaryText(const ComponentEntry* entry, const wxDateTime& day)
+{
+    if (!entry) return wxString();
+    wxArrayString calendarCategories;
+    for (void* calendar : entry->calendars)
+        if (calendar) calendarCategories.Add(static_cast<const CCalendarHandler*>(calendar)->visualCategory);
+    return GetAnniversaryText(entry->component, calendarCategories, day);
 }

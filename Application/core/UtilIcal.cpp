@@ -4,7 +4,6 @@
 #include "core/UtilSettings.h"
 
 #include <wx/intl.h>
-#include <wx/strconv.h>
 
 #include <cstring>
 
@@ -17,15 +16,6 @@ constexpr size_t TITLE_CUT_LENGTH = 97;  // ... to this many characters and "...
 
 const char* const LAST_ALARM_ACK = "X-SORVANDINE-LASTALARMACK";
 const char* const MOZILLA_LAST_ACK = "X-MOZ-LASTACK";
-
-/// Text read from libical: UTF-8, or Windows-1252 when the bytes are not valid UTF-8.
-wxString FromIcalText(const char* text)
-{
-    if (!text) return wxString();
-    wxString result = wxString::FromUTF8(text);
-    if (result.empty() && *text) result = wxString(text, wxCSConv(wxFONTENCODING_CP1252));
-    return result;
-}
 
 // Proleptic Gregorian day numbers relative to 1970-01-01, valid for every year the toolkit holds.
 int64_t DaysFromCivil(int64_t year, int month, int day)
@@ -128,7 +118,7 @@ bool ReadText(icalproperty* property, wxString& out)
     default: return false;
     }
     if (!text) return false;
-    out = FromIcalText(text);
+    out = CUtil::FromUTF8(text);
     return true;
 }
 
@@ -231,7 +221,7 @@ icaltimetype CUtil::DateTimeToIcal(const wxDateTime& date, bool dateOnly)
 
 wxString CUtil::GetUID(icalcomponent* component)
 {
-    return component ? FromIcalText(icalcomponent_get_uid(component)) : wxString();
+    return component ? CUtil::FromUTF8(icalcomponent_get_uid(component)) : wxString();
 }
 
 bool CUtil::GetTextProperty(icalcomponent* component, icalproperty_kind kind, wxString& out)
@@ -333,7 +323,7 @@ wxString CUtil::GetXProperty(icalcomponent* component, const char* name)
     icalproperty* property = FindXProperty(component, name);
     icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
     if (!value || icalvalue_isa(value) != ICAL_X_VALUE) return wxString();
-    return FromIcalText(icalvalue_get_x(value));
+    return CUtil::FromUTF8(icalvalue_get_x(value));
 }
 
 void CUtil::AddXProperty(icalcomponent* component, const char* name, const wxString& value)

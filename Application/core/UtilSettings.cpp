@@ -1,5 +1,8 @@
-// Application core: where the CUtil date and iCalendar helpers take their settings from.
+// Application core: where the CUtil date and iCalendar helpers take their settings from: the
+// application's settings object (global values; no skin, no window), or a pinned set.
 #include "core/UtilSettings.h"
+#include "core/Config.h"
+#include "core/Sorvandine.h"
 
 namespace
 {
@@ -9,7 +12,16 @@ const UtilSettingValues* g_override = nullptr; // GUI thread only, like the sett
 UtilSettingValues GetUtilSettings()
 {
     if (g_override) return *g_override;
-    return UtilSettingValues();
+    UtilSettingValues values;
+    const CSorvandine* app = dynamic_cast<const CSorvandine*>(wxApp::GetInstance());
+    if (const CConfig* config = app ? app->GetConfig() : nullptr)
+    {
+        values.dateFormat = config->DateFormat;
+        values.timeFormat = config->TimeFormat;
+        values.weekendDays = config->WeekendDays.Get(wxEmptyString, wxEmptyString);
+        values.alarmSupportMozillaAlarms = config->AlarmSupportMozillaAlarms.Get(wxEmptyString, wxEmptyString);
+    }
+    return values;
 }
 
 UtilSettingsOverride::UtilSettingsOverride(const UtilSettingValues& values) : m_previous(g_override), m_values(values)

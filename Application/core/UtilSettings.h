@@ -16,8 +16,8 @@ struct UtilSettingValues
     bool alarmSupportMozillaAlarms = true;
 };
 
-/// The values in force: the pinned ones while a UtilSettingsOverride lives, else those of the
-/// application's settings object.
+/// The values in force: the pinned ones while a UtilSettingsOverride lives, else the global values of
+/// the application's settings object (CConfig), else (before it exists) the built-in defaults.
 UtilSettingValues GetUtilSettings();
 
 /// Pins the values for its scope (tests and previews); the previous state returns when it ends.

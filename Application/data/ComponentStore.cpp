@@ -17,9 +17,14 @@ namespace
 {
 /// Every map of the store starts with room for this many entries.
 constexpr size_t INITIAL_BUCKETS = 100;
+/// Days whose start the day queries remember: a few months of grids and the occurrences they find.
+constexpr unsigned CLOCK_DAYS = 512;
 
 std::mutex g_settingsLock;
 std::function<StoreSettings()> g_settingsSource;
+
+/// The program's application object; null in a process that runs without it (tools, benchmarks).
+CSorvandine* Application() { return dynamic_cast<CSorvandine*>(wxApp::GetInstance()); }
 
 /// The age of a copy: LAST-MODIFIED when it has a value, else DTSTAMP (null when missing).
 icaltimetype CopyTime(icalcomponent* comp)
@@ -63,23 +68,17 @@ ComponentEntry::~ComponentEntry()
         icalcomponent_free(component);
 }
 
-const EntrySchedule& ComponentEntry::Schedule() const
+void ComponentEntry::ReadSchedule() const
 {
-    if (!m_schedule)
-    {
-        auto schedule = std::make_unique<EntrySchedule>();
-        EntrySchedule::Read(component, *schedule, true);
-        m_schedule = std::move(schedule);
-    }
-    return *m_schedule;
+    EntrySchedule::Read(component, m_schedule, true);
+    m_scheduleRead = true;
 }
-
-void ComponentEntry::ComponentChanged() { m_schedule.reset(); }
 
 // ---- CComponentStore -----------------------------------------------------------------------------
 
 CComponentStore::CComponentStore()
-    : m_committed(INITIAL_BUCKETS), m_pending(INITIAL_BUCKETS), m_calendars(INITIAL_BUCKETS), m_flushing(false)
+    : m_committed(INITIAL_BUCKETS), m_pending(INITIAL_BUCKETS), m_calendars(INITIAL_BUCKETS), m_flushing(false),
+      m_clock(std::make_unique<Recurrence::LocalClock>(CLOCK_DAYS))
 {
 }
 
@@ -99,10 +98,11 @@ StoreSettings CComponentStore::GetSettings()
     return source ? source() : StoreSettings();
 }
 
-void CComponentStore::SetSettingsSource(std::function<StoreSettings()> source)
+std::function<StoreSettings()> CComponentStore::SetSettingsSource(std::function<StoreSettings()> source)
 {
     std::lock_guard<std::mutex> guard(g_settingsLock);
-    g_settingsSource = std::move(source);
+    std::swap(g_settingsSource, source);
+    return source;
 }
 
 bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& calendars, int mode)
@@ -112,7 +112,7 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
     if (icalcomponent_get_first_property(comp, ICAL_RECURRENCEID_PROPERTY))
     {
         // Overridden occurrences are not kept: the series shows them as its rule gives them.
-        LogWarning(wxS("Ignored exception in component %s."), StoreUtil::GetUID(comp));
+        LogWarning(wxS("Ignored exception in component %s."), CUtil::GetUID(comp));
         icalcomponent_free(comp);
         return false;
     }
@@ -147,7 +147,7 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
         }
     }
 
-    const wxString uid = StoreUtil::GetUID(comp);
+    const wxString uid = CUtil::GetUID(comp);
     if (uid.empty())
     {
         LogWarning(wxS("The item doesn't have any UID."));
@@ -170,7 +170,7 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
 bool CComponentStore::Merge(ComponentEntry* existing, ComponentEntry* incoming, wxArrayPtrVoid& dropped)
 {
     std::unique_ptr<ComponentEntry> owned(incoming);
-    LogDebug(wxS("Merging component %s"), StoreUtil::GetUID(existing->component));
+    LogDebug(wxS("Merging component %s"), CUtil::GetUID(existing->component));
 
     if (incoming->mode & MODE_OVERWRITE)
     {
@@ -216,6 +216,29 @@ CCalendarHandler* CComponentStore::GetCalendar(const wxString& calendarId) const
     return found == m_calendars.end() ? nullptr : found->second.get();
 }
 
+void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* handler)
+{
+    std::unique_ptr<CCalendarHandler>& held = m_calendars[calendarId];
+    if (held && held.get() != handler)
+    {
+        // No entry may keep pointing to the handler that goes.
+        void* old = held.get();
+        auto forget = [old](ComponentMap& map) {
+            for (auto& item : map)
+            {
+                const int at = item.second->calendars.Index(old);
+                if (at != wxNOT_FOUND)
+                    item.second->calendars.RemoveAt(at);
+            }
+        };
+        forget(m_committed);
+        wxCriticalSectionLocker locker(m_lock);
+        forget(m_pending);
+    }
+    if (held.get() != handler)
+        held.reset(handler);
+}
+
 void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot)
 {
     icaltimetype start = icalcomponent_get_dtstart(comp);
@@ -227,15 +250,15 @@ void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endS
         startSlot = endSlot = 0;
         return;
     }
-    const wxDateTime startTime = StoreUtil::IcalToDateTime(start);
+    const wxDateTime startTime = CUtil::IcalToDateTime(start);
     startSlot = DaySlotOf(startTime);
     endSlot = startSlot;
     if (!icaltime_is_null_time(end))
     {
-        const wxDateTime endTime = StoreUtil::IcalToDateTime(end);
+        const wxDateTime endTime = CUtil::IcalToDateTime(end);
         endSlot = DaySlotOf(endTime);
         // A slot stands for its day in every year, so an event of a year or more belongs in all of them.
-        if (StoreUtil::DaysBetween(startTime, endTime) >= DAY_SLOTS - 1)
+        if (Recurrence::ToLocal(endTime).day - Recurrence::ToLocal(startTime).day >= DAY_SLOTS - 1)
             endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
     }
     if (icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY))
@@ -290,132 +313,10 @@ void CComponentStore::RemoveFromIndex(ComponentEntry* entry)
         slot.erase(std::remove(slot.begin(), slot.end(), entry), slot.end());
 }
 
-bool CComponentStore::FlushComponents()
-{
-    wxCriticalSectionLocker locker(m_lock);
-    // A commit further up this thread's stack (a modal loop inside a handler call) is still running.
-    if (m_flushing)
-        return false;
-    m_flushing = true;
-    if (m_pending.empty())
-    {
-        m_flushing = false;
-        return false;
-    }
-
-    // Work on the queue taken out of the map, so that an addition made on this thread meanwhile only
-    // lands in the next commit.
-    ComponentMap queue(INITIAL_BUCKETS);
-    queue.swap(m_pending);
-    bool changed = false;
-    ComponentMap kept(INITIAL_BUCKETS);
-    for (auto& queued : queue)
-    {
-        std::unique_ptr<ComponentEntry>& pending = queued.second;
-        const int mode = pending->mode;
-        if (mode & (MODE_DELETE | MODE_MOVE))
-        {
-            kept.emplace(queued.first, std::move(pending));
-            continue;
-        }
-        const wxString uid = StoreUtil::GetUID(pending->component);
-        ComponentEntry* committed = FindComponent(uid);
-        if (committed)
-        {
-            if (icalcomponent_isa(committed->component) == ICAL_VTODO_COMPONENT &&
-                std::find(m_todos.begin(), m_todos.end(), committed) == m_todos.end())
-                LogWarning(wxS("Todo item %s was not found from the sorted array!"), uid);
-            RemoveFromIndex(committed);
-            wxArrayPtrVoid dropped;
-            changed = Merge(committed, pending.release(), dropped) || changed;
-        }
-        else
-        {
-            committed = pending.get();
-            LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
-                     StoreUtil::GetComponentTitle(committed->component, false, true).Left(10), uid);
-            m_committed.emplace(uid, std::move(pending));
-            changed = true;
-        }
-        committed->mode = mode;
-        IndexEntry(committed);
-        UpdateAlarm(committed);
-        committed->mode = 0;
-    }
-    // Requests left queued go back in front of anything queued meanwhile.
-    for (auto& later : m_pending)
-    {
-        auto earlier = kept.find(later.first);
-        if (earlier == kept.end())
-        {
-            kept.emplace(later.first, std::move(later.second));
-            continue;
-        }
-        wxArrayPtrVoid dropped;
-        Merge(earlier->second.get(), later.second.release(), dropped);
-    }
-    m_pending.swap(kept);
-    m_flushing = false;
-    NotifyAlarmWindow();
-    return changed;
-}
-
-void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
-{
-    if (!calendarId.empty())
-    {
-        FlushComponents();
-        CCalendarHandler* handler = GetCalendar(calendarId);
-        if (!handler)
-        {
-            LogWarning(wxS("The handler for calendar \"%s\" was not found"), calendarId);
-        }
-        else
-        {
-            std::unordered_set<ComponentEntry*> doomed;
-            for (auto& item : m_committed)
-            {
-                ComponentEntry* entry = item.second.get();
-                const int at = entry->calendars.Index(handler);
-                if (at == wxNOT_FOUND)
-                    continue;
-                if (entry->calendars.size() == 1)
-                    doomed.insert(entry);
-                else
-                    entry->calendars.RemoveAt(at);
-            }
-            if (!doomed.empty())
-            {
-                // One pass over the indexes for all of them: a series sits in every day slot.
-                auto isDoomed = [&doomed](ComponentEntry* entry) { return doomed.count(entry) != 0; };
-                for (DaySlot& slot : m_dayIndex)
-                    slot.erase(std::remove_if(slot.begin(), slot.end(), isDoomed), slot.end());
-                m_todos.erase(std::remove_if(m_todos.begin(), m_todos.end(), isDoomed), m_todos.end());
-                for (auto it = m_committed.begin(); it != m_committed.end();)
-                    it = doomed.count(it->second.get()) ? m_committed.erase(it) : std::next(it);
-            }
-        }
-    }
-    else
-    {
-        m_committed.clear();
-        for (DaySlot& slot : m_dayIndex)
-            DaySlot().swap(slot);
-        m_todos.clear();
-        {
-            wxCriticalSectionLocker locker(m_lock);
-            m_pending.clear();
-        }
-        // Entries go before their handlers, so no entry ever points to a deleted handler.
-        if (deleteHandlers)
-            m_calendars.clear();
-    }
-    NotifyAlarmWindow();
-}
-
 void CComponentStore::NotifyAlarmWindow()
 {
-    CWindowSet* set = wxTheApp ? wxGetApp().GetWindowSet() : nullptr;
+    CSorvandine* app = Application();
+    CWindowSet* set = app ? app->GetWindowSet() : nullptr;
     if (set && set->Alarm)
         set->Alarm->ReadAlarms();
 }

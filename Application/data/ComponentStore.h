@@ -10,14 +10,18 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include "data/Recurrence.h"
+
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 class CCalendarHandler;
-struct EntrySchedule;
+
 
 /// What an addition asks for (bits).
 enum ComponentMode
@@ -45,6 +49,42 @@ struct ComponentFilter
     wxArrayString includedCategories; ///< when not empty, the item must have one of them
 };
 
+/// What the store reads of a component again and again, read once.
+struct EntrySchedule
+{
+    // The occurrence test: S = DTSTART (else the end), the end = DTEND for events, DUE for the others.
+    // What every day query reads comes first.
+    bool hasDate = false;                ///< S or the end exists
+    bool dateOnly = false;               ///< S is a DATE value
+    bool recurring = false;              ///< has an RRULE
+    int shift = 0;                       ///< BYDAY weekday shift of a UTC start (Recurrence::WeekdayShift)
+    int64_t startInstant = Recurrence::INVALID_INSTANT;
+    int64_t lastInstant = Recurrence::INVALID_INSTANT; ///< GetRecurrenceEnd
+    int64_t durationMs = 0;              ///< end - S, exactly
+    Recurrence::LocalTime start;         ///< S in local time
+    Recurrence::CivilDate startDate;     ///< its date
+    int durationDays = 0;                ///< whole calendar days from S's date to the end's date
+    Recurrence::Rule rule;
+    std::vector<int> excludedDays;       ///< local day numbers of the EXDATE values, sorted
+    icalcomponent_kind kind = ICAL_NO_COMPONENT;
+
+    // The order of day queries (CompareItems).
+    bool hasDtstart = false;
+    int64_t sortStart = 0;               ///< DTSTART
+    int sortMinute = 0;                  ///< local hour * 60 + minute of DTSTART
+    std::wstring titleKey;               ///< the title, lower case
+
+    // To-dos.
+    bool showInCalendar = false;         ///< X-SORVANDINE-SHOWINCALENDAR is "1"
+
+    /// Reads the component; withOrder also reads the sort key.
+    static void Read(icalcomponent* item, EntrySchedule& out, bool withOrder);
+    bool IsExcludedDay(int day) const
+    {
+        return !excludedDays.empty() && std::binary_search(excludedDays.begin(), excludedDays.end(), day);
+    }
+};
+
 /// The store's record of one item in one stage (pending or committed).
 struct ComponentEntry
 {
@@ -66,19 +106,26 @@ struct ComponentEntry
     /// Dates, rule and sort key of the component, worked out on first use and kept until the component
     /// is replaced. A committed component is never changed in place (callers change a copy and add
     /// it); whoever does change one must call ComponentChanged.
-    const EntrySchedule& Schedule() const;
-    void ComponentChanged();
+    const EntrySchedule& Schedule() const
+    {
+        if (!m_scheduleRead)
+            ReadSchedule();
+        return m_schedule;
+    }
+    void ComponentChanged() { m_scheduleRead = false; }
 
 private:
-    mutable std::unique_ptr<EntrySchedule> m_schedule;
+    void ReadSchedule() const;
+    mutable bool m_scheduleRead = false;
+    mutable EntrySchedule m_schedule; // kept inside the entry: day queries walk entries all over the heap
 };
 
-/// The settings the store reads: the global values of HideFromAlarmAfterDays, WeekendDays,
-/// ShowTasksInCalendar, TodoListHideCompleted and TodoListHideCanceled.
+/// The settings the store reads: the global values of HideFromAlarmAfterDays, ShowTasksInCalendar,
+/// TodoListHideCompleted and TodoListHideCanceled. (WeekendDays comes through the date helpers'
+/// settings, GetUtilSettings.)
 struct StoreSettings
 {
     int hideFromAlarmAfterDays = 7;
-    int weekendDays = 65; ///< bit n: weekday n (0 = Sunday) is a weekend day
     bool showTasksInCalendar = false;
     bool todoListHideCompleted = false;
     bool todoListHideCanceled = false;
@@ -110,6 +157,9 @@ public:
     ComponentEntry* FindComponent(const wxString& uid) const;
     /// The handler of the calendar id (exact), or null. GUI thread.
     CCalendarHandler* GetCalendar(const wxString& calendarId) const;
+    /// Takes the handler over under the calendar id; a handler held under that id is deleted. The
+    /// way CreateCalendar stores what the plug-in made. GUI thread.
+    void AddCalendar(const wxString& calendarId, CCalendarHandler* handler);
     /// Day-index slots of an event: from the local day of the year of DTSTART to that of its end
     /// (minus 1 each), wrapping from 365 to 0; all 366 for a series or an event of a year or more.
     static void GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot);
@@ -127,23 +177,37 @@ public:
     /// The queued entry of the UID, or null. For inspection while no other thread queues.
     const ComponentEntry* FindPending(const wxString& uid);
 
-    // ---- Commit --------------------------------------------------------------------------------
-    /// Applies the queue: each pending entry becomes a new committed entry or is merged into the
-    /// committed one, is indexed and gets its alarm. GUI thread; holds the lock throughout. True when
-    /// something changed. Deletions and moves stay queued: they need the calendar operations, which
-    /// this store does not have yet.
+    // ---- Commit ----------------------------------------------------------------------------------
+    /// Applies the queue: deletions, moves, merges and new entries; indexes them, recomputes their
+    /// alarms and has every writable calendar write its changed items (one AddComponents per calendar).
+    /// GUI thread; holds the lock throughout. True when something changed. A commit started from
+    /// inside a running one (a modal loop in a handler call) returns false at once.
     bool FlushComponents();
     /// calendarId empty: every entry (pending ones too) deleted, and the handlers too when
     /// deleteHandlers. Otherwise the calendar leaves every committed item, and items it alone held are
-    /// deleted; its source is not told. The alarm window re-reads in both cases. GUI thread.
+    /// deleted; its source is not told. The alarm window re-reads in both cases. GUI thread. Asked
+    /// during a commit, it runs when the commit has ended.
     void Clear(const wxString& calendarId, bool deleteHandlers);
+    /// A new handler from the calendar's plug-in stored under the id (one held under the id before is
+    /// deleted, after leaving every entry); null when the plug-in cannot make one.
+    CCalendarHandler* CreateCalendar(const wxString& calendarId, const wxString& pluginName);
+    /// Takes the item off a calendar (null: every calendar of it); writable calendars are told unless
+    /// fromSource. With removeEntry the entry goes when no calendar holds it any more, with its task
+    /// position, snooze time and pending alarm. False when the UID is not committed.
+    bool RemoveFromCalendar(const wxString& uid, CCalendarHandler* calendar, bool removeEntry, bool fromSource);
+    /// RemoveFromCalendar(UID of comp, calendar, true, false); comp stays the caller's.
+    bool RemoveComponent(icalcomponent* comp, CCalendarHandler* calendar);
+    /// Deletes the items from their writable calendars (one RemoveComponents per calendar) and from the
+    /// store, with their task positions, snooze times and pending alarms. True when one was deleted.
+    bool DeleteComponents(const wxArrayString& uids);
     /// Takes a committed entry out of the day index (every slot) or the to-do array; silent when absent.
     void RemoveFromIndex(ComponentEntry* entry);
 
     // ---- Recurrence ----------------------------------------------------------------------------
-    /// Whether an EXDATE value falls on the same local date as date.
-    /// Whole days from the date of from to the date of to (negative when to lies before from).
+    /// Whole days from the date of from to the date of to, both taken at local midnight; negative when
+    /// to is earlier. A day of 23 or 25 hours across a daylight-saving change counts as one day.
     static int DaysBetween(const wxDateTime& from, const wxDateTime& to);
+    /// Whether an EXDATE value falls on the same local date as date.
     static bool IsExcludedDate(icalcomponent* item, const wxDateTime& date);
     /// End of the item or of its series; invalid when the series runs for ever.
     static wxDateTime GetRecurrenceEnd(icalcomponent* item);
@@ -188,13 +252,25 @@ public:
     static void SetTodoStatus(icalcomponent* item, icalproperty_status status, int percent);
 
     // ---- Settings ------------------------------------------------------------------------------
-    /// The settings in force. They come from a source the application sets (defaults until then).
+    /// The settings in force: what the source gives, built-in defaults without one.
     static StoreSettings GetSettings();
-    static void SetSettingsSource(std::function<StoreSettings()> source);
+    /// Sets where the settings come from (the application's settings object, a test's values);
+    /// returns the source it replaces.
+    static std::function<StoreSettings()> SetSettingsSource(std::function<StoreSettings()> source);
 
 private:
     void IndexEntry(ComponentEntry* entry);
     void NotifyAlarmWindow();
+    /// Whether the calendar may be asked to write or remove items.
+    static bool HasWriteSupport(const CCalendarHandler* calendar);
+    /// Drops the UID's task position, snooze time (writing them when they existed) and pending alarm.
+    static void ForgetItem(const wxString& uid);
+    /// Deletes a committed entry with its component, out of the indexes.
+    void EraseEntry(const wxString& uid);
+    /// RemoveFromCalendar without the deferral (the commit's own removals).
+    bool RemoveFromCalendarNow(const wxString& uid, CCalendarHandler* calendar, bool removeEntry, bool fromSource);
+    /// Runs the requests that arrived while a commit was running.
+    void RunDeferred();
 
     wxCriticalSection m_lock; ///< re-entrant; guards the pending map, and the whole of a commit
     ComponentMap m_committed;
@@ -203,4 +279,7 @@ private:
     std::vector<ComponentEntry*> m_todos;
     CalendarMap m_calendars;
     bool m_flushing;
+    /// Removals and clears asked for from inside a commit (they would change what it walks).
+    std::vector<std::function<void()>> m_deferred;
+    std::unique_ptr<Recurrence::LocalClock> m_clock; ///< the day queries' local-time conversions
 };

@@ -50,7 +50,7 @@ void CComponentStore::UpdateAlarm(ComponentEntry* entry)
 wxDateTime CComponentStore::GetAlarmTime(icalcomponent* item, int triggerOffset)
 {
     const int64_t offsetMs = static_cast<int64_t>(triggerOffset) * 1000;
-    wxDateTime ack = StoreUtil::GetLastAlarmAck(item);
+    wxDateTime ack = CUtil::GetLastAlarmAck(item);
     if (!ack.IsValid())
     {
         // Never acknowledged: alarms of the last HideFromAlarmAfterDays days still show.
@@ -65,7 +65,7 @@ wxDateTime CComponentStore::GetAlarmTime(icalcomponent* item, int triggerOffset)
     icalrecurrencetype ical;
     if (!StoreDetail::ReadRule(item, ical))
     {
-        const wxDateTime t = StoreUtil::IcalToDateTime(todo ? d : s);
+        const wxDateTime t = CUtil::IcalToDateTime(todo ? d : s);
         if (!t.IsValid())
         {
             LogWarning(wxS("Unable to define alarm because the component doesn't have the alarm time."));
@@ -76,8 +76,8 @@ wxDateTime CComponentStore::GetAlarmTime(icalcomponent* item, int triggerOffset)
     }
 
     const Rule rule = Rule::From(ical);
-    wxDateTime start = StoreUtil::IcalToDateTime(s);
-    const wxDateTime due = StoreUtil::IcalToDateTime(d);
+    wxDateTime start = CUtil::IcalToDateTime(s);
+    const wxDateTime due = CUtil::IcalToDateTime(d);
     bool dateOnly = s.is_date != 0;
     // A to-do without DTSTART runs its series from its due; its weekday stands for the series'.
     icaltimetype weekdayValue = s;

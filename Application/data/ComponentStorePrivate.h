@@ -1,44 +1,14 @@
 // Calendar data: what the component store's source files share: the dates, rule and sort key kept per
-// entry, the occurrence test on them, and the iCalendar readers the store uses.
+// entry and the occurrence test on them.
 #pragma once
 
 #include "data/ComponentStore.h"
 #include "data/Recurrence.h"
+#include "core/Util.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
-
-/// What the store reads of a component again and again, read once.
-struct EntrySchedule
-{
-    icalcomponent_kind kind = ICAL_NO_COMPONENT;
-
-    // The occurrence test: S = DTSTART (else the end), the end = DTEND for events, DUE for the others.
-    bool hasDate = false;                ///< S or the end exists
-    bool dateOnly = false;               ///< S is a DATE value
-    Recurrence::LocalTime start;         ///< S in local time
-    int64_t startInstant = Recurrence::INVALID_INSTANT;
-    int64_t durationMs = 0;              ///< end - S, exactly
-    int durationDays = 0;                ///< whole calendar days from S's date to the end's date
-    bool recurring = false;              ///< has an RRULE
-    Recurrence::Rule rule;
-    int shift = 0;                       ///< BYDAY weekday shift of a UTC start (Recurrence::WeekdayShift)
-    int64_t lastInstant = Recurrence::INVALID_INSTANT; ///< GetRecurrenceEnd
-    std::vector<int> excludedDays;       ///< local day numbers of the EXDATE values, sorted
-
-    // The order of day queries (CompareItems).
-    bool hasDtstart = false;
-    int64_t sortStart = 0;               ///< DTSTART
-    int sortMinute = 0;                  ///< local hour * 60 + minute of DTSTART
-    std::wstring titleKey;               ///< the title, lower case
-
-    // To-dos.
-    bool showInCalendar = false;         ///< X-SORVANDINE-SHOWINCALENDAR is "1"
-
-    /// Reads the component; withOrder also reads the sort key.
-    static void Read(icalcomponent* item, EntrySchedule& out, bool withOrder);
-    bool IsExcludedDay(int day) const;
-};
 
 namespace StoreDetail
 {
@@ -59,6 +29,7 @@ struct Day
 {
     Day(const wxDateTime& day, Recurrence::LocalClock& clock);
     Recurrence::LocalTime local;
+    Recurrence::CivilDate date;
     int64_t start;
     int64_t end;
 };
@@ -67,19 +38,3 @@ struct Day
 bool OccursOnDay(const EntrySchedule& schedule, icalcomponent* item, const Day& day, Recurrence::WeekendMask weekend,
                  Recurrence::LocalClock& clock, wxDateTime& occurrence);
 } // namespace StoreDetail
-
-// iCalendar readers and writers the store uses (the same contracts as the CUtil helpers of those
-// names).
-namespace StoreUtil
-{
-wxDateTime IcalToDateTime(const icaltimetype& t);
-icaltimetype DateTimeToIcal(const wxDateTime& date, bool dateOnly);
-wxString GetUID(icalcomponent* comp);
-wxString GetXProperty(icalcomponent* comp, const char* name);
-wxDateTime GetLastAlarmAck(icalcomponent* comp);
-wxString GetComponentTitle(icalcomponent* comp, bool forMenu, bool removeLinks);
-bool GetDateTimeProperty(icalcomponent* comp, icalproperty_kind kind, wxDateTime& out);
-void SetDateTimeProperty(icalcomponent* comp, icalproperty_kind kind, const wxDateTime* date, bool dateOnly);
-void SetIntProperty(icalcomponent* comp, icalproperty_kind kind, const int* value);
-int DaysBetween(const wxDateTime& from, const wxDateTime& to);
-} // namespace StoreUtil

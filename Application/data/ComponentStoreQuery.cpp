@@ -45,17 +45,25 @@ int CompareSchedules(const EntrySchedule& a, const EntrySchedule& b)
 bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int selection, const ComponentFilter* filter)
 {
     const StoreSettings settings = GetSettings();
-    const WeekendMask weekend = static_cast<WeekendMask>(settings.weekendDays) & 0x7fu;
-    LocalClock clock;
+    const WeekendMask weekend = StoreDetail::WeekendDays();
+    LocalClock& clock = *m_clock;
+    clock.CheckZone();
     const StoreDetail::Day tested(day, clock);
+
+    // Collected with their read data, sorted, then written back into out.
+    std::vector<std::pair<const EntrySchedule*, void*>> items;
+    items.reserve(out.size() + 64);
+    for (void* item : out)
+        items.emplace_back(&static_cast<ComponentEntry*>(item)->Schedule(), item);
+    auto take = [&items, filter](ComponentEntry* entry, const EntrySchedule& schedule) {
+        if (!filter || MatchesFilter(filter, entry))
+            items.emplace_back(&schedule, entry);
+    };
 
     if (selection & ALL_TODOS)
     {
         for (ComponentEntry* entry : m_todos)
-        {
-            if (MatchesFilter(filter, entry))
-                out.Add(entry);
-        }
+            take(entry, entry->Schedule());
     }
     else if (selection & TODOS_OF_DAY)
     {
@@ -70,32 +78,40 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
             if ((settings.todoListHideCompleted && status == ICAL_STATUS_COMPLETED) ||
                 (settings.todoListHideCanceled && status == ICAL_STATUS_CANCELLED))
                 continue;
-            if (MatchesFilter(filter, entry))
-                out.Add(entry);
+            take(entry, schedule);
         }
     }
     if ((selection & EVENTS_OF_DAY) && tested.local.IsValid())
     {
-        const int slot = tested.local.day - DaysFromCivil(tested.local.Year(), 1, 1);
-        for (ComponentEntry* entry : m_dayIndex[slot])
+        const int slot = tested.local.day - DaysFromCivil(tested.date.year, 1, 1);
+        const DaySlot& candidates = m_dayIndex[slot];
+        const size_t count = candidates.size();
+        for (size_t i = 0; i < count; ++i)
         {
-            if (StoreDetail::OccursOnDay(entry->Schedule(), entry->component, tested, weekend, clock,
-                                         entry->lastOccurrence) &&
-                MatchesFilter(filter, entry))
-                out.Add(entry);
+            // The candidates lie all over the heap: ask for the entries and their read data ahead.
+            if (i + 8 < count)
+            {
+                const char* ahead = reinterpret_cast<const char*>(candidates[i + 8]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
+                __builtin_prefetch(ahead + 192);
+            }
+            ComponentEntry* entry = candidates[i];
+            const EntrySchedule& schedule = entry->Schedule();
+            if (StoreDetail::OccursOnDay(schedule, entry->component, tested, weekend, clock, entry->lastOccurrence))
+                take(entry, schedule);
         }
     }
 
     // A stable merge sort: well defined whatever the order of equal items, and it never reads outside
     // the array even where the time-of-day rule and the start rule disagree.
-    std::vector<std::pair<const EntrySchedule*, void*>> items;
-    items.reserve(out.size());
-    for (void* item : out)
-        items.emplace_back(&static_cast<ComponentEntry*>(item)->Schedule(), item);
     std::stable_sort(items.begin(), items.end(),
                      [](const auto& a, const auto& b) { return CompareSchedules(*a.first, *b.first) < 0; });
-    for (size_t i = 0; i < items.size(); ++i)
-        out[i] = items[i].second;
+    out.clear();
+    out.reserve(items.size());
+    for (const auto& item : items)
+        out.Add(item.second);
     return !out.empty();
 }
 
@@ -151,10 +167,10 @@ wxDateTime CComponentStore::GetTodoDue(icalcomponent* item)
     const icaltimetype dueValue = icalcomponent_get_due(item);
     if (icaltime_is_null_time(dueValue))
         return wxDateTime();
-    const wxDateTime due = StoreUtil::IcalToDateTime(dueValue);
+    const wxDateTime due = CUtil::IcalToDateTime(dueValue);
     icalrecurrencetype ical;
     wxDateTime completed;
-    if (!StoreDetail::ReadRule(item, ical) || !StoreUtil::GetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, completed))
+    if (!StoreDetail::ReadRule(item, ical) || !CUtil::GetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, completed))
         return due;
 
     const Rule rule = Rule::From(ical);
@@ -169,8 +185,10 @@ wxDateTime CComponentStore::GetTodoDue(icalcomponent* item)
     if (!candidate.IsValid())
         return due;
 
+    // A candidate already past the series end has no occurrence before it: a series completed after
+    // its end has no open occurrence (and stays completed).
     LocalClock clock;
-    LocalTime previous = candidate;
+    LocalTime previous;
     for (int step = 0; step < MAX_DUE_STEPS; ++step)
     {
         const int64_t at = clock.ToInstant(candidate);
@@ -194,11 +212,11 @@ wxDateTime CComponentStore::GetTodoStart(icalcomponent* item)
     const icaltimetype startValue = icalcomponent_get_dtstart(item);
     if (icaltime_is_null_time(startValue))
         return wxDateTime();
-    const wxDateTime start = StoreUtil::IcalToDateTime(startValue);
+    const wxDateTime start = CUtil::IcalToDateTime(startValue);
     const icaltimetype dueValue = icalcomponent_get_due(item);
     if (!icaltime_is_null_time(dueValue))
     {
-        const wxDateTime due = StoreUtil::IcalToDateTime(dueValue);
+        const wxDateTime due = CUtil::IcalToDateTime(dueValue);
         const wxDateTime current = GetTodoDue(item);
         if (current.IsValid() && due.IsValid() && start.IsValid())
             return current + (start - due);
@@ -213,7 +231,7 @@ icalproperty_status CComponentStore::GetTodoStatus(icalcomponent* item)
     {
         const wxDateTime current = GetTodoDue(item);
         wxDateTime completed;
-        if (current.IsValid() && StoreUtil::GetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, completed) &&
+        if (current.IsValid() && CUtil::GetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, completed) &&
             current.IsLaterThan(completed))
             return ICAL_STATUS_NEEDSACTION; // the next occurrence is open
     }
@@ -225,7 +243,7 @@ void CComponentStore::SetTodoStatus(icalcomponent* item, icalproperty_status sta
     icalcomponent_set_status(item, status);
     if (status == ICAL_STATUS_INPROCESS)
     {
-        StoreUtil::SetIntProperty(item, ICAL_PERCENTCOMPLETE_PROPERTY, &percent);
+        CUtil::SetIntProperty(item, ICAL_PERCENTCOMPLETE_PROPERTY, &percent);
     }
     else if (status == ICAL_STATUS_COMPLETED)
     {
@@ -234,6 +252,6 @@ void CComponentStore::SetTodoStatus(icalcomponent* item, icalproperty_status sta
         completed.SetMillisecond(0);
         if (icalcomponent_get_first_property(item, ICAL_RRULE_PROPERTY))
             completed = GetTodoDue(item);
-        StoreUtil::SetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, &completed, false);
+        CUtil::SetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, &completed, false);
     }
 }

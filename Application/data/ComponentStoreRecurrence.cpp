@@ -29,14 +29,20 @@ int Span(int64_t value) { return value > INT_MAX ? INT_MAX : value < INT_MIN ? I
 
 namespace StoreDetail
 {
-WeekendMask WeekendDays() { return static_cast<WeekendMask>(CComponentStore::GetSettings().weekendDays) & 0x7fu; }
+WeekendMask WeekendDays()
+{
+    WeekendMask mask = 0;
+    for (int weekday = 0; weekday < 7; ++weekday)
+        mask |= CUtil::IsWeekend(weekday) ? 1u << weekday : 0u;
+    return mask;
+}
 
 bool IsExcludedDay(icalcomponent* item, int day)
 {
     for (icalproperty* p = icalcomponent_get_first_property(item, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(item, ICAL_EXDATE_PROPERTY))
     {
-        const LocalTime excluded = ToLocal(StoreUtil::IcalToDateTime(icalproperty_get_exdate(p)));
+        const LocalTime excluded = ToLocal(CUtil::IcalToDateTime(icalproperty_get_exdate(p)));
         if (excluded.IsValid() && excluded.day == day)
             return true;
     }
@@ -62,12 +68,14 @@ icaltimetype WeekdayFrameStart(icalcomponent* item)
 int ItemWeekdayShift(icalcomponent* item)
 {
     const icaltimetype t = SeriesStartValue(item);
-    return WeekdayShift(t, ToLocal(StoreUtil::IcalToDateTime(t)));
+    return WeekdayShift(t, ToLocal(CUtil::IcalToDateTime(t)));
 }
 
 Day::Day(const wxDateTime& day, LocalClock& clock)
     : local(ToLocal(day)), start(InstantOf(day)), end(clock.ToInstant(AddDays(local, 1)))
 {
+    if (local.IsValid())
+        date = CivilDate::Of(local.day);
 }
 
 bool OccursOnDay(const EntrySchedule& s, icalcomponent* item, const Day& day, WeekendMask weekend, LocalClock& clock,
@@ -83,13 +91,13 @@ bool OccursOnDay(const EntrySchedule& s, icalcomponent* item, const Day& day, We
     if (!s.recurring)
         return true;
 
-    const LocalTime found = FindOccurrence(s.rule, s.shift, s.start, day.local, weekend);
+    const LocalTime found = FindOccurrence(s.rule, s.shift, s.start, s.startDate, day.local, day.date, weekend);
     const int64_t occurrenceStart = clock.ToInstant(found);
     occurrence = DateTimeOf(occurrenceStart);
     int64_t occurrenceEnd = INVALID_INSTANT;
     if (occurrenceStart == INVALID_INSTANT)
     {
-        LogError(wxS("Invalid recurrence in component %s"), StoreUtil::GetUID(item));
+        LogError(wxS("Invalid recurrence in component %s"), CUtil::GetUID(item));
         return false;
     }
     // An all-day series lasts whole calendar days; any other lasts exactly as long as its first time.
@@ -112,11 +120,13 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
     const icaltimetype first = icaltime_is_null_time(dtstart) ? end : dtstart;
     if (!icaltime_is_null_time(first))
     {
-        const wxDateTime start = StoreUtil::IcalToDateTime(first);
-        const wxDateTime endTime = icaltime_is_null_time(end) ? start : StoreUtil::IcalToDateTime(end);
+        const wxDateTime start = CUtil::IcalToDateTime(first);
+        const wxDateTime endTime = icaltime_is_null_time(end) ? start : CUtil::IcalToDateTime(end);
         out.hasDate = start.IsValid();
         out.dateOnly = first.is_date != 0;
         out.start = ToLocal(start);
+        if (out.start.IsValid())
+            out.startDate = CivilDate::Of(out.start.day);
         out.startInstant = InstantOf(start);
         if (out.hasDate && endTime.IsValid())
         {
@@ -137,33 +147,28 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
     for (icalproperty* p = icalcomponent_get_first_property(item, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(item, ICAL_EXDATE_PROPERTY))
     {
-        const LocalTime excluded = ToLocal(StoreUtil::IcalToDateTime(icalproperty_get_exdate(p)));
+        const LocalTime excluded = ToLocal(CUtil::IcalToDateTime(icalproperty_get_exdate(p)));
         if (excluded.IsValid())
             out.excludedDays.push_back(excluded.day);
     }
     std::sort(out.excludedDays.begin(), out.excludedDays.end());
 
-    out.showInCalendar = StoreUtil::GetXProperty(item, "X-SORVANDINE-SHOWINCALENDAR").IsSameAs(wxS("1"), false);
+    out.showInCalendar = CUtil::GetXProperty(item, "X-SORVANDINE-SHOWINCALENDAR").IsSameAs(wxS("1"), false);
 
     if (!withOrder)
         return;
     out.hasDtstart = !icaltime_is_null_time(dtstart);
     if (out.hasDtstart)
     {
-        const wxDateTime start = StoreUtil::IcalToDateTime(dtstart);
+        const wxDateTime start = CUtil::IcalToDateTime(dtstart);
         const LocalTime local = ToLocal(start);
         out.sortStart = InstantOf(start);
         out.sortMinute = local.Hour() * 60 + local.Minute();
     }
-    const wxString title = StoreUtil::GetComponentTitle(item, false, true);
+    const wxString title = CUtil::GetComponentTitle(item, false, true);
     out.titleKey.reserve(title.length());
     for (wxUniChar c : title)
         out.titleKey.push_back(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c.GetValue()))));
-}
-
-bool EntrySchedule::IsExcludedDay(int day) const
-{
-    return !excludedDays.empty() && std::binary_search(excludedDays.begin(), excludedDays.end(), day);
 }
 
 // ---- The store's recurrence functions -----------------------------------------------------------
@@ -180,14 +185,14 @@ wxDateTime CComponentStore::GetRecurrenceEnd(icalcomponent* item)
     const icaltimetype dtend = icalcomponent_get_dtend(item);
     if (!icaltime_is_null_time(dtend))
     {
-        end = StoreUtil::IcalToDateTime(dtend);
+        end = CUtil::IcalToDateTime(dtend);
     }
     else
     {
         icaltimetype t = icalcomponent_get_due(item);
         if (icaltime_is_null_time(t))
             t = icalcomponent_get_dtstart(item);
-        end = StoreUtil::IcalToDateTime(t);
+        end = CUtil::IcalToDateTime(t);
         // A date without an end lasts its whole day.
         if (end.IsValid() && ToLocal(end).ms == 0)
             end += wxTimeSpan::Hours(24);
@@ -210,7 +215,7 @@ wxDateTime CComponentStore::GetRecurrenceEnd(icalcomponent* item)
             // Count the BYDAY weekdays from the series start, then add the length of one occurrence.
             const icaltimetype startValue = SeriesStartValue(item);
             const wxDateTime start =
-                icaltime_is_null_time(startValue) ? end : StoreUtil::IcalToDateTime(startValue);
+                icaltime_is_null_time(startValue) ? end : CUtil::IcalToDateTime(startValue);
             const LocalTime last = LastWeeklyOccurrence(rule, StoreDetail::ItemWeekdayShift(item), ToLocal(start));
             const wxDateTime lastStart = ToDateTime(last);
             if (!lastStart.IsValid() || !end.IsValid())
@@ -228,7 +233,7 @@ wxDateTime CComponentStore::GetRecurrenceEnd(icalcomponent* item)
     }
     if (icaltime_is_null_time(rule.until))
         return wxDateTime(); // the series runs for ever
-    const LocalTime until = ToLocal(StoreUtil::IcalToDateTime(rule.until));
+    const LocalTime until = ToLocal(CUtil::IcalToDateTime(rule.until));
     return until.IsValid() ? ToDateTime(LocalTime{until.day + 1, 0}) : wxDateTime();
 }
 

@@ -62,8 +62,13 @@ bool CPluginManager::ScanPlugins()
     bool found = false;
     bool buildDiffers = false;
     wxArrayString invalid;
+    // Name order, so which of two plug-ins with the same name wins does not depend on the file system.
+    wxArrayString names;
     wxString name;
     for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name))
+        names.Add(name);
+    names.Sort();
+    for (const wxString& name : names)
     {
         if (!name.Contains(PLUGIN_EXTENSION)) continue;
         LogDebug(wxS("Found file: %s"), name);

@@ -2,6 +2,7 @@
 #include "data/Recurrence.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Recurrence
 {
@@ -143,17 +144,27 @@ int64_t LocalClock::ToInstant(const LocalTime& local)
 {
     if (!local.IsValid())
         return INVALID_INSTANT;
-    for (const Day& known : m_days)
+    Day& known = m_days[static_cast<unsigned>(local.day) % m_days.size()];
+    if (known.day != local.day)
     {
-        if (known.day == local.day)
-            return known.regular ? known.midnight + local.ms : InstantOf(ToDateTime(local));
+        known.day = local.day;
+        known.midnight = InstantOf(ToDateTime(LocalTime{local.day, 0}));
+        const int64_t next = InstantOf(ToDateTime(LocalTime{local.day + 1, 0}));
+        known.regular = known.midnight != INVALID_INSTANT && next - known.midnight == MS_PER_DAY;
     }
-    Day& slot = m_days[m_next++ % (sizeof(m_days) / sizeof(m_days[0]))];
-    slot.day = local.day;
-    slot.midnight = InstantOf(ToDateTime(LocalTime{local.day, 0}));
-    const int64_t next = InstantOf(ToDateTime(LocalTime{local.day + 1, 0}));
-    slot.regular = slot.midnight != INVALID_INSTANT && next - slot.midnight == MS_PER_DAY;
-    return slot.regular ? slot.midnight + local.ms : InstantOf(ToDateTime(local));
+    return known.regular ? known.midnight + local.ms : InstantOf(ToDateTime(local));
+}
+
+void LocalClock::CheckZone()
+{
+    const char* zone = std::getenv("TZ");
+    const bool known = zone != nullptr;
+    if (known == m_zoneKnown && (!known || m_zone == zone))
+        return;
+    m_zoneKnown = known;
+    m_zone = known ? zone : "";
+    for (Day& day : m_days)
+        day = Day();
 }
 
 Rule Rule::From(const icalrecurrencetype& rule)
@@ -179,6 +190,14 @@ Rule Rule::From(const icalrecurrencetype& rule)
         ++r.byDayCount;
     }
     r.workingDays = workingPrefix && r.byDayCount >= 5;
+    for (int shift = -1; shift <= 1; ++shift)
+    {
+        for (int v = 1; v <= 7; ++v)
+        {
+            if (r.byDayMask & (1u << (v - 1)))
+                r.localWeekdays[shift + 1] |= 1u << ((v - 1 + shift + 7) % 7);
+        }
+    }
     if (rule.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX)
         r.firstSetPosition = rule.by_set_pos[0];
     if (rule.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX)
@@ -207,119 +226,140 @@ int WeekdayShift(const icaltimetype& t, const LocalTime& seriesStart)
     return t.hour < seriesStart.Hour() ? -1 : 0;
 }
 
-unsigned ShiftedWeekdays(const Rule& rule, int shift)
-{
-    unsigned local = 0;
-    for (int v = 1; v <= 7; ++v)
-    {
-        if (rule.byDayMask & (1u << (v - 1)))
-            local |= 1u << (((v - 1 + shift) % 7 + 7) % 7);
-    }
-    return local;
-}
-
 LocalTime FindOccurrence(const Rule& rule, int shift, const LocalTime& seriesStart, const LocalTime& target,
                          WeekendMask weekend)
 {
     if (!seriesStart.IsValid() || !target.IsValid())
         return Invalid();
+    return FindOccurrence(rule, shift, seriesStart, CivilDate::Of(seriesStart.day), target, CivilDate::Of(target.day),
+                          weekend);
+}
+
+namespace
+{
+// Months are counted as year * 12 + month - 1.
+int64_t MonthIndex(int year, int month) { return static_cast<int64_t>(year) * 12 + month - 1; }
+
+/// Day number of the first day of the month, or false when the month is out of range.
+bool FirstOfMonth(int64_t index, int64_t& first, int* length = nullptr)
+{
+    const int64_t year = index >= 0 ? index / 12 : (index - 11) / 12;
+    if (year < 1 || year > 9999)
+        return false;
+    const int month = static_cast<int>(index - year * 12) + 1;
+    first = DaysFromCivil(static_cast<int>(year), month, 1);
+    if (length)
+        *length = DaysInMonth(static_cast<int>(year), month);
+    return true;
+}
+} // namespace
+
+LocalTime FindOccurrence(const Rule& rule, int shift, const LocalTime& seriesStart, const CivilDate& startDate,
+                         const LocalTime& target, const CivilDate& targetDate, WeekendMask weekend)
+{
+    if (!seriesStart.IsValid() || !target.IsValid())
+        return Invalid();
     const int n = rule.interval;
-    LocalTime c = seriesStart;
+    const int ms = seriesStart.ms;
     switch (rule.freq)
     {
     case ICAL_DAILY_RECURRENCE:
     {
         const int k = target.day - seriesStart.day;
-        return AddDays(c, k / n * n);
+        return Make(static_cast<int64_t>(seriesStart.day) + k / n * n, ms);
     }
     case ICAL_WEEKLY_RECURRENCE:
     {
+        // The block of seven days from the week of the series start that holds target, then the first
+        // BYDAY day in it not before target; when none, the block's first day.
         const int k = target.day - seriesStart.day;
-        c = AddDays(c, static_cast<int>(static_cast<int64_t>(k / 7 / n) * n * 7));
+        const int64_t block = seriesStart.day + static_cast<int64_t>(k / 7 / n) * n * 7;
         const unsigned weekdays = ShiftedWeekdays(rule, shift);
-        for (int i = 0; i < 7 && c.IsValid(); ++i)
+        const int weekday = ((block % 7) + 11) % 7;
+        for (int i = 0; i < 7; ++i)
         {
-            if ((weekdays >> c.Weekday() & 1u) && !(c < target))
-                return c;
-            c = AddDays(c, 1);
+            const int64_t day = block + i;
+            if ((weekdays >> ((weekday + i) % 7) & 1u) && (day > target.day || (day == target.day && ms >= target.ms)))
+                return Make(day, ms);
         }
-        return AddDays(c, -7);
+        return Make(block, ms);
     }
     case ICAL_MONTHLY_RECURRENCE:
     {
-        int sy, sm, sd, ty, tm, td;
-        CivilFromDays(seriesStart.day, sy, sm, sd);
-        CivilFromDays(target.day, ty, tm, td);
-        c = AddMonths(c, ((ty - sy) * 12 + tm - sm) / n * n);
-        if (!c.IsValid())
-            return c;
+        const int64_t index = MonthIndex(startDate.year, startDate.month) +
+                              ((targetDate.year - startDate.year) * 12 + targetDate.month - startDate.month) / n * n;
+        const bool secondHalf = targetDate.day > 15;
         const int p = rule.firstPosition;
+        int64_t first, next;
+        int length;
         if (rule.byDayCount == 1 && p == -1)
         {
             // The last weekday W of the month: from the last day of the month before, step back to W.
-            if (td > 15)
-                c = AddMonths(c, 1);
-            c = AddDays(c, -c.DayOfMonth());
-            if (!c.IsValid())
-                return c;
-            return AddDays(c, -((c.Weekday() - rule.firstWeekday + 8) % 7));
+            if (!FirstOfMonth(index + (secondHalf ? 1 : 0), first))
+                return Invalid();
+            const int64_t last = first - 1;
+            return Make(last - ((Weekday(static_cast<int>(last)) - rule.firstWeekday + 8) % 7), ms);
         }
         if (rule.workingDays)
         {
             if (rule.firstSetPosition == 1 || p == 1)
             {
-                c = WithDayOfMonth(c, 1);
-                for (int i = 0; i < 7 && c.IsValid(); ++i, c = AddDays(c, 1))
+                if (!FirstOfMonth(index, first))
+                    return Invalid();
+                for (int i = 0; i < 7; ++i)
                 {
-                    if (!IsWeekend(weekend, c.Weekday()))
-                        return c;
+                    if (!IsWeekend(weekend, Weekday(static_cast<int>(first + i))))
+                        return Make(first + i, ms);
                 }
                 return Invalid(); // every weekday is a weekend day
             }
             if (rule.firstSetPosition == -1 || p == -1)
             {
-                if (td > 15)
-                    c = AddMonths(c, 1);
-                c = AddDays(c, -c.DayOfMonth());
-                for (int i = 0; i < 7 && c.IsValid(); ++i, c = AddDays(c, -1))
+                if (!FirstOfMonth(index + (secondHalf ? 1 : 0), first))
+                    return Invalid();
+                for (int i = 1; i <= 7; ++i)
                 {
-                    if (!IsWeekend(weekend, c.Weekday()))
-                        return c;
+                    if (!IsWeekend(weekend, Weekday(static_cast<int>(first - i))))
+                        return Make(first - i, ms);
                 }
                 return Invalid();
             }
-            return c;
+            if (!FirstOfMonth(index, first, &length))
+                return Invalid();
+            return Make(first + std::min(startDate.day, length) - 1, ms);
         }
         if (rule.byDayCount > 0)
         {
             // The p-th weekday of the series start in the month (the month before for a target in the
             // first week, whose p-th weekday for p > 1 lies later).
-            c = WithDayOfMonth(c, 1);
-            if (td <= 7 && p != 1)
-                c = AddMonths(c, -1);
-            if (!c.IsValid())
-                return c;
-            const int monthIndex = c.Year() * 12 + c.Month();
-            c = AddDays(c, (p - 1) * 7);
-            if (!c.IsValid())
-                return c;
-            c = AddDays(c, (7 - c.Weekday() + seriesStart.Weekday()) % 7);
-            if (!c.IsValid() || c.Year() * 12 + c.Month() != monthIndex)
+            const int64_t month = index - (targetDate.day <= 7 && p != 1 ? 1 : 0);
+            if (!FirstOfMonth(month, first) || !FirstOfMonth(month + 1, next))
+                return Invalid();
+            int64_t day = first + static_cast<int64_t>(p - 1) * 7;
+            day += (7 - ((day % 7) + 11) % 7 + seriesStart.Weekday()) % 7;
+            if (day < first || day >= next)
                 return Invalid(); // the month has no such day
-            return c;
+            return Make(day, ms);
         }
         if (rule.firstMonthDay == -1)
         {
-            if (td > 15)
-                c = AddMonths(c, 1);
-            return AddDays(c, -c.DayOfMonth());
+            if (!FirstOfMonth(index + (secondHalf ? 1 : 0), first))
+                return Invalid();
+            return Make(first - 1, ms);
         }
-        return c;
+        if (!FirstOfMonth(index, first, &length))
+            return Invalid();
+        return Make(first + std::min(startDate.day, length) - 1, ms);
     }
     case ICAL_YEARLY_RECURRENCE:
-        return AddYears(c, (target.Year() - seriesStart.Year()) / n * n);
+    {
+        const int year = startDate.year + (targetDate.year - startDate.year) / n * n;
+        if (year < 1 || year > 9999)
+            return Invalid();
+        return Make(DaysFromCivil(year, startDate.month, std::min(startDate.day, DaysInMonth(year, startDate.month))), ms);
+    }
     default:
-        return c;
+        return seriesStart;
     }
 }
 

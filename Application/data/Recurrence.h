@@ -9,10 +9,13 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Recurrence
 {
 constexpr int64_t MS_PER_DAY = 86400000;
+constexpr int64_t INVALID_INSTANT = LLONG_MIN;
 
 /// Day number of a civil date (days since 1970-01-01, proleptic Gregorian).
 int DaysFromCivil(int year, int month, int day);
@@ -21,6 +24,18 @@ void CivilFromDays(int days, int& year, int& month, int& day);
 int DaysInMonth(int year, int month);
 /// Weekday of a day number, 0 = Sunday ... 6 = Saturday.
 inline int Weekday(int days) { return ((days % 7) + 11) % 7; }
+
+/// Year, month (1 to 12) and day of the month of a day number.
+struct CivilDate
+{
+    int year = 0, month = 0, day = 0;
+    static CivilDate Of(int days)
+    {
+        CivilDate date;
+        CivilFromDays(days, date.year, date.month, date.day);
+        return date;
+    }
+};
 
 /// A local wall-clock time. Ordering compares day, then time of day.
 struct LocalTime
@@ -59,14 +74,20 @@ LocalTime AddYears(LocalTime t, int years);
 /// The same time of day on the given day of the month (capped at the month's last day).
 LocalTime WithDayOfMonth(LocalTime t, int dayOfMonth);
 
-/// Turns local times into instants for one query. Remembers the start of the few days it was asked
-/// about, so that converting the times of one day costs one time-zone lookup; days whose length is not
-/// 24 hours (daylight-saving changes) always take the slow path.
+/// Turns local times into instants. Remembers the start of the days it was asked about, so that
+/// converting the times of a day costs one time-zone lookup; days whose length is not 24 hours
+/// (daylight-saving changes) always take the slow path. What it remembers is dropped when the process's
+/// time zone (the TZ variable) changes.
 class LocalClock
 {
 public:
-    /// Milliseconds since 1970-01-01 UTC; LLONG_MIN for an invalid time.
+    /// days: how many days it remembers (direct-mapped by day number); a few serve a single walk,
+    /// a day query over months wants some hundreds.
+    explicit LocalClock(unsigned days = 8) : m_days(days ? days : 1) {}
+    /// Milliseconds since 1970-01-01 UTC; INVALID_INSTANT for an invalid time.
     int64_t ToInstant(const LocalTime& local);
+    /// Forgets every day when the time zone changed since the last call.
+    void CheckZone();
 
 private:
     struct Day
@@ -75,11 +96,11 @@ private:
         int64_t midnight = 0;
         bool regular = false;
     };
-    Day m_days[4];
-    unsigned m_next = 0;
+    std::vector<Day> m_days;
+    std::string m_zone;
+    bool m_zoneKnown = false;
 };
 
-constexpr int64_t INVALID_INSTANT = LLONG_MIN;
 inline int64_t InstantOf(const wxDateTime& when)
 {
     return when.IsValid() ? when.GetValue().GetValue() : INVALID_INSTANT;
@@ -94,8 +115,6 @@ struct Rule
 {
     icalrecurrencetype_frequency freq = ICAL_NO_RECURRENCE;
     int interval = 1;           ///< INTERVAL, at least 1
-    int count = 0;              ///< COUNT, 0 when none
-    icaltimetype until{};       ///< UNTIL as written (null when none)
     int byDayCount = 0;         ///< BYDAY elements
     unsigned byDayMask = 0;     ///< bit w-1 for every BYDAY element of libical weekday w (1 = Sunday)
     int firstWeekday = 0;       ///< libical weekday of the first BYDAY element, 0 without BYDAY
@@ -103,6 +122,9 @@ struct Rule
     bool workingDays = false;   ///< the first five BYDAY elements are MO, TU, WE, TH, FR in this order
     int firstSetPosition = 0;   ///< first BYSETPOS, 0 when none
     int firstMonthDay = 0;      ///< first BYMONTHDAY, 0 when none
+    unsigned localWeekdays[3] = {}; ///< ShiftedWeekdays for the shifts -1, 0 and +1
+    int count = 0;              ///< COUNT, 0 when none
+    icaltimetype until{};       ///< UNTIL as written (null when none)
 
     static Rule From(const icalrecurrencetype& rule);
     /// Whether the rule puts its occurrence at the end of the month (last day, last weekday, last
@@ -120,13 +142,19 @@ using WeekendMask = unsigned;
 /// +1 when the local date is a day later, -1 when it is a day earlier, else 0. t is the start value as
 /// written, seriesStart its local reading.
 int WeekdayShift(const icaltimetype& t, const LocalTime& seriesStart);
-/// Local weekdays (bit 0 = Sunday) of the rule's BYDAY weekdays moved by the shift.
-unsigned ShiftedWeekdays(const Rule& rule, int shift);
+/// Local weekdays (bit 0 = Sunday) of the rule's BYDAY weekdays moved by the shift (-1, 0 or +1).
+inline unsigned ShiftedWeekdays(const Rule& rule, int shift)
+{
+    return rule.localWeekdays[shift < 0 ? 0 : shift > 0 ? 2 : 1];
+}
 
 /// The candidate occurrence start of the series for target (see CComponentStore::FindOccurrence);
 /// invalid when the rule gives none.
 LocalTime FindOccurrence(const Rule& rule, int shift, const LocalTime& seriesStart, const LocalTime& target,
                          WeekendMask weekend);
+/// The same, with the dates of seriesStart and target already known.
+LocalTime FindOccurrence(const Rule& rule, int shift, const LocalTime& seriesStart, const CivilDate& startDate,
+                         const LocalTime& target, const CivilDate& targetDate, WeekendMask weekend);
 /// The occurrence start after current (see CComponentStore::GetNextOccurrence). seriesWeekday is in
 /// libical numbering and in the frame of the BYDAY weekdays (the start value as written).
 LocalTime NextOccurrence(const Rule& rule, int shift, const LocalTime& current, int seriesWeekday,

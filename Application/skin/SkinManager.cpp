@@ -4,10 +4,13 @@
 #include "skin/WindowSet.h"
 #include "core/Log.h"
 #include "core/Sorvandine.h"
+#include "core/Util.h"
+#include "data/LuaApi.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
-#include <wx/ffile.h>
+#include <wx/log.h>
+#include <wx/xml/xml.h>
 
 extern "C" {
 #include <lua.h>
@@ -66,40 +69,56 @@ bool CSkinManager::LoadScripts(lua_State* L)
     for (const wxString& file : files)
     {
         const wxString path = folder + file;
-        wxFFile in(path, wxS("rb"));
-        wxString error;
-        wxMemoryBuffer text;
-        if (in.IsOpened())
+        // Source text only: a precompiled chunk is refused (Lua 5.1 does not verify bytecode).
+        if (Lua_LoadTextFile(L, path) != 0)
         {
-            char buffer[4096];
-            size_t got;
-            while ((got = in.Read(buffer, sizeof buffer)) > 0) text.AppendData(buffer, got);
-        }
-        if (!in.IsOpened() || in.Error())
-        {
-            LogError(wxS("Unable to load script \"%s\"\n%s"), path, wxS("cannot read the file"));
-            continue;
-        }
-        // Lua 5.1 does not verify bytecode: precompiled chunks are never run.
-        if (text.GetDataLen() > 0 && static_cast<const char*>(text.GetData())[0] == LUA_SIGNATURE[0])
-        {
-            LogError(wxS("Unable to load script \"%s\"\n%s"), path, wxS("precompiled scripts are not accepted"));
-            continue;
-        }
-        const wxScopedCharBuffer chunkName = path.utf8_str();
-        if (luaL_loadbuffer(L, static_cast<const char*>(text.GetData()), text.GetDataLen(), chunkName.data()) != 0)
-        {
-            LogError(wxS("Unable to load script \"%s\"\n%s"), path, wxString::FromUTF8(lua_tostring(L, -1)));
+            LogError(wxS("Unable to load script \"%s\"\n%s"), path, CUtil::FromUTF8(lua_tostring(L, -1)));
             lua_pop(L, 1);
             continue;
         }
+        CLuaCallScope scope;
         if (lua_pcall(L, 0, 0, 0) != 0)
         {
-            LogError(wxS("Unable to parse script \"%s\": %s"), path, wxString::FromUTF8(lua_tostring(L, -1)));
+            LogError(wxS("Unable to parse script \"%s\": %s"), path, CUtil::FromUTF8(lua_tostring(L, -1)));
             lua_pop(L, 1);
         }
     }
     return true;
 }
 
-CSkinInfo* CSkinManager::GetSkinInfo(const wxString&) { return nullptr; }
+namespace
+{
+/// Collects the ids of the "window" nodes below node, in document order, and those marked default.
+void CollectWindows(const wxXmlNode* node, CSkinInfo& info)
+{
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE) continue;
+        if (child->GetName().IsSameAs(wxS("window"), false))
+        {
+            const wxString id = child->GetAttribute(wxS("id"), wxEmptyString);
+            if (id.empty()) continue;
+            info.WindowIds.Add(id);
+            if (child->GetAttribute(wxS("default"), wxS("0")) == wxS("1")) info.DefaultWindows.Add(id);
+        }
+        CollectWindows(child, info);
+    }
+}
+} // namespace
+
+CSkinInfo* CSkinManager::GetSkinInfo(const wxString& skinName)
+{
+    const int index = m_SkinNames.Index(skinName, false);
+    if (index == wxNOT_FOUND) return nullptr;
+    const wxString description = m_SkinPaths[index] + wxS("/skin.xml");
+    wxXmlDocument document;
+    {
+        wxLogNull quiet; // a skin that does not load is reported by its caller
+        if (!wxFileName::FileExists(description) || !document.Load(description) || !document.GetRoot()) return nullptr;
+    }
+    auto* info = new CSkinInfo;
+    info->Name = skinName;
+    info->Path = m_SkinPaths[index];
+    CollectWindows(document.GetRoot(), *info);
+    return info;
+}

@@ -1,5 +1,8 @@
 // Skin windows: the alarm window.
 #include "windows/WindowAlarm.h"
+#include "core/Config.h"
+#include "core/Sorvandine.h"
+#include "core/Util.h"
 
 CWindowAlarm::CWindowAlarm() : CWindowBase(wxS("Alarm"), wxEmptyString) {}
 CWindowAlarm::~CWindowAlarm() = default;
@@ -14,8 +17,9 @@ void CWindowAlarm::DismissAlarm(const wxString& uid)
     if (m_DueAlarms.empty()) Hide(false);
 }
 
-void CWindowAlarm::SnoozeAlarm(const wxString& uid, wxTimeSpan)
+void CWindowAlarm::SnoozeAlarm(const wxString& uid, wxTimeSpan span)
 {
+    if (CConfig* config = wxGetApp().GetConfig()) config->SetAlarmSnoozeTime(CUtil::Now() + span, uid);
     if (m_DueAlarms.Index(uid) != wxNOT_FOUND) m_DueAlarms.Remove(uid);
     if (m_DueAlarms.empty()) Hide(false);
 }

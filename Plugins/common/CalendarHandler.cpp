@@ -5,6 +5,46 @@
 
 #include <cstdarg>
 
+namespace
+{
+/// The format with the wide-character conventions handlers are written for: "%s" and "%c" take wide
+/// strings and characters, "%hs" and "%hc" narrow ones (the C library's wide printf reads a plain "%s"
+/// as a narrow string).
+wxString WideFormat(const wchar_t* format)
+{
+    wxString out;
+    for (const wchar_t* p = format; *p; ++p)
+    {
+        out += *p;
+        if (*p != L'%')
+            continue;
+        if (p[1] == L'%')
+        {
+            out += *++p;
+            continue;
+        }
+        // Flags, width, precision and length, up to the conversion character.
+        const wchar_t* q = p + 1;
+        while (*q && wcschr(L"-+ #0123456789.*", *q))
+            ++q;
+        const wchar_t* length = q;
+        while (*q && wcschr(L"hlLqjzt", *q))
+            ++q;
+        if (*q == L's' || *q == L'c')
+        {
+            out.append(p + 1, length);
+            if (q == length)
+                out += L'l';
+            else if (!(q - length == 1 && *length == L'h'))
+                out.append(length, q);
+            out += *q;
+            p = q;
+        }
+    }
+    return out;
+}
+} // namespace
+
 CCalendarHandler::CCalendarHandler(wxConfigBase* config, const wchar_t* id, const wchar_t* pluginName)
     : config(config), id(id ? id : L""), pluginName(pluginName ? pluginName : L""), enabled(true),
       readOnly(false), suppressAlarms(false)
@@ -45,13 +85,9 @@ void CCalendarHandler::CopyFrom(const CCalendarHandler& other)
 
 void HandlerLog(CCalendarHandler* handler, int level, const wchar_t* format, ...)
 {
-    // The C library's wide printf reads "%s" as a narrow string; the toolkit's format conversion turns
-    // it (and "%c") into the wide form, so that "%s" takes a const wchar_t* as documented.
-    const wxFormatString wide(format ? format : L"");
-    const wxString converted(static_cast<const wchar_t*>(wide));
     va_list args;
     va_start(args, format);
-    wxString text = wxString::FormatV(converted, args);
+    wxString text = wxString::FormatV(WideFormat(format ? format : L""), args);
     va_end(args);
     if (handler)
         text = handler->id + wxS(": ") + text;

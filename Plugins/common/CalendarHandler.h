@@ -95,7 +95,7 @@ enum HandlerLogLevel
     HANDLER_LOG_DEBUG = 16,
 };
 
-/// Formats the text (wide printf rules: "%s" takes a const wchar_t*), puts the handler's id and ": "
+/// Formats the text ("%s" takes a const wchar_t*, "%hs" a const char*), puts the handler's id and ": "
 /// in front and hands the line to the host's log. A "%" in the id or in an argument is harmless.
 void HandlerLog(CCalendarHandler* handler, int level, const wchar_t* format, ...);
 

@@ -10,40 +10,7 @@
 
 namespace
 {
-/// Points the log at a temporary file for the scope and restores the mask afterwards.
-class LogCapture
-{
-public:
-    LogCapture() : m_mask(GetLogMask())
-    {
-        m_file = fopen((m_dir / wxS("test.log")).fn_str(), "w");
-        SetLogFile(m_file);
-        SetLogStartTime();
-    }
-    ~LogCapture()
-    {
-        SetLogFile(nullptr);
-        fclose(m_file);
-        SetLogMask(m_mask);
-    }
-    std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> lines;
-        std::string text = ::Test::ReadFile(m_dir / wxS("test.log"));
-        size_t start = 0, end;
-        while ((end = text.find('\n', start)) != std::string::npos)
-        {
-            lines.push_back(text.substr(start, end - start));
-            start = end + 1;
-        }
-        return lines;
-    }
-
-private:
-    ::Test::TempDir m_dir;
-    FILE* m_file;
-    int m_mask;
-};
+using LogCapture = ::Test::LogCapture;
 
 const std::regex LINE_FORMAT(R"(^\d\d:\d\d:\d\d: \[\d+:\d\d:\d\d\.\d\d\d\] (.*)$)");
 

@@ -170,7 +170,7 @@ private:
     wxString m_home;
 };
 
-const std::regex LOG_LINE(R"(^\d\d:\d\d:\d\d: \[\d+:\d\d:\d\d\.\d\d\d\] .*$)");
+const std::regex LOG_LINE(R"(^\d\d?:\d\d:\d\d( [AP]M)?: \[\d+:\d\d:\d\d\.\d\d\d\] .*$)");
 } // namespace
 
 TEST(Startup, FirstStartCreatesSettingsAndLogAndEndsCleanlyOnSignals)
@@ -189,8 +189,11 @@ TEST(Startup, FirstStartCreatesSettingsAndLogAndEndsCleanlyOnSignals)
         int lines = 0;
         while ((end = log.find('\n', start)) != std::string::npos)
         {
-            EXPECT_TRUE(std::regex_match(log.substr(start, end - start), LOG_LINE)) << log.substr(start, end - start);
+            const std::string line = log.substr(start, end - start);
             start = end + 1;
+            // A message with a line break of its own continues on lines without a stamp.
+            if (line.empty() || !isdigit(static_cast<unsigned char>(line[0]))) continue;
+            EXPECT_TRUE(std::regex_match(line, LOG_LINE)) << line;
             ++lines;
         }
         EXPECT_GE(lines, 3);

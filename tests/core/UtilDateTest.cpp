@@ -4,23 +4,19 @@
 #include "core/Log.h"
 #include "core/Util.h"
 #include "core/UtilSettings.h"
+#include "data/ComponentStore.h"
+#include "CalendarHandler.h"
+#include "CoreTestSupport.h"
+#include "IcalTestSupport.h"
 #include "support/ScopedTimeZone.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <memory>
 #include <string>
 
 namespace
 {
-wxDateTime Local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0)
-{
-    return wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1), year, wxDateTime::wxDateTime_t(hour),
-                      wxDateTime::wxDateTime_t(minute), wxDateTime::wxDateTime_t(second), wxDateTime::wxDateTime_t(ms));
-}
-
 std::string Text(const wxDateTime& date)
 {
     return date.IsValid() ? date.Format(wxS("%Y-%m-%d %H:%M:%S.%l")).ToStdString() : "invalid";
@@ -50,52 +46,16 @@ private:
     bool m_available;
 };
 
-/// Sends the log into a temporary file for the scope.
-class LogCapture
-{
-public:
-    LogCapture() : m_file(fopen((m_dir / wxS("test.log")).fn_str(), "w")), m_mask(GetLogMask())
-    {
-        SetLogFile(m_file);
-        SetLogMask(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_VERBOSE | LOG_DEBUG);
-    }
-    ~LogCapture()
-    {
-        SetLogFile(nullptr);
-        fclose(m_file);
-        SetLogMask(m_mask);
-    }
-    std::string Text() const
-    {
-        fflush(m_file);
-        return Test::ReadFile(m_dir / wxS("test.log"));
-    }
-
-private:
-    Test::TempDir m_dir;
-    FILE* m_file;
-    int m_mask;
-};
-
-/// The zone's spring-forward and fall-back days of 2025 (the gap and the repeated hour lie
-/// between 02:00 and 03:00 in both zones).
-struct ChangeDays
-{
-    int springMonth, springDay, fallMonth, fallDay;
-};
+using Test::ChangeDays;
+using Test::Local;
 
 class DateFunctions : public Test::ZonedTest
 {
-protected:
-    ChangeDays Changes() const { return InBerlin() ? ChangeDays{3, 30, 10, 26} : ChangeDays{3, 9, 11, 2}; }
 };
 INSTANTIATE_TEST_SUITE_P(Zones, DateFunctions, ::testing::ValuesIn(Test::DATE_TEST_ZONES), Test::ZoneName);
 
-struct ComponentDeleter
-{
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
+using CoreTest::Component;
+using CoreTest::Event;
 } // namespace
 
 TEST_P(DateFunctions, FormatUsesTheSettingElseTheLocale)
@@ -230,15 +190,17 @@ TEST_P(DateFunctions, ParseDateReadsYearsAndEightDigitDates)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        LogCapture log;
+        CoreTest::LogCapture log;
         EXPECT_EQ(Text(CUtil::ParseDate(c.text, fallback)), Text(c.expected));
-        EXPECT_EQ(log.Text().find("Incorrect date format (YYYYMMDD): ") != std::string::npos, c.warns) << log.Text();
+        std::vector<std::string> expectedLog;
+        if (c.warns) expectedLog.push_back("WARNING: Incorrect date format (YYYYMMDD): " + wxString(c.text).ToStdString());
+        EXPECT_EQ(log.Lines(), expectedLog);
     }
     {
-        LogCapture log;
+        CoreTest::LogCapture log;
         CUtil::ParseDate(wxS("=2025%s13"), fallback);
-        EXPECT_NE(log.Text().find("Incorrect date format (YYYYMMDD): 2025%s13"), std::string::npos)
-            << "the text is logged as written, never used as a format";
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{"WARNING: Incorrect date format (YYYYMMDD): 2025%s13"})
+            << "the text is logged as written (after the \"=\"), never used as a format";
     }
     EXPECT_FALSE(CUtil::ParseDate(wxS("2025"), Local(2024, 2, 29, 8)).IsValid()) << "29 February 2025 does not exist";
     EXPECT_FALSE(CUtil::ParseDate(wxS("2025"), wxDateTime()).IsValid());
@@ -425,11 +387,13 @@ TEST_P(DateFunctions, AddDaysKeepsTheWallClockTime)
         EXPECT_EQ(back, date);
     }
     {
-        LogCapture log;
+        CoreTest::LogCapture log(LOG_DEFAULT_MASK | LOG_DEBUG);
         wxDateTime inGap = Local(2025, changes.springMonth, spring - 1, 2, 30);
         CUtil::AddDays(inGap, 1);
         EXPECT_EQ(inGap.GetHour(), 3);
-        EXPECT_NE(log.Text().find("CUtil::AddDays: DST problem. "), std::string::npos);
+        const std::vector<std::string> lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("CUtil::AddDays: DST problem. ", 0), 0u) << lines[0];
     }
     wxDateTime invalid;
     CUtil::AddDays(invalid, 3);
@@ -449,10 +413,6 @@ TEST(DateTexts, Ordinals)
 
 TEST_P(DateFunctions, AnniversaryTextCountsTheComingAnniversary)
 {
-    const auto birthday = [](const std::string& lines) {
-        return Component(
-            icalcomponent_new_from_string(("BEGIN:VEVENT\r\nUID:b\r\nSUMMARY:Ann\r\n" + lines + "END:VEVENT\r\n").c_str()));
-    };
     const std::string start = "DTSTART;VALUE=DATE:19900310\r\n";
     const wxDateTime born = Local(1990, 3, 10);
     const auto after = [&born](int years, int days) {
@@ -491,9 +451,28 @@ TEST_P(DateFunctions, AnniversaryTextCountsTheComingAnniversary)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Component item = birthday(c.lines);
+        Component item = Event(c.lines);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(CUtil::GetAnniversaryText(item.get(), c.calendars, c.day), c.expected);
     }
     EXPECT_EQ(CUtil::GetAnniversaryText(nullptr, noCalendars, after(3, 0)), wxEmptyString);
+}
+
+TEST_P(DateFunctions, AnniversaryTextOfAStoreEntryUsesItsCalendars)
+{
+    CCalendarHandler work(nullptr, L"work", L"IcsFilePlugin");
+    work.visualCategory = wxS("Work");
+    CCalendarHandler birthdays(nullptr, L"birthdays", L"IcsFilePlugin");
+    birthdays.visualCategory = wxS("Birthday");
+    wxArrayPtrVoid calendars;
+    calendars.Add(&work);
+    const wxDateTime day = Local(2025, 3, 10, 12);
+
+    ComponentEntry entry(icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:e\r\nDTSTART;VALUE=DATE:20000310\r\n"
+                                                       "END:VEVENT\r\n"),
+                         calendars, 0);
+    EXPECT_EQ(CUtil::GetAnniversaryText(&entry, day), wxEmptyString);
+    entry.calendars.Add(&birthdays);
+    EXPECT_EQ(CUtil::GetAnniversaryText(&entry, day), wxS(" (25th)"));
+    EXPECT_EQ(CUtil::GetAnniversaryText(static_cast<const ComponentEntry*>(nullptr), day), wxEmptyString);
 }

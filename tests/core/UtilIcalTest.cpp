@@ -2,31 +2,18 @@
 // writers, X-properties, the last alarm acknowledgement, titles and link markup.
 #include "core/Util.h"
 #include "core/UtilSettings.h"
+#include "IcalTestSupport.h"
 #include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <memory>
 
 namespace
 {
-struct ComponentDeleter
-{
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
-
-Component Parse(const std::string& text)
-{
-    return Component(icalcomponent_new_from_string(text.c_str()));
-}
-
-/// A VEVENT with the given content lines.
-Component Event(const std::string& lines = "")
-{
-    return Parse("BEGIN:VEVENT\r\nUID:{event}\r\n" + lines + "END:VEVENT\r\n");
-}
+using CoreTest::Component;
+using CoreTest::Event;
+using CoreTest::Parse;
 
 /// The instant of a UTC date and time (independent of the local zone).
 wxDateTime Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
@@ -39,12 +26,6 @@ wxDateTime Utc(int year, int month, int day, int hour = 0, int minute = 0, int s
     tm.tm_min = minute;
     tm.tm_sec = second;
     return wxDateTime(wxLongLong(int64_t(timegm(&tm)) * 1000));
-}
-
-wxDateTime Local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0)
-{
-    return wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1), year, wxDateTime::wxDateTime_t(hour),
-                      wxDateTime::wxDateTime_t(minute), wxDateTime::wxDateTime_t(second), wxDateTime::wxDateTime_t(ms));
 }
 
 std::string Text(const wxDateTime& date)
@@ -65,15 +46,8 @@ std::string Serialized(icalcomponent* component)
     return result;
 }
 
-/// The zone's spring-forward and fall-back days of 2025.
-struct ChangeDays
-{
-    int springMonth, springDay, fallMonth, fallDay;
-};
-ChangeDays ChangeDaysOf(bool berlin)
-{
-    return berlin ? ChangeDays{3, 30, 10, 26} : ChangeDays{3, 9, 11, 2};
-}
+using Test::ChangeDays;
+using Test::Local;
 
 class IcalConversion : public Test::ZonedTest
 {
@@ -114,7 +88,7 @@ TEST_P(IcalConversion, IcalToDateTimeGivesLocalTimeForEachKindOfValue)
 
 TEST_P(IcalConversion, FloatingTimesKeepTheirHourOnBothDaylightSavingChangeDays)
 {
-    const ChangeDays days = ChangeDaysOf(InBerlin());
+    const ChangeDays days = Changes();
     for (const auto& [month, day] : {std::pair{days.springMonth, days.springDay}, {days.fallMonth, days.fallDay}})
         for (int hour : {0, 1, 4, 12, 23})
         {
@@ -214,7 +188,7 @@ TEST_P(IcalConversion, DateTimeToIcalWritesUtcOrTheLocalDay)
 
 TEST_P(IcalConversion, RoundTripsKeepTheInstantOrTheDay)
 {
-    const ChangeDays days = ChangeDaysOf(InBerlin());
+    const ChangeDays days = Changes();
     const wxDateTime samples[] = {
         Local(2025, days.springMonth, days.springDay, 1, 30), Local(2025, days.springMonth, days.springDay, 3, 30),
         Local(2025, days.fallMonth, days.fallDay, 0, 30),     Local(2025, days.fallMonth, days.fallDay, 23, 59, 59),

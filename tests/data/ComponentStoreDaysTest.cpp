@@ -7,11 +7,7 @@
 
 namespace
 {
-wxDateTime Local(int year, int month, int day, int hour = 0, int minute = 0)
-{
-    return wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1), year, wxDateTime::wxDateTime_t(hour),
-                      wxDateTime::wxDateTime_t(minute));
-}
+using Test::Local;
 
 class DaysBetween : public Test::ZonedTest
 {

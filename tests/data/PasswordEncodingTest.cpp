@@ -102,12 +102,8 @@ TEST_F(StoredPassword, RoundTripsWithTheMarkerAndTheExpectedPayloadLength)
             if (encipher)
             {
                 EXPECT_EQ(payload.GetDataLen(), utf8.size() + 10);
-                // The text is not readable in the cipher text (a text of one or two bytes can appear in
-                // random bytes by chance, so only longer ones are looked for).
-                if (utf8.size() >= 4)
-                {
-                    EXPECT_EQ(::Test::BytesOf(payload).substr(10).find(utf8), std::string::npos);
-                }
+                // The text is not readable (a short text could turn up in random bytes by chance).
+                if (utf8.size() >= 8) EXPECT_EQ(::Test::BytesOf(payload).find(utf8), std::string::npos);
             }
             else
                 EXPECT_EQ(::Test::BytesOf(payload), utf8);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <wx/datetime.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -40,6 +41,20 @@ private:
     std::string m_previous;
 };
 
+/// A local date and time from plain numbers (month 1 = January).
+inline wxDateTime Local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0)
+{
+    return wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1), year, wxDateTime::wxDateTime_t(hour),
+                      wxDateTime::wxDateTime_t(minute), wxDateTime::wxDateTime_t(second), wxDateTime::wxDateTime_t(ms));
+}
+
+/// The spring-forward and fall-back days of 2025 in a zone of DATE_TEST_ZONES; in both zones the gap
+/// and the repeated hour lie between 02:00 and 03:00.
+struct ChangeDays
+{
+    int springMonth, springDay, fallMonth, fallDay;
+};
+
 /// One zone east of UTC with European daylight-saving rules, one west with American rules.
 constexpr const char* DATE_TEST_ZONES[] = {"Europe/Berlin", "America/New_York"};
 
@@ -49,6 +64,7 @@ class ZonedTest : public ::testing::TestWithParam<const char*>
 {
 protected:
     bool InBerlin() const { return std::string(GetParam()) == "Europe/Berlin"; }
+    ChangeDays Changes() const { return InBerlin() ? ChangeDays{3, 30, 10, 26} : ChangeDays{3, 9, 11, 2}; }
 
 private:
     ScopedTimeZone m_zone{GetParam()};

@@ -4,12 +4,15 @@
 #include "core/Sorvandine.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -24,8 +27,16 @@ int main(int argc, char** argv)
         std::cerr << "The tests need an X display: run them through tools/test.sh (it starts Xvfb).\n";
         return 2;
     }
+    // Under heavy load the X server can refuse a connection for a moment: open the display (GTK keeps it
+    // for the toolkit) with a few tries before the toolkit starts.
+    bool display = false;
+    for (int attempt = 0; attempt < 20 && !display; ++attempt)
+    {
+        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        display = gtk_init_check(&argc, &argv);
+    }
     wxApp::SetInstance(new CSorvandine);
-    if (!wxEntryStart(argc, argv))
+    if (!display || !wxEntryStart(argc, argv))
     {
         std::cerr << "The toolkit did not start.\n";
         return 2;

@@ -1,5 +1,8 @@
 // Test support: helpers shared by every test program.
 #include "support/TestSupport.h"
+#include "core/Log.h"
+#include "core/Sorvandine.h"
+#include "data/PluginManager.h"
 #include "core/Config.h"
 #include "core/ControlWindow.h"
 #include "core/Sorvandine.h"
@@ -18,6 +21,8 @@
 #include <thread>
 
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +41,77 @@ TempDir::TempDir()
 }
 
 TempDir::~TempDir() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
+
+ProcessLock::ProcessLock(const std::string& name)
+{
+    const std::string path = std::string(SORVANDINE_TEST_BINARY_DIR) + "/" + name + ".lock";
+    m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_fd >= 0) flock(m_fd, LOCK_EX);
+}
+
+ProcessLock::~ProcessLock()
+{
+    if (m_fd >= 0) close(m_fd); // closing releases the lock
+}
+
+ScopedPlugins::ScopedPlugins(const Files& files, bool install)
+    : m_lock("plugins-folder"), m_path(wxGetApp().GetPath(PATH_PLUGINS)), m_installed(install)
+{
+    wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Mkdir(m_path, 0755, wxPATH_MKDIR_FULL);
+    wxSetEnv(wxS("SORVANDINE2_FIXTURE_LOG"), m_log.Path() + wxS("calls.txt"));
+    for (const auto& file : files) Copy(file.first, file.second);
+    if (install)
+    {
+        wxGetApp().SetPluginManager(new CPluginManager);
+        wxGetApp().GetPluginManager()->ScanPlugins();
+    }
+}
+
+ScopedPlugins::~ScopedPlugins()
+{
+    if (m_installed) wxGetApp().SetPluginManager(nullptr);
+    wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+    wxUnsetEnv(wxS("SORVANDINE2_FIXTURE_LOG"));
+}
+
+void ScopedPlugins::Copy(const wxString& fixture, const wxString& name)
+{
+    wxCopyFile(wxString(wxS(SORVANDINE_TEST_BINARY_DIR)) + wxS("/fixture-plugins/") + fixture, m_path + name);
+}
+
+void ScopedPlugins::Write(const wxString& name, const std::string& text) { WriteFile(m_path + name, text); }
+
+std::string ScopedPlugins::Calls() const { return ReadFile(m_log.Path() + wxS("calls.txt")); }
+
+LogCapture::LogCapture() : m_mask(GetLogMask())
+{
+    m_file = fopen((m_dir / wxS("test.log")).fn_str(), "w");
+    SetLogFile(m_file);
+    SetLogStartTime();
+}
+
+LogCapture::~LogCapture()
+{
+    SetLogFile(nullptr);
+    fclose(m_file);
+    SetLogMask(m_mask);
+}
+
+std::string LogCapture::Text() const { return ReadFile(m_dir / wxS("test.log")); }
+
+std::vector<std::string> LogCapture::Lines() const
+{
+    std::vector<std::string> lines;
+    const std::string text = Text();
+    size_t start = 0, end;
+    while ((end = text.find('\n', start)) != std::string::npos)
+    {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
 
 void WriteFile(const wxString& path, const std::string& text)
 {
@@ -154,6 +230,18 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<st
 
 wxString ProgramDir() { return wxString(wxS(SORVANDINE_PROGRAM_DIR)) + wxS("/"); }
 
+void CopyTree(const wxString& from, const wxString& to)
+{
+    wxFileName::Mkdir(to, 0755, wxPATH_MKDIR_FULL);
+    wxDir dir(from);
+    if (!dir.IsOpened()) return;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more; more = dir.GetNext(&name))
+        wxCopyFile(from + wxS("/") + name, to + wxS("/") + name);
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS | wxDIR_HIDDEN); more; more = dir.GetNext(&name))
+        CopyTree(from + wxS("/") + name, to + wxS("/") + name);
+}
+
 wxString MakeProgramCopy(const TempDir& dir)
 {
     const wxString target = dir / wxS("program/");
@@ -165,14 +253,7 @@ wxString MakeProgramCopy(const TempDir& dir)
         chmod((target + wxS("Sorvandine2")).fn_str(), 0755);
     }
     for (const wxString& folder : {wxS("resources"), wxS("skins"), wxS("plugins"), wxS("scripts"), wxS("locale")})
-    {
-        wxFileName::Mkdir(target + folder, 0755, wxPATH_MKDIR_FULL);
-        wxDir dir(ProgramDir() + folder);
-        wxString name;
-        if (!dir.IsOpened()) continue;
-        for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name))
-            wxCopyFile(ProgramDir() + folder + wxS("/") + name, target + folder + wxS("/") + name);
-    }
+        CopyTree(ProgramDir() + folder, target + folder);
     return target;
 }
 
@@ -218,19 +299,18 @@ ScopedAppObjects::ScopedAppObjects()
 {
     m_window->GetTimer(TIMER_TICK).Stop();
     CSorvandine& app = wxGetApp();
-    m_previousConfig = app.GetConfig();
-    m_previousWindow = app.GetControlWindow();
-    m_previousStore = app.GetComponentStore();
-    app.SetCoreObjects(m_config, m_window, m_store);
+    app.SetConfig(m_config);
+    app.SetControlWindow(m_window);
+    app.SetComponentStore(m_store);
 }
 
 ScopedAppObjects::~ScopedAppObjects()
 {
-    // Events still queued for the window are dropped with it.
-    wxGetApp().SetCoreObjects(m_previousConfig, m_previousWindow, m_previousStore);
-    delete m_store;
-    delete m_window;
-    delete m_config;
+    // The application deletes them; events still queued for the window are dropped with it.
+    CSorvandine& app = wxGetApp();
+    app.SetComponentStore(nullptr);
+    app.SetControlWindow(nullptr);
+    app.SetConfig(nullptr);
 }
 
 CommandRecorder::CommandRecorder(CControlWindow& window, bool passOn) : m_window(window), m_passOn(passOn)

@@ -8,6 +8,7 @@
 #include <wx/buffer.h>
 #include <wx/event.h>
 #include <wx/string.h>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +37,65 @@ public:
 
 private:
     wxString m_path;
+};
+
+/// Serialises tests in different processes that share one resource (e.g. the test program's plugins
+/// folder): holds an exclusive lock on a named lock file for the scope.
+class ProcessLock
+{
+public:
+    explicit ProcessLock(const std::string& name);
+    ~ProcessLock();
+    ProcessLock(const ProcessLock&) = delete;
+    ProcessLock& operator=(const ProcessLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+/// The test program's plugins folder, filled with fixture plug-in libraries for the scope (and
+/// emptied afterwards), under a lock shared by every test program. With install set, a plug-in manager
+/// that has scanned the folder becomes the application's. Initialize/Uninitialize calls of the fixtures
+/// are recorded (Calls()).
+class ScopedPlugins
+{
+public:
+    /// files: fixture library name -> name in the plugins folder.
+    using Files = std::vector<std::pair<wxString, wxString>>;
+    explicit ScopedPlugins(const Files& files, bool install = true);
+    ~ScopedPlugins();
+    ScopedPlugins(const ScopedPlugins&) = delete;
+    ScopedPlugins& operator=(const ScopedPlugins&) = delete;
+    /// Copies one more fixture library in (or writes text under a name).
+    void Copy(const wxString& fixture, const wxString& name);
+    void Write(const wxString& name, const std::string& text);
+    const wxString& Path() const { return m_path; }
+    std::string Calls() const;
+
+private:
+    ProcessLock m_lock;
+    wxString m_path;
+    TempDir m_log;
+    bool m_installed;
+};
+
+/// Points the program log at a temporary file for the scope (restoring the mask afterwards).
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    /// The lines written so far, without line ends.
+    std::vector<std::string> Lines() const;
+    /// The whole text written so far.
+    std::string Text() const;
+
+private:
+    TempDir m_dir;
+    FILE* m_file;
+    int m_mask;
 };
 
 /// Writes text (UTF-8) into a file, creating folders on the way.
@@ -108,6 +168,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<st
 
 /// Folder of the built program (executable beside resources/, plugins/, ...).
 wxString ProgramDir();
+/// Copies a folder with everything below it.
+void CopyTree(const wxString& from, const wxString& to);
 /// A copy of the program folder (the executable hard-linked or copied) that a test may change.
 wxString MakeProgramCopy(const TempDir& dir);
 
@@ -133,7 +195,7 @@ private:
 
 /// Gives the application object what start-up would make for the host functions: a settings object
 /// with its defaults, the control window (its heartbeat stopped, so nothing commits behind the test's
-/// back) and an empty component store. The previous ones (normally none) come back at the end.
+/// back) and an empty component store, owned by the application until the end of the scope.
 class ScopedAppObjects
 {
 public:
@@ -150,9 +212,6 @@ private:
     CConfig* m_config;
     CControlWindow* m_window;
     CComponentStore* m_store;
-    CConfig* m_previousConfig;
-    CControlWindow* m_previousWindow;
-    CComponentStore* m_previousStore;
 };
 
 /// One command event that reached the control window.

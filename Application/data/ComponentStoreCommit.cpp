@@ -1,0 +1,331 @@
+// Calendar data: committing the store's queue and keeping the calendars' sources in step: deletions,
+// moves, merges, write-back through the handlers, removals, clearing and creating calendars.
+#include "data/ComponentStore.h"
+#include "core/Config.h"
+#include "core/Log.h"
+#include "core/Sorvandine.h"
+#include "core/Util.h"
+#include "data/PluginManager.h"
+#include "skin/WindowSet.h"
+#include "windows/WindowAlarm.h"
+#include "CalendarHandler.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+namespace
+{
+CSorvandine* Application() { return dynamic_cast<CSorvandine*>(wxApp::GetInstance()); }
+
+/// One list of components per calendar, in the order the calendars were first met.
+class CalendarLists
+{
+public:
+    void Add(CCalendarHandler* calendar, icalcomponent* component)
+    {
+        auto found = m_index.find(calendar);
+        if (found == m_index.end())
+        {
+            found = m_index.emplace(calendar, m_lists.size()).first;
+            m_lists.emplace_back(calendar, wxArrayPtrVoid());
+        }
+        m_lists[found->second].second.Add(component);
+    }
+    const std::vector<std::pair<CCalendarHandler*, wxArrayPtrVoid>>& Lists() const { return m_lists; }
+
+private:
+    std::map<CCalendarHandler*, size_t> m_index;
+    std::vector<std::pair<CCalendarHandler*, wxArrayPtrVoid>> m_lists;
+};
+
+wxArrayPtrVoid OneComponent(icalcomponent* component)
+{
+    wxArrayPtrVoid list;
+    list.Add(component);
+    return list;
+}
+
+CWindowAlarm* AlarmWindow()
+{
+    CSorvandine* app = Application();
+    CWindowSet* set = app ? app->GetWindowSet() : nullptr;
+    return set ? set->Alarm : nullptr;
+}
+} // namespace
+
+bool CComponentStore::HasWriteSupport(const CCalendarHandler* calendar)
+{
+    return (CUtil::GetCalendarFlags(calendar) & PluginSupportFlags::WRITE) != 0;
+}
+
+void CComponentStore::ForgetItem(const wxString& uid)
+{
+    CSorvandine* app = Application();
+    if (CConfig* config = app ? app->GetConfig() : nullptr)
+    {
+        if (config->RemoveCustomTodoPosition(uid)) config->WriteCustomTodoPositions();
+        if (config->SetAlarmSnoozeTime(wxInvalidDateTime, uid)) config->WriteAlarmSnoozeTimes();
+    }
+    if (CWindowAlarm* alarm = AlarmWindow()) alarm->RemoveAlarm(uid);
+}
+
+void CComponentStore::EraseEntry(const wxString& uid)
+{
+    auto found = m_committed.find(uid);
+    if (found == m_committed.end()) return;
+    RemoveFromIndex(found->second.get());
+    m_committed.erase(found);
+}
+
+void CComponentStore::RunDeferred()
+{
+    while (!m_deferred.empty() && !m_flushing)
+    {
+        std::function<void()> next = std::move(m_deferred.front());
+        m_deferred.erase(m_deferred.begin());
+        next();
+    }
+}
+
+bool CComponentStore::FlushComponents()
+{
+    bool changed = false;
+    {
+        wxCriticalSectionLocker locker(m_lock);
+        // A commit further up this thread's stack (a modal loop inside a handler call) is still running.
+        if (m_flushing) return false;
+        m_flushing = true;
+        if (m_pending.empty())
+        {
+            m_flushing = false;
+            return false;
+        }
+
+        // The queue is taken out of the map: an addition made on this thread meanwhile (for example
+        // from a handler's modal message) lands in the next commit instead of changing this walk.
+        ComponentMap queue(m_pending.bucket_count());
+        queue.swap(m_pending);
+        CalendarLists writeBack;
+        for (auto& queued : queue)
+        {
+            std::unique_ptr<ComponentEntry> pending = std::move(queued.second);
+            const wxString uid = CUtil::GetUID(pending->component);
+            const int mode = pending->mode;
+
+            if (mode & MODE_DELETE)
+            {
+                if (pending->calendars.empty())
+                    RemoveFromCalendarNow(uid, nullptr, true, false);
+                else
+                    for (void* calendar : pending->calendars)
+                        RemoveFromCalendarNow(uid, static_cast<CCalendarHandler*>(calendar), true,
+                                              (mode & MODE_FROM_SOURCE) != 0);
+                changed = true;
+                continue;
+            }
+
+            ComponentEntry* committed = FindComponent(uid);
+            if (mode & MODE_MOVE)
+            {
+                if (!committed)
+                {
+                    LogWarning(wxS("Unable to move the component %s since it's cannot be found"), uid);
+                    continue;
+                }
+                const wxArrayPtrVoid leaving = committed->calendars;
+                for (void* calendar : leaving)
+                    if (pending->calendars.Index(calendar) == wxNOT_FOUND)
+                        RemoveFromCalendarNow(uid, static_cast<CCalendarHandler*>(calendar), false, false);
+                committed->calendars = pending->calendars;
+                committed->mode = MODE_WRITE; // the content of a move request is not taken
+                changed = true;
+            }
+            else
+            {
+                if (committed)
+                {
+                    if (icalcomponent_isa(committed->component) == ICAL_VTODO_COMPONENT &&
+                        std::find(m_todos.begin(), m_todos.end(), committed) == m_todos.end())
+                        LogWarning(wxS("Todo item %s was not found from the sorted array!"), uid);
+                    RemoveFromIndex(committed);
+                    wxArrayPtrVoid dropped;
+                    changed = Merge(committed, pending.release(), dropped) || changed;
+                    for (void* calendar : dropped)
+                    {
+                        auto* handler = static_cast<CCalendarHandler*>(calendar);
+                        if (HasWriteSupport(handler)) handler->RemoveComponents(OneComponent(committed->component));
+                    }
+                }
+                else
+                {
+                    committed = pending.get();
+                    LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
+                             CUtil::GetComponentTitle(committed->component, false, true).Left(10), uid);
+                    m_committed.emplace(uid, std::move(pending));
+                    changed = true;
+                }
+                committed->mode = mode;
+                IndexEntry(committed);
+            }
+
+            if (committed->mode & MODE_WRITE)
+                for (void* calendar : committed->calendars)
+                {
+                    auto* handler = static_cast<CCalendarHandler*>(calendar);
+                    if (HasWriteSupport(handler)) writeBack.Add(handler, committed->component);
+                }
+            UpdateAlarm(committed);
+            committed->mode = 0;
+        }
+
+        // One write per calendar and commit, with every item it must store.
+        for (const auto& list : writeBack.Lists()) list.first->AddComponents(list.second);
+
+        m_flushing = false;
+        NotifyAlarmWindow();
+    }
+    RunDeferred();
+    return changed;
+}
+
+bool CComponentStore::RemoveFromCalendar(const wxString& uid, CCalendarHandler* calendar, bool removeEntry,
+                                         bool fromSource)
+{
+    if (m_flushing)
+    {
+        // Asked from inside a handler call of the running commit: removing now would change what it walks.
+        m_deferred.push_back([=] { RemoveFromCalendarNow(uid, calendar, removeEntry, fromSource); });
+        return FindComponent(uid) != nullptr;
+    }
+    return RemoveFromCalendarNow(uid, calendar, removeEntry, fromSource);
+}
+
+bool CComponentStore::RemoveFromCalendarNow(const wxString& uid, CCalendarHandler* calendar, bool removeEntry,
+                                            bool fromSource)
+{
+    ComponentEntry* entry = FindComponent(uid);
+    if (!entry) return false;
+
+    for (size_t i = 0; i < entry->calendars.size(); ++i)
+    {
+        auto* handler = static_cast<CCalendarHandler*>(entry->calendars[i]);
+        if (!HasWriteSupport(handler) || (calendar && handler != calendar)) continue;
+        if (!fromSource) handler->RemoveComponents(OneComponent(entry->component));
+        if (calendar)
+        {
+            entry->calendars.RemoveAt(i);
+            break;
+        }
+    }
+    if (!removeEntry || (calendar && !entry->calendars.empty())) return true;
+    EraseEntry(uid);
+    ForgetItem(uid);
+    return true;
+}
+
+bool CComponentStore::RemoveComponent(icalcomponent* comp, CCalendarHandler* calendar)
+{
+    return RemoveFromCalendar(CUtil::GetUID(comp), calendar, true, false);
+}
+
+bool CComponentStore::DeleteComponents(const wxArrayString& uids)
+{
+    if (m_flushing)
+    {
+        // Deleting now would free entries the running commit still walks.
+        m_deferred.push_back([this, uids] { DeleteComponents(uids); });
+        return std::any_of(uids.begin(), uids.end(), [this](const wxString& uid) { return FindComponent(uid); });
+    }
+    CalendarLists removals;
+    for (const wxString& uid : uids)
+        if (ComponentEntry* entry = FindComponent(uid))
+            for (void* calendar : entry->calendars) removals.Add(static_cast<CCalendarHandler*>(calendar), entry->component);
+    for (const auto& list : removals.Lists())
+        if (HasWriteSupport(list.first)) list.first->RemoveComponents(list.second);
+
+    bool deleted = false, positions = false, snoozes = false;
+    CSorvandine* app = Application();
+    CConfig* config = app ? app->GetConfig() : nullptr;
+    CWindowAlarm* alarm = AlarmWindow();
+    for (const wxString& uid : uids)
+    {
+        if (FindComponent(uid))
+        {
+            EraseEntry(uid);
+            deleted = true;
+        }
+        if (config)
+        {
+            positions = config->RemoveCustomTodoPosition(uid) || positions;
+            snoozes = config->SetAlarmSnoozeTime(wxInvalidDateTime, uid) || snoozes;
+        }
+        // A deleted item must not ring later.
+        if (alarm) alarm->RemoveAlarm(uid);
+    }
+    if (positions) config->WriteCustomTodoPositions();
+    if (snoozes) config->WriteAlarmSnoozeTimes();
+    return deleted;
+}
+
+void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
+{
+    if (m_flushing)
+    {
+        // The running commit walks the entries and calls the handlers: clear once it has ended.
+        m_deferred.push_back([this, calendarId, deleteHandlers] { Clear(calendarId, deleteHandlers); });
+        return;
+    }
+    if (!calendarId.empty())
+    {
+        FlushComponents();
+        CCalendarHandler* handler = GetCalendar(calendarId);
+        if (!handler)
+            LogWarning(wxS("The handler for calendar \"%s\" was not found"), calendarId);
+        else
+        {
+            std::unordered_set<ComponentEntry*> doomed;
+            for (auto& item : m_committed)
+            {
+                ComponentEntry* entry = item.second.get();
+                const int at = entry->calendars.Index(handler);
+                if (at == wxNOT_FOUND) continue;
+                if (entry->calendars.size() == 1)
+                    doomed.insert(entry);
+                else
+                    entry->calendars.RemoveAt(at);
+            }
+            if (!doomed.empty())
+            {
+                // One pass over the indexes for all of them: a series sits in every day slot.
+                auto isDoomed = [&doomed](ComponentEntry* entry) { return doomed.count(entry) != 0; };
+                for (DaySlot& slot : m_dayIndex) slot.erase(std::remove_if(slot.begin(), slot.end(), isDoomed), slot.end());
+                m_todos.erase(std::remove_if(m_todos.begin(), m_todos.end(), isDoomed), m_todos.end());
+                for (auto it = m_committed.begin(); it != m_committed.end();)
+                    it = doomed.count(it->second.get()) ? m_committed.erase(it) : std::next(it);
+            }
+        }
+    }
+    else
+    {
+        m_committed.clear();
+        for (DaySlot& slot : m_dayIndex) DaySlot().swap(slot);
+        m_todos.clear();
+        {
+            wxCriticalSectionLocker locker(m_lock);
+            m_pending.clear();
+        }
+        // Entries go before their handlers, so no entry ever points to a deleted handler.
+        if (deleteHandlers) m_calendars.clear();
+    }
+    NotifyAlarmWindow();
+}
+
+CCalendarHandler* CComponentStore::CreateCalendar(const wxString& calendarId, const wxString& pluginName)
+{
+    CSorvandine* app = Application();
+    CPluginManager* plugins = app ? app->GetPluginManager() : nullptr;
+    CCalendarHandler* handler = plugins ? plugins->CreateCalendarHandler(pluginName, calendarId) : nullptr;
+    if (handler) AddCalendar(calendarId, handler); // a handler held under the id goes (with its threads)
+    return handler;
+}

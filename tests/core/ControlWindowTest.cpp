@@ -1,0 +1,222 @@
+// Tests of the control window: commands posted from other threads, the heartbeat (commit, deferred
+// settings write, day change), the resume path, the write-setting and message commands.
+#include "core/Config.h"
+#include "core/ControlWindow.h"
+#include "core/CoreTestSupport.h"
+#include "core/Sorvandine.h"
+#include "core/Util.h"
+#include "data/ComponentStore.h"
+#include "dialogs/DialogMessage.h"
+#include "platform/PowerMonitor.h"
+#include "CalendarHandler.h"
+
+#include <gtest/gtest.h>
+#include <wx/config.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+/// A calendar of the readable fixture plug-in that counts its reloads and hands one item back.
+class ReloadingHandler : public CCalendarHandler
+{
+public:
+    explicit ReloadingHandler(const wchar_t* id) : CCalendarHandler(nullptr, id, L"Fixture") {}
+    void Reload() override
+    {
+        ++reloads;
+        icalcomponent* event = icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:reloaded\r\nDTSTART:20241201T100000\r\n"
+                                                             "SUMMARY:back\r\nEND:VEVENT\r\n");
+        wxArrayPtrVoid calendars;
+        calendars.Add(this);
+        wxGetApp().GetComponentStore()->AddComponent(event, calendars, 0);
+    }
+    int reloads = 0;
+};
+
+/// The application with a control window, a store with one calendar, and settings on a file of its own.
+class ControlWindowTest : public ::testing::Test
+{
+protected:
+    ControlWindowTest()
+    {
+        wxGetApp().SetConfig(new CConfig);
+        config = wxGetApp().GetConfig();
+        config->ReadSettings();
+        wxGetApp().SetComponentStore(new CComponentStore);
+        store = wxGetApp().GetComponentStore();
+        calendar = new ReloadingHandler(L"Home");
+        store->AddCalendar(wxS("Home"), calendar);
+        config->CalendarIds.Add(wxS("Home"));
+        control = new CControlWindow;
+        wxGetApp().SetControlWindow(control);
+        control->GetTimer(TIMER_TICK).Stop(); // the tests tick by hand
+        control->SetResumeDetector(std::make_unique<CResumeDetector>([this] { return clockGap.load(); }));
+    }
+    ~ControlWindowTest() override
+    {
+        CUtil::SetNowOverride(wxInvalidDateTime);
+        wxGetApp().SetControlWindow(nullptr);
+        wxGetApp().SetComponentStore(nullptr);
+        wxGetApp().SetConfig(nullptr);
+        ::Test::WaitFor([] { return false; }, 50); // let the toolkit delete the window
+    }
+    bool OnDisk(const wxString& key, const wxString& value) { return settings.OnDiskValue(key) == value; }
+
+    ::Test::ScopedPlugins plugins{::Test::ScopedPlugins::Files{{wxS("FixtureValid.so"), wxS("fixture.so")}}};
+    CoreTest::ScopedConfig settings;
+    CConfig* config;
+    CComponentStore* store;
+    ReloadingHandler* calendar;
+    CControlWindow* control;
+    std::atomic<int64_t> clockGap{0};
+};
+} // namespace
+
+TEST_F(ControlWindowTest, CommandsPostedFromAnotherThreadArriveOnTheGuiThreadInOrder)
+{
+    constexpr int count = 500;
+    std::vector<int> received;
+    bool allOnGuiThread = true;
+    // 2009 belongs to the manager window; the control window itself ignores it.
+    control->Bind(wxEVT_CONTROL_COMMAND, [&](wxCommandEvent& event) {
+        received.push_back(event.GetInt());
+        allOnGuiThread = allOnGuiThread && wxThread::IsMain();
+    }, 2009);
+    std::thread poster([] {
+        for (int i = 0; i < count; ++i)
+        {
+            wxCommandEvent event(wxEVT_CONTROL_COMMAND, 2009);
+            event.SetInt(i);
+            CControlWindow::Post(event);
+        }
+    });
+    poster.join();
+    ASSERT_TRUE(::Test::WaitFor([&] { return received.size() == count; }, 10000));
+    EXPECT_TRUE(allOnGuiThread);
+    for (int i = 0; i < count; ++i) ASSERT_EQ(received[i], i);
+}
+
+TEST_F(ControlWindowTest, HeartbeatCommitsAndWritesSettingsOnceTheyStoppedChanging)
+{
+    icalcomponent* event = icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:queued\r\nDTSTART:20241201T100000\r\nEND:VEVENT\r\n");
+    wxArrayPtrVoid calendars;
+    calendars.Add(calendar);
+    store->AddComponent(event, calendars, 0);
+    control->Tick();
+    EXPECT_NE(store->FindComponent(wxS("queued")), nullptr) << "the tick commits the queue";
+
+    config->MaxTooltipWidth = 321;
+    config->WriteSettings(false);
+    control->Tick(); // remembers the request
+    EXPECT_FALSE(OnDisk(wxS("GlobalSettings/MaxTooltipWidth"), wxS("321")));
+    config->MaxTooltipWidth = 322; // another change during that second postpones the write
+    config->WriteSettings(false);
+    control->Tick();
+    EXPECT_FALSE(OnDisk(wxS("GlobalSettings/MaxTooltipWidth"), wxS("322")));
+    control->Tick();
+    EXPECT_TRUE(OnDisk(wxS("GlobalSettings/MaxTooltipWidth"), wxS("322")));
+    EXPECT_EQ(config->GetPendingWrites(), 0);
+    EXPECT_EQ(control->LastPendingWrites, 0);
+}
+
+TEST_F(ControlWindowTest, ADayChangeMovesTheDisplayedMonthAndSchedulesAFullRedrawUnlessAtMidnight)
+{
+    control->Today = wxDateTime(30, wxDateTime::Nov, 2026, 10, 0, 0);
+    CUtil::SetNowOverride(wxDateTime(1, wxDateTime::Dec, 2026, 10, 0, 0));
+    control->Tick();
+    EXPECT_EQ(wxGetApp().GetDisplayDate(), wxDateTime(1, wxDateTime::Dec, 2026));
+    EXPECT_TRUE(control->GetTimer(TIMER_REDRAW).IsRunning());
+    control->GetTimer(TIMER_REDRAW).Stop();
+
+    CUtil::SetNowOverride(wxDateTime(2, wxDateTime::Dec, 2026, 0, 0, 30)); // just after midnight
+    control->Tick();
+    EXPECT_EQ(control->Today.GetDay(), 2);
+    EXPECT_FALSE(control->GetTimer(TIMER_REDRAW).IsRunning());
+
+    CUtil::SetNowOverride(wxDateTime(1, wxDateTime::Dec, 2026, 9, 0, 0)); // the clock set back a day
+    control->Tick();
+    EXPECT_EQ(control->Today.GetDay(), 1);
+}
+
+TEST_F(ControlWindowTest, AResumeSeenByTheHeartbeatReloadsTheCalendarsAfterTheDelay)
+{
+    config->ResumeDelay = 200;
+    control->Tick();
+    EXPECT_FALSE(control->GetTimer(TIMER_RESUME).IsRunning());
+    clockGap = 60 * 60 * 1000; // an hour asleep
+    control->Tick();
+    ASSERT_TRUE(control->GetTimer(TIMER_RESUME).IsRunning());
+    ASSERT_TRUE(::Test::WaitFor([&] { return calendar->reloads == 1; }, 5000));
+    EXPECT_NE(store->FindComponent(wxS("reloaded")), nullptr) << "the reload commits what the calendar handed back";
+
+    config->ResumeDelay = 0; // switches the reload after a resume off
+    clockGap = 2 * 60 * 60 * 1000;
+    control->Tick();
+    EXPECT_FALSE(control->GetTimer(TIMER_RESUME).IsRunning());
+}
+
+TEST_F(ControlWindowTest, ReloadingNamesTheCalendarExactlyAndSkipsDisabledOnes)
+{
+    struct Case
+    {
+        wxString id;
+        bool enabled;
+        int reloads;
+    };
+    const Case cases[] = {{wxS(""), true, 1}, {wxS("Home"), true, 1}, {wxS("home"), true, 0}, {wxS("Home"), false, 0}};
+    for (const Case& c : cases)
+    {
+        calendar->reloads = 0;
+        calendar->SetEnabled(c.enabled);
+        wxCommandEvent reload(wxEVT_CONTROL_COMMAND, ID_CMD_RELOAD_COMPONENTS);
+        reload.SetString(c.id);
+        control->OnReloadComponents(reload);
+        EXPECT_EQ(calendar->reloads, c.reloads) << c.id << " enabled " << c.enabled;
+    }
+}
+
+TEST_F(ControlWindowTest, WriteSettingNeedsExactlyThreeParts)
+{
+    ::Test::LogCapture log;
+    struct Case
+    {
+        const char* text;
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Plugin/Cal;Token;abc", "/Plugin/Cal/Token", "abc"},
+        {"Group;;value", "/Group/value", "<missing>"},
+        {"A;B;C;D", "/A/B", "<missing>"},
+    };
+    for (const Case& c : cases)
+    {
+        wxCommandEvent write(wxEVT_CONTROL_COMMAND, ID_CMD_WRITE_SETTING);
+        write.SetString(c.text);
+        control->OnWriteSetting(write);
+        wxString value;
+        EXPECT_EQ(wxConfigBase::Get()->Read(c.path, &value) ? value : wxString(wxS("<missing>")), c.expected) << c.text;
+        EXPECT_EQ(wxConfigBase::Get()->GetPath(), wxS(""));
+    }
+    EXPECT_NE(log.Text().find("The setting doesn't contain all components: A;B;C;D"), std::string::npos);
+}
+
+TEST_F(ControlWindowTest, ABurstOfMessagesGrowsOneBox)
+{
+    ::Test::MessageRecorder recorder;
+    for (int i = 0; i < 10; ++i)
+    {
+        wxCommandEvent message(wxEVT_CONTROL_COMMAND, ID_CMD_MESSAGE);
+        message.SetString(wxString::Format(wxS("Header %d\nBody"), i));
+        message.SetExtraLong(wxOK | wxICON_WARNING);
+        CControlWindow::Post(message);
+    }
+    ASSERT_TRUE(::Test::WaitFor([&] { return control->MessageDialog && control->MessageDialog->IsShown(); }, 5000));
+    ::Test::WaitFor([] { return false; }, 200);
+    EXPECT_EQ(CDialogMessage::GetOpenCount(), 1);
+    EXPECT_EQ(recorder.Messages().size(), 1u) << "one box shown";
+    control->MessageDialog->Destroy();
+    control->MessageDialog = nullptr;
+}
