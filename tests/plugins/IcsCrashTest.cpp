@@ -2,8 +2,9 @@
 // and is killed (SIGKILL) at a random moment, hundreds of times. After every kill the file must parse
 // and hold the whole calendar, either as it was before the interrupted save or as that save made it.
 //
-// The child is the small host IcsSaveLoop (fixtures/), which loads the built plug-in and saves the
-// version of a counter item, reporting each finished save on its standard output.
+// The children come from the small host IcsSaveLoop (fixtures/), which loads the built plug-in once and
+// forks a child for each round; the child saves versions of a counter item, reporting each finished
+// save.
 #include "PluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,10 @@ namespace
 constexpr int KILLS = 200;
 /// Items every version of the calendar holds besides the counter.
 constexpr int BASE_ITEMS = 100;
-/// What the child reports before its first save.
+/// What the child reports before its first save (then its pid), and the helper once the child ended
+/// (then 1 when a SIGKILL ended it).
 constexpr int READY = -1;
+constexpr int ENDED = -2;
 
 /// The calendar at a version: the base items and the counter.
 std::string CalendarText(int version)
@@ -66,28 +69,74 @@ int VersionOf(const wxString& path, std::string& problem)
     return base == BASE_ITEMS ? version : -1;
 }
 
-/// Starts the saving child with its standard output on a pipe; the pid, or -1.
-pid_t StartSaver(const wxString& file, int first, int& report)
+/// The helper that forks the saving children, with a pipe to its input and one from its output.
+class SaverHost
 {
-    int channel[2];
-    if (pipe(channel) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, channel[0]);
-    const std::string program = ICS_SAVE_LOOP;
-    const std::string plugin = Text(::Test::ProgramDir() + wxS("plugins/IcsFilePlugin.so"));
-    const std::string path = Text(file);
-    const std::string version = std::to_string(first);
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(plugin.c_str()),
-                    const_cast<char*>(path.c_str()), const_cast<char*>(version.c_str()), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(channel[1]);
-    report = channel[0];
-    return pid;
-}
+public:
+    explicit SaverHost(const wxString& file)
+    {
+        int input[2], output[2];
+        if (pipe(input) != 0 || pipe(output) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        const std::string program = ICS_SAVE_LOOP;
+        const std::string plugin = Text(::Test::ProgramDir() + wxS("plugins/IcsFilePlugin.so"));
+        const std::string path = Text(file);
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(plugin.c_str()),
+                        const_cast<char*>(path.c_str()), nullptr};
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv, environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        close(output[1]);
+        m_input = input[1];
+        m_output = output[0];
+    }
+    ~SaverHost()
+    {
+        close(m_input); // the helper ends at the end of its input
+        close(m_output);
+        if (m_pid > 0) waitpid(m_pid, nullptr, 0);
+    }
+    bool IsRunning() const { return m_pid > 0; }
+    /// Asks for a child that saves from version first on; its pid once it is ready, or -1.
+    pid_t StartChild(int first)
+    {
+        if (write(m_input, &first, sizeof first) != sizeof first) return -1;
+        int ready[2];
+        if (!Read(ready[0]) || ready[0] != READY || !Read(ready[1])) return -1;
+        return ready[1];
+    }
+    /// Reads the child's reports up to its end: the last version it finished (or none) and whether a
+    /// SIGKILL ended it.
+    bool WaitForEnd(int& lastFinished, bool& killed)
+    {
+        int value;
+        while (Read(value))
+        {
+            if (value != ENDED)
+            {
+                lastFinished = value;
+                continue;
+            }
+            int signal;
+            if (!Read(signal)) return false;
+            killed = signal == 1;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool Read(int& value) { return read(m_output, &value, sizeof value) == sizeof value; }
+
+    pid_t m_pid = -1;
+    int m_input = -1;
+    int m_output = -1;
+};
 
 /// The test's calendar lives in memory (tmpfs) when the machine has one: the property under test is
 /// about a killed process, not a power loss, and without a disk's flush times the kills come fast.
@@ -118,26 +167,21 @@ TEST_F(IcsCrash, AKillAtAnyMomentLeavesTheOldOrTheNewCalendarWhole)
     std::mt19937 random(20240305);
     double maxDelay = 2000; // microseconds
 
+    SaverHost saver(m_calendar);
+    ASSERT_TRUE(saver.IsRunning());
     int current = 0; // the version the file holds
     int killedInFirstSave = 0, killedLater = 0;
     for (int round = 0; round < KILLS; ++round)
     {
-        int report = -1;
-        const pid_t child = StartSaver(m_calendar, current + 1, report);
-        ASSERT_GT(child, 0);
-        int ready = 0;
-        ASSERT_EQ(read(report, &ready, sizeof ready), static_cast<ssize_t>(sizeof ready)) << "round " << round;
-        ASSERT_EQ(ready, READY);
+        const pid_t child = saver.StartChild(current + 1);
+        ASSERT_GT(child, 0) << "round " << round;
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<long>(0, static_cast<long>(maxDelay))(random)));
         kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
-
-        int finished = current, version;
-        while (read(report, &version, sizeof version) == sizeof version) finished = version;
-        close(report);
+        int finished = current;
+        bool killed = false;
+        ASSERT_TRUE(saver.WaitForEnd(finished, killed)) << "round " << round;
+        ASSERT_TRUE(killed) << "round " << round;
 
         // The last save the child finished, or the one it was in the middle of.
         std::string problem;

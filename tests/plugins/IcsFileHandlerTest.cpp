@@ -37,7 +37,7 @@ END:VTIMEZONE
 )";
 
 /// Two VCALENDARs: the first with a zone, a weekly series with one overridden occurrence and a
-/// journal; the second with a to-do and an event.
+/// journal with a value libical cannot parse; the second with a to-do and an event.
 std::string FixtureText()
 {
     return Lines(std::string(R"(BEGIN:VCALENDAR
@@ -61,6 +61,7 @@ END:VEVENT
 BEGIN:VJOURNAL
 UID:journal
 DTSTAMP:20240101T000000Z
+DTSTART:yesterday
 SUMMARY:Notes
 END:VJOURNAL
 END:VCALENDAR
@@ -131,6 +132,7 @@ TEST_F(IcsFileHandler, ReloadOfAMissingFileWarnsAndHandsNothing)
 TEST_F(IcsFileHandler, AnItemIsReplacedInTheCalendarThatHoldsItAndEverythingElseIsKept)
 {
     ::Test::WriteFile(m_file, FixtureText());
+    ::Test::WriteFile(m_dir / wxS("fixture.ics"), FixtureText());
     auto handler = Handler(L"Work", m_file);
     auto lunch = Make("VEVENT", "UID:second\nDTSTAMP:20240102T000000Z\nDTSTART:20240305T130000Z\nSUMMARY:Late lunch");
     handler->AddComponents(List({lunch.get()}));
@@ -148,6 +150,9 @@ TEST_F(IcsFileHandler, AnItemIsReplacedInTheCalendarThatHoldsItAndEverythingElse
     EXPECT_EQ(Value(calendars[0], "X-WR-CALNAME"), "Work");
     EXPECT_EQ(Value(calendars[0], "PRODID"), "-//Elsewhere//Calendar 1//EN");
     EXPECT_EQ(Value(calendars[1], "X-WR-CALNAME"), "");
+    // The parse errors libical recorded in the first calendar are not written.
+    EXPECT_NE(Value(Children(Calendars(ParseFile(m_dir / wxS("fixture.ics")).get())[0])[3], "X-LIC-ERROR"), "");
+    EXPECT_EQ(::Test::ReadFile(m_file).find("X-LIC-ERROR"), std::string::npos);
     EXPECT_FALSE(wxFileName::Exists(m_file + wxS("-bak")));
     // The host's item is left as it was.
     EXPECT_EQ(Value(lunch.get(), "SUMMARY"), "Late lunch");
