@@ -20,6 +20,7 @@
 
 #include <wx/config.h>
 #include <wx/dir.h>
+#include <wx/filename.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/propgrid/propgrid.h>
@@ -219,7 +220,14 @@ void CSorvandine::SetDefaults(bool skinOnly)
     {
         m_Config->WriteSettings(true);
         m_Config->WriteCalendars(calendars);
-        if (handler) handler->ApplySettings(settings);
+        if (handler)
+        {
+            handler->ApplySettings(settings);
+            // The new calendar starts as an empty file where the settings say, so the user finds it.
+            wxFileName location(handler->GetLocation());
+            location.MakeAbsolute(GetPath(PATH_CONFIG));
+            if (!location.FileExists()) handler->AddComponents(wxArrayPtrVoid());
+        }
     }
     std::vector<CActiveWindow*> activeList;
     for (const auto& window : active) activeList.push_back(window.get());

@@ -54,6 +54,7 @@ TEST(FirstRun, WritesTheDefaultCalendarSkinAndMarkers)
         EXPECT_EQ(Value(settings, wxS("ActiveSkins/Window4/Skin")), wxS("Shadow4"));
         EXPECT_EQ(Value(settings, wxS("ActiveSkins/Window4/Name")), wxS("Calendar"));
         EXPECT_TRUE(run.Messages().empty()) << run.Messages();
+        EXPECT_TRUE(wxFileName::FileExists(config + wxS("Default.ics"))) << "the calendar's file exists from the start";
     }
 }
 

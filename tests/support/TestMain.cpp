@@ -30,6 +30,7 @@ int main(int argc, char** argv)
     // Under heavy load the X server can refuse a connection for a moment: open the display (GTK keeps it
     // for the toolkit) with a few tries before the toolkit starts.
     bool display = false;
+    gtk_disable_setlocale(); // the toolkit sets the locale itself, as in the program
     for (int attempt = 0; attempt < 20 && !display; ++attempt)
     {
         if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(250));
