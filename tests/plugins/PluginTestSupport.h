@@ -91,42 +91,21 @@ private:
     wxConfigBase* m_previous;
 };
 
-/// Collects the program's log lines (every level) written during the scope.
-class LogCapture
+/// Captures the program's log at every level for the scope.
+class LogCapture : public ::Test::LogCapture
 {
 public:
-    LogCapture() : m_mask(GetLogMask())
-    {
-        m_file = fopen((m_dir / wxS("test.log")).fn_str(), "w");
-        SetLogFile(m_file);
-        SetLogMask(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_VERBOSE | LOG_DEBUG);
-    }
-    ~LogCapture()
-    {
-        SetLogFile(nullptr);
-        fclose(m_file);
-        SetLogMask(m_mask);
-    }
-    std::string Text()
-    {
-        fflush(m_file);
-        return ::Test::ReadFile(m_dir / wxS("test.log"));
-    }
+    LogCapture() { SetLogMask(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_VERBOSE | LOG_DEBUG); }
     /// Whether some line contains the text.
-    bool Has(const std::string& text) { return Text().find(text) != std::string::npos; }
-    /// How many lines contain the text.
-    int Count(const std::string& text)
+    bool Has(const std::string& text) const { return Text().find(text) != std::string::npos; }
+    /// How often the text occurs.
+    int Count(const std::string& text) const
     {
         const std::string all = Text();
         int count = 0;
         for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) ++count;
         return count;
     }
-
-private:
-    ::Test::TempDir m_dir;
-    FILE* m_file;
-    int m_mask;
 };
 
 /// Frees a libical component at the end of the scope.
