@@ -1,6 +1,7 @@
 // Application core: CUtil's bridge to libical: component properties, X-properties, titles and the
 // conversion between iCalendar times and local wxDateTime values.
 #include "core/Util.h"
+#include "core/CivilDate.h"
 #include "core/UtilSettings.h"
 
 #include <wx/intl.h>
@@ -17,29 +18,8 @@ constexpr size_t TITLE_CUT_LENGTH = 97;  // ... to this many characters and "...
 const char* const LAST_ALARM_ACK = "X-SORVANDINE-LASTALARMACK";
 const char* const MOZILLA_LAST_ACK = "X-MOZ-LASTACK";
 
-// Proleptic Gregorian day numbers relative to 1970-01-01, valid for every year the toolkit holds.
-int64_t DaysFromCivil(int64_t year, int month, int day)
-{
-    year -= month <= 2;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const int64_t yearOfEra = year - era * 400;
-    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-void CivilFromDays(int64_t days, int& year, int& month, int& day)
-{
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const int64_t dayOfEra = days - era * 146097;
-    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t mp = (5 * dayOfYear + 2) / 153;
-    day = int(dayOfYear - (153 * mp + 2) / 5 + 1);
-    month = int(mp < 10 ? mp + 3 : mp - 9);
-    year = int(yearOfEra + era * 400 + (month <= 2));
-}
+using CivilDate::CivilFromDays;
+using CivilDate::DaysFromCivil;
 
 int64_t FloorDiv(int64_t value, int64_t divisor)
 {

@@ -1,5 +1,6 @@
 // Calendar data: the store's rule engine (local calendar arithmetic, candidate and next occurrences).
 #include "data/Recurrence.h"
+#include "core/CivilDate.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,29 +30,9 @@ LocalTime Invalid() { return LocalTime(); }
 bool IsWeekend(WeekendMask weekend, int weekday) { return (weekend >> weekday) & 1u; }
 } // namespace
 
-int DaysFromCivil(int year, int month, int day)
-{
-    // Counts from 1 March so that the leap day is the last day of the counted year.
-    year -= month <= 2;
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const int yearOfEra = year - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
+int DaysFromCivil(int year, int month, int day) { return static_cast<int>(::CivilDate::DaysFromCivil(year, month, day)); }
 
-void CivilFromDays(int days, int& year, int& month, int& day)
-{
-    days += 719468;
-    const int era = (days >= 0 ? days : days - 146096) / 146097;
-    const int dayOfEra = days - era * 146097;
-    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int mp = (5 * dayOfYear + 2) / 153;
-    day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    month = mp < 10 ? mp + 3 : mp - 9;
-    year = yearOfEra + era * 400 + (month <= 2);
-}
+void CivilFromDays(int days, int& year, int& month, int& day) { ::CivilDate::CivilFromDays(days, year, month, day); }
 
 int DaysInMonth(int year, int month)
 {

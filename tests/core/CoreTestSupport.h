@@ -56,41 +56,11 @@ private:
     wxConfigBase* m_previous;
 };
 
-/// Points the log at a temporary file with the given mask for the scope; Lines() gives the messages
-/// without their time stamps.
-class LogCapture
+/// The log captured with the given mask; Lines() gives the messages without their time stamps.
+class LogCapture : public ::Test::LogCapture
 {
 public:
-    explicit LogCapture(int mask = LOG_DEFAULT_MASK) : m_mask(GetLogMask())
-    {
-        m_file = fopen((m_dir / wxS("test.log")).fn_str(), "w");
-        SetLogFile(m_file);
-        SetLogMask(mask);
-    }
-    ~LogCapture()
-    {
-        SetLogFile(nullptr);
-        fclose(m_file);
-        SetLogMask(m_mask);
-    }
-    std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> lines;
-        const std::string text = Test::ReadFile(m_dir / wxS("test.log"));
-        size_t start = 0, end;
-        while ((end = text.find('\n', start)) != std::string::npos)
-        {
-            const std::string line = text.substr(start, end - start);
-            const size_t stamp = line.find("] ");
-            lines.push_back(stamp == std::string::npos ? line : line.substr(stamp + 2));
-            start = end + 1;
-        }
-        return lines;
-    }
-
-private:
-    Test::TempDir m_dir;
-    FILE* m_file;
-    int m_mask;
+    explicit LogCapture(int mask = LOG_DEFAULT_MASK) : ::Test::LogCapture(mask) {}
+    std::vector<std::string> Lines() const { return Messages(); }
 };
 } // namespace CoreTest

@@ -112,64 +112,10 @@ TEST(CrashRecord, FatalSignalWritesTheRecordAndEndsByThatSignal)
     }
 }
 
+#include "core/ProgramRun.h"
+
 namespace
 {
-/// One start of the real program from a private copy of the program folder, with a private home.
-class ProgramRun
-{
-public:
-    ProgramRun() : m_program(::Test::MakeProgramCopy(m_dir)), m_home(m_dir / wxS("home/"))
-    {
-        wxFileName::Mkdir(m_home + wxS(".config"), 0755, wxPATH_MKDIR_FULL);
-    }
-
-    wxString Program() const { return m_program; }
-    wxString Home() const { return m_home; }
-    wxString ConfigFolder() const { return m_home + wxS(".config/.sorvandine2/"); }
-    wxString LogPath() const { return ConfigFolder() + wxS("sorvandine2.log"); }
-    wxString MessagesPath() const { return m_dir / wxS("messages.txt"); }
-    std::string Log() const { return ::Test::ReadFile(LogPath()); }
-    std::string Messages() const { return ::Test::ReadFile(MessagesPath()); }
-
-    /// Starts the program; when it reports being started, sends stopSignal (0: let it run to its end).
-    ::Test::ProcessResult Run(const std::vector<std::string>& args, const std::string& answers, int stopSignal,
-                            bool* started = nullptr)
-    {
-        std::vector<std::string> argv = {(m_program + wxS("Sorvandine2")).ToStdString()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        const std::map<std::string, std::string> env = {
-            {"HOME", m_home.ToStdString()},
-            {"SORVANDINE2_TEST_ANSWERS", answers},
-            {"SORVANDINE2_TEST_MESSAGES", MessagesPath().ToStdString()},
-        };
-        wxRemoveFile(LogPath());
-        bool sawStart = false;
-        auto result = ::Test::RunProcess(argv, env, 30000, [&](int pid) {
-            if (!stopSignal) return;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (std::chrono::steady_clock::now() < deadline)
-            {
-                if (Log().find("Sorvandine2 started") != std::string::npos)
-                {
-                    sawStart = true;
-                    break;
-                }
-                int status;
-                if (waitpid(pid, &status, WNOHANG) == pid) return; // ended on its own (reaped: result lost)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            kill(pid, stopSignal);
-        });
-        if (started) *started = sawStart;
-        return result;
-    }
-
-private:
-    TempDir m_dir;
-    wxString m_program;
-    wxString m_home;
-};
-
 const std::regex LOG_LINE(R"(^\d\d?:\d\d:\d\d( [AP]M)?: \[\d+:\d\d:\d\d\.\d\d\d\] .*$)");
 } // namespace
 

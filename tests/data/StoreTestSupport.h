@@ -101,20 +101,10 @@ public:
 };
 
 /// Captures every level of the log for the scope.
-class LogCapture : public CoreTest::LogCapture
+class LogCapture : public ::Test::LogCapture
 {
 public:
-    LogCapture() : CoreTest::LogCapture(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_VERBOSE | LOG_DEBUG) {}
-    /// Whether a line contains the text.
-    bool Has(const std::string& text) const
-    {
-        for (const std::string& line : Lines())
-        {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    LogCapture() : ::Test::LogCapture(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_VERBOSE | LOG_DEBUG) {}
 };
 
 /// The fixture plug-in "Fixture" (it reads and writes) installed in the plugins folder and loaded by

@@ -91,14 +91,12 @@ private:
     wxConfigBase* m_previous;
 };
 
-/// Captures the program's log at every level for the scope.
+/// Collects the program's log lines (every level) written during the scope.
 class LogCapture : public ::Test::LogCapture
 {
 public:
-    LogCapture() { SetLogMask(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_VERBOSE | LOG_DEBUG); }
-    /// Whether some line contains the text.
-    bool Has(const std::string& text) const { return Text().find(text) != std::string::npos; }
-    /// How often the text occurs.
+    LogCapture() : ::Test::LogCapture(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_VERBOSE | LOG_DEBUG) {}
+    /// How many times the text occurs in the log.
     int Count(const std::string& text) const
     {
         const std::string all = Text();

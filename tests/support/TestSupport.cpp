@@ -84,11 +84,23 @@ void ScopedPlugins::Write(const wxString& name, const std::string& text) { Write
 
 std::string ScopedPlugins::Calls() const { return ReadFile(m_log.Path() + wxS("calls.txt")); }
 
-LogCapture::LogCapture() : m_mask(GetLogMask())
+LogCapture::LogCapture(int mask) : m_mask(GetLogMask())
 {
     m_file = fopen((m_dir / wxS("test.log")).fn_str(), "w");
     SetLogFile(m_file);
     SetLogStartTime();
+    if (mask != -1) SetLogMask(mask);
+}
+
+std::vector<std::string> LogCapture::Messages() const
+{
+    std::vector<std::string> messages;
+    for (const std::string& line : Lines())
+    {
+        const size_t stamp = line.find("] ");
+        messages.push_back(stamp == std::string::npos ? line : line.substr(stamp + 2));
+    }
+    return messages;
 }
 
 LogCapture::~LogCapture()

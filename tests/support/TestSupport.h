@@ -83,14 +83,19 @@ private:
 class LogCapture
 {
 public:
-    LogCapture();
+    /// Logs with the given mask meanwhile (-1: the mask in force).
+    explicit LogCapture(int mask = -1);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
     /// The lines written so far, without line ends.
     std::vector<std::string> Lines() const;
+    /// The messages written so far: the lines without their time stamps.
+    std::vector<std::string> Messages() const;
     /// The whole text written so far.
     std::string Text() const;
+    /// Whether some line contains the text.
+    bool Has(const std::string& text) const { return Text().find(text) != std::string::npos; }
 
 private:
     TempDir m_dir;
