@@ -119,7 +119,6 @@ struct Host
     {
         store = new CComponentStore;
         wxGetApp().SetComponentStore(store); // the application owns it
-
     }
 
     wxDynamicLibrary library;
