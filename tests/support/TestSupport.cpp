@@ -77,7 +77,9 @@ ScopedPlugins::~ScopedPlugins()
 
 void ScopedPlugins::Copy(const wxString& fixture, const wxString& name)
 {
-    wxCopyFile(wxString(wxS(SORVANDINE_TEST_BINARY_DIR)) + wxS("/fixture-plugins/") + fixture, m_path + name);
+    const wxString from =
+        fixture.StartsWith(wxS("/")) ? fixture : wxString(wxS(SORVANDINE_TEST_BINARY_DIR)) + wxS("/fixture-plugins/") + fixture;
+    wxCopyFile(from, m_path + name);
 }
 
 void ScopedPlugins::Write(const wxString& name, const std::string& text) { WriteFile(m_path + name, text); }

@@ -60,7 +60,7 @@ private:
 class ScopedPlugins
 {
 public:
-    /// files: fixture library name -> name in the plugins folder.
+    /// files: fixture library name (or an absolute path) -> name in the plugins folder.
     using Files = std::vector<std::pair<wxString, wxString>>;
     explicit ScopedPlugins(const Files& files, bool install = true);
     ~ScopedPlugins();
