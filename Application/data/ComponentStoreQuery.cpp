@@ -131,28 +131,28 @@ bool CComponentStore::MatchesFilter(const ComponentFilter* filter, ComponentEntr
         return true;
 
     // The first category found in either list decides; a calendar's visual category comes first.
+    // A verdict: 1 shows the item, 0 hides it, -1 leaves it to the next category.
+    auto verdict = [filter](const wxString& category) {
+        if (category.empty())
+            return -1;
+        if (filter->excludedCategories.Index(category) != wxNOT_FOUND)
+            return 0;
+        return filter->includedCategories.Index(category) != wxNOT_FOUND ? 1 : -1;
+    };
     for (void* calendar : entry->calendars)
     {
-        const wxString& category = static_cast<CCalendarHandler*>(calendar)->visualCategory;
-        if (category.empty())
-            continue;
-        if (filter->excludedCategories.Index(category) != wxNOT_FOUND)
-            return false;
-        if (filter->includedCategories.Index(category) != wxNOT_FOUND)
-            return true;
+        const int decided = verdict(static_cast<CCalendarHandler*>(calendar)->visualCategory);
+        if (decided != -1)
+            return decided == 1;
     }
     for (icalproperty* p = icalcomponent_get_first_property(entry->component, ICAL_CATEGORIES_PROPERTY); p;
          p = icalcomponent_get_next_property(entry->component, ICAL_CATEGORIES_PROPERTY))
     {
         icalvalue* value = icalproperty_get_value(p);
         const char* text = value ? icalvalue_as_ical_string(value) : nullptr;
-        const wxString category = text ? wxString::FromUTF8(text) : wxString();
-        if (category.empty())
-            continue;
-        if (filter->excludedCategories.Index(category) != wxNOT_FOUND)
-            return false;
-        if (filter->includedCategories.Index(category) != wxNOT_FOUND)
-            return true;
+        const int decided = verdict(text ? wxString::FromUTF8(text) : wxString());
+        if (decided != -1)
+            return decided == 1;
     }
     return filter->includedCategories.empty();
 }
