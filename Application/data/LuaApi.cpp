@@ -34,7 +34,7 @@ const wxString MESSAGE_CAPTION = wxS("Sorvandine");
 constexpr int VERSION_MAJOR = 2;
 constexpr int VERSION_MINOR = 5;
 constexpr int VERSION_REVISION = 0;
-constexpr int VERSION_BUILD = 75;
+constexpr int VERSION_BUILD = SORVANDINE_BUILD; // the build every plug-in must match
 
 /// Menu commands Sorvandine_OpenDialog sends, by dialog name (compared without regard to case).
 struct DialogCommand
