@@ -1,5 +1,5 @@
 // Sorvandine2: the program's entry point; everything else lives in the application library.
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 
 #include <wx/app.h>
 

@@ -4,7 +4,7 @@
 // from the built program folder as the program loads it. Target: Reload at most 1.3 times the parse.
 #include "CalendarHandler.h"
 #include "PluginSetting.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "data/ComponentStore.h"
 
 #include <benchmark/benchmark.h>

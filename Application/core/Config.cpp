@@ -3,7 +3,7 @@
 #include "core/Config.h"
 #include "core/ConfigAccess.h"
 #include "core/Log.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 
 #include <wx/ffile.h>

@@ -3,7 +3,7 @@
 #include "core/Config.h"
 #include "core/ConfigAccess.h"
 #include "core/Log.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "data/ComponentStore.h"
 #include "data/PluginManager.h"
 #include "CalendarHandler.h"

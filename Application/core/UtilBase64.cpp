@@ -1,7 +1,7 @@
 // Application core: the Base64 coder and the installation's random seed (key material for stored
 // passwords). The machine identifier, the third piece of that key material, is in the window layer.
 #include "core/Base64.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "platform/FileAccess.h"
 #include "platform/SystemRandom.h"

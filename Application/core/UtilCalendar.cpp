@@ -1,6 +1,6 @@
 // Application core: what a calendar can do, from its plug-in's support flags.
 #include "core/Util.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "data/PluginManager.h"
 #include "CalendarHandler.h"
 

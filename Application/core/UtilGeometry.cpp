@@ -3,7 +3,7 @@
 // corner of the whole desktop. Displays come from CDisplayInfo, settings from the settings object.
 #include "core/Util.h"
 #include "core/Config.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "platform/DisplayInfo.h"
 #include "windows/WindowBase.h"
 

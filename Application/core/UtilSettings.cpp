@@ -2,7 +2,7 @@
 // application's settings object (global values; no skin, no window), or a pinned set.
 #include "core/UtilSettings.h"
 #include "core/Config.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 
 namespace
 {

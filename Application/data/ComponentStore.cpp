@@ -4,7 +4,7 @@
 
 #include "CalendarHandler.h"
 #include "core/Log.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "skin/WindowSet.h"
 #include "windows/WindowAlarm.h"
 

@@ -3,7 +3,7 @@
 #include "data/ComponentStore.h"
 #include "core/Config.h"
 #include "core/Log.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/PluginManager.h"
 #include "skin/WindowSet.h"

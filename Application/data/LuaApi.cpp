@@ -7,9 +7,9 @@
 
 #include "CalendarHandler.h"
 #include "core/Config.h"
-#include "core/ControlWindow.h"
+#include "app/ControlWindow.h"
 #include "core/MessageFunnel.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "platform/Desktop.h"

@@ -4,7 +4,7 @@
 #include "data/LuaApiPrivate.h"
 
 #include "CalendarHandler.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 

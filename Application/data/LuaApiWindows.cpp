@@ -4,8 +4,8 @@
 #include "data/LuaApiPrivate.h"
 
 #include "core/Config.h"
-#include "core/ControlWindow.h"
-#include "core/Sorvandine.h"
+#include "app/ControlWindow.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "dialogs/ContextMenu.h"
 #include "skin/Skin.h"

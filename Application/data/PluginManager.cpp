@@ -1,7 +1,7 @@
 // Calendar data: scanning, loading and unloading the calendar plug-in libraries.
 #include "data/PluginManager.h"
 #include "core/Log.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "dialogs/DialogMessage.h"
 #include "CalendarHandler.h"

@@ -3,9 +3,9 @@
 // event to the control window, whose pending-event queue is safe to fill from any thread.
 #include "data/SorvandineExports.h"
 #include "core/Config.h"
-#include "core/ControlWindow.h"
+#include "app/ControlWindow.h"
 #include "core/Log.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "data/PasswordEncoding.h"

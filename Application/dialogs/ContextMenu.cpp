@@ -1,6 +1,6 @@
 // Dialogs: the popup menu, which keeps the tooltip window closed while it lives.
 #include "dialogs/ContextMenu.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "skin/WindowSet.h"
 #include "windows/WindowTooltip.h"
 

@@ -3,7 +3,7 @@
 #include "skin/SkinInfo.h"
 #include "skin/WindowSet.h"
 #include "core/Log.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/LuaApi.h"
 

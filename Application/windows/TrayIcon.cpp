@@ -1,7 +1,7 @@
 // Skin windows: the tray icon.
 #include "windows/TrayIcon.h"
-#include "core/ControlWindow.h"
-#include "core/Sorvandine.h"
+#include "app/ControlWindow.h"
+#include "app/Sorvandine.h"
 
 #include <wx/menu.h>
 

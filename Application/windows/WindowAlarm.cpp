@@ -1,7 +1,7 @@
 // Skin windows: the alarm window.
 #include "windows/WindowAlarm.h"
 #include "core/Config.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 
 CWindowAlarm::CWindowAlarm() : CWindowBase(wxS("Alarm"), wxEmptyString) {}

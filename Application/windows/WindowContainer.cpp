@@ -1,9 +1,9 @@
 // Skin windows: the container window.
 #include "windows/WindowContainer.h"
 #include "windows/Item.h"
-#include "core/ControlWindow.h"
+#include "app/ControlWindow.h"
 #include "core/Log.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 
 #include <wx/menu.h>
 

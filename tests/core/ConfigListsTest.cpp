@@ -2,7 +2,7 @@
 // (which creates the calendars' handlers through their plug-ins) and writing the lists back.
 #include "core/Config.h"
 #include "core/CoreTestSupport.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "data/ComponentStore.h"
 #include "CalendarHandler.h"
 

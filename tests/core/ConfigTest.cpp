@@ -3,7 +3,7 @@
 // language key, the settings dump and the grid filter.
 #include "CoreTestSupport.h"
 #include "core/Config.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

@@ -3,7 +3,7 @@
 // window manager for maximizing and iconizing).
 #include "core/Util.h"
 #include "core/Config.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "support/TestSupport.h"
 #include "windows/WindowBase.h"
 

@@ -3,7 +3,7 @@
 // that arrive from inside a handler while a commit runs.
 #include "core/Config.h"
 #include "core/CoreTestSupport.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "data/PluginManager.h"
 #include "StoreTestSupport.h"
 

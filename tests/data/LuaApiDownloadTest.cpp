@@ -2,7 +2,7 @@
 // result to the script's function (or first to a skin as an image).
 #include "data/LuaTestSupport.h"
 
-#include "core/DownloadThread.h"
+#include "app/DownloadThread.h"
 
 #include <wx/image.h>
 #include <wx/socket.h>

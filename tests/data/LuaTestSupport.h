@@ -5,9 +5,9 @@
 
 #include "CalendarHandler.h"
 #include "core/Config.h"
-#include "core/ControlWindow.h"
+#include "app/ControlWindow.h"
 #include "core/CoreTestSupport.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "data/ComponentStore.h"
 #include "data/LuaApi.h"
 #include "skin/Skin.h"

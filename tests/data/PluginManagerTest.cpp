@@ -1,7 +1,7 @@
 // Tests of the plug-in manager against fixture libraries: scanning, warnings, loading on first use,
 // handler creation, duplicate names and unloading.
 #include "data/PluginManager.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "support/TestSupport.h"
 #include "CalendarHandler.h"
 

@@ -4,7 +4,7 @@
 
 #include "CalendarHandler.h"
 #include "core/Log.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "core/UtilSettings.h"
 #include "data/ComponentStore.h"

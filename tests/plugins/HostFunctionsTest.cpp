@@ -4,7 +4,7 @@
 // caller frees, identifiers, stored passwords and proxy settings, and the file dialog.
 #include "PluginTestSupport.h"
 #include "core/Config.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "data/SorvandineExports.h"
 #include "dialogs/DialogMessage.h"
 #include "windows/WindowImplWin32.h"

@@ -3,8 +3,8 @@
 // overridden occurrences kept, a first write creating the file, failures leaving the file as it was),
 // import, export, settings and the plug-in's exports.
 #include "PluginTestSupport.h"
-#include "core/ControlWindow.h"
-#include "core/Sorvandine.h"
+#include "app/ControlWindow.h"
+#include "app/Sorvandine.h"
 #include "data/ComponentStore.h"
 
 #include <gtest/gtest.h>

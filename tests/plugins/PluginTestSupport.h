@@ -6,7 +6,7 @@
 #include "CalendarHandler.h"
 #include "PluginSetting.h"
 #include "core/Log.h"
-#include "core/ControlWindow.h"
+#include "app/ControlWindow.h"
 #include "data/ComponentStore.h"
 #include "support/TestSupport.h"
 

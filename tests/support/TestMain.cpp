@@ -1,7 +1,7 @@
 // Test support: the test programs' main. Starts the toolkit with the application object (without its
 // start-up), so tests can use windows, wxGetApp() and the program's folders.
 #include "core/Log.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>

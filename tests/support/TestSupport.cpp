@@ -1,11 +1,11 @@
 // Test support: helpers shared by every test program.
 #include "support/TestSupport.h"
 #include "core/Log.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "data/PluginManager.h"
 #include "core/Config.h"
-#include "core/ControlWindow.h"
-#include "core/Sorvandine.h"
+#include "app/ControlWindow.h"
+#include "app/Sorvandine.h"
 #include "data/ComponentStore.h"
 
 #include <wx/app.h>

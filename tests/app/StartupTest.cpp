@@ -1,6 +1,6 @@
 // Tests of the application object: the folder rule, GetPath, and the real program's start-up and
 // shut-down in a child process (settings file, log, layouts, instance check, signals).
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "platform/Process.h"
 #include "support/TestSupport.h"
 
@@ -112,7 +112,7 @@ TEST(CrashRecord, FatalSignalWritesTheRecordAndEndsByThatSignal)
     }
 }
 
-#include "core/ProgramRun.h"
+#include "app/ProgramRun.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 // Application core: rebuilding the running program from the settings (plug-ins, calendars, language,
 // skins, scripts) guarded by the crash marker, and the first-run defaults.
 #include "core/Config.h"
-#include "core/ControlWindow.h"
+#include "app/ControlWindow.h"
 #include "core/Log.h"
 #include "core/MessageFunnel.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "data/LuaApi.h"

@@ -1,6 +1,6 @@
 // Application core: finding the skin windows of the current set by the names scripts use, their link
 // targets, and placing one window on the screen.
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Config.h"
 #include "core/Util.h"
 #include "platform/DisplayInfo.h"

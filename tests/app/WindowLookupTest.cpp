@@ -1,7 +1,7 @@
 // Tests of finding skin windows by the names scripts use and of placing one window.
 #include "core/Config.h"
 #include "core/CoreTestSupport.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "skin/WindowSet.h"
 #include "windows/WindowContainer.h"
 

@@ -1,9 +1,9 @@
 // Tests of the control window: commands posted from other threads, the heartbeat (commit, deferred
 // settings write, day change), the resume path, the write-setting and message commands.
 #include "core/Config.h"
-#include "core/ControlWindow.h"
+#include "app/ControlWindow.h"
 #include "core/CoreTestSupport.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "dialogs/DialogMessage.h"

@@ -1,11 +1,11 @@
 // Application core: the hidden control window: command events, heartbeat and timers, script timers
 // and global script event handlers.
-#include "core/ControlWindow.h"
+#include "app/ControlWindow.h"
 #include "core/Action.h"
 #include "core/Config.h"
-#include "core/DownloadThread.h"
+#include "app/DownloadThread.h"
 #include "core/Log.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "data/LuaApi.h"

@@ -1,10 +1,10 @@
 // Application core: the download thread, and the control window's script downloads: starting them and
 // handing their results to the scripts.
-#include "core/DownloadThread.h"
+#include "app/DownloadThread.h"
 #include "core/Config.h"
-#include "core/ControlWindow.h"
+#include "app/ControlWindow.h"
 #include "core/Log.h"
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/LuaApi.h"
 #include "data/PasswordEncoding.h"

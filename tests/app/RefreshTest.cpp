@@ -1,6 +1,6 @@
 // Tests of refresh and the first run through the real program: the settings file a first run writes,
 // the crash marker's questions, and a user script that stores an event in the default calendar.
-#include "core/ProgramRun.h"
+#include "app/ProgramRun.h"
 
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>

@@ -1,8 +1,8 @@
 // Application core: the application object: folders, start-up, shut-down and the command line.
-#include "core/Sorvandine.h"
+#include "app/Sorvandine.h"
 #include "core/Action.h"
 #include "core/Config.h"
-#include "core/ControlWindow.h"
+#include "app/ControlWindow.h"
 #include "core/IPCServer.h"
 #include "core/Log.h"
 #include "core/MessageFunnel.h"
