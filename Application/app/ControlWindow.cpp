@@ -12,7 +12,7 @@
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
 #include "platform/PowerMonitor.h"
-#include "skin/WindowSet.h"
+#include "windows/WindowSet.h"
 #include "windows/TrayIcon.h"
 #include "windows/WindowTooltip.h"
 #include "CalendarHandler.h"
@@ -27,8 +27,6 @@ extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
 }
-
-wxDEFINE_EVENT(wxEVT_CONTROL_COMMAND, wxCommandEvent);
 
 namespace
 {
@@ -85,11 +83,6 @@ wxTimer& CControlWindow::GetTimer(int id)
     case TIMER_TRAY_POPUP: return m_TrayPopupTimer;
     default: return m_TickTimer;
     }
-}
-
-void CControlWindow::Post(const wxCommandEvent& event)
-{
-    if (CControlWindow* window = wxGetApp().GetControlWindow()) window->GetEventHandler()->AddPendingEvent(event);
 }
 
 void CControlWindow::CheckForUpdates() {}

@@ -9,6 +9,8 @@
 #include <wx/timer.h>
 #include <wx/power.h>
 
+#include "core/Commands.h"
+
 #include <memory>
 #include <vector>
 
@@ -19,22 +21,6 @@ class CDialogMessage;
 class CResumeDetector;
 class ComponentEntry;
 class CDownloadThread;
-
-/// The program's own command event type; the ids below say what to do.
-wxDECLARE_EVENT(wxEVT_CONTROL_COMMAND, wxCommandEvent);
-
-enum ControlCommandId
-{
-    ID_CMD_RUN_ACTION = 2000,        ///< client data: a CAction owned by the handler
-    ID_CMD_REFRESH = 2001,
-    ID_CMD_MESSAGE = 2002,           ///< string: header "\n" body; extra long: message style
-    ID_CMD_INSTALL_FILE = 2003,      ///< string: file; integer: 1 when quiet
-    ID_CMD_RELOAD_COMPONENTS = 2004, ///< string: calendar id, empty for every calendar
-    ID_CMD_WRITE_SETTING = 2005,     ///< string: group ";" key ";" value
-    ID_CMD_QUICK_ADD = 2006,         ///< string: quick-add text; integer: 1 when quiet
-    ID_CMD_SCRIPT_DOWNLOAD = 2007,   ///< client data: the download thread
-    ID_CMD_VERSION_CHECK = 2008,     ///< client data: the download thread
-};
 
 /// Timer ids of the control window (skin windows use 300-307 and 313).
 enum ControlTimerId
@@ -88,9 +74,6 @@ public:
     wxMenu* CreateMenu(CWindowBase* window, const wxPoint& point);
     /// Runs one menu command.
     void OnCommand(wxCommandEvent& event);
-
-    /// Posts a command event to the GUI thread (safe from any thread).
-    static void Post(const wxCommandEvent& event);
 
     void OnRunAction(wxCommandEvent& event);
     void OnRefresh(wxCommandEvent& event);

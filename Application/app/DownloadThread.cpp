@@ -9,7 +9,7 @@
 #include "data/LuaApi.h"
 #include "data/PasswordEncoding.h"
 #include "skin/Skin.h"
-#include "skin/WindowSet.h"
+#include "windows/WindowSet.h"
 
 #include <wx/ffile.h>
 

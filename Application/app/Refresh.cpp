@@ -13,7 +13,7 @@
 #include "skin/Skin.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
-#include "skin/WindowSet.h"
+#include "windows/WindowSet.h"
 #include "windows/WindowContainer.h"
 #include "CalendarHandler.h"
 #include "PluginSetting.h"
@@ -79,7 +79,7 @@ bool CSorvandine::Refresh()
     const int marker = CConfig::GetRefreshStep();
     if (marker == REFRESH_SKINS_LOADED)
     {
-        CDialogMessage dialog(m_ControlWindow, wxID_ANY, wxS("Sorvandine"));
+        CDialogMessage dialog(m_ControlWindow.get(), wxID_ANY, wxS("Sorvandine"));
         dialog.AddButton(wxID_YES, _("&Reset"));
         dialog.AddButton(wxID_NO, _("&Keep"));
         dialog.AddMessage(wxICON_QUESTION, _("Startup error!"),
@@ -88,8 +88,7 @@ bool CSorvandine::Refresh()
         if (dialog.ShowModal() == wxID_YES) CConfig::ResetSettings();
     }
 
-    delete m_Locale;
-    m_Locale = new wxLocale;
+    m_Locale = std::make_unique<wxLocale>();
     {
         wxLogNull quiet; // a language the system lacks is no error of ours
         m_Locale->Init(CConfig::ToToolkitLanguage(CConfig::GetLanguage()));
@@ -107,7 +106,7 @@ bool CSorvandine::Refresh()
     }
     if (m_Config->FirstRun) SetDefaults(false);
     if (marker == REFRESH_LOADING_SKINS &&
-        CDialogMessage::AskYesNo(m_ControlWindow, _("Startup error!"),
+        CDialogMessage::AskYesNo(m_ControlWindow.get(), _("Startup error!"),
                                  _("Sorvandine was not able to load the selected skin. Do you want to use the "
                                    "default skin instead?")) == wxID_YES)
         SetDefaults(true);
@@ -122,8 +121,7 @@ bool CSorvandine::Refresh()
         return false;
     }
     CConfig::SetRefreshStep(REFRESH_SKINS_LOADED);
-    delete m_WindowSet;
-    m_WindowSet = windows;
+    SetWindowSet(windows);
 
     wxPropertyGrid::SetBoolChoices(_("Yes"), _("No"));
     const wxDateTime now = CUtil::Now();
@@ -153,23 +151,24 @@ bool CSorvandine::Refresh()
 
     if (m_LuaState)
     {
-        Lua_RegisterFunctions(m_LuaState);
+        lua_State* L = m_LuaState.get();
+        Lua_RegisterFunctions(L);
         {
             ScopedWorkingFolder programFolder(GetPath(PATH_PROGRAM));
-            m_SkinManager->LoadScripts(m_LuaState);
+            m_SkinManager->LoadScripts(L);
         }
         for (auto& skin : m_WindowSet->Skins)
         {
-            skin.second->LoadScripts(m_LuaState);
+            skin.second->LoadScripts(L);
             skin.second->ReadCategories();
         }
-        Lua_DumpGlobals(m_LuaState);
+        Lua_DumpGlobals(L);
     }
 
     m_ControlWindow->RegisterHotkeys();
     Redraw(true);
-    for (CWindowContainer* window : m_WindowSet->Windows)
-        if (window && window->OnCreate) RunFunction(window->OnCreate);
+    for (const auto& window : m_WindowSet->Windows)
+        if (window && window->OnCreate) RunFunction(window->OnCreate.get());
     CConfig::SetRefreshStep(REFRESH_DONE);
     return true;
 }

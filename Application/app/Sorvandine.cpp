@@ -14,7 +14,7 @@
 #include "dialogs/Dialogs.h"
 #include "platform/Process.h"
 #include "skin/SkinManager.h"
-#include "skin/WindowSet.h"
+#include "windows/WindowSet.h"
 #include "windows/TrayIcon.h"
 #include "windows/WindowContainer.h"
 
@@ -83,19 +83,17 @@ void OnTerminateSignal(int)
 
 CSorvandine& wxGetApp() { return *static_cast<CSorvandine*>(wxApp::GetInstance()); }
 
-CSorvandine::CSorvandine()
-    : m_Config(nullptr), m_SkinManager(nullptr), m_PluginManager(nullptr), m_ComponentStore(nullptr),
-      m_ControlWindow(nullptr), m_TrayIcon(nullptr), m_LogFile(nullptr), m_InstanceChecker(nullptr),
-      m_WindowSet(nullptr), m_AllowMultiple(false), m_LuaState(nullptr), m_Redrawing(false), m_Locale(nullptr),
-      m_HelpController(nullptr), m_IPCServer(nullptr), m_PendingCommand(nullptr)
+void CSorvandine::LuaStateCloser::operator()(lua_State* state) const
 {
+    if (state) lua_close(state);
 }
+
+CSorvandine::CSorvandine() = default;
 
 CSorvandine::~CSorvandine()
 {
-    if (m_LuaState) lua_close(m_LuaState);
-    delete m_Locale;
-    delete m_PendingCommand;
+    m_LuaState.reset();
+    m_Locale.reset();
     icalmemory_free_ring();
     free_zone_directory();
 }
@@ -223,13 +221,13 @@ bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
     const int quiet = m_QuietPrefix.empty() ? 0 : 1;
     if (hasInstall || hasImport)
     {
-        m_PendingCommand = new wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_INSTALL_FILE);
+        m_PendingCommand = std::make_unique<wxCommandEvent>(wxEVT_CONTROL_COMMAND, ID_CMD_INSTALL_FILE);
         m_PendingCommand->SetString(hasInstall ? install : import);
         m_PendingCommand->SetInt(quiet);
     }
     else if (hasAdd && !hasExecute)
     {
-        m_PendingCommand = new wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_QUICK_ADD);
+        m_PendingCommand = std::make_unique<wxCommandEvent>(wxEVT_CONTROL_COMMAND, ID_CMD_QUICK_ADD);
         m_PendingCommand->SetString(add);
         m_PendingCommand->SetInt(quiet);
     }
@@ -254,12 +252,12 @@ bool CSorvandine::Startup()
     if (!m_AllowMultiple)
     {
         ToolkitLogOff quiet;
-        m_InstanceChecker = new wxSingleInstanceChecker;
+        m_InstanceChecker = std::make_unique<wxSingleInstanceChecker>();
         const bool created =
             m_InstanceChecker->Create(wxString::Format(wxS("Sorvandine2-%s"), wxGetUserId()), m_ConfigFolder);
         if (created && m_InstanceChecker->IsAnotherRunning())
         {
-            Release(m_InstanceChecker);
+            m_InstanceChecker.reset();
             if (CDialogMessage::AskYesNo(nullptr, _("Do you want to start another instance?"),
                                          _("Sorvandine seems to be already running. You can start another instance "
                                            "by selecting 'Yes'.")) == wxID_NO)
@@ -298,20 +296,18 @@ bool CSorvandine::Startup()
     }
 
     // 9. The settings object with its built-in defaults (the refresh reads the file).
-    m_Config = new CConfig;
+    m_Config = std::make_unique<CConfig>();
 
     // 10. The log file, truncated at every start.
     {
         ToolkitLogOff quiet;
-        auto* logFile = new wxFFile(m_LogFolder + LOG_FILE_NAME, wxS("w"));
+        auto logFile = std::make_unique<wxFFile>(m_LogFolder + LOG_FILE_NAME, wxS("w"));
         if (logFile->IsOpened())
         {
-            m_LogFile = logFile;
+            m_LogFile = std::move(logFile);
             SetLogFile(m_LogFile->fp());
             Platform::SetCrashLogDescriptor(fileno(m_LogFile->fp()));
         }
-        else
-            delete logFile;
     }
     if (!m_LogFile) wxLog::EnableLogging(false);
 
@@ -329,7 +325,7 @@ bool CSorvandine::Startup()
     wxInitAllImageHandlers();
 
     // 14. The help book.
-    m_HelpController = new wxHtmlHelpController;
+    m_HelpController = std::make_unique<wxHtmlHelpController>();
     const wxString helpBook = GetPath(PATH_PROGRAM) + wxS("sorvandine2.htb");
     if (wxFileName::FileExists(helpBook))
         m_HelpController->AddBook(wxFileName(helpBook), false);
@@ -365,12 +361,12 @@ bool CSorvandine::Startup()
     LogTime(LOG_DEBUG, wxS("Display month:"), m_DisplayDate, false);
 
     // 19. The main objects, in this order.
-    m_ControlWindow = new CControlWindow;
-    m_SkinManager = new CSkinManager;
-    m_PluginManager = new CPluginManager;
-    m_ComponentStore = new CComponentStore;
-    m_TrayIcon = new CTrayIcon;
-    m_IPCServer = new CIPCServer;
+    SetControlWindow(new CControlWindow);
+    m_SkinManager = std::make_unique<CSkinManager>();
+    SetPluginManager(new CPluginManager);
+    SetComponentStore(new CComponentStore);
+    m_TrayIcon = std::make_unique<CTrayIcon>();
+    m_IPCServer = std::make_unique<CIPCServer>();
     m_IPCServer->Create(IPC_SERVICE);
 
     // 20.
@@ -382,8 +378,8 @@ bool CSorvandine::Startup()
     // 22. A command held from the command line runs once the main loop starts.
     if (m_PendingCommand)
     {
-        m_ControlWindow->GetEventHandler()->AddPendingEvent(*m_PendingCommand);
-        Release(m_PendingCommand);
+        CCommandTarget::Post(*m_PendingCommand);
+        m_PendingCommand.reset();
     }
 
     // 23.
@@ -412,18 +408,18 @@ int CSorvandine::OnExit()
 void CSorvandine::Shutdown()
 {
     CloseDialogs();
-    Release(m_IPCServer);
+    m_IPCServer.reset();
     if (m_HelpController)
     {
         m_HelpController->Quit();
-        Release(m_HelpController);
+        m_HelpController.reset();
     }
-    Release(m_TrayIcon);
-    Release(m_WindowSet);
+    m_TrayIcon.reset();
+    SetWindowSet(nullptr);
     // The store (and every calendar handler with its threads) goes before the plug-in libraries.
-    Release(m_ComponentStore);
-    Release(m_SkinManager);
-    Release(m_PluginManager);
+    SetComponentStore(nullptr);
+    m_SkinManager.reset();
+    SetPluginManager(nullptr);
     // A change made in the last second before quitting still waits for its deferred write.
     if (m_Config) m_Config->WritePendingSettings();
     delete wxConfigBase::Set(nullptr);
@@ -432,61 +428,56 @@ void CSorvandine::Shutdown()
     {
         SetLogFile(nullptr);
         Platform::SetCrashLogDescriptor(-1);
-        Release(m_LogFile);
+        m_LogFile.reset();
     }
-    Release(m_Config);
-    if (m_ControlWindow)
-    {
-        m_ControlWindow->Destroy();
-        m_ControlWindow = nullptr;
-    }
-    Release(m_InstanceChecker);
+    SetConfig(nullptr);
+    SetControlWindow(nullptr);
+    m_InstanceChecker.reset();
 }
 
 
 void CSorvandine::SetConfig(CConfig* config)
 {
-    delete m_Config;
-    m_Config = config;
+    if (config == m_Config.get()) return;
+    m_Config.reset(config);
 }
 
 void CSorvandine::SetPluginManager(CPluginManager* manager)
 {
-    delete m_PluginManager;
-    m_PluginManager = manager;
+    if (manager == m_PluginManager.get()) return;
+    m_PluginManager.reset(manager);
 }
 
 void CSorvandine::SetComponentStore(CComponentStore* store)
 {
-    delete m_ComponentStore;
-    m_ComponentStore = store;
+    if (store == m_ComponentStore.get()) return;
+    m_ComponentStore.reset(store);
 }
 
 void CSorvandine::SetControlWindow(CControlWindow* window)
 {
-    if (m_ControlWindow) m_ControlWindow->Destroy();
-    m_ControlWindow = window;
+    if (window == m_ControlWindow.get()) return;
+    // Posts from other threads go to the new window from now on, and never to a destroyed one.
+    CCommandTarget::Set(window);
+    m_ControlWindow.reset(window);
 }
 
 void CSorvandine::SetWindowSet(CWindowSet* set)
 {
-    if (set == m_WindowSet) return;
-    delete m_WindowSet;
-    m_WindowSet = set;
+    if (set == m_WindowSet.get()) return;
+    m_WindowSet.reset(set);
 }
 
 void CSorvandine::SetLocale(wxLocale* locale)
 {
-    if (locale == m_Locale) return;
-    delete m_Locale;
-    m_Locale = locale;
+    if (locale == m_Locale.get()) return;
+    m_Locale.reset(locale);
 }
 
 void CSorvandine::SetLuaState(lua_State* state)
 {
-    if (state == m_LuaState) return;
-    if (m_LuaState) lua_close(m_LuaState);
-    m_LuaState = state;
+    if (state == m_LuaState.get()) return;
+    m_LuaState.reset(state);
     ++m_LuaStateSerial;
 }
 
@@ -494,7 +485,7 @@ void CSorvandine::Redraw(bool full)
 {
     if (!m_WindowSet) return;
     m_Redrawing = true;
-    for (CWindowContainer* window : m_WindowSet->Windows)
+    for (const auto& window : m_WindowSet->Windows)
         if (window) window->Redraw(full, full);
     m_Redrawing = false;
 }
@@ -521,7 +512,7 @@ int CallAction(lua_State* L)
 void CSorvandine::RunFunction(const CAction* action)
 {
     if (!action || !m_LuaState) return;
-    lua_State* L = m_LuaState;
+    lua_State* L = m_LuaState.get();
     CLuaCallScope scope;
     if (lua_cpcall(L, CallAction, const_cast<CAction*>(action)) != 0)
     {

@@ -7,6 +7,9 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "core/OwnedWindow.h"
+
+#include <memory>
 #include <vector>
 
 class CConfig;
@@ -104,8 +107,9 @@ public:
     /// Writes the crash record of a fatal signal; the process then ends by that signal.
     static void ExceptionFilter(int signal);
 
-    /// Put an owned object in place of the current one (which is deleted). Start-up creates these
-    /// itself; parts of the program that run without the full start-up (tests) install their own.
+    /// Put an object in place of the current one (which is deleted); the application owns it from
+    /// then on. Start-up creates these itself; parts of the program that run without the full
+    /// start-up (tests) install their own.
     void SetConfig(CConfig* config);
     void SetPluginManager(CPluginManager* manager);
     void SetComponentStore(CComponentStore* store);
@@ -117,17 +121,17 @@ public:
     /// Changes with every SetLuaState: a registry reference made in one state is no use in another.
     unsigned GetLuaStateSerial() const { return m_LuaStateSerial; }
 
-    CConfig* GetConfig() const { return m_Config; }
-    CSkinManager* GetSkinManager() const { return m_SkinManager; }
-    CPluginManager* GetPluginManager() const { return m_PluginManager; }
-    CComponentStore* GetComponentStore() const { return m_ComponentStore; }
-    CControlWindow* GetControlWindow() const { return m_ControlWindow; }
-    CTrayIcon* GetTrayIcon() const { return m_TrayIcon; }
+    CConfig* GetConfig() const { return m_Config.get(); }
+    CSkinManager* GetSkinManager() const { return m_SkinManager.get(); }
+    CPluginManager* GetPluginManager() const { return m_PluginManager.get(); }
+    CComponentStore* GetComponentStore() const { return m_ComponentStore.get(); }
+    CControlWindow* GetControlWindow() const { return m_ControlWindow.get(); }
+    CTrayIcon* GetTrayIcon() const { return m_TrayIcon.get(); }
     const wxDateTime& GetDisplayDate() const { return m_DisplayDate; }
-    CWindowSet* GetWindowSet() const { return m_WindowSet; }
-    lua_State* GetLuaState() const { return m_LuaState; }
+    CWindowSet* GetWindowSet() const { return m_WindowSet.get(); }
+    lua_State* GetLuaState() const { return m_LuaState.get(); }
     bool IsRedrawing() const { return m_Redrawing; }
-    wxLocale* GetLocale() const { return m_Locale; }
+    wxLocale* GetLocale() const { return m_Locale.get(); }
     const wxString& GetSettingsPath() const { return m_SettingsPath; }
 
 private:
@@ -138,35 +142,34 @@ private:
     /// Offers to import the event files an older version left in %APPDATA%.
     void ImportOldVersionFiles();
 
-    /// Deletes the object and clears the pointer, in the order OnExit needs.
-    template <typename T> static void Release(T*& object)
+    /// Closes a script state.
+    struct LuaStateCloser
     {
-        delete object;
-        object = nullptr;
-    }
+        void operator()(lua_State* state) const;
+    };
 
-    CConfig* m_Config;
-    CSkinManager* m_SkinManager;
-    CPluginManager* m_PluginManager;
-    CComponentStore* m_ComponentStore;
-    CControlWindow* m_ControlWindow;
-    CTrayIcon* m_TrayIcon;
-    wxFFile* m_LogFile;
+    std::unique_ptr<CConfig> m_Config;
+    std::unique_ptr<CSkinManager> m_SkinManager;
+    std::unique_ptr<CPluginManager> m_PluginManager;
+    std::unique_ptr<CComponentStore> m_ComponentStore;
+    WindowPtr<CControlWindow> m_ControlWindow;
+    std::unique_ptr<CTrayIcon> m_TrayIcon;
+    std::unique_ptr<wxFFile> m_LogFile;
     wxDateTime m_DisplayDate;
-    wxSingleInstanceChecker* m_InstanceChecker;
-    CWindowSet* m_WindowSet;
-    bool m_AllowMultiple;
-    lua_State* m_LuaState;
+    std::unique_ptr<wxSingleInstanceChecker> m_InstanceChecker;
+    std::unique_ptr<CWindowSet> m_WindowSet;
+    bool m_AllowMultiple = false;
+    std::unique_ptr<lua_State, LuaStateCloser> m_LuaState;
     unsigned m_LuaStateSerial = 0;
     wxString m_LogFolder;
     wxString m_BackupFolder;
     wxString m_ConfigFolder;
     wxString m_SettingsPath;
-    bool m_Redrawing;
-    wxLocale* m_Locale;
-    wxHtmlHelpController* m_HelpController;
-    CIPCServer* m_IPCServer;
-    wxCommandEvent* m_PendingCommand;
+    bool m_Redrawing = false;
+    std::unique_ptr<wxLocale> m_Locale;
+    std::unique_ptr<wxHtmlHelpController> m_HelpController;
+    std::unique_ptr<CIPCServer> m_IPCServer;
+    std::unique_ptr<wxCommandEvent> m_PendingCommand;
 
     wxString m_QuietPrefix;
 };

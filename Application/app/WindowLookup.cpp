@@ -4,7 +4,7 @@
 #include "core/Config.h"
 #include "core/Util.h"
 #include "platform/DisplayInfo.h"
-#include "skin/WindowSet.h"
+#include "windows/WindowSet.h"
 #include "windows/WindowContainer.h"
 
 namespace
@@ -37,7 +37,7 @@ std::vector<CWindowBase*> CSorvandine::FindWindows(const wxString& name) const
     wxString base;
     int instance = 0;
     CUtil::SplitNameNumber(window, base, &instance);
-    for (CWindowContainer* candidate : m_WindowSet->Windows)
+    for (CWindowContainer* candidate : m_WindowSet->GetWindows())
     {
         if (!candidate) continue;
         if (!skin.empty() && candidate->GetSkinName().CmpNoCase(skin) != 0) continue;
@@ -105,7 +105,8 @@ bool CSorvandine::PlaceWindow(CWindowBase* window, bool refreshBackground, wxPoi
 
     if (m_WindowSet)
     {
-        const std::vector<CWindowBase*> all(m_WindowSet->Windows.begin(), m_WindowSet->Windows.end());
+        const std::vector<CWindowContainer*> containers = m_WindowSet->GetWindows();
+        const std::vector<CWindowBase*> all(containers.begin(), containers.end());
         if (CWindowBase* target = GetLinkedWindow(all, window))
             position.y = target->GetPosition().y + target->GetSize().y;
     }

@@ -5,7 +5,7 @@
 #include "CalendarHandler.h"
 #include "core/Log.h"
 #include "app/Sorvandine.h"
-#include "skin/WindowSet.h"
+#include "windows/WindowSet.h"
 #include "windows/WindowAlarm.h"
 
 #include <algorithm>

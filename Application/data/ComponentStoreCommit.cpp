@@ -6,7 +6,7 @@
 #include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/PluginManager.h"
-#include "skin/WindowSet.h"
+#include "windows/WindowSet.h"
 #include "windows/WindowAlarm.h"
 #include "CalendarHandler.h"
 
@@ -50,7 +50,7 @@ CWindowAlarm* AlarmWindow()
 {
     CSorvandine* app = Application();
     CWindowSet* set = app ? app->GetWindowSet() : nullptr;
-    return set ? set->Alarm : nullptr;
+    return set ? set->Alarm.get() : nullptr;
 }
 } // namespace
 

@@ -14,7 +14,7 @@
 #include "data/ComponentStore.h"
 #include "platform/Desktop.h"
 #include "skin/Skin.h"
-#include "skin/WindowSet.h"
+#include "windows/WindowSet.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 
@@ -55,7 +55,7 @@ CControlWindow* Control() { return wxGetApp().GetControlWindow(); }
 CWindowAlarm* AlarmWindow()
 {
     CWindowSet* set = wxGetApp().GetWindowSet();
-    return set ? set->Alarm : nullptr;
+    return set ? set->Alarm.get() : nullptr;
 }
 
 /// A registry reference to the function argument; released by whoever keeps it.
@@ -245,7 +245,7 @@ int Lua_Redraw(lua_State* L)
 
 int Lua_Refresh(lua_State*)
 {
-    CControlWindow::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
+    CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
     return 0;
 }
 
@@ -354,7 +354,7 @@ int Lua_QuickAdd(lua_State* L)
     if (WarnIf("QuickAdd", text.empty())) return 0;
     wxCommandEvent event(wxEVT_CONTROL_COMMAND, ID_CMD_QUICK_ADD);
     event.SetString(text);
-    CControlWindow::Post(event);
+    CCommandTarget::Post(event);
     return 0;
 }
 
@@ -391,7 +391,7 @@ std::vector<CSkin*> SkinsNamed(const wxString& name)
     std::vector<CSkin*> skins;
     if (CWindowSet* set = wxGetApp().GetWindowSet())
         for (const auto& skin : set->Skins)
-            if (skin.second && skin.second->GetName().CmpNoCase(name) == 0) skins.push_back(skin.second);
+            if (skin.second && skin.second->GetName().CmpNoCase(name) == 0) skins.push_back(skin.second.get());
     return skins;
 }
 } // namespace

@@ -9,7 +9,7 @@
 #include "core/Util.h"
 #include "dialogs/ContextMenu.h"
 #include "skin/Skin.h"
-#include "skin/WindowSet.h"
+#include "windows/WindowSet.h"
 #include "windows/Item.h"
 #include "windows/WindowContainer.h"
 
@@ -137,7 +137,7 @@ int Lua_GetWindows(lua_State* L)
 {
     std::vector<wxString> names;
     if (CWindowSet* set = wxGetApp().GetWindowSet())
-        for (CWindowContainer* window : set->Windows)
+        for (CWindowContainer* window : set->GetWindows())
             if (window) names.push_back(window->GetSkinName() + wxS("::") + window->Id);
     PushTextTable(L, names, 0);
     return 1;
@@ -183,7 +183,7 @@ int Lua_GetAllItems(lua_State* L)
     CWindowContainer* window = FindSingleWindow("GetAllItems", windowName);
     if (!window) return 0;
     std::vector<wxString> ids;
-    for (const CItem* item : window->Items)
+    for (const auto& item : window->Items)
         if (item) ids.push_back(item->Id);
     PushTextTable(L, ids, 0);
     return 1;

@@ -349,7 +349,7 @@ CLuaCallScope::~CLuaCallScope()
     if (--g_callDepth == 0 && g_refreshDeferred)
     {
         g_refreshDeferred = false;
-        CControlWindow::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
+        CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
     }
 }
 

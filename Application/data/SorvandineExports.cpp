@@ -25,7 +25,7 @@ void PostCommand(int id, const wxString& text, long extra = 0)
     wxCommandEvent event(wxEVT_CONTROL_COMMAND, id);
     event.SetString(text.Clone()); // the copy travels to another thread: share no buffer with the caller
     event.SetExtraLong(extra);
-    CControlWindow::Post(event);
+    CCommandTarget::Post(event);
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 // Dialogs: the popup menu, which keeps the tooltip window closed while it lives.
 #include "dialogs/ContextMenu.h"
 #include "app/Sorvandine.h"
-#include "skin/WindowSet.h"
+#include "windows/WindowSet.h"
 #include "windows/WindowTooltip.h"
 
 namespace
@@ -11,7 +11,7 @@ int g_openMenus = 0;
 CWindowTooltip* Tooltip()
 {
     CWindowSet* set = wxTheApp ? wxGetApp().GetWindowSet() : nullptr;
-    return set ? set->Tooltip : nullptr;
+    return set ? set->Tooltip.get() : nullptr;
 }
 } // namespace
 

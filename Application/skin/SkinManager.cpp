@@ -1,7 +1,7 @@
 // Skin model: finding skins, loading the active ones and running the user's scripts.
 #include "skin/SkinManager.h"
 #include "skin/SkinInfo.h"
-#include "skin/WindowSet.h"
+#include "windows/WindowSet.h"
 #include "core/Log.h"
 #include "app/Sorvandine.h"
 #include "core/Util.h"

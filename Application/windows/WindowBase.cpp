@@ -9,10 +9,7 @@ CWindowBase::CWindowBase(const wxString& id, const wxString& skinName)
 {
 }
 
-CWindowBase::~CWindowBase()
-{
-    if (m_Impl) m_Impl->Destroy();
-}
+CWindowBase::~CWindowBase() = default;
 
 void CWindowBase::Redraw(bool full, bool) { m_Impl->Refresh(full, nullptr); }
 

@@ -2,6 +2,7 @@
 // native window.
 #pragma once
 
+#include "core/OwnedWindow.h"
 #include "windows/WindowImplWin32.h"
 
 wxDECLARE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
@@ -30,7 +31,7 @@ public:
     wxSize GetSize() const { return m_Size; }
     int GetState() const { return m_State; }
     /// The native window.
-    CWindowImplWin32* GetImpl() const { return m_Impl; }
+    CWindowImplWin32* GetImpl() const { return m_Impl.get(); }
 
     /// Draws the window (fully when full).
     virtual void Redraw(bool full, bool refreshBackground);
@@ -40,7 +41,7 @@ public:
     virtual void Hide(bool immediately);
 
 protected:
-    CWindowImplWin32* m_Impl;
+    WindowPtr<CWindowImplWin32> m_Impl;
     wxString m_SkinName;
     wxPoint m_Position;
     wxSize m_Size;

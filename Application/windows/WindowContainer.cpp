@@ -1,6 +1,7 @@
 // Skin windows: the container window.
 #include "windows/WindowContainer.h"
 #include "windows/Item.h"
+#include "core/Action.h"
 #include "app/ControlWindow.h"
 #include "core/Log.h"
 #include "app/Sorvandine.h"
@@ -13,17 +14,14 @@ CWindowContainer::CWindowContainer(const wxString& id, const wxString& skinName)
     m_Impl->Bind(wxEVT_KEY_UP, &CWindowContainer::OnKeyUp, this);
 }
 
-CWindowContainer::~CWindowContainer()
-{
-    for (CItem* item : Items) delete item;
-}
+CWindowContainer::~CWindowContainer() = default;
 
 bool CWindowContainer::Layout() { return true; }
 
 CItem* CWindowContainer::FindItem(const wxString& id) const
 {
-    for (CItem* item : Items)
-        if (item && item->Id == id) return item;
+    for (const auto& item : Items)
+        if (item && item->Id == id) return item.get();
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "windows/WindowBase.h"
+#include <memory>
 #include <vector>
 
 class CItem;
@@ -30,10 +31,10 @@ public:
     bool SetEventHandler(int reference, int eventIndex, const wxString& data);
     int GetEventHandler(int eventIndex) const;
 
-    /// The window's create-time action, null when the skin gives none (owned).
-    CAction* OnCreate = nullptr;
-    /// Items in drawing order (owned).
-    std::vector<CItem*> Items;
+    /// The window's create-time action, null when the skin gives none.
+    std::unique_ptr<CAction> OnCreate;
+    /// Items in drawing order.
+    std::vector<std::unique_ptr<CItem>> Items;
 
 protected:
     void OnContextMenu(wxContextMenuEvent& event);

@@ -142,7 +142,7 @@ private:
 
 CIcsFileHandler::CIcsFileHandler(wxConfigBase* config, const wchar_t* id, const wchar_t* pluginName)
     : CCalendarHandler(config, id, pluginName), settings{new CPluginSetting, new CPluginSetting, nullptr},
-      monitor(false), monitorThread(nullptr), started(false)
+      monitor(false), started(false)
 {
     ReadConfig();
 }
@@ -183,25 +183,23 @@ void CIcsFileHandler::SetEnabled(bool enable)
 void CIcsFileHandler::StartMonitor()
 {
     const wxString calendarId = id; // the thread asks for a reload of this calendar
-    auto* thread = new MonitorThread(
+    auto thread = std::make_unique<MonitorThread>(
         GetFullPath(), [calendarId] { Sorvandine_ReloadComponents(calendarId); },
         [this](int level, const wxString& text) { HandlerLog(this, level, L"%s", W(text)); });
     const wxThreadError error = thread->Run();
     if (error != wxTHREAD_NO_ERROR)
     {
         HandlerLog(this, HANDLER_LOG_ERROR, L"Unable to start the monitor thread (%i)", static_cast<int>(error));
-        delete thread;
         return;
     }
-    monitorThread = thread;
+    monitorThread = std::move(thread);
 }
 
 void CIcsFileHandler::StopMonitor()
 {
     if (!monitorThread) return;
     monitorThread->QuitThread();
-    delete monitorThread;
-    monitorThread = nullptr;
+    monitorThread.reset();
 }
 
 wxString CIcsFileHandler::GetFullPath() const
@@ -286,7 +284,7 @@ void CIcsFileHandler::WriteFile(const std::function<void(CIcsFile&)>& change)
         return;
     }
 
-    MonitorHold hold(monitorThread);
+    MonitorHold hold(monitorThread.get());
     // The working copy starts as a copy of the file so that it keeps the file's permissions; a
     // calendar that does not exist yet starts empty (an older working copy is not read).
     const wxString workingPath = path + WORKING_COPY_SUFFIX;

@@ -9,6 +9,7 @@
 #include <libical/ical.h>
 
 #include <functional>
+#include <memory>
 
 class CIcsFile;
 class CPluginSetting;
@@ -69,7 +70,7 @@ public:
     CPluginSetting* settings[3]; ///< Filename, Monitor, null
     wxString filename;           ///< as configured (absolute, or relative to the configuration folder)
     bool monitor;                ///< watch the file for outside changes
-    MonitorThread* monitorThread; ///< the running monitor, or null
+    std::unique_ptr<MonitorThread> monitorThread; ///< the running monitor, or null
     bool started;                ///< Start has been called
 
 private:

@@ -89,7 +89,7 @@ TEST_F(ControlWindowTest, CommandsPostedFromAnotherThreadArriveOnTheGuiThreadInO
         {
             wxCommandEvent event(wxEVT_CONTROL_COMMAND, 2009);
             event.SetInt(i);
-            CControlWindow::Post(event);
+            CCommandTarget::Post(event);
         }
     });
     poster.join();
@@ -211,7 +211,7 @@ TEST_F(ControlWindowTest, ABurstOfMessagesGrowsOneBox)
         wxCommandEvent message(wxEVT_CONTROL_COMMAND, ID_CMD_MESSAGE);
         message.SetString(wxString::Format(wxS("Header %d\nBody"), i));
         message.SetExtraLong(wxOK | wxICON_WARNING);
-        CControlWindow::Post(message);
+        CCommandTarget::Post(message);
     }
     ASSERT_TRUE(::Test::WaitFor([&] { return control->MessageDialog && control->MessageDialog->IsShown(); }, 5000));
     ::Test::WaitFor([] { return false; }, 200);

@@ -2,7 +2,7 @@
 #include "core/Config.h"
 #include "core/CoreTestSupport.h"
 #include "app/Sorvandine.h"
-#include "skin/WindowSet.h"
+#include "windows/WindowSet.h"
 #include "windows/WindowContainer.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ protected:
     SizedWindow* Add(const wxString& skin, const wxString& id, const wxSize& size = wxSize(100, 50))
     {
         auto* window = new SizedWindow(skin, id, size);
-        wxGetApp().GetWindowSet()->Windows.push_back(window);
+        wxGetApp().GetWindowSet()->Windows.emplace_back(window);
         return window;
     }
     static std::string Names(const std::vector<CWindowBase*>& windows)

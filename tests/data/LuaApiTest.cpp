@@ -269,7 +269,7 @@ TEST_F(LuaApiBasics, AlarmFunctionsReachTheAlarmWindow)
     CUtil::SetNowOverride(now);
     EXPECT_EQ(Run("assert(next(Sorvandine_GetAlarmItems()) == nil)"), ""); // no window set: empty table
     CWindowSet* set = InstallWindows({});
-    set->Alarm = new CWindowAlarm;
+    set->Alarm = std::make_unique<CWindowAlarm>();
     for (const wxChar* uid : {wxS("a"), wxS("b"), wxS("c"), wxS("d")}) set->Alarm->GetDueAlarms().Add(uid);
     wxGetApp().GetConfig()->AlarmDefaultSnoozeTime = 300;
 

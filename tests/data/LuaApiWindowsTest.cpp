@@ -22,7 +22,7 @@ protected:
         {
             auto* item = new CItem(id);
             item->Rect = wxRect(10, 20, 30, 40);
-            todo->Items.push_back(item);
+            todo->Items.emplace_back(item);
         }
         skin = new CSkin(wxS("Shadow"));
         skin->AddNamedEntry(wxS("Background"), false);

@@ -11,7 +11,7 @@
 #include "data/ComponentStore.h"
 #include "data/LuaApi.h"
 #include "skin/Skin.h"
-#include "skin/WindowSet.h"
+#include "windows/WindowSet.h"
 #include "windows/WindowContainer.h"
 
 #include <gtest/gtest.h>
@@ -138,8 +138,8 @@ protected:
     CWindowSet* InstallWindows(std::vector<CWindowContainer*> windows, std::vector<CSkin*> skins = {})
     {
         auto* set = new CWindowSet;
-        set->Windows = std::move(windows);
-        for (CSkin* skin : skins) set->Skins[skin->GetName()] = skin;
+        for (CWindowContainer* window : windows) set->Windows.emplace_back(window);
+        for (CSkin* skin : skins) set->Skins[skin->GetName()].reset(skin);
         wxGetApp().SetWindowSet(set);
         return set;
     }
