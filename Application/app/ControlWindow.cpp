@@ -8,6 +8,7 @@
 #include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "data/PluginManager.h"
 #include "data/LuaApi.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
@@ -162,7 +163,7 @@ void CControlWindow::OnReloadComponents(wxCommandEvent& event)
     for (const wxString& calendarId : config->CalendarIds)
     {
         CCalendarHandler* handler = store->GetCalendar(calendarId);
-        if (!handler || !handler->enabled || !(CUtil::GetCalendarFlags(handler) & PluginSupportFlags::READ)) continue;
+        if (!handler || !handler->enabled || !(wxGetApp().GetPluginManager()->GetCalendarFlags(handler) & PluginSupportFlags::READ)) continue;
         if (id.empty() || id == calendarId) handler->Reload();
     }
     store->FlushComponents();

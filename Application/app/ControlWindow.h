@@ -10,6 +10,7 @@
 #include <wx/power.h>
 
 #include "core/Commands.h"
+#include "windows/MenuSource.h"
 
 #include <memory>
 #include <vector>
@@ -60,7 +61,7 @@ struct CScriptHandlerInfo
     wxString data;
 };
 
-class CControlWindow : public wxFrame
+class CControlWindow : public wxFrame, public CMenuSource
 {
 public:
     CControlWindow();
@@ -71,7 +72,7 @@ public:
 
     /// The main menu for a window (null: the full main menu) at a point in window pixels; the caller
     /// deletes it.
-    wxMenu* CreateMenu(CWindowBase* window, const wxPoint& point);
+    wxMenu* CreateMenu(CWindowBase* window, const wxPoint& point) override;
     /// Runs one menu command.
     void OnCommand(wxCommandEvent& event);
 

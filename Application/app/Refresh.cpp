@@ -61,7 +61,7 @@ void CSorvandine::ReloadCalendars()
     {
         LogDebug(wxS("Calendar Handler: %s"), id);
         CCalendarHandler* handler = m_ComponentStore->GetCalendar(id);
-        if (handler && handler->enabled && (CUtil::GetCalendarFlags(handler) & PluginSupportFlags::READ))
+        if (handler && handler->enabled && (m_PluginManager->GetCalendarFlags(handler) & PluginSupportFlags::READ))
             handler->Reload();
     }
     m_ComponentStore->FlushComponents();
@@ -185,6 +185,7 @@ void CSorvandine::SetDefaults(bool skinOnly)
         if (handler)
         {
             calendar.name = _("Default");
+            calendar.plugin = ICS_PLUGIN;
             calendar.handler = handler.get();
             settings = handler->GetSettings();
             // The calendar file: bare when the settings live beside the program (a portable install).

@@ -16,7 +16,9 @@
 #include "skin/SkinManager.h"
 #include "windows/WindowSet.h"
 #include "windows/TrayIcon.h"
+#include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
+#include "CalendarHandler.h"
 
 #include <wx/cmdline.h>
 #include <wx/ffile.h>
@@ -88,33 +90,21 @@ void CSorvandine::LuaStateCloser::operator()(lua_State* state) const
     if (state) lua_close(state);
 }
 
-CSorvandine::CSorvandine() = default;
+CSorvandine::CSorvandine()
+{
+    // Questions asked below the dialogs (plug-in manager, links) show the program's own box.
+    CDialogMessage::InstallPresenter();
+}
 
 CSorvandine::~CSorvandine()
 {
+    CDialogMessage::UninstallPresenter();
+    // Whatever a test left installed goes before the members it would call back into.
+    if (m_ComponentStore) m_ComponentStore->SetListener(nullptr);
     m_LuaState.reset();
     m_Locale.reset();
     icalmemory_free_ring();
     free_zone_directory();
-}
-
-wxString CSorvandine::GetPath(int kind) const
-{
-    const wxString program = CUtil::AddPathSeparator(wxFileName(CUtil::GetExecutablePath()).GetPath());
-    switch (kind)
-    {
-    case PATH_RESOURCES: return CUtil::AddPathSeparator(program + wxS("resources"));
-    case PATH_SKINS: return CUtil::AddPathSeparator(program + wxS("skins"));
-    case PATH_USER_SKINS: return CUtil::AddPathSeparator(m_ConfigFolder + wxS("skins"));
-    case PATH_PLUGINS: return CUtil::AddPathSeparator(program + wxS("plugins"));
-    case PATH_LOCALE: return CUtil::AddPathSeparator(program + wxS("locale"));
-    case PATH_USER_LOCALE: return CUtil::AddPathSeparator(m_ConfigFolder + wxS("locale"));
-    case PATH_SCRIPTS: return CUtil::AddPathSeparator(program + wxS("scripts"));
-    case PATH_CONFIG: return CUtil::AddPathSeparator(m_ConfigFolder);
-    case PATH_LOG: return m_LogFolder;
-    case PATH_BACKUPS: return m_BackupFolder;
-    default: return program;
-    }
 }
 
 ProgramFolders CSorvandine::ResolveFolders(const wxString& programFolder, const wxString& homeFolder,
@@ -166,13 +156,6 @@ void CSorvandine::OnInitCmdLine(wxCmdLineParser& parser)
         wxCMD_LINE_DESC_END};
     parser.SetSwitchChars(wxS("-"));
     parser.SetDesc(options);
-}
-
-void CSorvandine::SetFolders(const ProgramFolders& folders)
-{
-    m_ConfigFolder = folders.config;
-    m_LogFolder = folders.log;
-    m_BackupFolder = folders.backups;
 }
 
 bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
@@ -246,7 +229,7 @@ bool CSorvandine::Startup()
 
     // 2. The command line (folders, log mask, commands for a running instance).
     if (!wxApp::OnInit()) return false;
-    Platform::SetCrashReportFolder(m_LogFolder);
+    Platform::SetCrashReportFolder(GetPath(PATH_LOG));
 
     // 3. One instance per user unless "multiple" was given.
     if (!m_AllowMultiple)
@@ -254,7 +237,7 @@ bool CSorvandine::Startup()
         ToolkitLogOff quiet;
         m_InstanceChecker = std::make_unique<wxSingleInstanceChecker>();
         const bool created =
-            m_InstanceChecker->Create(wxString::Format(wxS("Sorvandine2-%s"), wxGetUserId()), m_ConfigFolder);
+            m_InstanceChecker->Create(wxString::Format(wxS("Sorvandine2-%s"), wxGetUserId()), GetPath(PATH_CONFIG));
         if (created && m_InstanceChecker->IsAnotherRunning())
         {
             m_InstanceChecker.reset();
@@ -266,7 +249,7 @@ bool CSorvandine::Startup()
     }
 
     // 4. The settings file.
-    m_SettingsPath = m_ConfigFolder + SETTINGS_FILE_NAME;
+    m_SettingsPath = GetPath(PATH_CONFIG) + SETTINGS_FILE_NAME;
     if (!wxFileName::FileExists(m_SettingsPath))
     {
         ToolkitLogOff quiet;
@@ -296,12 +279,12 @@ bool CSorvandine::Startup()
     }
 
     // 9. The settings object with its built-in defaults (the refresh reads the file).
-    m_Config = std::make_unique<CConfig>();
+    SetConfig(new CConfig);
 
     // 10. The log file, truncated at every start.
     {
         ToolkitLogOff quiet;
-        auto logFile = std::make_unique<wxFFile>(m_LogFolder + LOG_FILE_NAME, wxS("w"));
+        auto logFile = std::make_unique<wxFFile>(GetPath(PATH_LOG) + LOG_FILE_NAME, wxS("w"));
         if (logFile->IsOpened())
         {
             m_LogFile = std::move(logFile);
@@ -439,19 +422,69 @@ void CSorvandine::Shutdown()
 void CSorvandine::SetConfig(CConfig* config)
 {
     if (config == m_Config.get()) return;
+    CConfig::Install(config);
+    if (config) config->SetCalendarProvider(this);
     m_Config.reset(config);
 }
 
 void CSorvandine::SetPluginManager(CPluginManager* manager)
 {
     if (manager == m_PluginManager.get()) return;
+    if (m_ComponentStore) m_ComponentStore->SetPluginManager(manager);
     m_PluginManager.reset(manager);
 }
 
 void CSorvandine::SetComponentStore(CComponentStore* store)
 {
     if (store == m_ComponentStore.get()) return;
+    if (store)
+    {
+        store->SetPluginManager(m_PluginManager.get());
+        store->SetListener(this);
+    }
     m_ComponentStore.reset(store);
+}
+
+void CSorvandine::AlarmsChanged()
+{
+    if (m_WindowSet && m_WindowSet->Alarm) m_WindowSet->Alarm->ReadAlarms();
+}
+
+void CSorvandine::ItemsDeleted(const wxArrayString& uids)
+{
+    bool positions = false, snoozes = false;
+    CWindowAlarm* alarm = m_WindowSet ? m_WindowSet->Alarm.get() : nullptr;
+    for (const wxString& uid : uids)
+    {
+        if (m_Config)
+        {
+            positions = m_Config->RemoveCustomTodoPosition(uid) || positions;
+            snoozes = m_Config->SetAlarmSnoozeTime(wxInvalidDateTime, uid) || snoozes;
+        }
+        if (alarm) alarm->RemoveAlarm(uid);
+    }
+    if (positions) m_Config->WriteCustomTodoPositions();
+    if (snoozes) m_Config->WriteAlarmSnoozeTimes();
+}
+
+bool CSorvandine::CreateCalendar(const CCalendarInfo& calendar)
+{
+    CCalendarHandler* handler = m_ComponentStore ? m_ComponentStore->CreateCalendar(calendar.name, calendar.plugin) : nullptr;
+    if (!handler) return false;
+    handler->SetEnabled(calendar.enabled);
+    handler->readOnly = calendar.readOnly;
+    handler->suppressAlarms = calendar.suppressAlarms;
+    handler->visualCategory = calendar.visualCategory;
+    handler->Start(0);
+    return true;
+}
+
+wxArrayString CSorvandine::GetPluginNames() const
+{
+    wxArrayString names;
+    if (m_PluginManager)
+        for (const auto& plugin : m_PluginManager->GetPlugins()) names.Add(plugin->name);
+    return names;
 }
 
 void CSorvandine::SetControlWindow(CControlWindow* window)
@@ -459,6 +492,7 @@ void CSorvandine::SetControlWindow(CControlWindow* window)
     if (window == m_ControlWindow.get()) return;
     // Posts from other threads go to the new window from now on, and never to a destroyed one.
     CCommandTarget::Set(window);
+    CMenuSource::Set(window);
     m_ControlWindow.reset(window);
 }
 

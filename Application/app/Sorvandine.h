@@ -8,6 +8,9 @@
 #include <wx/string.h>
 
 #include "core/OwnedWindow.h"
+#include "core/ConfigRecords.h"
+#include "core/ProgramPaths.h"
+#include "data/ComponentStore.h"
 
 #include <memory>
 #include <vector>
@@ -30,31 +33,7 @@ class wxCommandEvent;
 class wxCmdLineParser;
 struct lua_State;
 
-/// Folder kinds of CSorvandine::GetPath; the values are fixed (plug-ins pass them through the host).
-enum PathKind
-{
-    PATH_PROGRAM = 0,
-    PATH_RESOURCES = 1,
-    PATH_SKINS = 2,
-    PATH_USER_SKINS = 3,
-    PATH_PLUGINS = 4,
-    PATH_LOCALE = 5,
-    PATH_USER_LOCALE = 6,
-    PATH_SCRIPTS = 7,
-    PATH_CONFIG = 8,
-    PATH_LOG = 9,
-    PATH_BACKUPS = 10,
-};
-
-/// The configuration, log and backups folders as the folder rule fixes them (each ends with a separator).
-struct ProgramFolders
-{
-    wxString config;
-    wxString log;
-    wxString backups;
-};
-
-class CSorvandine : public wxApp
+class CSorvandine : public wxApp, private CComponentStoreListener, private CCalendarProvider
 {
 public:
     CSorvandine();
@@ -65,8 +44,8 @@ public:
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
-    /// The folder of the given kind with a trailing separator; unknown kinds give the program folder.
-    wxString GetPath(int kind) const;
+    /// The folder of the given kind with a trailing separator (CProgramPaths::Get).
+    wxString GetPath(int kind) const { return CProgramPaths::Get(kind); }
 
     /// The folder rule: the settings file beside the executable wins, else home/.config/.sorvandine2 when
     /// home/.config exists, else home/.sorvandine2; then the log, backup and config options replace
@@ -77,7 +56,7 @@ public:
                                          const wxString& configOption, bool createFolder);
 
     /// Sets the configuration, log and backups folders (as the command line fixed them).
-    void SetFolders(const ProgramFolders& folders);
+    void SetFolders(const ProgramFolders& folders) { CProgramPaths::SetFolders(folders); }
 
     /// Rebuilds calendars, skins, scripts and windows from the settings.
     bool Refresh();
@@ -139,6 +118,13 @@ private:
     bool Startup();
     /// Shut-down in its fixed order; safe to run after a start-up that stopped half-way, and twice.
     void Shutdown();
+    // What the store tells the windows and the settings.
+    void AlarmsChanged() override;
+    void ItemsDeleted(const wxArrayString& uids) override;
+    // How the settings' calendar list becomes handlers in the store.
+    bool CreateCalendar(const CCalendarInfo& calendar) override;
+    wxArrayString GetPluginNames() const override;
+
     /// Offers to import the event files an older version left in %APPDATA%.
     void ImportOldVersionFiles();
 
@@ -161,9 +147,6 @@ private:
     bool m_AllowMultiple = false;
     std::unique_ptr<lua_State, LuaStateCloser> m_LuaState;
     unsigned m_LuaStateSerial = 0;
-    wxString m_LogFolder;
-    wxString m_BackupFolder;
-    wxString m_ConfigFolder;
     wxString m_SettingsPath;
     bool m_Redrawing = false;
     std::unique_ptr<wxLocale> m_Locale;

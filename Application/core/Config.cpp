@@ -3,7 +3,7 @@
 #include "core/Config.h"
 #include "core/ConfigAccess.h"
 #include "core/Log.h"
-#include "app/Sorvandine.h"
+#include "core/ProgramPaths.h"
 #include "core/Util.h"
 
 #include <wx/ffile.h>
@@ -53,7 +53,24 @@ CConfig::CConfig()
     SetDefaultValues();
 }
 
-CConfig::~CConfig() = default;
+CConfig::~CConfig()
+{
+    if (Get() == this) Install(nullptr);
+}
+
+namespace
+{
+CConfig* g_current = nullptr; // GUI thread only
+} // namespace
+
+CConfig* CConfig::Get() { return g_current; }
+
+CConfig* CConfig::Install(CConfig* config)
+{
+    CConfig* previous = g_current;
+    g_current = config;
+    return previous;
+}
 
 void CConfig::SetDefaultValues()
 {
@@ -200,12 +217,12 @@ void CConfig::WritePendingSettings()
 void CConfig::ResetSettings()
 {
     wxConfigBase::Get()->DeleteAll();
-    const wxString path = wxGetApp().GetPath(PATH_CONFIG) + wxString::FromAscii(FILE_NAME);
+    const wxString path = CProgramPaths::Get(PATH_CONFIG) + wxString::FromAscii(FILE_NAME);
     {
         wxLogNull quiet;
         wxFFile created(path, wxS("w"));
     }
-    if (CConfig* settings = wxGetApp().GetConfig()) settings->FirstRun = true;
+    if (CConfig* settings = Get()) settings->FirstRun = true;
 }
 
 int CConfig::GetRefreshStep()

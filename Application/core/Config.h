@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/WindowSetting.h"
-#include "dialogs/ComponentTemplate.h"
+#include "core/ComponentTemplate.h"
 #include "core/ConfigRecords.h"
 
 #include <wx/arrstr.h>
@@ -162,6 +162,14 @@ public:
     CConfig(const CConfig&) = delete;
     CConfig& operator=(const CConfig&) = delete;
 
+    /// The settings object in force: the one the application installed (Install), else null.
+    /// GUI thread only, like the settings themselves.
+    static CConfig* Get();
+    /// Makes config the one in force (null: none); returns the previous one.
+    static CConfig* Install(CConfig* config);
+    /// Who makes the calendars the settings list (null: reading the list creates none).
+    void SetCalendarProvider(CCalendarProvider* provider) { m_CalendarProvider = provider; }
+
     // ---- The whole set ----------------------------------------------------------------------------
     /// Every per-window setting and global value back to its built-in default; the lists, the
     /// category set, the snooze minutes and the templates emptied. FirstRun, the pending writes, the
@@ -301,6 +309,7 @@ private:
     void ReadTemplates();
     TemplateMap& Templates(bool task) { return task ? TodoTemplates : EventTemplates; }
 
+    CCalendarProvider* m_CalendarProvider = nullptr;
     int m_PendingWrites = 0;
     CategorySet m_Categories;
     std::unordered_map<wxString, int> m_CustomTodoPositions;

@@ -3,10 +3,6 @@
 #include "core/Config.h"
 #include "core/ConfigAccess.h"
 #include "core/Log.h"
-#include "app/Sorvandine.h"
-#include "data/ComponentStore.h"
-#include "data/PluginManager.h"
-#include "CalendarHandler.h"
 
 #include <wx/config.h>
 
@@ -19,16 +15,10 @@ const wxString VARIABLES = wxS("Variables");
 
 wxString Numbered(const wxChar* prefix, size_t number) { return wxString::Format(wxS("%s%zu"), prefix, number); }
 
-struct CalendarEntry
-{
-    wxString name, plugin, visualCategory;
-    bool enabled = true, readOnly = false, suppressAlarms = false;
-};
-
-CalendarEntry ReadCalendarEntry(wxConfigBase* config, int number)
+CCalendarInfo ReadCalendarEntry(wxConfigBase* config, int number)
 {
     CConfigGroup group(config, Numbered(wxS("Calendar"), number));
-    CalendarEntry entry;
+    CCalendarInfo entry;
     entry.name = ConfigValue::Read(config, wxS("Name"), wxString());
     entry.plugin = ConfigValue::Read(config, wxS("Plugin"), wxString());
     entry.enabled = ConfigValue::Read(config, wxS("Enabled"), true);
@@ -42,7 +32,6 @@ CalendarEntry ReadCalendarEntry(wxConfigBase* config, int number)
 void CConfig::ReadCalendarsHotkeysAndWindows()
 {
     wxConfigBase* config = wxConfigBase::Get();
-    CComponentStore* store = wxTheApp ? wxGetApp().GetComponentStore() : nullptr;
 
     int count;
     {
@@ -51,23 +40,17 @@ void CConfig::ReadCalendarsHotkeysAndWindows()
     }
     for (int i = 1; i <= count; ++i)
     {
-        CalendarEntry entry;
+        CCalendarInfo entry;
         {
             CConfigGroup group(config, CALENDARS);
             entry = ReadCalendarEntry(config, i);
         }
         // Created at the root: the plug-in reads its own group relative to it.
-        CCalendarHandler* handler = store ? store->CreateCalendar(entry.name, entry.plugin) : nullptr;
-        if (!handler)
+        if (!m_CalendarProvider || !m_CalendarProvider->CreateCalendar(entry))
         {
             LogWarning(wxS("Unable to create handler for \"%s\""), entry.name);
             continue;
         }
-        handler->SetEnabled(entry.enabled);
-        handler->readOnly = entry.readOnly;
-        handler->suppressAlarms = entry.suppressAlarms;
-        handler->visualCategory = entry.visualCategory;
-        handler->Start(0);
         CalendarIds.Add(entry.name);
     }
 
@@ -102,16 +85,15 @@ void CConfig::ReadCalendarsHotkeysAndWindows()
 void CConfig::WriteCalendars(const std::vector<CCalendarInfo*>& calendars)
 {
     wxConfigBase* config = wxConfigBase::Get();
-    CPluginManager* plugins = wxTheApp ? wxGetApp().GetPluginManager() : nullptr;
     for (const wxString& id : CalendarIds)
     {
         // An empty id would name the plug-in's whole group, that is every calendar of the plug-in.
         if (id.empty()) continue;
         const bool kept = std::any_of(calendars.begin(), calendars.end(),
                                       [&](const CCalendarInfo* info) { return info->name.IsSameAs(id, false); });
-        if (kept || !plugins) continue;
+        if (kept || !m_CalendarProvider) continue;
         // The removed calendar's own plug-in is not recorded with its id: every plug-in's group goes.
-        for (const auto& plugin : plugins->GetPlugins()) config->DeleteGroup(plugin->name + wxS("/") + id);
+        for (const wxString& plugin : m_CalendarProvider->GetPluginNames()) config->DeleteGroup(plugin + wxS("/") + id);
     }
 
     config->DeleteGroup(CALENDARS);
@@ -122,7 +104,7 @@ void CConfig::WriteCalendars(const std::vector<CCalendarInfo*>& calendars)
     {
         CConfigGroup item(config, Numbered(wxS("Calendar"), ++number));
         ConfigValue::Write(config, wxS("Name"), info->name);
-        ConfigValue::Write(config, wxS("Plugin"), info->handler ? info->handler->pluginName : wxString());
+        ConfigValue::Write(config, wxS("Plugin"), info->plugin);
         ConfigValue::Write(config, wxS("Enabled"), info->enabled);
         ConfigValue::Write(config, wxS("ReadOnly"), info->readOnly);
         ConfigValue::Write(config, wxS("SuppressAlarms"), info->suppressAlarms);

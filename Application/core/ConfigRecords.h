@@ -1,6 +1,7 @@
 // Application core: the records of the settings' lists: calendars, hot keys and windows to show.
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class CCalendarHandler;
@@ -31,5 +32,19 @@ public:
     bool readOnly = false;
     bool suppressAlarms = false;
     wxString visualCategory;
-    CCalendarHandler* handler = nullptr; ///< not owned; its plug-in name is written
+    wxString plugin;                     ///< name of the plug-in serving it (written to the settings)
+    CCalendarHandler* handler = nullptr; ///< not owned; the handler the options page edits, if any
+};
+
+/// What the settings need of the calendars: the composition root makes the handlers (through the
+/// component store and the plug-ins) and knows the plug-ins' names.
+class CCalendarProvider
+{
+public:
+    virtual ~CCalendarProvider() = default;
+    /// Creates the calendar a settings entry describes, sets it up from the entry and starts it;
+    /// false when its plug-in cannot make it.
+    virtual bool CreateCalendar(const CCalendarInfo& calendar) = 0;
+    /// Names of the plug-ins loaded now.
+    virtual wxArrayString GetPluginNames() const = 0;
 };

@@ -13,6 +13,7 @@ namespace
 {
 std::mutex g_funnelLock;
 CMessageFunnel::Responder g_responder;
+CMessageFunnel::Presenter g_presenter;
 bool g_scriptLoaded = false;
 bool g_scripted = false;
 wxArrayString g_scriptAnswers;
@@ -107,6 +108,70 @@ void CMessageFunnel::Notify(const MessageRequest& request)
     }
     if (responder) responder(request);
     Record(request, 0);
+}
+
+CMessageFunnel::Presenter CMessageFunnel::SetPresenter(Presenter presenter)
+{
+    std::lock_guard<std::mutex> guard(g_funnelLock);
+    Presenter previous = std::move(g_presenter);
+    g_presenter = std::move(presenter);
+    return previous;
+}
+
+int CMessageFunnel::Present(const MessageRequest& request)
+{
+    Presenter presenter;
+    {
+        std::lock_guard<std::mutex> guard(g_funnelLock);
+        presenter = g_presenter;
+    }
+    if (presenter) return presenter(request);
+    // No program dialogs in this process: the toolkit's box, answered with the same ids.
+    const bool question = WantsYesNo(request);
+    long style = question ? wxYES_NO | wxICON_QUESTION : wxOK;
+    if (request.kind == wxS("error")) style |= wxICON_ERROR;
+    if (request.kind == wxS("warning")) style |= wxICON_WARNING;
+    if (request.kind == wxS("information")) style |= wxICON_INFORMATION;
+    const wxString text = request.header.empty() ? request.text : request.header + wxS("\n\n") + request.text;
+    return Show(request, false, [&] {
+        const int answer = wxMessageBox(text, request.caption, style);
+        return answer == wxYES ? wxID_YES : answer == wxNO ? wxID_NO : wxID_OK;
+    });
+}
+
+int CMessageFunnel::AskYesNo(const wxString& header, const wxString& text)
+{
+    MessageRequest request;
+    request.kind = wxS("askyesno");
+    request.caption = wxS("Sorvandine");
+    request.header = header;
+    request.text = text;
+    request.style = wxYES_NO | wxICON_QUESTION;
+    return Present(request);
+}
+
+namespace
+{
+void PresentBox(const wxChar* kind, long icon, const wxString& header, const wxString& text)
+{
+    MessageRequest request;
+    request.kind = kind;
+    request.caption = wxS("Sorvandine");
+    request.header = header;
+    request.text = text;
+    request.style = wxOK | icon;
+    CMessageFunnel::Present(request);
+}
+} // namespace
+
+void CMessageFunnel::ShowError(const wxString& header, const wxString& text)
+{
+    PresentBox(wxS("error"), wxICON_ERROR, header, text);
+}
+
+void CMessageFunnel::ShowWarning(const wxString& header, const wxString& text)
+{
+    PresentBox(wxS("warning"), wxICON_WARNING, header, text);
 }
 
 int CMessageFunnel::MessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent)

@@ -31,6 +31,19 @@ public:
     /// Sets (or with an empty function clears) the responder; returns the previous one.
     static Responder SetResponder(Responder responder);
 
+    /// Shows the program's own message box for code below the dialogs: an "askyesno" question
+    /// (wxID_YES or wxID_NO), an "error", "warning" or "information" box (wxID_OK). The dialogs
+    /// install the presenter that shows it (SetPresenter); until then the toolkit's box stands in.
+    static int Present(const MessageRequest& request);
+    /// Shorthands of Present.
+    static int AskYesNo(const wxString& header, const wxString& text);
+    static void ShowError(const wxString& header, const wxString& text);
+    static void ShowWarning(const wxString& header, const wxString& text);
+
+    /// Sets (or with an empty function clears) what Present shows; returns the previous one.
+    using Presenter = std::function<int(const MessageRequest&)>;
+    static Presenter SetPresenter(Presenter presenter);
+
     /// The toolkit's plain message box (wxMessageBox) through the funnel.
     static int MessageBox(const wxString& text, const wxString& caption, long style, class wxWindow* parent = nullptr);
 };

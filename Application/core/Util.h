@@ -17,10 +17,8 @@
 class CAction;
 struct CTextLink;
 struct lua_State;
-struct ComponentEntry;
 class wxImage;
 class wxTopLevelWindow;
-class CWindowBase;
 
 class CUtil
 {
@@ -57,9 +55,6 @@ public:
     static wxString IntArrayToString(const wxArrayInt& values);
     /// Splits at every character of delimiters, keeping only the non-empty pieces in order.
     static wxArrayString StringToArray(const wxString& text, const wxString& delimiters);
-    /// Support flags of the calendar's plug-in (0 when it is not loaded), without WRITE for a
-    /// read-only calendar.
-    static int GetCalendarFlags(const class CCalendarHandler* handler);
     /// Joins with ";", writing the separator only after a non-empty text so far.
     static wxString ArrayToString(const wxArrayString& items);
     /// "r,g,b[,a]"; missing components are 255, each value taken modulo 256; empty: opaque white.
@@ -141,6 +136,9 @@ public:
     static void AddDays(wxDateTime& date, int days);
     /// AddDays with the negated count.
     static void SubtractDays(wxDateTime& date, int days);
+    /// Whole days from the date of from to the date of to (negative when to is earlier); the days of
+    /// a daylight-saving change count as one day each.
+    static int DaysBetween(const wxDateTime& from, const wxDateTime& to);
     /// Translated ordinal ("1st", "12th", "22nd").
     static wxString GetOrdinal(int n);
     /// " (30th)" for a birthday or anniversary in its 30th year on day (counted from 100 days
@@ -148,8 +146,6 @@ public:
     /// visual category of a calendar holding it (calendarCategories, in order).
     static wxString GetAnniversaryText(icalcomponent* component, const wxArrayString& calendarCategories,
                                        const wxDateTime& day);
-    /// The same for a store entry, whose calendars' visual categories count; empty for null.
-    static wxString GetAnniversaryText(const ComponentEntry* entry, const wxDateTime& day);
 
     // ---- iCalendar properties (UtilIcal.cpp) -----------------------------------------------------
     // Texts cross to libical as UTF-8 and are read back as UTF-8 (the system code page when the bytes
@@ -263,9 +259,9 @@ public:
     /// Top-left corner of the whole desktop: the smallest x and the smallest y of all displays, and
     /// never more than 0.
     static wxPoint GetScreenOrigin();
-    /// A skin size scaled by the window's WindowScale percentage (screen size back to skin size when
-    /// inverse), truncated toward zero.
-    static wxSize ScaleSize(int width, int height, const CWindowBase* window, bool inverse);
+    /// A skin size scaled by the WindowScale percentage of the skin's window (screen size back to skin
+    /// size when inverse), truncated toward zero; an empty skin and window take the default value.
+    static wxSize ScaleSize(int width, int height, const wxString& skin, const wxString& window, bool inverse);
     /// Sizes and places a dialog from its saved geometry (skin, name): centred on the primary display the
     /// first time, else at the saved place kept on screen and offset by 20 x cascade pixels.
     static void RestoreWindowGeometry(wxTopLevelWindow* window, const wxString& skin, const wxString& name,

@@ -1,7 +1,7 @@
 // Application core: the Base64 coder and the installation's random seed (key material for stored
 // passwords). The machine identifier, the third piece of that key material, is in the window layer.
 #include "core/Base64.h"
-#include "app/Sorvandine.h"
+#include "core/ProgramPaths.h"
 #include "core/Util.h"
 #include "platform/FileAccess.h"
 #include "platform/SystemRandom.h"
@@ -48,7 +48,7 @@ unsigned long DecodeGroup(const char* group)
     return bits;
 }
 
-wxString SeedFilePath() { return wxGetApp().GetPath(PATH_CONFIG) + SEED_FILE_NAME; }
+wxString SeedFilePath() { return CProgramPaths::Get(PATH_CONFIG) + SEED_FILE_NAME; }
 
 enum class SeedFile
 {

@@ -4,13 +4,12 @@
 #include "core/Util.h"
 #include "core/Log.h"
 #include "core/UtilSettings.h"
-#include "data/ComponentStore.h"
-#include "CalendarHandler.h"
 
 #include <wx/intl.h>
 #include <wx/regex.h>
 #include <wx/tokenzr.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
@@ -100,13 +99,28 @@ wxString DayPeriodDesignator(int hour)
     return wxString(buffer, length);
 }
 
+} // namespace
+
+int CUtil::DaysBetween(const wxDateTime& from, const wxDateTime& to)
+{
+    wxDateTime fromDay(from), toDay(to);
+    fromDay.ResetTime();
+    toDay.ResetTime();
+    // Thousandths of a day, then rounded to the nearest day: the 23- and 25-hour days of the
+    // daylight-saving changes land on a whole day either way.
+    const int64_t milliDays = (toDay - fromDay).GetMilliseconds().GetValue() / 86400;
+    return int(std::floor(double(milliDays) * 0.001 + 0.5));
+}
+
+namespace
+{
 /// The distance a date tag names between date and reference; false for content without a keyword.
 bool TagValue(const wxString& content, const wxDateTime& date, const wxDateTime& reference, int& value)
 {
     if (content.Left(4).CmpNoCase(wxS("days")) == 0)
-        value = std::abs(CComponentStore::DaysBetween(date, reference));
+        value = std::abs(CUtil::DaysBetween(date, reference));
     else if (content.Left(5).CmpNoCase(wxS("weeks")) == 0)
-        value = std::abs(CComponentStore::DaysBetween(date, reference) / 7);
+        value = std::abs(CUtil::DaysBetween(date, reference) / 7);
     else if (content.Left(6).CmpNoCase(wxS("months")) == 0)
         value = std::abs((reference.GetYear() - date.GetYear()) * 12 + (reference.GetMonth() - date.GetMonth()));
     else if (content.Left(5).CmpNoCase(wxS("years")) == 0)
@@ -381,11 +395,4 @@ wxString CUtil::GetAnniversaryText(icalcomponent* component, const wxArrayString
     return text;
 }
 
-wxString CUtil::GetAnniversaryText(const ComponentEntry* entry, const wxDateTime& day)
-{
-    if (!entry) return wxString();
-    wxArrayString calendarCategories;
-    for (void* calendar : entry->calendars)
-        if (calendar) calendarCategories.Add(static_cast<const CCalendarHandler*>(calendar)->visualCategory);
-    return GetAnniversaryText(entry->component, calendarCategories, day);
-}
+

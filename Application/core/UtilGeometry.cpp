@@ -3,9 +3,7 @@
 // corner of the whole desktop. Displays come from CDisplayInfo, settings from the settings object.
 #include "core/Util.h"
 #include "core/Config.h"
-#include "app/Sorvandine.h"
 #include "platform/DisplayInfo.h"
-#include "windows/WindowBase.h"
 
 #include <wx/config.h>
 #include <wx/toplevel.h>
@@ -34,7 +32,7 @@ constexpr int CASCADE_STEP = 20;
 constexpr int SHORT_DIALOG = 150;   ///< a dialog lower than this without a default size ...
 constexpr int SHORT_DIALOG_HEIGHT = 300; ///< ... opens this high
 
-CConfig* Settings() { return wxTheApp ? wxGetApp().GetConfig() : nullptr; }
+CConfig* Settings() { return CConfig::Get(); }
 
 /// The per-window setting of that key in the settings object.
 CWindowSetting<int>* IntSetting(CConfig* config, const wxString& key)
@@ -174,10 +172,9 @@ wxPoint CUtil::GetScreenOrigin()
     return origin;
 }
 
-wxSize CUtil::ScaleSize(int width, int height, const CWindowBase* window, bool inverse)
+wxSize CUtil::ScaleSize(int width, int height, const wxString& skin, const wxString& window, bool inverse)
 {
-    const long scale = window ? ReadWindowSetting(KEY_SCALE, window->GetSkinName(), window->Id, FULL_SCALE)
-                              : ReadWindowSetting(KEY_SCALE, wxEmptyString, wxEmptyString, FULL_SCALE);
+    const long scale = ReadWindowSetting(KEY_SCALE, skin, window, FULL_SCALE);
     // A scale of zero or below has no inverse and no sensible size: such a window stays unscaled.
     if (scale == FULL_SCALE || scale <= 0) return wxSize(width, height);
     double factor = scale * 0.01;

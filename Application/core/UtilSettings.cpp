@@ -2,7 +2,6 @@
 // application's settings object (global values; no skin, no window), or a pinned set.
 #include "core/UtilSettings.h"
 #include "core/Config.h"
-#include "app/Sorvandine.h"
 
 namespace
 {
@@ -13,8 +12,7 @@ UtilSettingValues GetUtilSettings()
 {
     if (g_override) return *g_override;
     UtilSettingValues values;
-    const CSorvandine* app = dynamic_cast<const CSorvandine*>(wxApp::GetInstance());
-    if (const CConfig* config = app ? app->GetConfig() : nullptr)
+    if (const CConfig* config = CConfig::Get())
     {
         values.dateFormat = config->DateFormat;
         values.timeFormat = config->TimeFormat;

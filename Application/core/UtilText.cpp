@@ -2,10 +2,10 @@
 // forms, names and paths, GUID text, the UTF-8 reader, hot-key labels, links and the script stack dump.
 #include "core/Util.h"
 #include "core/Log.h"
-#include "dialogs/DialogMessage.h"
+#include "core/MessageFunnel.h"
 #include "platform/Desktop.h"
 #include "platform/Process.h"
-#include "windows/TextLink.h"
+#include "core/TextLink.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -346,7 +346,7 @@ void CUtil::OpenLink(const CTextLink* link)
     {
         const wxString folder = wxFileName(target).GetPath(wxPATH_GET_VOLUME);
         if (!folder.empty() && wxFileName::DirExists(folder) &&
-            CDialogMessage::AskYesNo(nullptr, _("Do you want to create the file?"),
+            CMessageFunnel::AskYesNo(_("Do you want to create the file?"),
                                      wxString::Format(_("The file does not exist:\n%s"), target)) == wxID_YES)
         {
             {
@@ -357,8 +357,7 @@ void CUtil::OpenLink(const CTextLink* link)
             {
                 wxFileName full(target);
                 full.MakeAbsolute();
-                CDialogMessage::ShowError(nullptr,
-                                          wxString::Format(_("Unable to create the file \"%s\"."), full.GetFullPath()),
+                CMessageFunnel::ShowError(wxString::Format(_("Unable to create the file \"%s\"."), full.GetFullPath()),
                                           _("The folder does not have write permissions."));
                 return;
             }

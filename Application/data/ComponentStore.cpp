@@ -4,9 +4,6 @@
 
 #include "CalendarHandler.h"
 #include "core/Log.h"
-#include "app/Sorvandine.h"
-#include "windows/WindowSet.h"
-#include "windows/WindowAlarm.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,9 +19,6 @@ constexpr unsigned CLOCK_DAYS = 512;
 
 std::mutex g_settingsLock;
 std::function<StoreSettings()> g_settingsSource;
-
-/// The program's application object; null in a process that runs without it (tools, benchmarks).
-CSorvandine* Application() { return dynamic_cast<CSorvandine*>(wxApp::GetInstance()); }
 
 /// The age of a copy: LAST-MODIFIED when it has a value, else DTSTAMP (null when missing).
 icaltimetype CopyTime(icalcomponent* comp)
@@ -315,8 +309,5 @@ void CComponentStore::RemoveFromIndex(ComponentEntry* entry)
 
 void CComponentStore::NotifyAlarmWindow()
 {
-    CSorvandine* app = Application();
-    CWindowSet* set = app ? app->GetWindowSet() : nullptr;
-    if (set && set->Alarm)
-        set->Alarm->ReadAlarms();
+    if (m_listener) m_listener->AlarmsChanged();
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 class CCalendarHandler;
+class CPluginManager;
 
 
 /// What an addition asks for (bits).
@@ -129,6 +130,18 @@ struct StoreSettings
     bool showTasksInCalendar = false;
     bool todoListHideCompleted = false;
     bool todoListHideCanceled = false;
+};
+
+/// What the store tells the rest of the program (the composition root listens; tests may too).
+class CComponentStoreListener
+{
+public:
+    virtual ~CComponentStoreListener() = default;
+    /// The alarm times changed (a commit, a clear): whoever rings alarms reads them again.
+    virtual void AlarmsChanged() = 0;
+    /// These items are gone for good: what is kept per item elsewhere (a custom task position, a
+    /// snooze time, a pending alarm) goes too.
+    virtual void ItemsDeleted(const wxArrayString& uids) = 0;
 };
 
 class CComponentStore
@@ -250,6 +263,17 @@ public:
     /// Sets STATUS; IN-PROCESS also PERCENT-COMPLETE; COMPLETED also COMPLETED (now, or for a series the
     /// due of the occurrence being completed).
     static void SetTodoStatus(icalcomponent* item, icalproperty_status status, int percent);
+    /// CUtil::GetAnniversaryText for a store entry, whose calendars' visual categories count; empty
+    /// for null.
+    static wxString GetAnniversaryText(const ComponentEntry* entry, const wxDateTime& day);
+
+    // ---- Collaborators -------------------------------------------------------------------------
+    /// The plug-ins that make calendars and say what each can do (null: none; nothing is created and
+    /// no calendar is written to). Not owned.
+    void SetPluginManager(CPluginManager* plugins) { m_plugins = plugins; }
+    CPluginManager* GetPluginManager() const { return m_plugins; }
+    /// Who hears of alarm changes and deleted items (null: nobody). Not owned.
+    void SetListener(CComponentStoreListener* listener) { m_listener = listener; }
 
     // ---- Settings ------------------------------------------------------------------------------
     /// The settings in force: what the source gives, built-in defaults without one.
@@ -262,9 +286,9 @@ private:
     void IndexEntry(ComponentEntry* entry);
     void NotifyAlarmWindow();
     /// Whether the calendar may be asked to write or remove items.
-    static bool HasWriteSupport(const CCalendarHandler* calendar);
-    /// Drops the UID's task position, snooze time (writing them when they existed) and pending alarm.
-    static void ForgetItem(const wxString& uid);
+    bool HasWriteSupport(const CCalendarHandler* calendar) const;
+    /// Tells the listener that the items are gone for good.
+    void ForgetItems(const wxArrayString& uids);
     /// Deletes a committed entry with its component, out of the indexes.
     void EraseEntry(const wxString& uid);
     /// RemoveFromCalendar without the deferral (the commit's own removals).
@@ -282,4 +306,6 @@ private:
     /// Removals and clears asked for from inside a commit (they would change what it walks).
     std::vector<std::function<void()>> m_deferred;
     std::unique_ptr<Recurrence::LocalClock> m_clock; ///< the day queries' local-time conversions
+    CPluginManager* m_plugins = nullptr;
+    CComponentStoreListener* m_listener = nullptr;
 };

@@ -1,13 +1,9 @@
 // Calendar data: committing the store's queue and keeping the calendars' sources in step: deletions,
 // moves, merges, write-back through the handlers, removals, clearing and creating calendars.
 #include "data/ComponentStore.h"
-#include "core/Config.h"
 #include "core/Log.h"
-#include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/PluginManager.h"
-#include "windows/WindowSet.h"
-#include "windows/WindowAlarm.h"
 #include "CalendarHandler.h"
 
 #include <algorithm>
@@ -16,8 +12,6 @@
 
 namespace
 {
-CSorvandine* Application() { return dynamic_cast<CSorvandine*>(wxApp::GetInstance()); }
-
 /// One list of components per calendar, in the order the calendars were first met.
 class CalendarLists
 {
@@ -46,28 +40,16 @@ wxArrayPtrVoid OneComponent(icalcomponent* component)
     return list;
 }
 
-CWindowAlarm* AlarmWindow()
-{
-    CSorvandine* app = Application();
-    CWindowSet* set = app ? app->GetWindowSet() : nullptr;
-    return set ? set->Alarm.get() : nullptr;
-}
 } // namespace
 
-bool CComponentStore::HasWriteSupport(const CCalendarHandler* calendar)
+bool CComponentStore::HasWriteSupport(const CCalendarHandler* calendar) const
 {
-    return (CUtil::GetCalendarFlags(calendar) & PluginSupportFlags::WRITE) != 0;
+    return m_plugins && (m_plugins->GetCalendarFlags(calendar) & PluginSupportFlags::WRITE) != 0;
 }
 
-void CComponentStore::ForgetItem(const wxString& uid)
+void CComponentStore::ForgetItems(const wxArrayString& uids)
 {
-    CSorvandine* app = Application();
-    if (CConfig* config = app ? app->GetConfig() : nullptr)
-    {
-        if (config->RemoveCustomTodoPosition(uid)) config->WriteCustomTodoPositions();
-        if (config->SetAlarmSnoozeTime(wxInvalidDateTime, uid)) config->WriteAlarmSnoozeTimes();
-    }
-    if (CWindowAlarm* alarm = AlarmWindow()) alarm->RemoveAlarm(uid);
+    if (m_listener && !uids.empty()) m_listener->ItemsDeleted(uids);
 }
 
 void CComponentStore::EraseEntry(const wxString& uid)
@@ -220,7 +202,7 @@ bool CComponentStore::RemoveFromCalendarNow(const wxString& uid, CCalendarHandle
     }
     if (!removeEntry || (calendar && !entry->calendars.empty())) return true;
     EraseEntry(uid);
-    ForgetItem(uid);
+    ForgetItems(wxArrayString(1, &uid));
     return true;
 }
 
@@ -244,10 +226,7 @@ bool CComponentStore::DeleteComponents(const wxArrayString& uids)
     for (const auto& list : removals.Lists())
         if (HasWriteSupport(list.first)) list.first->RemoveComponents(list.second);
 
-    bool deleted = false, positions = false, snoozes = false;
-    CSorvandine* app = Application();
-    CConfig* config = app ? app->GetConfig() : nullptr;
-    CWindowAlarm* alarm = AlarmWindow();
+    bool deleted = false;
     for (const wxString& uid : uids)
     {
         if (FindComponent(uid))
@@ -255,16 +234,10 @@ bool CComponentStore::DeleteComponents(const wxArrayString& uids)
             EraseEntry(uid);
             deleted = true;
         }
-        if (config)
-        {
-            positions = config->RemoveCustomTodoPosition(uid) || positions;
-            snoozes = config->SetAlarmSnoozeTime(wxInvalidDateTime, uid) || snoozes;
-        }
-        // A deleted item must not ring later.
-        if (alarm) alarm->RemoveAlarm(uid);
     }
-    if (positions) config->WriteCustomTodoPositions();
-    if (snoozes) config->WriteAlarmSnoozeTimes();
+    // Even an item the store no longer holds keeps no position, snooze or alarm: a deleted item must
+    // not ring later.
+    ForgetItems(uids);
     return deleted;
 }
 
@@ -323,9 +296,7 @@ void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
 
 CCalendarHandler* CComponentStore::CreateCalendar(const wxString& calendarId, const wxString& pluginName)
 {
-    CSorvandine* app = Application();
-    CPluginManager* plugins = app ? app->GetPluginManager() : nullptr;
-    CCalendarHandler* handler = plugins ? plugins->CreateCalendarHandler(pluginName, calendarId) : nullptr;
+    CCalendarHandler* handler = m_plugins ? m_plugins->CreateCalendarHandler(pluginName, calendarId) : nullptr;
     if (handler) AddCalendar(calendarId, handler); // a handler held under the id goes (with its threads)
     return handler;
 }

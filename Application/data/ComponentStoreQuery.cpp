@@ -255,3 +255,12 @@ void CComponentStore::SetTodoStatus(icalcomponent* item, icalproperty_status sta
         CUtil::SetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, &completed, false);
     }
 }
+
+wxString CComponentStore::GetAnniversaryText(const ComponentEntry* entry, const wxDateTime& day)
+{
+    if (!entry) return wxString();
+    wxArrayString calendarCategories;
+    for (void* calendar : entry->calendars)
+        if (calendar) calendarCategories.Add(static_cast<const CCalendarHandler*>(calendar)->visualCategory);
+    return CUtil::GetAnniversaryText(entry->component, calendarCategories, day);
+}

@@ -1,9 +1,9 @@
 // Calendar data: scanning, loading and unloading the calendar plug-in libraries.
 #include "data/PluginManager.h"
 #include "core/Log.h"
-#include "app/Sorvandine.h"
+#include "core/ProgramPaths.h"
 #include "core/Util.h"
-#include "dialogs/DialogMessage.h"
+#include "core/MessageFunnel.h"
 #include "CalendarHandler.h"
 
 #include <wx/config.h>
@@ -51,7 +51,7 @@ PluginInfo* CPluginManager::FindPlugin(const wxString& name) const
 bool CPluginManager::ScanPlugins()
 {
     UnloadAll();
-    const wxString folder = wxGetApp().GetPath(PATH_PLUGINS);
+    const wxString folder = CProgramPaths::Get(PATH_PLUGINS);
     wxDir dir;
     {
         wxLogNull quiet;
@@ -116,7 +116,7 @@ bool CPluginManager::ScanPlugins()
         wxString text = _("The following files in Sorvandine's plugins\nfolder are invalid and should be removed:\n");
         for (const wxString& file : invalid) text += wxS("\n") + folder + file;
         if (buildDiffers) text += _("\n\nMake sure that all the plugins are from the same Sorvandine version.");
-        CDialogMessage::ShowWarning(nullptr, _("Invalid plugins found!"), text);
+        CMessageFunnel::ShowWarning(_("Invalid plugins found!"), text);
     }
     return found;
 }
@@ -134,7 +134,7 @@ wxDynamicLibrary* CPluginManager::LoadPlugin(const wxString& pluginName)
     wxDynamicLibrary* result = library.get();
     m_Libraries[pluginName] = std::move(library);
     if (auto initialize = Export<InitializeFunc>(*result, "Initialize"))
-        initialize(CUtil::GetExecutablePath(), wxGetApp().GetLocale());
+        initialize(CUtil::GetExecutablePath(), wxGetLocale()); // the application's current locale
     if (auto getFlags = Export<GetPluginSupportFlagsFunc>(*result, "GetPluginSupportFlags"))
         info->supportFlags = getFlags();
     return result;
@@ -172,4 +172,12 @@ void CPluginManager::UnloadAll()
         if (library.second->IsLoaded()) library.second->Unload();
     }
     m_Libraries.clear();
+}
+
+int CPluginManager::GetCalendarFlags(const CCalendarHandler* handler) const
+{
+    if (!handler) return 0;
+    int flags = GetSupportFlags(handler->pluginName);
+    if (handler->readOnly) flags &= ~PluginSupportFlags::WRITE;
+    return flags;
 }

@@ -38,6 +38,9 @@ public:
     CCalendarHandler* CreateCalendarHandler(const wxString& pluginName, const wxString& calendarId);
     /// Support flags of the plug-in of that exact name; 0 when there is none.
     int GetSupportFlags(const wxString& pluginName) const;
+    /// Support flags of the calendar's plug-in (0 for null or a plug-in not loaded), without WRITE
+    /// for a read-only calendar.
+    int GetCalendarFlags(const CCalendarHandler* handler) const;
     /// Uninitializes and unloads every library and forgets the plug-in list. Every handler of these
     /// libraries must have been deleted before.
     void UnloadAll();

@@ -174,6 +174,19 @@ void CDialogMessage::ShowInformation(wxWindow* parent, const wxString& header, c
     ShowBox(wxS("information"), parent, wxICON_INFORMATION, header, text);
 }
 
+void CDialogMessage::InstallPresenter()
+{
+    CMessageFunnel::SetPresenter([](const MessageRequest& request) {
+        int icon = wxICON_INFORMATION;
+        if (request.kind == wxS("askyesno")) icon = wxICON_QUESTION;
+        if (request.kind == wxS("error")) icon = wxICON_ERROR;
+        if (request.kind == wxS("warning")) icon = wxICON_WARNING;
+        return ShowBox(request.kind, nullptr, icon, request.header, request.text);
+    });
+}
+
+void CDialogMessage::UninstallPresenter() { CMessageFunnel::SetPresenter({}); }
+
 void CDialogMessage::CloseAll()
 {
     const std::vector<CDialogMessage*> open = g_openDialogs;

@@ -35,6 +35,11 @@ public:
 
     static int GetOpenCount();
 
+    /// Makes this box the one the message funnel presents for code below the dialogs
+    /// (CMessageFunnel::Present); Uninstall returns to the toolkit's box.
+    static void InstallPresenter();
+    static void UninstallPresenter();
+
 private:
     static int ShowBox(const wxString& kind, wxWindow* parent, int icon, const wxString& header,
                        const wxString& text);

@@ -1,6 +1,6 @@
 // Dialogs: the editors, manager, options and about windows.
 #include "dialogs/Dialogs.h"
-#include "dialogs/ComponentTemplate.h"
+#include "core/ComponentTemplate.h"
 
 CDialogComponent::CDialogComponent(const wxString& name, ComponentEntry* entry)
     : wxFrame(nullptr, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name),

@@ -3,7 +3,7 @@
 #include "skin/SkinInfo.h"
 #include "windows/WindowSet.h"
 #include "core/Log.h"
-#include "app/Sorvandine.h"
+#include "core/ProgramPaths.h"
 #include "core/Util.h"
 #include "data/LuaApi.h"
 
@@ -44,9 +44,9 @@ bool CSkinManager::ScanSkins()
 {
     m_SkinNames.Clear();
     m_SkinPaths.Clear();
-    ScanFolder(wxGetApp().GetPath(PATH_SKINS));
+    ScanFolder(CProgramPaths::Get(PATH_SKINS));
     const size_t programSkins = m_SkinNames.size();
-    ScanFolder(wxGetApp().GetPath(PATH_USER_SKINS));
+    ScanFolder(CProgramPaths::Get(PATH_USER_SKINS));
     return programSkins > 0 || m_SkinNames.size() > programSkins;
 }
 
@@ -58,7 +58,7 @@ CWindowSet* CSkinManager::LoadSkins(const CActiveWindowArray&)
 
 bool CSkinManager::LoadScripts(lua_State* L)
 {
-    const wxString folder = wxGetApp().GetPath(PATH_SCRIPTS);
+    const wxString folder = CProgramPaths::Get(PATH_SCRIPTS);
     wxDir dir(folder);
     if (!L || !dir.IsOpened()) return false;
     wxArrayString files;

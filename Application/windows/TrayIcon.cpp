@@ -1,7 +1,7 @@
 // Skin windows: the tray icon.
 #include "windows/TrayIcon.h"
-#include "app/ControlWindow.h"
-#include "app/Sorvandine.h"
+#include "core/Commands.h"
+#include "windows/MenuSource.h"
 
 #include <wx/menu.h>
 
@@ -23,11 +23,11 @@ wxPoint CTrayIcon::GetIconPosition() const { return wxPoint(-1, -1); }
 
 wxMenu* CTrayIcon::CreatePopupMenu()
 {
-    CControlWindow* control = wxGetApp().GetControlWindow();
-    return control ? control->CreateMenu(nullptr, wxPoint(0, 0)) : nullptr;
+    CMenuSource* source = CMenuSource::Get();
+    return source ? source->CreateMenu(nullptr, wxPoint(0, 0)) : nullptr;
 }
 
 void CTrayIcon::OnMenu(wxCommandEvent& event)
 {
-    if (CControlWindow* control = wxGetApp().GetControlWindow()) control->GetEventHandler()->AddPendingEvent(event);
+    CCommandTarget::Post(event);
 }

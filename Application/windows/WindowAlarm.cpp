@@ -1,7 +1,6 @@
 // Skin windows: the alarm window.
 #include "windows/WindowAlarm.h"
 #include "core/Config.h"
-#include "app/Sorvandine.h"
 #include "core/Util.h"
 
 CWindowAlarm::CWindowAlarm() : CWindowBase(wxS("Alarm"), wxEmptyString) {}
@@ -19,7 +18,7 @@ void CWindowAlarm::DismissAlarm(const wxString& uid)
 
 void CWindowAlarm::SnoozeAlarm(const wxString& uid, wxTimeSpan span)
 {
-    if (CConfig* config = wxGetApp().GetConfig()) config->SetAlarmSnoozeTime(CUtil::Now() + span, uid);
+    if (CConfig* config = CConfig::Get()) config->SetAlarmSnoozeTime(CUtil::Now() + span, uid);
     if (m_DueAlarms.Index(uid) != wxNOT_FOUND) m_DueAlarms.Remove(uid);
     if (m_DueAlarms.empty()) Hide(false);
 }

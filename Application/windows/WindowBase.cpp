@@ -1,5 +1,7 @@
 // Skin windows: the common window behaviour.
 #include "windows/WindowBase.h"
+#include "core/Util.h"
+#include "windows/MenuSource.h"
 
 wxDEFINE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
 
@@ -10,6 +12,12 @@ CWindowBase::CWindowBase(const wxString& id, const wxString& skinName)
 }
 
 CWindowBase::~CWindowBase() = default;
+
+wxSize CWindowBase::ScaleSize(int width, int height, const CWindowBase* window, bool inverse)
+{
+    return window ? CUtil::ScaleSize(width, height, window->GetSkinName(), window->Id, inverse)
+                  : CUtil::ScaleSize(width, height, wxEmptyString, wxEmptyString, inverse);
+}
 
 void CWindowBase::Redraw(bool full, bool) { m_Impl->Refresh(full, nullptr); }
 
@@ -29,4 +37,18 @@ void CWindowBase::Hide(bool)
 {
     m_State = WINDOW_STATE_HIDDEN;
     m_Impl->Show(false);
+}
+
+namespace
+{
+CMenuSource* g_menuSource = nullptr;
+} // namespace
+
+CMenuSource* CMenuSource::Get() { return g_menuSource; }
+
+CMenuSource* CMenuSource::Set(CMenuSource* source)
+{
+    CMenuSource* previous = g_menuSource;
+    g_menuSource = source;
+    return previous;
 }

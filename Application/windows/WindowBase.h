@@ -33,6 +33,9 @@ public:
     /// The native window.
     CWindowImplWin32* GetImpl() const { return m_Impl.get(); }
 
+    /// CUtil::ScaleSize for the window's skin and id (the default value for null).
+    static wxSize ScaleSize(int width, int height, const CWindowBase* window, bool inverse);
+
     /// Draws the window (fully when full).
     virtual void Redraw(bool full, bool refreshBackground);
     /// Moves the native window; with useActual false the stored position becomes (x, y).

@@ -2,9 +2,9 @@
 #include "windows/WindowContainer.h"
 #include "windows/Item.h"
 #include "core/Action.h"
-#include "app/ControlWindow.h"
+#include "core/Commands.h"
 #include "core/Log.h"
-#include "app/Sorvandine.h"
+#include "windows/MenuSource.h"
 
 #include <wx/menu.h>
 
@@ -44,14 +44,14 @@ int CWindowContainer::GetEventHandler(int eventIndex) const
 
 void CWindowContainer::OnContextMenu(wxContextMenuEvent& event)
 {
-    CControlWindow* control = wxGetApp().GetControlWindow();
-    if (!control) return;
+    CMenuSource* source = CMenuSource::Get();
+    if (!source) return;
     const wxPoint point = m_Impl->ScreenToClient(event.GetPosition());
-    wxMenu* menu = control->CreateMenu(this, point);
+    std::unique_ptr<wxMenu> menu(source->CreateMenu(this, point));
     if (!menu) return;
-    menu->SetEventHandler(control);
-    m_Impl->PopupMenu(menu, point);
-    delete menu;
+    // Its commands go where every command goes (the control window).
+    if (wxWindow* target = CCommandTarget::Get()) menu->SetEventHandler(target->GetEventHandler());
+    m_Impl->PopupMenu(menu.get(), point);
 }
 
 void CWindowContainer::OnKeyUp(wxKeyEvent& event) { event.Skip(); }

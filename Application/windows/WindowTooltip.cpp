@@ -1,11 +1,30 @@
 // Skin windows: the tooltip window.
 #include "windows/WindowTooltip.h"
 
+#include <algorithm>
+#include <vector>
+
 CTooltip::CTooltip() = default;
 CTooltip::~CTooltip() = default;
 
-CWindowTooltip::CWindowTooltip() : CWindowBase(wxS("Tooltip"), wxEmptyString) {}
-CWindowTooltip::~CWindowTooltip() = default;
+namespace
+{
+std::vector<CWindowTooltip*> g_tooltips; // alive now; GUI thread only
+} // namespace
+
+CWindowTooltip::CWindowTooltip() : CWindowBase(wxS("Tooltip"), wxEmptyString) { g_tooltips.push_back(this); }
+
+CWindowTooltip::~CWindowTooltip() { g_tooltips.erase(std::find(g_tooltips.begin(), g_tooltips.end(), this)); }
+
+void CWindowTooltip::DisableAll()
+{
+    for (CWindowTooltip* tip : g_tooltips) tip->Disable();
+}
+
+void CWindowTooltip::EnableAll()
+{
+    for (CWindowTooltip* tip : g_tooltips) tip->Enable(false);
+}
 
 void CWindowTooltip::Disable()
 {

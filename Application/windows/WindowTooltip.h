@@ -24,6 +24,9 @@ public:
     void Enable(bool reset);
     /// Tips show only while the count is 0 or more.
     bool IsEnabled() const { return m_DisableCount >= 0; }
+    /// Disable or Enable(false) on every tooltip window alive now (a popup menu keeps them closed).
+    static void DisableAll();
+    static void EnableAll();
 
     /// Takes ownership and replaces the pending tray tip.
     void SetTrayTooltip(CTooltip* tip);

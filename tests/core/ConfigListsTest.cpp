@@ -64,6 +64,7 @@ std::vector<CCalendarInfo> Infos(CConfig* config)
         CCalendarInfo info;
         info.name = id;
         info.handler = store->GetCalendar(id);
+        info.plugin = info.handler->pluginName;
         info.enabled = info.handler->enabled;
         info.readOnly = info.handler->readOnly;
         info.suppressAlarms = info.handler->suppressAlarms;

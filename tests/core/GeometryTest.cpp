@@ -203,7 +203,7 @@ TEST(GeometryScale, WindowScaleOfTheWindow)
         {"zero scale leaves sizes alone", &zero, {123, 45}, true, {123, 45}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CUtil::ScaleSize(c.size.x, c.size.y, c.window, c.inverse), c.expected) << c.name;
+        EXPECT_EQ(CWindowBase::ScaleSize(c.size.x, c.size.y, c.window, c.inverse), c.expected) << c.name;
 }
 
 TEST(GeometryDialog, FirstOpeningIsCentredOnThePrimaryDisplay)

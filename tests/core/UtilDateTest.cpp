@@ -471,8 +471,8 @@ TEST_P(DateFunctions, AnniversaryTextOfAStoreEntryUsesItsCalendars)
     ComponentEntry entry(icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:e\r\nDTSTART;VALUE=DATE:20000310\r\n"
                                                        "END:VEVENT\r\n"),
                          calendars, 0);
-    EXPECT_EQ(CUtil::GetAnniversaryText(&entry, day), wxEmptyString);
+    EXPECT_EQ(CComponentStore::GetAnniversaryText(&entry, day), wxEmptyString);
     entry.calendars.Add(&birthdays);
-    EXPECT_EQ(CUtil::GetAnniversaryText(&entry, day), wxS(" (25th)"));
-    EXPECT_EQ(CUtil::GetAnniversaryText(static_cast<const ComponentEntry*>(nullptr), day), wxEmptyString);
+    EXPECT_EQ(CComponentStore::GetAnniversaryText(&entry, day), wxS(" (25th)"));
+    EXPECT_EQ(CComponentStore::GetAnniversaryText(nullptr, day), wxEmptyString);
 }

@@ -3,7 +3,7 @@
 #include "CoreTestSupport.h"
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
-#include "windows/TextLink.h"
+#include "core/TextLink.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>

@@ -1,4 +1,4 @@
-// Skin windows and items: CTextLink, one clickable link in a laid-out text (owned by its item).
+// Application core: CTextLink, one clickable link in a laid-out text (the items own theirs; CUtil::OpenLink opens it).
 #pragma once
 
 #include <wx/string.h>

@@ -1,4 +1,4 @@
-// Dialogs: CComponentTemplate, one event or task template (stored by the settings).
+// Application core: CComponentTemplate, one event or task template as the settings store it (the editors fill it).
 #pragma once
 
 #include <wx/string.h>
