@@ -236,7 +236,9 @@ public:
     static double BSplineWeight(double x);
 
     // ---- Base64, random seed, machine identifier (UtilBase64.cpp) --------------------------------
-    // The machine identifier itself is CWindowImplWin32::GetMachineID (windows/WindowImplWin32.h).
+    /// The bytes that identify this computer (key material of stored passwords), made once; the
+    /// same buffer for the whole process, safe from any thread. CWindowImplWin32::GetMachineID.
+    static const wxMemoryBuffer& GetMachineID();
     /// The bytes as standard Base64 text with "=" padding and no line breaks; empty for no bytes.
     static wxString EncodeBase64(const wxMemoryBuffer& data);
     /// The bytes of a Base64 text (its UTF-8 form). Never fails: malformed text gives whatever its

@@ -6,7 +6,7 @@
 // loadstring, loadfile and dofile and the Lua-file searcher of require are replaced by versions that
 // accept source text only.
 #include "data/LuaApi.h"
-#include "app/ControlWindow.h"
+#include "core/Commands.h"
 #include "core/Log.h"
 #include "core/Util.h"
 

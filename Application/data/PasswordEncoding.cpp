@@ -2,7 +2,6 @@
 #include "data/PasswordEncoding.h"
 #include "core/Util.h"
 #include "platform/SystemRandom.h"
-#include "windows/WindowImplWin32.h"
 
 #include <chrono>
 #include <cstring>
@@ -148,7 +147,7 @@ void DecodeStoredPassword(wxString& text, bool enciphered)
     else
     {
         // Written by an earlier version: keyed with this computer's identifier.
-        const wxMemoryBuffer& id = CWindowImplWin32::GetMachineID();
+        const wxMemoryBuffer& id = CUtil::GetMachineID();
         text = TextOf(RC4DecryptSalted(payload, id.GetData(), id.GetDataLen()));
     }
 }

@@ -1,7 +1,6 @@
 // Skin model: finding skins, loading the active ones and running the user's scripts.
 #include "skin/SkinManager.h"
 #include "skin/SkinInfo.h"
-#include "windows/WindowSet.h"
 #include "core/Log.h"
 #include "core/ProgramPaths.h"
 #include "core/Util.h"
@@ -48,12 +47,6 @@ bool CSkinManager::ScanSkins()
     const size_t programSkins = m_SkinNames.size();
     ScanFolder(CProgramPaths::Get(PATH_USER_SKINS));
     return programSkins > 0 || m_SkinNames.size() > programSkins;
-}
-
-CWindowSet* CSkinManager::LoadSkins(const CActiveWindowArray&)
-{
-    // Skin loading arrives with the skin model; until then the program runs with no skin windows.
-    return new CWindowSet;
 }
 
 bool CSkinManager::LoadScripts(lua_State* L)

@@ -1,5 +1,6 @@
 // Skin windows: the native window.
 #include "windows/WindowImplWin32.h"
+#include "core/Util.h"
 
 CWindowImplWin32::CWindowImplWin32(const wxString& title, const wxPoint& position, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, position, size, wxFRAME_NO_TASKBAR | wxBORDER_NONE)
@@ -17,3 +18,5 @@ void CWindowImplWin32::SetZOrder(int position)
 }
 
 void CWindowImplWin32::Refresh(bool erase, const wxRect* rect) { wxFrame::Refresh(erase, rect); }
+
+const wxMemoryBuffer& CWindowImplWin32::GetMachineID() { return CUtil::GetMachineID(); }

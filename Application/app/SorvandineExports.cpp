@@ -1,6 +1,6 @@
-// Calendar data: the host functions exported to plug-ins. Everything that may run on a plug-in's
-// thread either takes a lock of its own (store, log, machine identifier) or only posts a command
-// event to the control window, whose pending-event queue is safe to fill from any thread.
+// Composition root: the host functions exported to plug-ins (declared in data/SorvandineExports.h, which
+// the plug-ins include). Everything that may run on a plug-in's thread either takes a lock of its own
+// (store, log, machine identifier, folders) or only posts a command event to the GUI thread.
 #include "data/SorvandineExports.h"
 #include "core/Config.h"
 #include "app/ControlWindow.h"

@@ -1,5 +1,5 @@
-// Skin windows: the machine identifier of the native window layer, built once for the whole process.
-#include "windows/WindowImplWin32.h"
+// Application core: the machine identifier, built once for the whole process.
+#include "core/Util.h"
 #include "platform/MachineIdentity.h"
 
 #include <mutex>
@@ -14,7 +14,7 @@ std::mutex g_machineIdLock;
 const unsigned char FALLBACK_MACHINE_ID[8] = {0x5A, 0x76, 0x32, 0xC4, 0x17, 0x9E, 0x63, 0xB8};
 } // namespace
 
-const wxMemoryBuffer& CWindowImplWin32::GetMachineID()
+const wxMemoryBuffer& CUtil::GetMachineID()
 {
     static wxMemoryBuffer id;
     std::lock_guard<std::mutex> lock(g_machineIdLock);
