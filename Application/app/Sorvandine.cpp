@@ -313,7 +313,12 @@ bool CSorvandine::Startup()
         else
             delete logFile;
     }
-    if (!m_LogFile) wxLog::EnableLogging(false);
+    if (!m_LogFile)
+    {
+        // No log at all from here on: the lines of the command line went to standard error only.
+        SetLogFile(nullptr);
+        wxLog::EnableLogging(false);
+    }
 
     // 11.
     LogDebug(wxS("Debugging enabled"));
