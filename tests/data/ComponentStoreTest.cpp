@@ -356,7 +356,7 @@ TEST_F(ComponentStoreTest, NothingQueuedByAStoppingHandlerOutlivesIt)
         };
         store.AddCalendar(wxS("Home"), stopping);
         c.second();
-        EXPECT_FALSE(refersToGone(store.FindPending(wxS("last-word")))) << "the queue keeps no item of the deleted handler";
+        EXPECT_FALSE(refersToGone(store.FindPending(wxS("last-word")))) << "no queued item of the deleted handler";
         // The commit reads the calendars of every queued item (AddressSanitizer catches a freed one).
         store.FlushComponents();
         EXPECT_FALSE(refersToGone(store.FindComponent(wxS("last-word"))));
