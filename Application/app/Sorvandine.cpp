@@ -74,6 +74,17 @@ wxString MakeAbsolute(const wxString& path)
     return name.GetFullPath();
 }
 
+/// What the component store reads of the settings: global values (no skin, no window).
+StoreSettings StoreSettingsOf(const CConfig& config)
+{
+    StoreSettings settings;
+    settings.hideFromAlarmAfterDays = config.HideFromAlarmAfterDays;
+    settings.showTasksInCalendar = config.ShowTasksInCalendar.Get(wxEmptyString, wxEmptyString);
+    settings.todoListHideCompleted = config.TodoListHideCompleted.Get(wxEmptyString, wxEmptyString);
+    settings.todoListHideCanceled = config.TodoListHideCanceled.Get(wxEmptyString, wxEmptyString);
+    return settings;
+}
+
 void OnTerminateSignal(int)
 {
     // Delivered on the GUI thread by the toolkit: end the main loop the normal way.
@@ -93,6 +104,7 @@ CSorvandine::CSorvandine()
 
 CSorvandine::~CSorvandine()
 {
+    CComponentStore::SetSettingsSource(nullptr);
     if (m_LuaState) lua_close(m_LuaState);
     delete m_Locale;
     delete m_PendingCommand;
@@ -373,7 +385,7 @@ bool CSorvandine::Startup()
     m_ControlWindow = new CControlWindow;
     m_SkinManager = new CSkinManager;
     m_PluginManager = new CPluginManager;
-    m_ComponentStore = new CComponentStore;
+    SetComponentStore(new CComponentStore);
     m_TrayIcon = new CTrayIcon;
     m_IPCServer = new CIPCServer;
     m_IPCServer->Create(IPC_SERVICE);
@@ -465,6 +477,10 @@ void CSorvandine::SetComponentStore(CComponentStore* store)
 {
     delete m_ComponentStore;
     m_ComponentStore = store;
+    // The store reads the settings object in force whenever it asks (on the GUI thread, as the settings
+    // object requires), so every read of the settings file and every change reaches it.
+    if (store)
+        CComponentStore::SetSettingsSource([this] { return m_Config ? StoreSettingsOf(*m_Config) : StoreSettings(); });
 }
 
 void CSorvandine::SetControlWindow(CControlWindow* window)

@@ -105,7 +105,8 @@ public:
     static void ExceptionFilter(int signal);
 
     /// Put an owned object in place of the current one (which is deleted). Start-up creates these
-    /// itself; parts of the program that run without the full start-up (tests) install their own.
+    /// itself; parts of the program that run without the full start-up (tests) install their own. A
+    /// store set here reads its settings (StoreSettings) from the application's settings object.
     void SetConfig(CConfig* config);
     void SetPluginManager(CPluginManager* manager);
     void SetComponentStore(CComponentStore* store);
