@@ -138,14 +138,16 @@ void CControlWindow::OnMessage(wxCommandEvent& event)
         {
             MessageDialog->AddMessage(static_cast<int>(event.GetExtraLong() & 0xF00), text.BeforeFirst('\n'),
                                       text.AfterFirst('\n'));
-            MessageDialog->GetSizer()->SetSizeHints(MessageDialog);
+            MessageDialog->GetSizer()->SetSizeHints(MessageDialog.get());
         }
         return;
     }
+    // A box that is closing (hidden, waiting for the toolkit to delete it) takes no more messages.
     if (MessageDialog) MessageDialog->Destroy();
-    MessageDialog = CDialogMessage::Create(nullptr, static_cast<int>(event.GetExtraLong()), text);
-    MessageDialog->ShowModeless();
-    MessageDialog->Raise();
+    CDialogMessage* box = CDialogMessage::Create(nullptr, static_cast<int>(event.GetExtraLong()), text);
+    MessageDialog = box;
+    box->ShowModeless();
+    box->Raise();
 }
 
 void CControlWindow::OnInstallFile(wxCommandEvent& event)

@@ -8,6 +8,9 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/power.h>
+#include <wx/weakref.h>
+
+#include "dialogs/DialogMessage.h"
 
 #include "core/Commands.h"
 #include "windows/MenuSource.h"
@@ -18,7 +21,6 @@
 class wxMenu;
 class wxDisplayChangedEvent;
 class CWindowBase;
-class CDialogMessage;
 class CResumeDetector;
 class ComponentEntry;
 class CDownloadThread;
@@ -126,7 +128,8 @@ public:
     wxDateTime Today;
     int LastPendingWrites = 0;
     bool FirstTick = true;
-    CDialogMessage* MessageDialog = nullptr;
+    /// The modeless box of posted messages; it deletes itself when closed, which empties this reference.
+    wxWeakRef<CDialogMessage> MessageDialog;
     std::vector<std::unique_ptr<CScriptHandlerInfo>> EventHandlers;
     /// Script downloads not handled yet.
     std::vector<std::unique_ptr<CDownloadThread>> Downloads;

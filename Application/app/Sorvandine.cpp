@@ -76,6 +76,17 @@ wxString MakeAbsolute(const wxString& path)
     return name.GetFullPath();
 }
 
+/// What the component store reads of the settings: global values (no skin, no window).
+StoreSettings StoreSettingsOf(const CConfig& config)
+{
+    StoreSettings settings;
+    settings.hideFromAlarmAfterDays = config.HideFromAlarmAfterDays;
+    settings.showTasksInCalendar = config.ShowTasksInCalendar.Get(wxEmptyString, wxEmptyString);
+    settings.todoListHideCompleted = config.TodoListHideCompleted.Get(wxEmptyString, wxEmptyString);
+    settings.todoListHideCanceled = config.TodoListHideCanceled.Get(wxEmptyString, wxEmptyString);
+    return settings;
+}
+
 void OnTerminateSignal(int)
 {
     // Delivered on the GUI thread by the toolkit: end the main loop the normal way.
@@ -98,6 +109,7 @@ CSorvandine::CSorvandine()
 
 CSorvandine::~CSorvandine()
 {
+    CComponentStore::SetSettingsSource(nullptr);
     CDialogMessage::UninstallPresenter();
     // Whatever a test left installed goes before the members it would call back into.
     if (m_ComponentStore) m_ComponentStore->SetListener(nullptr);
@@ -292,7 +304,12 @@ bool CSorvandine::Startup()
             Platform::SetCrashLogDescriptor(fileno(m_LogFile->fp()));
         }
     }
-    if (!m_LogFile) wxLog::EnableLogging(false);
+    if (!m_LogFile)
+    {
+        // No log at all from here on: the lines of the command line went to standard error only.
+        SetLogFile(nullptr);
+        wxLog::EnableLogging(false);
+    }
 
     // 11.
     LogDebug(wxS("Debugging enabled"));
@@ -441,6 +458,9 @@ void CSorvandine::SetComponentStore(CComponentStore* store)
     {
         store->SetPluginManager(m_PluginManager.get());
         store->SetListener(this);
+        // The store reads the settings object in force whenever it asks (on the GUI thread, as the
+        // settings object requires), so every read of the settings file and every change reaches it.
+        CComponentStore::SetSettingsSource([this] { return m_Config ? StoreSettingsOf(*m_Config) : StoreSettings(); });
     }
     m_ComponentStore.reset(store);
 }

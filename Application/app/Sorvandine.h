@@ -88,7 +88,8 @@ public:
 
     /// Put an object in place of the current one (which is deleted); the application owns it from
     /// then on. Start-up creates these itself; parts of the program that run without the full
-    /// start-up (tests) install their own.
+    /// start-up (tests) install their own. A store set here reads its settings (StoreSettings) from
+    /// the application's settings object.
     void SetConfig(CConfig* config);
     void SetPluginManager(CPluginManager* manager);
     void SetComponentStore(CComponentStore* store);

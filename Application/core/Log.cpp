@@ -21,11 +21,14 @@ std::mutex& LogLock()
     return lock;
 }
 FILE* g_logFile = nullptr; // guarded by LogLock()
+bool g_logFileSet = false;  // guarded by LogLock(); until start-up sets the file, lines go to standard error
 
 wxString ElapsedStamp()
 {
-    // Elapsed time is kept in 64 bits: 32 bits of milliseconds overflow after 24.8 days.
-    const long long ms = wxGetLocalTimeMillis().GetValue() - g_logStart.load();
+    // Elapsed time is kept in 64 bits: 32 bits of milliseconds overflow after 24.8 days. Lines before
+    // time zero is set (the command line's) show zero.
+    const long long start = g_logStart.load();
+    const long long ms = start ? wxGetLocalTimeMillis().GetValue() - start : 0;
     return wxString::Format(wxS("%lld:%02lld:%02lld.%03lld"), ms / 3600000, (ms / 60000) % 60, (ms / 1000) % 60,
                             ms % 1000);
 }
@@ -71,6 +74,7 @@ void SetLogFile(FILE* file)
 {
     std::lock_guard<std::mutex> guard(LogLock());
     g_logFile = file;
+    g_logFileSet = true;
 }
 
 bool IsLogOpen()
@@ -82,7 +86,10 @@ bool IsLogOpen()
 void LogLine(const wxString& prefix, const wxString& text)
 {
     std::lock_guard<std::mutex> guard(LogLock());
-    if (!g_logFile) return;
+    // Before the log file exists (the command line is parsed first), the toolkit's log target has the
+    // line: standard error, in the same line format.
+    FILE* out = g_logFileSet ? g_logFile : stderr;
+    if (!out) return;
     char clock[64];
     const time_t now = time(nullptr);
     struct tm local;
@@ -90,8 +97,8 @@ void LogLine(const wxString& prefix, const wxString& text)
     if (strftime(clock, sizeof clock, "%X", &local) == 0) clock[0] = '\0';
     const wxString line = wxString::Format(wxS("[%s] %s%s"), ElapsedStamp(), prefix, text);
     const wxScopedCharBuffer utf8 = line.utf8_str();
-    fprintf(g_logFile, "%s: %s\n", clock, utf8.data());
-    fflush(g_logFile);
+    fprintf(out, "%s: %s\n", clock, utf8.data());
+    fflush(out);
 }
 
 void LogTime(int mask, const wxString& label, const wxDateTime& when, bool utc)

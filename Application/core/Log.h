@@ -21,8 +21,9 @@ constexpr int LOG_DEFAULT_MASK = LOG_ERROR | LOG_WARNING | LOG_INFO;
 int GetLogMask();
 void SetLogMask(int mask);
 
-/// Writes one line "<time of day>: [h:mm:ss.mmm] <prefix><text>" under the log lock and flushes it.
-/// Nothing is written while no log file is open.
+/// Writes one line "<time of day>: [h:mm:ss.mmm] <prefix><text>" under the log lock and flushes it:
+/// to standard error (the toolkit's log target) until SetLogFile is first called, then to the file
+/// set; nothing while no file is set.
 void LogLine(const wxString& prefix, const wxString& text);
 
 /// Stores time zero of the elapsed stamp.
@@ -31,9 +32,11 @@ void SetLogStartTime();
 /// Logs label and a description of when (ticks, date, time, DST) if mask matches the log mask.
 void LogTime(int mask, const wxString& label, const wxDateTime& when, bool utc);
 
-/// The open file the log writes to, or null to stop logging. Taking it away happens under the lock,
-/// so lines from other threads written afterwards are dropped, never written to a closed file.
+/// The open file the log writes to from now on, or null to stop logging (also what a failed open of
+/// the log file leaves). Taking it away happens under the lock, so lines from other threads written
+/// afterwards are dropped, never written to a closed file.
 void SetLogFile(FILE* file);
+/// Whether a log file is set.
 bool IsLogOpen();
 
 namespace LogDetail

@@ -125,7 +125,7 @@ public:
     /// Sets hour and minute from a typed time ("930", "12:30 PM", "7pm"); the date stays.
     static void ParseTime(wxDateTime& time, const wxString& text);
     /// Reads "today", "tomorrow", a weekday name (the next such day, today included) or a numeric
-    /// date ("d.m.[y]", "d-m-[y]", "m/d/[y]"; a day already past this year means next year) into
+    /// date ("d.m.[y]", "d-m-[y]", "m/d/[y]"; without a year, a day already past means next year) into
     /// out at 00:00; out stays unchanged when nothing matches and is invalid for an impossible day.
     static void ParseNaturalDate(wxDateTime& out, const wxString& text);
     /// Replaces each tag [days], [weeks], [months], [years] (optionally "=YYYY" or "=YYYYMMDD" after

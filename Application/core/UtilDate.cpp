@@ -265,7 +265,8 @@ void CUtil::ParseNaturalDate(wxDateTime& out, const wxString& text)
     const int day = monthFirst ? second : first, month = monthFirst ? first : second;
     const int year = yearText.empty() ? today.GetYear() : wxAtoi(yearText);
     out = MakeDay(day, month, year);
-    if (out.IsValid() && out < today) out += wxDateSpan::Year();
+    // Only a day without its year means the next such day; a year in the text is taken as written.
+    if (yearText.empty() && out.IsValid() && out < today) out += wxDateSpan::Year();
 }
 
 wxString& CUtil::ExpandDateTags(wxString& text, const wxDateTime& date)

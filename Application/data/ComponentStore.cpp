@@ -213,10 +213,14 @@ CCalendarHandler* CComponentStore::GetCalendar(const wxString& calendarId) const
 void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* handler)
 {
     std::unique_ptr<CCalendarHandler>& held = m_calendars[calendarId];
-    if (held && held.get() != handler)
+    if (held.get() == handler)
+        return;
+    if (held)
     {
-        // No entry may keep pointing to the handler that goes.
+        // The handler that goes stops its threads first (one may queue a last item while it stops);
+        // then no entry may keep pointing to it.
         void* old = held.get();
+        held.reset();
         auto forget = [old](ComponentMap& map) {
             for (auto& item : map)
             {
@@ -229,8 +233,7 @@ void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* 
         wxCriticalSectionLocker locker(m_lock);
         forget(m_pending);
     }
-    if (held.get() != handler)
-        held.reset(handler);
+    held.reset(handler);
 }
 
 void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot)

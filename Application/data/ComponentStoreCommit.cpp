@@ -284,12 +284,11 @@ void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
         m_committed.clear();
         for (DaySlot& slot : m_dayIndex) DaySlot().swap(slot);
         m_todos.clear();
-        {
-            wxCriticalSectionLocker locker(m_lock);
-            m_pending.clear();
-        }
-        // Entries go before their handlers, so no entry ever points to a deleted handler.
+        // The handlers stop their threads first: one may queue a last item while it stops. The queue is
+        // emptied afterwards, so no entry is left pointing to a deleted handler.
         if (deleteHandlers) m_calendars.clear();
+        wxCriticalSectionLocker locker(m_lock);
+        m_pending.clear();
     }
     NotifyAlarmWindow();
 }

@@ -130,6 +130,13 @@ void CDialogMessage::ShowModeless()
     Show();
 }
 
+bool CDialogMessage::Destroy()
+{
+    // The toolkit keeps the last shown top-level window visible until it deletes it.
+    Hide();
+    return wxDialog::Destroy();
+}
+
 void CDialogMessage::OnButton(wxCommandEvent& event)
 {
     if (IsModal())

@@ -23,6 +23,9 @@ public:
     int ShowModal() override;
     /// Shows the box without waiting; the funnel records it.
     void ShowModeless();
+    /// Hides the box at once and has the toolkit delete it in idle time: a box on its way out never
+    /// counts as shown.
+    bool Destroy() override;
 
     /// Modal question with "&Yes" and "&No"; wxID_YES or wxID_NO. A null parent is allowed.
     static int AskYesNo(wxWindow* parent, const wxString& header, const wxString& text);

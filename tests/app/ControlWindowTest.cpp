@@ -203,20 +203,75 @@ TEST_F(ControlWindowTest, WriteSettingNeedsExactlyThreeParts)
     EXPECT_NE(log.Text().find("The setting doesn't contain all components: A;B;C;D"), std::string::npos);
 }
 
+namespace
+{
+/// Posts a message command to the control window, as any thread would.
+void PostMessage(const wxString& text)
+{
+    wxCommandEvent message(wxEVT_CONTROL_COMMAND, ID_CMD_MESSAGE);
+    message.SetString(text);
+    message.SetExtraLong(wxOK | wxICON_WARNING);
+    CCommandTarget::Post(message);
+}
+
+/// Presses the box's button the way a click does: the button's own command event.
+void PressOk(CDialogMessage* box)
+{
+    wxWindow* button = box->FindWindow(wxID_OK);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+} // namespace
+
 TEST_F(ControlWindowTest, ABurstOfMessagesGrowsOneBox)
 {
     ::Test::MessageRecorder recorder;
-    for (int i = 0; i < 10; ++i)
-    {
-        wxCommandEvent message(wxEVT_CONTROL_COMMAND, ID_CMD_MESSAGE);
-        message.SetString(wxString::Format(wxS("Header %d\nBody"), i));
-        message.SetExtraLong(wxOK | wxICON_WARNING);
-        CCommandTarget::Post(message);
-    }
+    for (int i = 0; i < 10; ++i) PostMessage(wxString::Format(wxS("Header %d\nBody"), i));
     ASSERT_TRUE(::Test::WaitFor([&] { return control->MessageDialog && control->MessageDialog->IsShown(); }, 5000));
     ::Test::WaitFor([] { return false; }, 200);
     EXPECT_EQ(CDialogMessage::GetOpenCount(), 1);
     EXPECT_EQ(recorder.Messages().size(), 1u) << "one box shown";
-    control->MessageDialog->Destroy();
-    control->MessageDialog = nullptr;
+    wxGetApp().CloseDialogs();
+    ASSERT_TRUE(::Test::WaitFor([] { return CDialogMessage::GetOpenCount() == 0; }, 5000));
+}
+
+TEST_F(ControlWindowTest, AMessageAfterTheBoxWentOpensANewOne)
+{
+    ::Test::MessageRecorder recorder;
+    const auto shownHeaders = [&] {
+        std::vector<wxString> headers;
+        for (const MessageRequest& request : recorder.Messages()) headers.push_back(request.header);
+        return headers;
+    };
+    PostMessage(wxS("First\nBody"));
+    ASSERT_TRUE(::Test::WaitFor([&] { return CDialogMessage::GetOpenCount() == 1; }, 5000));
+
+    // The user closes the box; once it is gone, the next message gets a box of its own.
+    PressOk(control->MessageDialog);
+    ASSERT_TRUE(::Test::WaitFor([] { return CDialogMessage::GetOpenCount() == 0; }, 5000));
+    PostMessage(wxS("Second\nBody"));
+    ASSERT_TRUE(::Test::WaitFor([&] { return recorder.Messages().size() == 2; }, 5000));
+    EXPECT_EQ(CDialogMessage::GetOpenCount(), 1);
+
+    // The user closes it and a message follows at once, before the toolkit has deleted the box: the
+    // message must not go into the box that is going away.
+    PressOk(control->MessageDialog);
+    PostMessage(wxS("Third\nBody"));
+    ASSERT_TRUE(::Test::WaitFor([&] { return recorder.Messages().size() == 3; }, 5000));
+
+    // The refresh closes every box (CloseDialogs); the message after it opens a new one again.
+    wxGetApp().CloseDialogs();
+    ASSERT_TRUE(::Test::WaitFor([] { return CDialogMessage::GetOpenCount() == 0; }, 5000));
+    PostMessage(wxS("Fourth\nBody"));
+    ASSERT_TRUE(::Test::WaitFor([&] { return recorder.Messages().size() == 4; }, 5000));
+    ::Test::WaitFor([] { return false; }, 200);
+    EXPECT_EQ(CDialogMessage::GetOpenCount(), 1);
+    EXPECT_EQ(shownHeaders(), (std::vector<wxString>{wxS("First"), wxS("Second"), wxS("Third"), wxS("Fourth")}));
+    ASSERT_TRUE(control->MessageDialog);
+    EXPECT_TRUE(control->MessageDialog->IsShown());
+
+    wxGetApp().CloseDialogs();
+    ASSERT_TRUE(::Test::WaitFor([] { return CDialogMessage::GetOpenCount() == 0; }, 5000));
 }

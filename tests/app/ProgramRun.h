@@ -33,6 +33,8 @@ public:
     wxString MessagesPath() const { return m_dir / wxS("messages.txt"); }
     std::string Log() const { return ::Test::ReadFile(LogPath()); }
     std::string Messages() const { return ::Test::ReadFile(MessagesPath()); }
+    /// What the last run wrote to standard error.
+    std::string Errors() const { return ::Test::ReadFile(m_dir / wxS("stderr.txt")); }
 
     /// Starts the program; when it reports being started, sends stopSignal (0: let it run to its end).
     ::Test::ProcessResult Run(const std::vector<std::string>& args, const std::string& answers, int stopSignal,
@@ -62,7 +64,7 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             kill(pid, stopSignal);
-        });
+        }, m_dir / wxS("stderr.txt"));
         if (started) *started = sawStart;
         return result;
     }

@@ -9,8 +9,10 @@
 #include <wx/stdpaths.h>
 
 #include <chrono>
+#include <algorithm>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include <signal.h>
@@ -153,6 +155,29 @@ TEST(Startup, FirstStartCreatesSettingsAndLogAndEndsCleanlyOnSignals)
         EXPECT_LT(plugins, ended);
         EXPECT_TRUE(run.Messages().empty()) << run.Messages();
     }
+}
+
+TEST(Startup, LinesLoggedBeforeTheLogFileOpensGoToStandardError)
+{
+    // The command line is parsed before the log file exists; an execute text that cannot run now is
+    // reported while parsing.
+    ProgramRun run;
+    bool started = false;
+    const auto result = run.Run({"--execute", "Unparsed((call"}, "", SIGTERM, &started);
+    ASSERT_TRUE(started) << run.Log();
+    EXPECT_TRUE(result.exited);
+    std::vector<std::string> early;
+    std::istringstream errors(run.Errors());
+    for (std::string line; std::getline(errors, line);)
+        if (std::regex_match(line, LOG_LINE)) early.push_back(line);
+    ASSERT_FALSE(early.empty()) << run.Errors();
+    EXPECT_TRUE(std::any_of(early.begin(), early.end(),
+                            [](const std::string& line) { return line.find("Unparsed((call") != std::string::npos; }))
+        << run.Errors();
+    // Once the file is open, lines go there only.
+    EXPECT_EQ(run.Log().find("Unparsed((call"), std::string::npos);
+    EXPECT_NE(run.Log().find("Sorvandine2 started"), std::string::npos);
+    EXPECT_EQ(run.Errors().find("Sorvandine2 started"), std::string::npos);
 }
 
 TEST(Startup, LogIsTruncatedAtEveryStart)

@@ -8,11 +8,42 @@
 #include <regex>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace
 {
 using LogCapture = ::Test::LogCapture;
 
 const std::regex LINE_FORMAT(R"(^\d\d:\d\d:\d\d: \[\d+:\d\d:\d\d\.\d\d\d\] (.*)$)");
+
+/// Sends the process's standard error into a file for the scope.
+class ScopedStandardError
+{
+public:
+    explicit ScopedStandardError(const wxString& path) : m_path(path), m_saved(dup(STDERR_FILENO))
+    {
+        fflush(stderr);
+        const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, STDERR_FILENO);
+        close(fd);
+    }
+    ~ScopedStandardError()
+    {
+        fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+    }
+    std::string Text() const
+    {
+        fflush(stderr);
+        return ::Test::ReadFile(m_path);
+    }
+
+private:
+    wxString m_path;
+    int m_saved;
+};
 
 std::string Message(const std::string& line)
 {
@@ -77,9 +108,17 @@ TEST(Log, LogTimeDescribesTheMomentOrSaysInvalid)
 
 TEST(Log, NothingIsWrittenWithoutAFile)
 {
+    // Neither the file taken away nor standard error (where lines go before any file is set) gets a line.
+    ::Test::TempDir dir;
+    ScopedStandardError errors(dir / wxS("stderr.txt"));
+    LogCapture capture;
+    LogError(wxS("kept"));
     SetLogFile(nullptr);
     EXPECT_FALSE(IsLogOpen());
     LogError(wxS("dropped"));
+    LogTime(LOG_INFO, wxS("Dropped:"), wxInvalidDateTime, false);
+    EXPECT_EQ(capture.Messages(), std::vector<std::string>{"ERROR: kept"});
+    EXPECT_EQ(errors.Text(), "");
 }
 
 TEST(Log, EightThreadsWriteWholeLinesOnly)

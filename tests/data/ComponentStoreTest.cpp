@@ -3,6 +3,8 @@
 #include "StoreTestSupport.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -10,6 +12,37 @@ using namespace StoreTest;
 
 namespace
 {
+/// A calendar whose worker thread hands the store one last item while it stops, as a plug-in's monitor
+/// thread may when its handler is deleted.
+class LastWordHandler : public CCalendarHandler
+{
+public:
+    LastWordHandler(CComponentStore& store, const char* uid) : CCalendarHandler(nullptr, L"Home", L"Test")
+    {
+        icalcomponent* last = Event(std::string("UID:") + uid + "\nDTSTART:20240301T100000");
+        m_worker = std::thread([this, &store, last] {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_wake.wait(lock, [this] { return m_stopping; });
+            store.AddComponent(last, Calendars({this}), 0);
+        });
+    }
+    ~LastWordHandler() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_worker.join();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_worker;
+};
+
 class ComponentStoreTest : public StoreFixture
 {
 protected:
@@ -304,6 +337,31 @@ TEST_F(ComponentStoreTest, ClearingEverythingEmptiesQueueAndIndexes)
     EXPECT_NE(store.GetCalendar(wxS("Home")), nullptr);
     store.Clear(wxEmptyString, true);
     EXPECT_TRUE(store.GetCalendars().empty());
+}
+
+TEST_F(ComponentStoreTest, NothingQueuedByAStoppingHandlerOutlivesIt)
+{
+    // Emptying the store with its handlers, and replacing a handler under its id, both delete a handler.
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"clear with the handlers", [this] { store.Clear(wxEmptyString, true); }},
+        {"handler replaced", [this] { store.AddCalendar(wxS("Home"), new NullHandler(L"Home")); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        auto* stopping = new LastWordHandler(store, "last-word");
+        const void* gone = stopping; // compared, never followed
+        const auto refersToGone = [gone](const ComponentEntry* entry) {
+            return entry && std::find(entry->calendars.begin(), entry->calendars.end(), gone) != entry->calendars.end();
+        };
+        store.AddCalendar(wxS("Home"), stopping);
+        c.second();
+        EXPECT_FALSE(refersToGone(store.FindPending(wxS("last-word")))) << "no queued item of the deleted handler";
+        // The commit reads the calendars of every queued item (AddressSanitizer catches a freed one).
+        store.FlushComponents();
+        EXPECT_FALSE(refersToGone(store.FindComponent(wxS("last-word"))));
+        store.Clear(wxEmptyString, true);
+    }
 }
 
 TEST_F(ComponentStoreTest, ReplacedCalendarLeavesEveryEntry)

@@ -43,6 +43,7 @@ int main(int argc, char** argv)
         return 2;
     }
     InstallToolkitLogRouting();
+    SetLogFile(nullptr); // the test programs log into the captures of the tests only
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
     return result;

@@ -193,13 +193,19 @@ ScopedDisplays::ScopedDisplays(std::vector<FakeDisplays::Screen> screens)
 ScopedDisplays::~ScopedDisplays() { CDisplayInfo::Replace(std::move(m_previous)); }
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                         int timeoutMs, const std::function<void(int pid)>& whileRunning)
+                         int timeoutMs, const std::function<void(int pid)>& whileRunning, const wxString& errorFile)
 {
     ProcessResult result;
     const pid_t pid = fork();
     if (pid < 0) return result;
     if (pid == 0)
     {
+        if (!errorFile.empty())
+        {
+            const int fd = open(errorFile.fn_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(127);
+            close(fd);
+        }
         for (const auto& variable : env)
         {
             if (variable.second.empty() && variable.first.back() == '!')

@@ -167,9 +167,11 @@ struct ProcessResult
 };
 
 /// Runs a program with arguments and extra environment; waits at most timeoutMs. With a non-null
-/// whileRunning, calls it with the child's pid once started (e.g. to send a signal), then waits.
+/// whileRunning, calls it with the child's pid once started (e.g. to send a signal), then waits. With
+/// an errorFile, the child's standard error goes into that file.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                         int timeoutMs, const std::function<void(int pid)>& whileRunning = nullptr);
+                         int timeoutMs, const std::function<void(int pid)>& whileRunning = nullptr,
+                         const wxString& errorFile = wxString());
 
 /// Folder of the built program (executable beside resources/, plugins/, ...).
 wxString ProgramDir();
