@@ -95,6 +95,9 @@ CSorvandine::~CSorvandine()
 {
     if (m_LuaState) lua_close(m_LuaState);
     delete m_Locale;
+    // A command held for a start-up that did not complete still owns its action.
+    if (m_PendingCommand && m_PendingCommand->GetId() == ID_CMD_RUN_ACTION)
+        delete static_cast<CAction*>(m_PendingCommand->GetClientData());
     delete m_PendingCommand;
     icalmemory_free_ring();
     free_zone_directory();
@@ -219,7 +222,8 @@ bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
         return false;
     }
 
-    // No running instance: hold the first command until start-up has completed.
+    // No running instance: hold the first command (install, import, execute, add) until start-up has
+    // completed; the others are dropped.
     const int quiet = m_QuietPrefix.empty() ? 0 : 1;
     if (hasInstall || hasImport)
     {
@@ -227,21 +231,29 @@ bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
         m_PendingCommand->SetString(hasInstall ? install : import);
         m_PendingCommand->SetInt(quiet);
     }
-    else if (hasAdd && !hasExecute)
+    else if (hasExecute)
+    {
+        // An action text that does not parse holds nothing (the parser logs why).
+        if (CAction* action = CUtil::ParseAction(execute))
+        {
+            m_PendingCommand = new wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_RUN_ACTION);
+            m_PendingCommand->SetClientData(action);
+            m_PendingCommand->SetInt(quiet);
+        }
+    }
+    else if (hasAdd)
     {
         m_PendingCommand = new wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_QUICK_ADD);
         m_PendingCommand->SetString(add);
         m_PendingCommand->SetInt(quiet);
     }
-    else if (hasExecute)
-        LogWarning(wxS("Running script functions from the command line is not available yet: %s"), execute);
     return result;
 }
 
 bool CSorvandine::Startup()
 {
     // 1. Crash record for fatal signals; nothing is logged before this.
-    Platform::InstallFatalSignalHandler();
+    Platform::InstallFatalSignalHandler(ExceptionFilter);
     InstallToolkitLogRouting();
     SetSignalHandler(SIGTERM, OnTerminateSignal);
     SetSignalHandler(SIGINT, OnTerminateSignal);
@@ -538,6 +550,9 @@ void CSorvandine::SetDisplayDate(const wxDateTime& date)
 
 void CSorvandine::CloseDialogs() { CDialogMessage::CloseAll(); }
 
-void CSorvandine::AddCustomLanguages() {}
+void CSorvandine::AddCustomLanguages()
+{
+    SORVANDINE_NOT_BUILT_YET();
+}
 
-void CSorvandine::ExceptionFilter(int) {}
+void CSorvandine::ExceptionFilter(int signal) { Platform::ReportFatalSignal(signal); }

@@ -98,11 +98,15 @@ public:
 
     /// Moves the displayed month to the month of the given day.
     void SetDisplayDate(const wxDateTime& date);
+    /// Closes every open dialog (the message boxes: the other dialogs are not built yet).
     void CloseDialogs();
+    /// Registers the program's extra languages with the toolkit before any locale is made. Not built yet:
+    /// registers none.
     void AddCustomLanguages();
 
-    /// Writes the crash record of a fatal signal; the process then ends by that signal.
-    static void ExceptionFilter(int signal);
+    /// The program's handler of fatal signals, installed first thing at start-up: writes the crash
+    /// record (Platform::ReportFatalSignal); the process then ends by that signal.
+    [[noreturn]] static void ExceptionFilter(int signal);
 
     /// Put an owned object in place of the current one (which is deleted). Start-up creates these
     /// itself; parts of the program that run without the full start-up (tests) install their own.

@@ -34,9 +34,10 @@ public:
     std::string Log() const { return ::Test::ReadFile(LogPath()); }
     std::string Messages() const { return ::Test::ReadFile(MessagesPath()); }
 
-    /// Starts the program; when it reports being started, sends stopSignal (0: let it run to its end).
+    /// Starts the program; when its log shows the text (by default the report of being started), sends
+    /// stopSignal (0: let it run to its end).
     ::Test::ProcessResult Run(const std::vector<std::string>& args, const std::string& answers, int stopSignal,
-                            bool* started = nullptr)
+                            bool* started = nullptr, const std::string& until = "Sorvandine2 started")
     {
         std::vector<std::string> argv = {(m_program + wxS("Sorvandine2")).ToStdString()};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -52,7 +53,7 @@ public:
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (std::chrono::steady_clock::now() < deadline)
             {
-                if (Log().find("Sorvandine2 started") != std::string::npos)
+                if (Log().find(until) != std::string::npos)
                 {
                     sawStart = true;
                     break;

@@ -94,7 +94,7 @@ TEST(CrashRecord, FatalSignalWritesTheRecordAndEndsByThatSignal)
         if (pid == 0)
         {
             Platform::SetCrashReportFolder(dir.Path());
-            Platform::InstallFatalSignalHandler();
+            Platform::InstallFatalSignalHandler(CSorvandine::ExceptionFilter);
             if (sig == SIGSEGV)
             {
                 volatile int* nowhere = nullptr;
@@ -266,4 +266,31 @@ TEST(Startup, SecondInstanceAsksAndNoEndsIt)
     EXPECT_EQ(multiple.exitCode, 0);
     EXPECT_TRUE(firstRun.exited);
     EXPECT_EQ(firstRun.exitCode, 0);
+}
+
+TEST(Startup, ExecuteWithoutARunningInstanceRunsTheActionOnceStarted)
+{
+    struct Case
+    {
+        std::string action;
+        std::string waitFor; ///< the log line the run waits for
+        bool marked;         ///< whether the script function ran
+    };
+    const Case cases[] = {
+        {"Mark('from the command line', \"twice\")", "marked from the command line twice", true},
+        // A text that does not parse holds nothing (the log is not open yet to say why); the program
+        // starts all the same.
+        {"Mark", "Sorvandine2 started", false},
+    };
+    for (const Case& c : cases)
+    {
+        ProgramRun run;
+        ::Test::WriteFile(run.Program() + wxS("scripts/mark.lua"),
+                          "function Mark(what, how) Sorvandine_Log('marked ' .. what .. ' ' .. how) end\n");
+        bool seen = false;
+        run.Run({"-e", c.action}, "", SIGTERM, &seen, c.waitFor);
+        const std::string log = run.Log();
+        EXPECT_TRUE(seen) << c.action << "\n" << log;
+        EXPECT_EQ(log.find("marked ") != std::string::npos, c.marked) << c.action << "\n" << log;
+    }
 }
