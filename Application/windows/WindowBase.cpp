@@ -1,5 +1,6 @@
 // Skin windows: the common window behaviour.
 #include "windows/WindowBase.h"
+#include "core/Log.h"
 
 wxDEFINE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
 
@@ -14,7 +15,11 @@ CWindowBase::~CWindowBase()
     if (m_Impl) m_Impl->Destroy();
 }
 
-void CWindowBase::Redraw(bool full, bool) { m_Impl->Refresh(full, nullptr); }
+void CWindowBase::Redraw(bool full, bool)
+{
+    SORVANDINE_NOT_BUILT_YET();
+    m_Impl->Refresh(full, nullptr);
+}
 
 void CWindowBase::Move(int x, int y, bool useActual)
 {

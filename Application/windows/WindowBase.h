@@ -32,7 +32,8 @@ public:
     /// The native window.
     CWindowImplWin32* GetImpl() const { return m_Impl; }
 
-    /// Draws the window (fully when full).
+    /// Draws the window (fully when full). Not built yet: only invalidates the native window, which
+    /// draws nothing of the skin.
     virtual void Redraw(bool full, bool refreshBackground);
     /// Moves the native window; with useActual false the stored position becomes (x, y).
     virtual void Move(int x, int y, bool useActual);

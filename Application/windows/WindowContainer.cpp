@@ -18,7 +18,11 @@ CWindowContainer::~CWindowContainer()
     for (CItem* item : Items) delete item;
 }
 
-bool CWindowContainer::Layout() { return true; }
+bool CWindowContainer::Layout()
+{
+    SORVANDINE_NOT_BUILT_YET();
+    return true;
+}
 
 CItem* CWindowContainer::FindItem(const wxString& id) const
 {
@@ -56,4 +60,8 @@ void CWindowContainer::OnContextMenu(wxContextMenuEvent& event)
     delete menu;
 }
 
-void CWindowContainer::OnKeyUp(wxKeyEvent& event) { event.Skip(); }
+void CWindowContainer::OnKeyUp(wxKeyEvent& event)
+{
+    SORVANDINE_NOT_BUILT_YET();
+    event.Skip();
+}

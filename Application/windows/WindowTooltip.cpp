@@ -1,5 +1,6 @@
 // Skin windows: the tooltip window.
 #include "windows/WindowTooltip.h"
+#include "core/Log.h"
 
 CTooltip::CTooltip() = default;
 CTooltip::~CTooltip() = default;
@@ -25,6 +26,7 @@ void CWindowTooltip::SetTrayTooltip(CTooltip* tip) { m_TrayTip.reset(tip); }
 
 void CWindowTooltip::OpenAt(int x, int y, int)
 {
+    SORVANDINE_NOT_BUILT_YET();
     if (!IsEnabled() || !m_TrayTip) return;
     Move(x, y, false);
 }
