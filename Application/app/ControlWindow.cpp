@@ -18,7 +18,6 @@
 #include "CalendarHandler.h"
 
 #include <wx/config.h>
-#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/power.h>
 #include <wx/sizer.h>

@@ -150,7 +150,7 @@ public:
     bool FirstTick = true;
     CDialogMessage* MessageDialog = nullptr;
     std::vector<std::unique_ptr<CScriptHandlerInfo>> EventHandlers;
-    /// Script downloads not handled yet.
+    /// Script downloads still running or waiting for their result to be handed to the script.
     std::vector<std::unique_ptr<CDownloadThread>> Downloads;
     int ScriptMenuChoice = 0;
 

@@ -132,7 +132,6 @@ public:
     lua_State* GetLuaState() const { return m_LuaState; }
     bool IsRedrawing() const { return m_Redrawing; }
     wxLocale* GetLocale() const { return m_Locale; }
-    const wxString& GetSettingsPath() const { return m_SettingsPath; }
 
 private:
     /// Start-up in its fixed order; false ends the program.

@@ -65,7 +65,6 @@ void CConfig::SetDefaultValues()
     SORVANDINE_GLOBAL_SETTINGS(SORVANDINE_INIT_GLOBAL)
 #undef SORVANDINE_INIT_GLOBAL
 
-    SkinLanguages.clear();
     CalendarIds.clear();
     Hotkeys.clear();
     ActiveWindows.clear();
