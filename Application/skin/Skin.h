@@ -39,7 +39,8 @@ public:
     /// Fills the skin's appearance list (categories) from its description. Not built yet: reads nothing.
     virtual void ReadCategories();
 
-    /// Registers an element (kind "element") or colour (kind "color") by name with its keys.
+    /// Registers an element, or with isColor a colour, of that name: a new one has no keys, one registered
+    /// before keeps its keys.
     void AddNamedEntry(const wxString& name, bool isColor);
 
 protected:
