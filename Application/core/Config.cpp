@@ -7,7 +7,6 @@
 #include "core/Util.h"
 
 #include <wx/ffile.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/tokenzr.h>

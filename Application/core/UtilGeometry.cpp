@@ -7,7 +7,6 @@
 #include "platform/DisplayInfo.h"
 #include "windows/WindowBase.h"
 
-#include <wx/config.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>

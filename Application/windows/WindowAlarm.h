@@ -2,7 +2,8 @@
 #pragma once
 
 #include "windows/WindowBase.h"
-#include <wx/timer.h>
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
 
 class CWindowAlarm : public CWindowBase
 {
