@@ -19,7 +19,6 @@
 #include "CalendarHandler.h"
 
 #include <wx/config.h>
-#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/power.h>
 #include <wx/sizer.h>
@@ -86,9 +85,16 @@ wxTimer& CControlWindow::GetTimer(int id)
     }
 }
 
-void CControlWindow::CheckForUpdates() {}
+void CControlWindow::CheckForUpdates()
+{
+    SORVANDINE_NOT_BUILT_YET();
+}
 
-wxMenu* CControlWindow::CreateMenu(CWindowBase*, const wxPoint&) { return new wxMenu; }
+wxMenu* CControlWindow::CreateMenu(CWindowBase*, const wxPoint&)
+{
+    SORVANDINE_NOT_BUILT_YET();
+    return new wxMenu;
+}
 
 void CControlWindow::OnCommand(wxCommandEvent& event)
 {
@@ -99,18 +105,23 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
         ScriptMenuChoice = id;
         return;
     }
+    SORVANDINE_NOT_BUILT_YET();
     LogDebug(wxS("CControlWindow::OnCommand(): menu command %d"), id);
 }
 
 void CControlWindow::RegisterHotkeys()
 {
+    SORVANDINE_NOT_BUILT_YET();
     CConfig* config = Config();
     if (config && !config->Hotkeys.empty())
         LogWarning(wxS("System-wide hot keys are not available in this version (%i configured)."),
                    static_cast<int>(config->Hotkeys.size()));
 }
 
-void CControlWindow::UnregisterHotkeys() {}
+void CControlWindow::UnregisterHotkeys()
+{
+    SORVANDINE_NOT_BUILT_YET();
+}
 
 void CControlWindow::OnRunAction(wxCommandEvent& event)
 {
@@ -152,6 +163,7 @@ void CControlWindow::OnMessage(wxCommandEvent& event)
 
 void CControlWindow::OnInstallFile(wxCommandEvent& event)
 {
+    SORVANDINE_NOT_BUILT_YET();
     LogWarning(wxS("Installing files is not available yet: %s"), event.GetString());
 }
 
@@ -189,6 +201,7 @@ void CControlWindow::OnWriteSetting(wxCommandEvent& event)
 
 void CControlWindow::OnQuickAdd(wxCommandEvent& event)
 {
+    SORVANDINE_NOT_BUILT_YET();
     LogWarning(wxS("Quick add is not available yet: %s"), event.GetString());
 }
 

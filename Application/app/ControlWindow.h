@@ -69,21 +69,25 @@ public:
     CControlWindow();
     ~CControlWindow() override;
 
-    /// Starts the background check for a newer version.
+    /// The background check for a newer version (setting CheckForUpdates) with its answer, command
+    /// ID_CMD_VERSION_CHECK. Not built yet: starts nothing.
     void CheckForUpdates();
 
     /// The main menu for a window (null: the full main menu) at a point in window pixels; the caller
-    /// deletes it.
+    /// deletes it. Not built yet: an empty menu.
     wxMenu* CreateMenu(CWindowBase* window, const wxPoint& point) override;
-    /// Runs one menu command.
+    /// Runs one menu command. Built for script menus only: it records which entry of a script menu was
+    /// chosen; any other command is dropped.
     void OnCommand(wxCommandEvent& event);
 
     void OnRunAction(wxCommandEvent& event);
     void OnRefresh(wxCommandEvent& event);
     void OnMessage(wxCommandEvent& event);
+    /// Installs or imports a dropped or opened file. Not built yet: logs a warning and drops the file.
     void OnInstallFile(wxCommandEvent& event);
     void OnReloadComponents(wxCommandEvent& event);
     void OnWriteSetting(wxCommandEvent& event);
+    /// Turns a quick-add text into an event or task. Not built yet: logs a warning and drops the text.
     void OnQuickAdd(wxCommandEvent& event);
     void OnDisplayChanged(wxDisplayChangedEvent& event);
 #ifdef wxHAS_POWER_EVENTS
@@ -92,8 +96,10 @@ public:
     void OnTimer(wxTimerEvent& event);
     void OnScriptTimer(wxTimerEvent& event);
 
-    /// Registers the system-wide hot keys of the settings, and drops them again.
+    /// Registers the system-wide hot keys of the settings. Not built yet: registers none and warns when
+    /// the settings list any.
     void RegisterHotkeys();
+    /// Drops the hot keys RegisterHotkeys registered. Not built yet: there are none to drop.
     void UnregisterHotkeys();
 
     /// Starts the reload after a resume (ResumeDelay ms later; off when ResumeDelay <= 0).
@@ -131,7 +137,7 @@ public:
     /// The modeless box of posted messages; it deletes itself when closed, which empties this reference.
     wxWeakRef<CDialogMessage> MessageDialog;
     std::vector<std::unique_ptr<CScriptHandlerInfo>> EventHandlers;
-    /// Script downloads not handled yet.
+    /// Script downloads still running or waiting for their result to be handed to the script.
     std::vector<std::unique_ptr<CDownloadThread>> Downloads;
     int ScriptMenuChoice = 0;
 

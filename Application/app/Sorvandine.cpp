@@ -113,6 +113,9 @@ CSorvandine::~CSorvandine()
     CDialogMessage::UninstallPresenter();
     // Whatever a test left installed goes before the members it would call back into.
     if (m_ComponentStore) m_ComponentStore->SetListener(nullptr);
+    // A command held for a start-up that did not complete still owns its action.
+    if (m_PendingCommand && m_PendingCommand->GetId() == ID_CMD_RUN_ACTION)
+        delete static_cast<CAction*>(m_PendingCommand->GetClientData());
     m_LuaState.reset();
     m_Locale.reset();
     icalmemory_free_ring();
@@ -212,7 +215,8 @@ bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
         return false;
     }
 
-    // No running instance: hold the first command until start-up has completed.
+    // No running instance: hold the first command (install, import, execute, add) until start-up has
+    // completed; the others are dropped.
     const int quiet = m_QuietPrefix.empty() ? 0 : 1;
     if (hasInstall || hasImport)
     {
@@ -220,21 +224,29 @@ bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
         m_PendingCommand->SetString(hasInstall ? install : import);
         m_PendingCommand->SetInt(quiet);
     }
-    else if (hasAdd && !hasExecute)
+    else if (hasExecute)
+    {
+        // An action text that does not parse holds nothing (the parser logs why).
+        if (CAction* action = CUtil::ParseAction(execute))
+        {
+            m_PendingCommand = std::make_unique<wxCommandEvent>(wxEVT_CONTROL_COMMAND, ID_CMD_RUN_ACTION);
+            m_PendingCommand->SetClientData(action);
+            m_PendingCommand->SetInt(quiet);
+        }
+    }
+    else if (hasAdd)
     {
         m_PendingCommand = std::make_unique<wxCommandEvent>(wxEVT_CONTROL_COMMAND, ID_CMD_QUICK_ADD);
         m_PendingCommand->SetString(add);
         m_PendingCommand->SetInt(quiet);
     }
-    else if (hasExecute)
-        LogWarning(wxS("Running script functions from the command line is not available yet: %s"), execute);
     return result;
 }
 
 bool CSorvandine::Startup()
 {
     // 1. Crash record for fatal signals; nothing is logged before this.
-    Platform::InstallFatalSignalHandler();
+    Platform::InstallFatalSignalHandler(ExceptionFilter);
     InstallToolkitLogRouting();
     SetSignalHandler(SIGTERM, OnTerminateSignal);
     SetSignalHandler(SIGINT, OnTerminateSignal);
@@ -583,6 +595,9 @@ void CSorvandine::SetDisplayDate(const wxDateTime& date)
 
 void CSorvandine::CloseDialogs() { CDialogMessage::CloseAll(); }
 
-void CSorvandine::AddCustomLanguages() {}
+void CSorvandine::AddCustomLanguages()
+{
+    SORVANDINE_NOT_BUILT_YET();
+}
 
-void CSorvandine::ExceptionFilter(int) {}
+void CSorvandine::ExceptionFilter(int signal) { Platform::ReportFatalSignal(signal); }

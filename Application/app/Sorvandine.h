@@ -80,11 +80,15 @@ public:
 
     /// Moves the displayed month to the month of the given day.
     void SetDisplayDate(const wxDateTime& date);
+    /// Closes every open dialog (the message boxes: the other dialogs are not built yet).
     void CloseDialogs();
+    /// Registers the program's extra languages with the toolkit before any locale is made. Not built yet:
+    /// registers none.
     void AddCustomLanguages();
 
-    /// Writes the crash record of a fatal signal; the process then ends by that signal.
-    static void ExceptionFilter(int signal);
+    /// The program's handler of fatal signals, installed first thing at start-up: writes the crash
+    /// record (Platform::ReportFatalSignal); the process then ends by that signal.
+    [[noreturn]] static void ExceptionFilter(int signal);
 
     /// Put an object in place of the current one (which is deleted); the application owns it from
     /// then on. Start-up creates these itself; parts of the program that run without the full
@@ -112,7 +116,6 @@ public:
     lua_State* GetLuaState() const { return m_LuaState.get(); }
     bool IsRedrawing() const { return m_Redrawing; }
     wxLocale* GetLocale() const { return m_Locale.get(); }
-    const wxString& GetSettingsPath() const { return m_SettingsPath; }
 
 private:
     /// Start-up in its fixed order; false ends the program.

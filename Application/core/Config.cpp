@@ -7,7 +7,6 @@
 #include "core/Util.h"
 
 #include <wx/ffile.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/tokenzr.h>
@@ -82,7 +81,6 @@ void CConfig::SetDefaultValues()
     SORVANDINE_GLOBAL_SETTINGS(SORVANDINE_INIT_GLOBAL)
 #undef SORVANDINE_INIT_GLOBAL
 
-    SkinLanguages.clear();
     CalendarIds.clear();
     Hotkeys.clear();
     ActiveWindows.clear();

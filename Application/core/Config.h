@@ -294,8 +294,6 @@ public:
     /// The hot keys and the windows to show, as the last read found them (owned).
     std::vector<std::unique_ptr<CHotkeyInfo>> Hotkeys;
     std::vector<std::unique_ptr<CActiveWindow>> ActiveWindows;
-    /// The skin languages offered by the options page (filled and read there; emptied here).
-    wxArrayString SkinLanguages;
     /// Templates by lower-cased name.
     TemplateMap EventTemplates;
     TemplateMap TodoTemplates;

@@ -1,9 +1,24 @@
 // Application core: the single-instance channel.
 #include "core/IPCServer.h"
+#include "core/Log.h"
 
 CIPCServer::CIPCServer() = default;
 CIPCServer::~CIPCServer() = default;
-bool CIPCServer::Create(const wxString&) { return false; }
 
-bool CIPCClient::Connect(const wxString&, const wxString&, const wxString&) { return false; }
-bool CIPCClient::Execute(const wxString&) { return false; }
+bool CIPCServer::Create(const wxString&)
+{
+    SORVANDINE_NOT_BUILT_YET();
+    return false;
+}
+
+bool CIPCClient::Connect(const wxString&, const wxString&, const wxString&)
+{
+    SORVANDINE_NOT_BUILT_YET();
+    return false;
+}
+
+bool CIPCClient::Execute(const wxString&)
+{
+    SORVANDINE_NOT_BUILT_YET();
+    return false;
+}

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <ctime>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -58,6 +59,44 @@ protected:
         }
     }
 };
+
+/// The qualified name in a compiler signature: what stands between the return type and the parameter
+/// list, without "{anonymous}::" and without the template arguments listed after "[with".
+wxString QualifiedName(const char* signature)
+{
+    std::string text(signature ? signature : "");
+    const size_t with = text.find(" [with ");
+    if (with != std::string::npos) text.erase(with);
+    // The parameter list is the last parenthesised group (a type in it may hold parentheses too).
+    size_t open = std::string::npos;
+    const size_t close = text.rfind(')');
+    for (size_t i = close == std::string::npos ? 0 : close + 1, depth = 0; i-- > 0;)
+    {
+        if (text[i] == ')') ++depth;
+        else if (text[i] == '(' && --depth == 0)
+        {
+            open = i;
+            break;
+        }
+    }
+    if (open == std::string::npos) return wxString::FromUTF8(text);
+    // The return type ends at the last space before the name that is not inside template arguments.
+    size_t start = 0;
+    for (size_t i = open, angles = 0; i-- > 0;)
+    {
+        if (text[i] == '>') ++angles;
+        else if (text[i] == '<' && angles > 0) --angles;
+        else if (text[i] == ' ' && angles == 0)
+        {
+            start = i + 1;
+            break;
+        }
+    }
+    std::string name = text.substr(start, open - start);
+    const std::string anonymous = "{anonymous}::";
+    for (size_t at; (at = name.find(anonymous)) != std::string::npos;) name.erase(at, anonymous.size());
+    return wxString::FromUTF8(name);
+}
 
 void AssertToLog(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
@@ -117,6 +156,11 @@ void LogTime(int mask, const wxString& label, const wxDateTime& when, bool utc)
     const wxString dst = when.IsDST() == 1 ? wxS("Yes") : wxS("No");
     LogLine(wxEmptyString,
             wxString::Format(wxS("%s Ticks: %i Date: %s Time: %s DST: %s"), label, ticksValue, date, time, dst));
+}
+
+void LogNotBuiltYet(const char* signature)
+{
+    if (GetLogMask() & LOG_DEBUG) LogDebug(wxS("%s: not built yet"), QualifiedName(signature));
 }
 
 void InstallToolkitLogRouting()

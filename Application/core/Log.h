@@ -72,6 +72,14 @@ template <typename... Args> void LogDebug(const wxString& format, Args&&... args
     if (GetLogMask() & LOG_DEBUG) LogLine(wxS("DEBUG: "), LogDetail::Format(format, std::forward<Args>(args)...));
 }
 
+/// Marks a function that waits for a later step of the program: one in the body of each such function,
+/// so that a search for the name finds every one. It logs "<Class::Function>: not built yet" at debug level.
+#define SORVANDINE_NOT_BUILT_YET() LogNotBuiltYet(__PRETTY_FUNCTION__)
+
+/// The debug line of the marker. signature is the compiler's full signature of the function ("virtual void
+/// CSkin::LoadScripts(lua_State*)"); the line names it by its qualified name only ("CSkin::LoadScripts").
+void LogNotBuiltYet(const char* signature);
+
 /// Routes the toolkit's own log messages into the program log and replaces its assert dialog with a
 /// log line, so nothing of the toolkit can open a modal window behind the program's back.
 void InstallToolkitLogRouting();

@@ -5,7 +5,6 @@
 #include "core/Config.h"
 #include "platform/DisplayInfo.h"
 
-#include <wx/config.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>

@@ -35,7 +35,6 @@ public:
     void Write() const;
 
     const wxString& GetKey() const { return m_Key; }
-    T GetBuiltInDefault() const { return m_BuiltInDefault; }
 
 private:
     struct Override

@@ -4,6 +4,7 @@
 
 #include "CalendarHandler.h"
 #include "core/Log.h"
+#include "core/Util.h"
 
 #include <algorithm>
 #include <climits>

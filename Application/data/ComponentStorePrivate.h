@@ -4,7 +4,6 @@
 
 #include "data/ComponentStore.h"
 #include "data/Recurrence.h"
-#include "core/Util.h"
 
 #include <algorithm>
 #include <string>

@@ -4,6 +4,7 @@
 #include "data/ComponentStorePrivate.h"
 
 #include "core/Log.h"
+#include "core/Util.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -1,5 +1,6 @@
 // Dialogs: custom controls, registered as run-time classes so the layouts can name them.
 #include "dialogs/CustomControls.h"
+#include "core/Log.h"
 
 #include <wx/dcclient.h>
 
@@ -19,6 +20,16 @@ void CBitmapPanel::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     if (m_Bitmap.IsOk()) dc.DrawBitmap(m_Bitmap, 0, 0, true);
+}
+
+CHotkeyControl::CHotkeyControl()
+{
+    SORVANDINE_NOT_BUILT_YET();
+}
+
+CHoverButton::CHoverButton()
+{
+    SORVANDINE_NOT_BUILT_YET();
 }
 
 int CHotkeyControl::ToVirtualKey(int keyCode)

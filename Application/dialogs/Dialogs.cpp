@@ -1,6 +1,7 @@
 // Dialogs: the editors, manager, options and about windows.
 #include "dialogs/Dialogs.h"
 #include "core/ComponentTemplate.h"
+#include "core/Log.h"
 
 CDialogComponent::CDialogComponent(const wxString& name, ComponentEntry* entry)
     : wxFrame(nullptr, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name),
@@ -10,33 +11,50 @@ CDialogComponent::CDialogComponent(const wxString& name, ComponentEntry* entry)
 
 CComponentTemplate* CDialogComponent::CreateTemplate(const wxString& name)
 {
+    SORVANDINE_NOT_BUILT_YET();
     auto* created = new CComponentTemplate;
     created->Name = name;
     return created;
 }
 
-void CDialogComponent::ApplyTemplate(const CComponentTemplate&) {}
+void CDialogComponent::ApplyTemplate(const CComponentTemplate&)
+{
+    SORVANDINE_NOT_BUILT_YET();
+}
 
-CDialogEvent::CDialogEvent(ComponentEntry* entry, const wxDateTime*) : CDialogComponent(DIALOG_NAME_EVENT, entry) {}
+CDialogEvent::CDialogEvent(ComponentEntry* entry, const wxDateTime*) : CDialogComponent(DIALOG_NAME_EVENT, entry)
+{
+    SORVANDINE_NOT_BUILT_YET();
+}
 
-CDialogTodo::CDialogTodo(ComponentEntry* entry, int, const wxVariant*) : CDialogComponent(DIALOG_NAME_TODO, entry) {}
+CDialogTodo::CDialogTodo(ComponentEntry* entry, int, const wxVariant*) : CDialogComponent(DIALOG_NAME_TODO, entry)
+{
+    SORVANDINE_NOT_BUILT_YET();
+}
 
 CDialogManager::CDialogManager()
     : wxFrame(nullptr, wxID_ANY, DIALOG_NAME_MANAGER, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
               DIALOG_NAME_MANAGER)
 {
+    SORVANDINE_NOT_BUILT_YET();
 }
 
-bool CDialogManager::AutomaticBackup(const wxString&, int) { return false; }
+bool CDialogManager::AutomaticBackup(const wxString&, int)
+{
+    SORVANDINE_NOT_BUILT_YET();
+    return false;
+}
 
 CDialogOptions::CDialogOptions()
     : wxFrame(nullptr, wxID_ANY, DIALOG_NAME_OPTIONS, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
               DIALOG_NAME_OPTIONS)
 {
+    SORVANDINE_NOT_BUILT_YET();
 }
 
 CDialogAbout::CDialogAbout()
     : wxFrame(nullptr, wxID_ANY, DIALOG_NAME_ABOUT, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
               DIALOG_NAME_ABOUT)
 {
+    SORVANDINE_NOT_BUILT_YET();
 }

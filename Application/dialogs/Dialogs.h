@@ -15,14 +15,16 @@ class CComponentTemplate;
 #define DIALOG_NAME_EVENT wxS("EventDialog")
 #define DIALOG_NAME_TODO wxS("TodoDialog")
 
-/// The event and task editors' common part.
+/// The event and task editors' common part. The editors are not built yet: today each is an empty frame
+/// found by its window name.
 class CDialogComponent : public wxFrame
 {
 public:
     CDialogComponent(const wxString& name, ComponentEntry* entry);
-    /// A new template filled from the editor's controls, named name (the caller takes it).
+    /// A new template filled from the editor's controls, named name (the caller takes it). Not built
+    /// yet: only the name is filled in.
     CComponentTemplate* CreateTemplate(const wxString& name);
-    /// Sets the editor's controls from a template.
+    /// Sets the editor's controls from a template. Not built yet: sets nothing.
     void ApplyTemplate(const CComponentTemplate& componentTemplate);
 
 protected:
@@ -41,20 +43,24 @@ public:
     CDialogTodo(ComponentEntry* entry, int presetField, const wxVariant* presetValue);
 };
 
+/// The manager of all events and tasks. Not built yet: an empty frame.
 class CDialogManager : public wxFrame
 {
 public:
     CDialogManager();
-    /// Makes an automatic backup into folder and keeps at most count of them.
+    /// Makes an automatic backup into folder and keeps at most count of them. Not built yet: makes none
+    /// and gives false.
     static bool AutomaticBackup(const wxString& folder, int count);
 };
 
+/// The options dialog. Not built yet: an empty frame.
 class CDialogOptions : public wxFrame
 {
 public:
     CDialogOptions();
 };
 
+/// The about box. Not built yet: an empty frame.
 class CDialogAbout : public wxFrame
 {
 public:

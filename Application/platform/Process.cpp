@@ -42,7 +42,11 @@ void WriteRecord(int fd, int signal, void** frames, int count)
     backtrace_symbols_fd(frames, count, fd);
 }
 
-extern "C" void OnFatalSignal(int signal)
+} // namespace
+
+namespace Platform
+{
+void ReportFatalSignal(int signal)
 {
     void* frames[64];
     const int count = backtrace(frames, 64);
@@ -70,10 +74,7 @@ extern "C" void OnFatalSignal(int signal)
     raise(signal);
     _exit(128 + signal);
 }
-} // namespace
 
-namespace Platform
-{
 wxString ExecutablePath()
 {
     char resolved[PATH_MAX];
@@ -81,14 +82,14 @@ wxString ExecutablePath()
     return wxEmptyString;
 }
 
-void InstallFatalSignalHandler()
+void InstallFatalSignalHandler(void (*handler)(int signal))
 {
     // Make sure backtrace() has loaded its unwinder before a crash needs it.
     void* warmup[1];
     backtrace(warmup, 1);
     struct sigaction action;
     memset(&action, 0, sizeof action);
-    action.sa_handler = OnFatalSignal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
     for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})

@@ -8,9 +8,12 @@ namespace Platform
 /// Real path of the running executable (/proc/self/exe resolved).
 wxString ExecutablePath();
 
-/// Installs the handler of fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT): it writes a crash
-/// record into the crash folder and the open log, then ends the process by the same signal.
-void InstallFatalSignalHandler();
+/// Makes handler the handler of the fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT), reset to the
+/// default before it runs. The handler may only make async-signal-safe calls, such as ReportFatalSignal.
+void InstallFatalSignalHandler(void (*handler)(int signal));
+/// Writes the crash record of the signal (its number and name, a backtrace) into the crash folder and the
+/// open log, then ends the process by the same signal. Async-signal-safe.
+[[noreturn]] void ReportFatalSignal(int signal);
 /// Folder (with trailing separator) that receives "sorvandine2-crash.txt"; set once the log folder is known.
 void SetCrashReportFolder(const wxString& folder);
 /// File descriptor of the open log file that the crash record is appended to as well (-1: none).

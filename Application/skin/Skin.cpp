@@ -1,5 +1,6 @@
 // Skin model: the loaded skin's named entries and variables.
 #include "skin/Skin.h"
+#include "core/Config.h"
 #include "core/Log.h"
 
 #include <wx/image.h>
@@ -49,7 +50,10 @@ wxString CSkin::GetVariable(const wxString& windowId, const wxString& name) cons
     auto window = m_Variables.find(id);
     if (window == m_Variables.end()) return wxEmptyString;
     auto variable = window->second.find(name);
-    return variable == window->second.end() ? wxString() : variable->second.defaultValue;
+    if (variable == window->second.end()) return wxEmptyString;
+    // The user's values are kept by the window id as given, so each copy may carry its own.
+    const wxString stored = CConfig::GetVariable(m_Name, windowId, name);
+    return stored.empty() ? variable->second.defaultValue : stored;
 }
 
 void CSkin::AddVariable(const wxString& windowId, const wxString& name, const wxString& defaultValue,
@@ -64,6 +68,7 @@ void CSkin::AddVariable(const wxString& windowId, const wxString& name, const wx
 
 void CSkin::CreateImage(const wxMemoryBuffer& data, const wxString& fileName, const wxString& elementName)
 {
+    SORVANDINE_NOT_BUILT_YET();
     wxMemoryInputStream stream(data.GetData(), data.GetDataLen());
     const wxString extension = wxFileName(fileName.BeforeFirst('?')).GetExt();
     wxImage image;
@@ -77,6 +82,12 @@ void CSkin::CreateImage(const wxMemoryBuffer& data, const wxString& fileName, co
     m_Elements[elementName][wxS("type")] = wxS("bitmap");
 }
 
-void CSkin::LoadScripts(lua_State*) {}
+void CSkin::LoadScripts(lua_State*)
+{
+    SORVANDINE_NOT_BUILT_YET();
+}
 
-void CSkin::ReadCategories() {}
+void CSkin::ReadCategories()
+{
+    SORVANDINE_NOT_BUILT_YET();
+}

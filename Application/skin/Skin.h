@@ -22,21 +22,25 @@ public:
     /// Sets the key on the element of that name, else on the colour; logs an error when it is neither.
     void Set(const wxString& name, const wxString& key, const wxString& value);
 
-    /// The user's stored value of the window's variable when not empty, else its default; empty when
-    /// the variable is not defined. "Window.2" uses the definition of "Window".
+    /// The user's stored value of the window's variable (in the settings, by this skin's name and the
+    /// window id as given) when not empty, else its default; empty when the variable is not defined.
+    /// "Window.2" uses the definition of "Window".
     wxString GetVariable(const wxString& windowId, const wxString& name) const;
     /// Creates the window's variable or replaces the one of that name.
     void AddVariable(const wxString& windowId, const wxString& name, const wxString& defaultValue,
                      const wxString& description, const wxArrayString& values, bool hidden);
 
-    /// Decodes the image bytes (type from fileName's extension) into a bitmap element elementName.
+    /// Decodes the image bytes (type from fileName's extension) into a bitmap element elementName. Not
+    /// built yet: the element becomes of type "bitmap" but the decoded image is not kept (the skin model
+    /// holds no bitmaps yet); bytes that do not decode log a warning.
     virtual void CreateImage(const wxMemoryBuffer& data, const wxString& fileName, const wxString& elementName);
-    /// Runs the scripts that the skin's description lists.
+    /// Runs the scripts that the skin's description lists. Not built yet: runs none.
     virtual void LoadScripts(lua_State* L);
-    /// Fills the skin's appearance list (categories) from its description.
+    /// Fills the skin's appearance list (categories) from its description. Not built yet: reads nothing.
     virtual void ReadCategories();
 
-    /// Registers an element (kind "element") or colour (kind "color") by name with its keys.
+    /// Registers an element, or with isColor a colour, of that name: a new one has no keys, one registered
+    /// before keeps its keys.
     void AddNamedEntry(const wxString& name, bool isColor);
 
 protected:

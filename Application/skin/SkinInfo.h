@@ -9,8 +9,6 @@ class CSkinInfo
 public:
     wxString Name;
     wxString Path;
-    /// Ids of every window of the skin, in the order of its description.
-    wxArrayString WindowIds;
     /// Ids of the windows the skin shows by default, in the order of its description.
     wxArrayString DefaultWindows;
 };

@@ -81,7 +81,7 @@ bool CSkinManager::LoadScripts(lua_State* L)
 
 namespace
 {
-/// Collects the ids of the "window" nodes below node, in document order, and those marked default.
+/// Collects the ids of the "window" nodes below node marked default, in document order.
 void CollectWindows(const wxXmlNode* node, CSkinInfo& info)
 {
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
@@ -90,9 +90,7 @@ void CollectWindows(const wxXmlNode* node, CSkinInfo& info)
         if (child->GetName().IsSameAs(wxS("window"), false))
         {
             const wxString id = child->GetAttribute(wxS("id"), wxEmptyString);
-            if (id.empty()) continue;
-            info.WindowIds.Add(id);
-            if (child->GetAttribute(wxS("default"), wxS("0")) == wxS("1")) info.DefaultWindows.Add(id);
+            if (!id.empty() && child->GetAttribute(wxS("default"), wxS("0")) == wxS("1")) info.DefaultWindows.Add(id);
         }
         CollectWindows(child, info);
     }
@@ -104,10 +102,15 @@ CSkinInfo* CSkinManager::GetSkinInfo(const wxString& skinName)
     const int index = m_SkinNames.Index(skinName, false);
     if (index == wxNOT_FOUND) return nullptr;
     const wxString description = m_SkinPaths[index] + wxS("/skin.xml");
+    if (!wxFileName::FileExists(description))
+    {
+        SORVANDINE_NOT_BUILT_YET(); // an archive or an INI skin
+        return nullptr;
+    }
     wxXmlDocument document;
     {
         wxLogNull quiet; // a skin that does not load is reported by its caller
-        if (!wxFileName::FileExists(description) || !document.Load(description) || !document.GetRoot()) return nullptr;
+        if (!document.Load(description) || !document.GetRoot()) return nullptr;
     }
     auto* info = new CSkinInfo;
     info->Name = skinName;

@@ -23,18 +23,17 @@ public:
     bool ScanSkins();
 
     /// Loads the listed skins and creates their windows; a new set owned by the caller, null only
-    /// when no skin could be loaded.
+    /// when no skin could be loaded. Not built yet: an empty set (no skins, no windows).
     CWindowSet* LoadSkins(const CActiveWindowArray& windows);
 
     /// Runs every ".lua" file of the scripts folder in L; failures are logged and the rest still run.
     /// Precompiled chunks are refused: only source text is loaded.
     bool LoadScripts(lua_State* L);
 
-    /// Description of an installed skin (caller deletes), or null when it is not installed.
+    /// Description of an installed skin (caller deletes), or null when it is not installed or its
+    /// description does not load. Built for skin folders with a "skin.xml"; not built yet for archives
+    /// and INI skins (null).
     CSkinInfo* GetSkinInfo(const wxString& skinName);
-
-    const wxArrayString& GetSkinNames() const { return m_SkinNames; }
-    const wxArrayString& GetSkinPaths() const { return m_SkinPaths; }
 
 private:
     void ScanFolder(const wxString& folder);

@@ -16,9 +16,10 @@ public:
     /// Rectangle in unscaled skin coordinates.
     wxRect Rect;
 
-    /// The item's attribute by key (x1, y1, x2, y2, w, h, origin1, origin2, visible, ...).
+    /// The item's attribute by key, ignoring case: x1, y1, x2, y2, w, h and visible. Any other key
+    /// (origin1, origin2 and the keys of the item kinds are not built yet) logs an error and gives "".
     virtual wxString Get(const wxString& key);
-    /// Sets an attribute and marks the item for redrawing.
+    /// Sets one of the attributes Get knows and marks the item for redrawing; any other key logs an error.
     virtual void Set(const wxString& key, const wxString& value);
     /// The item's own context menu for a point inside it, or null.
     virtual wxMenu* CreateContextMenu(wxPoint& point, wxString& title);

@@ -3,9 +3,10 @@
 // both, and the skin layer only declares it.
 #include "skin/SkinManager.h"
 #include "windows/WindowSet.h"
+#include "core/Log.h"
 
 CWindowSet* CSkinManager::LoadSkins(const CActiveWindowArray&)
 {
-    // Skin loading arrives with the skin model; until then the program runs with no skin windows.
+    SORVANDINE_NOT_BUILT_YET();
     return new CWindowSet;
 }

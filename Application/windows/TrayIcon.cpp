@@ -2,6 +2,7 @@
 #include "windows/TrayIcon.h"
 #include "core/Commands.h"
 #include "windows/MenuSource.h"
+#include "core/Log.h"
 
 #include <wx/menu.h>
 
@@ -15,11 +16,15 @@ CTrayIcon::~CTrayIcon() { RemoveIcon(); }
 
 void CTrayIcon::UpdateIcon(int, bool)
 {
-    // Without a skin tray image there is nothing to show.
+    SORVANDINE_NOT_BUILT_YET();
     if (IsIconInstalled()) RemoveIcon();
 }
 
-wxPoint CTrayIcon::GetIconPosition() const { return wxPoint(-1, -1); }
+wxPoint CTrayIcon::GetIconPosition() const
+{
+    SORVANDINE_NOT_BUILT_YET();
+    return wxPoint(-1, -1);
+}
 
 wxMenu* CTrayIcon::CreatePopupMenu()
 {

@@ -9,9 +9,10 @@ public:
     CTrayIcon();
     ~CTrayIcon() override;
 
-    /// Shows frame `day` of the skin's tray image as the icon (or removes the icon when it is off).
+    /// Shows frame `day` of the skin's tray image as the icon (or removes the icon when it is off). Not
+    /// built yet: with no skin tray image to show, it only removes an icon that is shown.
     void UpdateIcon(int day, bool unused);
-    /// A screen point next to the icon, or (-1, -1) when there is none.
+    /// A screen point next to the icon, or (-1, -1) when there is none. Not built yet: always (-1, -1).
     wxPoint GetIconPosition() const;
 
 protected:

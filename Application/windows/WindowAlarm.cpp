@@ -1,17 +1,25 @@
 // Skin windows: the alarm window.
 #include "windows/WindowAlarm.h"
 #include "core/Config.h"
+#include "core/Log.h"
 #include "core/Util.h"
 
 CWindowAlarm::CWindowAlarm() : CWindowBase(wxS("Alarm"), wxEmptyString) {}
 CWindowAlarm::~CWindowAlarm() = default;
 
-void CWindowAlarm::ReadAlarms() {}
+void CWindowAlarm::ReadAlarms()
+{
+    SORVANDINE_NOT_BUILT_YET();
+}
 
-void CWindowAlarm::RemoveAlarm(const wxString&) {}
+void CWindowAlarm::RemoveAlarm(const wxString&)
+{
+    SORVANDINE_NOT_BUILT_YET();
+}
 
 void CWindowAlarm::DismissAlarm(const wxString& uid)
 {
+    SORVANDINE_NOT_BUILT_YET();
     m_DueAlarms.Remove(uid);
     if (m_DueAlarms.empty()) Hide(false);
 }

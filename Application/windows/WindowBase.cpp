@@ -1,5 +1,6 @@
 // Skin windows: the common window behaviour.
 #include "windows/WindowBase.h"
+#include "core/Log.h"
 #include "core/Util.h"
 #include "windows/MenuSource.h"
 
@@ -19,7 +20,11 @@ wxSize CWindowBase::ScaleSize(int width, int height, const CWindowBase* window, 
                   : CUtil::ScaleSize(width, height, wxEmptyString, wxEmptyString, inverse);
 }
 
-void CWindowBase::Redraw(bool full, bool) { m_Impl->Refresh(full, nullptr); }
+void CWindowBase::Redraw(bool full, bool)
+{
+    SORVANDINE_NOT_BUILT_YET();
+    m_Impl->Refresh(full, nullptr);
+}
 
 void CWindowBase::Move(int x, int y, bool useActual)
 {

@@ -36,7 +36,8 @@ public:
     /// CUtil::ScaleSize for the window's skin and id (the default value for null).
     static wxSize ScaleSize(int width, int height, const CWindowBase* window, bool inverse);
 
-    /// Draws the window (fully when full).
+    /// Draws the window (fully when full). Not built yet: only invalidates the native window, which
+    /// draws nothing of the skin.
     virtual void Redraw(bool full, bool refreshBackground);
     /// Moves the native window; with useActual false the stored position becomes (x, y).
     virtual void Move(int x, int y, bool useActual);

@@ -16,7 +16,11 @@ CWindowContainer::CWindowContainer(const wxString& id, const wxString& skinName)
 
 CWindowContainer::~CWindowContainer() = default;
 
-bool CWindowContainer::Layout() { return true; }
+bool CWindowContainer::Layout()
+{
+    SORVANDINE_NOT_BUILT_YET();
+    return true;
+}
 
 CItem* CWindowContainer::FindItem(const wxString& id) const
 {
@@ -54,4 +58,8 @@ void CWindowContainer::OnContextMenu(wxContextMenuEvent& event)
     m_Impl->PopupMenu(menu.get(), point);
 }
 
-void CWindowContainer::OnKeyUp(wxKeyEvent& event) { event.Skip(); }
+void CWindowContainer::OnKeyUp(wxKeyEvent& event)
+{
+    SORVANDINE_NOT_BUILT_YET();
+    event.Skip();
+}

@@ -20,7 +20,8 @@ public:
     CWindowContainer(const wxString& id, const wxString& skinName);
     ~CWindowContainer() override;
 
-    /// Computes the window's size from the skin and its items.
+    /// Computes the window's size from the skin and its items. Not built yet: the size stays as it is;
+    /// gives true.
     virtual bool Layout();
 
     /// The item of that id (searching groups too), or null.
@@ -38,6 +39,7 @@ public:
 
 protected:
     void OnContextMenu(wxContextMenuEvent& event);
+    /// Turns shortcut keys into menu commands. Not built yet: passes every key on.
     void OnKeyUp(wxKeyEvent& event);
 
     struct EventHandler

@@ -21,7 +21,8 @@ public:
     ~CWindowImplWin32() override;
 
     bool IsVisible() const { return IsShownOnScreen(); }
-    /// Applies a WindowPosition z-order value.
+    /// Applies a WindowPosition z-order value: "on top" keeps the window above others; "on bottom" and
+    /// "on desktop" lower it once (keeping it down and the desktop window type are not built yet).
     void SetZOrder(int position);
     /// Invalidates the rectangle (the whole window when null).
     void Refresh(bool erase, const wxRect* rect) override;

@@ -1,5 +1,6 @@
 // Skin windows: the tooltip window.
 #include "windows/WindowTooltip.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <vector>
@@ -44,6 +45,7 @@ void CWindowTooltip::SetTrayTooltip(CTooltip* tip) { m_TrayTip.reset(tip); }
 
 void CWindowTooltip::OpenAt(int x, int y, int)
 {
+    SORVANDINE_NOT_BUILT_YET();
     if (!IsEnabled() || !m_TrayTip) return;
     Move(x, y, false);
 }

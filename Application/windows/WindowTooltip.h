@@ -30,7 +30,8 @@ public:
 
     /// Takes ownership and replaces the pending tray tip.
     void SetTrayTooltip(CTooltip* tip);
-    /// Opens the pending tip at a screen point for duration milliseconds; nothing while disabled.
+    /// Opens the pending tip at a screen point for duration milliseconds; nothing while disabled. Not
+    /// built yet: only moves the (hidden) window to the point when a tip is pending.
     void OpenAt(int x, int y, int duration);
 
 private:

@@ -3,7 +3,6 @@
 // and of the public fields below is the binary contract between them: append, never reorder.
 #pragma once
 
-#include <wx/arrstr.h>
 #include <wx/dynarray.h>
 #include <wx/string.h>
 

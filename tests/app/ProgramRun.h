@@ -36,9 +36,10 @@ public:
     /// What the last run wrote to standard error.
     std::string Errors() const { return ::Test::ReadFile(m_dir / wxS("stderr.txt")); }
 
-    /// Starts the program; when it reports being started, sends stopSignal (0: let it run to its end).
+    /// Starts the program; when its log shows the text (by default the report of being started), sends
+    /// stopSignal (0: let it run to its end).
     ::Test::ProcessResult Run(const std::vector<std::string>& args, const std::string& answers, int stopSignal,
-                            bool* started = nullptr)
+                            bool* started = nullptr, const std::string& until = "Sorvandine2 started")
     {
         std::vector<std::string> argv = {(m_program + wxS("Sorvandine2")).ToStdString()};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -54,7 +55,7 @@ public:
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (std::chrono::steady_clock::now() < deadline)
             {
-                if (Log().find("Sorvandine2 started") != std::string::npos)
+                if (Log().find(until) != std::string::npos)
                 {
                     sawStart = true;
                     break;

@@ -96,7 +96,7 @@ TEST(CrashRecord, FatalSignalWritesTheRecordAndEndsByThatSignal)
         if (pid == 0)
         {
             Platform::SetCrashReportFolder(dir.Path());
-            Platform::InstallFatalSignalHandler();
+            Platform::InstallFatalSignalHandler(CSorvandine::ExceptionFilter);
             if (sig == SIGSEGV)
             {
                 volatile int* nowhere = nullptr;
@@ -159,11 +159,11 @@ TEST(Startup, FirstStartCreatesSettingsAndLogAndEndsCleanlyOnSignals)
 
 TEST(Startup, LinesLoggedBeforeTheLogFileOpensGoToStandardError)
 {
-    // The command line is parsed before the log file exists; an execute text that cannot run now is
+    // The command line is parsed before the log file exists; an execute text that does not parse is
     // reported while parsing.
     ProgramRun run;
     bool started = false;
-    const auto result = run.Run({"--execute", "Unparsed((call"}, "", SIGTERM, &started);
+    const auto result = run.Run({"--execute", "Unparsed call"}, "", SIGTERM, &started);
     ASSERT_TRUE(started) << run.Log();
     EXPECT_TRUE(result.exited);
     std::vector<std::string> early;
@@ -172,10 +172,10 @@ TEST(Startup, LinesLoggedBeforeTheLogFileOpensGoToStandardError)
         if (std::regex_match(line, LOG_LINE)) early.push_back(line);
     ASSERT_FALSE(early.empty()) << run.Errors();
     EXPECT_TRUE(std::any_of(early.begin(), early.end(),
-                            [](const std::string& line) { return line.find("Unparsed((call") != std::string::npos; }))
+                            [](const std::string& line) { return line.find("Unparsed call") != std::string::npos; }))
         << run.Errors();
     // Once the file is open, lines go there only.
-    EXPECT_EQ(run.Log().find("Unparsed((call"), std::string::npos);
+    EXPECT_EQ(run.Log().find("Unparsed call"), std::string::npos);
     EXPECT_NE(run.Log().find("Sorvandine2 started"), std::string::npos);
     EXPECT_EQ(run.Errors().find("Sorvandine2 started"), std::string::npos);
 }
@@ -291,4 +291,31 @@ TEST(Startup, SecondInstanceAsksAndNoEndsIt)
     EXPECT_EQ(multiple.exitCode, 0);
     EXPECT_TRUE(firstRun.exited);
     EXPECT_EQ(firstRun.exitCode, 0);
+}
+
+TEST(Startup, ExecuteWithoutARunningInstanceRunsTheActionOnceStarted)
+{
+    struct Case
+    {
+        std::string action;
+        std::string waitFor; ///< the log line the run waits for
+        bool marked;         ///< whether the script function ran
+    };
+    const Case cases[] = {
+        {"Mark('from the command line', \"twice\")", "marked from the command line twice", true},
+        // A text that does not parse holds nothing (the log is not open yet to say why); the program
+        // starts all the same.
+        {"Mark", "Sorvandine2 started", false},
+    };
+    for (const Case& c : cases)
+    {
+        ProgramRun run;
+        ::Test::WriteFile(run.Program() + wxS("scripts/mark.lua"),
+                          "function Mark(what, how) Sorvandine_Log('marked ' .. what .. ' ' .. how) end\n");
+        bool seen = false;
+        run.Run({"-e", c.action}, "", SIGTERM, &seen, c.waitFor);
+        const std::string log = run.Log();
+        EXPECT_TRUE(seen) << c.action << "\n" << log;
+        EXPECT_EQ(log.find("marked ") != std::string::npos, c.marked) << c.action << "\n" << log;
+    }
 }

@@ -1,10 +1,12 @@
-// Tests of the log: line format per level, the mask, "%" in arguments, LogTime, threads.
+// Tests of the log: line format per level, the mask, "%" in arguments, LogTime, threads, the marker of
+// functions not built yet.
 #include "core/Log.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/tokenzr.h>
 
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -50,6 +52,28 @@ std::string Message(const std::string& line)
     std::smatch match;
     return std::regex_match(line, match, LINE_FORMAT) ? match[1].str() : "<malformed: " + line + ">";
 }
+
+/// Functions of the kinds the program marks as waiting: constructor, const member with a template
+/// return type, static member, member template.
+class CWaiting
+{
+public:
+    CWaiting() { SORVANDINE_NOT_BUILT_YET(); }
+    std::map<int, wxString> Table() const
+    {
+        SORVANDINE_NOT_BUILT_YET();
+        return {};
+    }
+    static bool Check(const wxString&, int)
+    {
+        SORVANDINE_NOT_BUILT_YET();
+        return false;
+    }
+    template <typename T> void Take(T)
+    {
+        SORVANDINE_NOT_BUILT_YET();
+    }
+};
 } // namespace
 
 TEST(Log, EachLevelWritesItsPrefixWhenItsBitIsSet)
@@ -142,5 +166,34 @@ TEST(Log, EightThreadsWriteWholeLinesOnly)
         ASSERT_TRUE(std::regex_match(message, match, body)) << line;
         const int t = std::stoi(match[1]);
         EXPECT_EQ(std::stoi(match[2]), next[t]++) << "lines of one thread stay in order";
+    }
+}
+
+TEST(Log, NotBuiltYetNamesTheFunctionAtDebugLevelOnly)
+{
+    const std::vector<std::string> all = {
+        "DEBUG: CWaiting::CWaiting: not built yet", "DEBUG: CWaiting::Table: not built yet",
+        "DEBUG: CWaiting::Check: not built yet", "DEBUG: CWaiting::Take: not built yet"};
+    struct Case
+    {
+        int mask;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {LOG_DEFAULT_MASK | LOG_VERBOSE | LOG_DEBUG, all},
+        {LOG_DEBUG, all},
+        {LOG_DEFAULT_MASK | LOG_VERBOSE, {}},
+        {LOG_DEFAULT_MASK, {}},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture(c.mask);
+        CWaiting waiting;
+        waiting.Table();
+        CWaiting::Check(wxS("x"), 1);
+        waiting.Take(std::vector<int>{1, 2});
+        std::vector<std::string> messages;
+        for (const std::string& line : capture.Lines()) messages.push_back(Message(line));
+        EXPECT_EQ(messages, c.expected) << "mask " << c.mask;
     }
 }

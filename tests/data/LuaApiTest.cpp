@@ -2,6 +2,7 @@
 // messages, the displayed date, the program, alarms, dialogs, settings, skin variables and texts.
 #include "data/LuaTestSupport.h"
 
+#include "core/Config.h"
 #include "core/Util.h"
 #include "support/ScopedTimeZone.h"
 #include "windows/WindowAlarm.h"
@@ -260,6 +261,38 @@ TEST_F(LuaApiBasics, VariablesGoToEverySkinOfTheNameIgnoringCase)
     EXPECT_EQ(Global("copy"), "red");
     EXPECT_EQ(Global("other"), "");
     EXPECT_EQ(Global("unknown"), "");
+}
+
+TEST_F(LuaApiBasics, AVariableGivesTheUsersStoredValueBeforeItsDefault)
+{
+    InstallWindows({}, {new CSkin(wxS("Shadow"))});
+    CConfig::SetVariable(wxS("Shadow"), wxS("Calendar"), wxS("Colour"), wxS("blue"));
+    CConfig::SetVariable(wxS("Shadow"), wxS("Calendar.2"), wxS("Colour"), wxS("green"));
+    CConfig::SetVariable(wxS("Shadow"), wxS("Calendar"), wxS("Width"), wxEmptyString);
+    CConfig::SetVariable(wxS("Shadow"), wxS("Calendar"), wxS("Undefined"), wxS("stored"));
+    ASSERT_EQ(Run("Sorvandine_SetVariable('Shadow', 'Calendar', 'Colour', 'red')\n"
+                  "Sorvandine_SetVariable('Shadow', 'Calendar', 'Width', '80')"),
+              "");
+    struct Case
+    {
+        const char* window;
+        const char* variable;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Calendar", "Colour", "blue"},     // stored wins over the default
+        {"Calendar.2", "Colour", "green"},  // a copy has its own stored value
+        {"Calendar.3", "Colour", "red"},    // a copy without one gets the default
+        {"Calendar", "Width", "80"},        // an empty stored value counts as none
+        {"Calendar", "Undefined", ""},      // stored but never defined by the skin
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Run(std::string("value = Sorvandine_GetVariable('Shadow', '") + c.window + "', '" + c.variable +
+                      "')"),
+                  "");
+        EXPECT_EQ(Global("value"), c.expected) << c.window << " " << c.variable;
+    }
 }
 
 TEST_F(LuaApiBasics, AlarmFunctionsReachTheAlarmWindow)
