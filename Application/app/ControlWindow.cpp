@@ -9,6 +9,7 @@
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "data/LuaApi.h"
+#include "data/LuaCall.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
 #include "platform/PowerMonitor.h"
@@ -129,7 +130,7 @@ void CControlWindow::OnRefresh(wxCommandEvent&)
     // A script still running (inside a message box or menu, say) keeps its state and windows.
     if (CLuaCallScope::IsActive())
     {
-        CLuaCallScope::DeferRefresh();
+        CLuaCallScope::DeferRefresh([] { Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH)); });
         return;
     }
     wxGetApp().Refresh();
@@ -313,21 +314,16 @@ void CControlWindow::OnScriptTimer(wxTimerEvent& event)
     if (found == ScriptTimers.end() || !L) return;
     const CScriptTimerInfo* info = found->get();
     const int functionRef = info->functionRef;
-    bool stop;
-    {
-        CLuaCallScope scope;
-        lua_rawgeti(L, LUA_REGISTRYINDEX, functionRef);
-        const wxScopedCharBuffer data = info->data.utf8_str();
-        lua_pushlstring(L, data.data(), data.length());
-        if (lua_pcall(L, 1, 1, 0) != 0)
-        {
-            LogError(wxS("Script timer callback failed: %s"), CUtil::FromUTF8(lua_tostring(L, -1)));
-            lua_pop(L, 1);
-            return;
-        }
-        stop = lua_isboolean(L, -1) && !lua_toboolean(L, -1);
-        lua_pop(L, 1);
-    }
+    const wxScopedCharBuffer data = info->data.utf8_str();
+    // Only a boolean false stops the timer; a function that fails keeps it.
+    bool stop = false;
+    Lua_CallReference(
+        L, functionRef, wxS("Script timer callback failed: "),
+        [&](lua_State* state) {
+            lua_pushlstring(state, data.data(), data.length());
+            return 1;
+        },
+        1, [&](lua_State* state) { stop = lua_isboolean(state, -1) && !lua_toboolean(state, -1); });
     if (!stop) return;
     // The function may have added or removed timers: find its record again.
     found = std::find_if(ScriptTimers.begin(), ScriptTimers.end(), [&](const auto& record) {
@@ -358,21 +354,19 @@ void CControlWindow::RunEventHandlers(int eventId)
 {
     lua_State* L = wxGetApp().GetLuaState();
     if (!L) return;
+    // The walk counts as one call: a refresh asked for by one handler waits until every handler ran.
     CLuaCallScope scope;
     // By index: a handler may register further handlers while it runs.
     for (size_t i = 0; i < EventHandlers.size(); ++i)
     {
         const CScriptHandlerInfo& info = *EventHandlers[i];
         if (info.eventId != eventId) continue;
-        lua_rawgeti(L, LUA_REGISTRYINDEX, info.functionRef);
-        lua_pushnil(L);
         const wxScopedCharBuffer data = info.data.utf8_str();
-        lua_pushlstring(L, data.data(), data.length());
-        if (lua_pcall(L, 2, 0, 0) != 0)
-        {
-            LogError(wxS("Script event callback failed: %s"), CUtil::FromUTF8(lua_tostring(L, -1)));
-            lua_pop(L, 1);
-        }
+        Lua_CallReference(L, info.functionRef, wxS("Script event callback failed: "), [&](lua_State* state) {
+            lua_pushnil(state);
+            lua_pushlstring(state, data.data(), data.length());
+            return 2;
+        });
     }
 }
 
