@@ -3,6 +3,7 @@
 #include "app/ControlWindow.h"
 #include "core/Action.h"
 #include "core/Config.h"
+#include "core/ConfigGroup.h"
 #include "app/DownloadThread.h"
 #include "core/Log.h"
 #include "app/Sorvandine.h"
@@ -186,10 +187,8 @@ void CControlWindow::OnWriteSetting(wxCommandEvent& event)
         return;
     }
     wxConfigBase* config = wxConfigBase::Get();
-    const wxString oldPath = config->GetPath();
-    config->SetPath(parts[0]);
+    CConfigGroup group(config, parts[0]);
     config->Write(parts[1], parts[2]);
-    config->SetPath(oldPath);
 }
 
 void CControlWindow::OnQuickAdd(wxCommandEvent& event)

@@ -7,6 +7,7 @@
 
 #include "CalendarHandler.h"
 #include "core/Config.h"
+#include "core/ConfigGroup.h"
 #include "app/ControlWindow.h"
 #include "core/MessageFunnel.h"
 #include "app/Sorvandine.h"
@@ -65,15 +66,8 @@ int ReferenceFunction(lua_State* L, int arg)
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-/// Runs body with the settings object's current group set to the top-level group, restoring the
-/// current group afterwards.
-template <typename Body> void InGroup(wxConfigBase* config, const wxString& group, Body body)
-{
-    const wxString oldPath = config->GetPath();
-    config->SetPath(group.StartsWith(wxS("/")) ? group : wxS("/") + group);
-    body();
-    config->SetPath(oldPath);
-}
+/// The top-level group a script names ("GlobalSettings" and "/GlobalSettings" alike).
+wxString TopLevelGroup(const wxString& group) { return group.StartsWith(wxS("/")) ? group : wxS("/") + group; }
 } // namespace
 
 // ---- Shared conventions ---------------------------------------------------------------------------
@@ -367,7 +361,11 @@ int Lua_GetOption(lua_State* L)
     wxString value;
     wxConfigBase* config = wxConfigBase::Get(false);
     if (WarnIf("GetOption", key.empty())) return 0;
-    if (config) InGroup(config, group, [&] { value = config->Read(key, wxEmptyString); });
+    if (config)
+    {
+        CConfigGroup inGroup(config, TopLevelGroup(group));
+        value = config->Read(key, wxEmptyString);
+    }
     PushText(L, value);
     return 1;
 }
@@ -379,7 +377,11 @@ int Lua_SetOption(lua_State* L)
     const wxString value = CheckText(L, 3);
     wxConfigBase* config = wxConfigBase::Get(false);
     if (WarnIf("SetOption", key.empty())) return 0;
-    if (config) InGroup(config, group, [&] { config->Write(key, value); });
+    if (config)
+    {
+        CConfigGroup inGroup(config, TopLevelGroup(group));
+        config->Write(key, value);
+    }
     return 0;
 }
 

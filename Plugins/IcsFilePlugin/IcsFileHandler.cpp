@@ -4,6 +4,7 @@
 #include "IcsFile.h"
 #include "PluginSetting.h"
 #include "SorvandineExports.h"
+#include "core/ConfigGroup.h"
 #include "platform/FileAccess.h"
 #include "platform/FileMonitor.h"
 
@@ -218,23 +219,19 @@ wxString CIcsFileHandler::GetFullPath() const
 void CIcsFileHandler::ReadConfig()
 {
     if (!config) return;
-    const wxString oldPath = config->GetPath();
-    config->SetPath(pluginName);
-    if (!id.empty()) config->SetPath(id);
+    CConfigGroup plugin(config, pluginName);
+    CConfigGroup calendar(config, id);
     filename = config->Read(wxS("Filename"), wxEmptyString);
     monitor = config->ReadBool(wxS("Monitor"), false);
-    config->SetPath(oldPath);
 }
 
 void CIcsFileHandler::WriteConfig()
 {
     if (!config) return;
-    const wxString oldPath = config->GetPath();
-    config->SetPath(pluginName);
-    if (!id.empty()) config->SetPath(id);
+    CConfigGroup plugin(config, pluginName);
+    CConfigGroup calendar(config, id);
     config->Write(wxS("Filename"), filename);
     config->Write(wxS("Monitor"), monitor);
-    config->SetPath(oldPath);
 }
 
 void CIcsFileHandler::SetCalendarName(icalcomponent* calendar)
