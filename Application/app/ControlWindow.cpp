@@ -64,8 +64,8 @@ CControlWindow::CControlWindow()
     Bind(wxEVT_TIMER, &CControlWindow::OnTimer, this, TIMER_TICK, TIMER_REDRAW);
     Bind(wxEVT_TIMER, &CControlWindow::OnScriptTimer, this, TIMER_SCRIPT);
     Bind(wxEVT_TIMER, &CControlWindow::OnTimer, this, TIMER_RESUME, TIMER_TRAY_POPUP);
-    Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, 100, 999);
-    Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, 4999, 5999);
+    Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, ID_MENU_COMMANDS_FIRST, ID_MENU_COMMANDS_LAST);
+    Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, ID_MENU_STOCK_FIRST, ID_MENU_STOCK_LAST);
 
     m_TickTimer.Start(1000);
 }

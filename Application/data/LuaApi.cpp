@@ -8,6 +8,7 @@
 #include "CalendarHandler.h"
 #include "core/Config.h"
 #include "core/ConfigGroup.h"
+#include "core/MenuIds.h"
 #include "app/ControlWindow.h"
 #include "core/MessageFunnel.h"
 #include "app/Sorvandine.h"
