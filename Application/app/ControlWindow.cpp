@@ -144,8 +144,8 @@ void CControlWindow::OnMessage(wxCommandEvent& event)
     {
         if (MessageDialog->GetSize().GetHeight() <= MESSAGE_BOX_MAX_HEIGHT)
         {
-            MessageDialog->AddMessage(static_cast<int>(event.GetExtraLong() & 0xF00), text.BeforeFirst('\n'),
-                                      text.AfterFirst('\n'));
+            const int kind = static_cast<int>(event.GetExtraLong() & MessageStyle::ICON_MASK);
+            MessageDialog->AddMessage(kind, text.BeforeFirst('\n'), text.AfterFirst('\n'));
             MessageDialog->GetSizer()->SetSizeHints(MessageDialog);
         }
         return;

@@ -2,6 +2,8 @@
 // program, fixes its folders and runs start-up and shut-down.
 #pragma once
 
+#include "data/SorvandineExports.h"
+
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/gdicmn.h>
@@ -27,21 +29,7 @@ class wxCommandEvent;
 class wxCmdLineParser;
 struct lua_State;
 
-/// Folder kinds of CSorvandine::GetPath; the values are fixed (plug-ins pass them through the host).
-enum PathKind
-{
-    PATH_PROGRAM = 0,
-    PATH_RESOURCES = 1,
-    PATH_SKINS = 2,
-    PATH_USER_SKINS = 3,
-    PATH_PLUGINS = 4,
-    PATH_LOCALE = 5,
-    PATH_USER_LOCALE = 6,
-    PATH_SCRIPTS = 7,
-    PATH_CONFIG = 8,
-    PATH_LOG = 9,
-    PATH_BACKUPS = 10,
-};
+// Folder kinds of GetPath: PathKind, in the exports header (plug-ins pass them through the host).
 
 /// The configuration, log and backups folders as the folder rule fixes them (each ends with a separator).
 struct ProgramFolders
