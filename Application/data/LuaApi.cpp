@@ -32,11 +32,6 @@ namespace
 {
 const wxString MESSAGE_CAPTION = wxS("Sorvandine");
 
-/// The program's version as scripts see it.
-constexpr int VERSION_MAJOR = 2;
-constexpr int VERSION_MINOR = 5;
-constexpr int VERSION_REVISION = 0;
-constexpr int VERSION_BUILD = SORVANDINE_BUILD; // the build every plug-in must match
 
 /// Menu commands Sorvandine_OpenDialog sends, by dialog name (compared without regard to case).
 struct DialogCommand
@@ -258,10 +253,11 @@ int Lua_Execute(lua_State* L)
 
 int Lua_Version(lua_State* L)
 {
-    lua_pushinteger(L, VERSION_MAJOR);
-    lua_pushinteger(L, VERSION_MINOR);
-    lua_pushinteger(L, VERSION_REVISION);
-    lua_pushinteger(L, VERSION_BUILD);
+    // The program's version and build, as the build gives them.
+    lua_pushinteger(L, SORVANDINE_VERSION_MAJOR);
+    lua_pushinteger(L, SORVANDINE_VERSION_MINOR);
+    lua_pushinteger(L, SORVANDINE_VERSION_REVISION);
+    lua_pushinteger(L, SORVANDINE_BUILD);
     return 4;
 }
 

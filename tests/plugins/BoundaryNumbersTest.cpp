@@ -1,8 +1,12 @@
 // Tests of the numbers of the plug-in boundary: host and plug-ins take them from the one exports
-// header, and plug-ins built earlier depend on their values, so each name keeps its number.
+// header, and plug-ins built earlier depend on their values, so each name keeps its number; the
+// iCalendar plug-in carries the program's build.
+#include "CalendarHandler.h"
 #include "data/SorvandineExports.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/dynlib.h>
 
 TEST(BoundaryNumbers, EveryNameKeepsItsValue)
 {
@@ -45,4 +49,14 @@ TEST(BoundaryNumbers, EveryNameKeepsItsValue)
         {"MessageStyle::ICON_MASK", MessageStyle::ICON_MASK, 0xF00},
     };
     for (const Number& number : numbers) EXPECT_EQ(number.value, number.expected) << number.name;
+}
+
+TEST(BoundaryNumbers, TheICalendarPluginCarriesTheProgramsBuild)
+{
+    wxDynamicLibrary plugin(::Test::ProgramDir() + wxS("plugins/IcsFilePlugin.so"), wxDL_NOW | wxDL_QUIET);
+    ASSERT_TRUE(plugin.IsLoaded());
+    auto version = reinterpret_cast<GetPluginVersionFunc>(plugin.GetSymbol(wxS("GetPluginVersion")));
+    ASSERT_NE(version, nullptr);
+    // Version 1.4 of the plug-in (its PRODID says so too), with the build of the program that loads it.
+    EXPECT_EQ(version(), (1 << 28) | (4 << 16) | SORVANDINE_BUILD);
 }
