@@ -32,7 +32,6 @@ namespace
 {
 const wxString MESSAGE_CAPTION = wxS("Sorvandine");
 
-
 /// Menu commands Sorvandine_OpenDialog sends, by dialog name (compared without regard to case).
 struct DialogCommand
 {
