@@ -3,6 +3,7 @@
 #include "app/ControlWindow.h"
 #include "core/Action.h"
 #include "core/Config.h"
+#include "core/ConfigGroup.h"
 #include "app/DownloadThread.h"
 #include "core/Log.h"
 #include "app/Sorvandine.h"
@@ -10,6 +11,7 @@
 #include "data/ComponentStore.h"
 #include "data/PluginManager.h"
 #include "data/LuaApi.h"
+#include "data/LuaCall.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
 #include "platform/PowerMonitor.h"
@@ -60,8 +62,8 @@ CControlWindow::CControlWindow()
     Bind(wxEVT_TIMER, &CControlWindow::OnTimer, this, TIMER_TICK, TIMER_REDRAW);
     Bind(wxEVT_TIMER, &CControlWindow::OnScriptTimer, this, TIMER_SCRIPT);
     Bind(wxEVT_TIMER, &CControlWindow::OnTimer, this, TIMER_RESUME, TIMER_TRAY_POPUP);
-    Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, 100, 999);
-    Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, 4999, 5999);
+    Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, ID_MENU_COMMANDS_FIRST, ID_MENU_COMMANDS_LAST);
+    Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, ID_MENU_STOCK_FIRST, ID_MENU_STOCK_LAST);
 
     m_TickTimer.Start(1000);
 }
@@ -134,7 +136,7 @@ void CControlWindow::OnRefresh(wxCommandEvent&)
     // A script still running (inside a message box or menu, say) keeps its state and windows.
     if (CLuaCallScope::IsActive())
     {
-        CLuaCallScope::DeferRefresh();
+        CLuaCallScope::DeferRefresh([] { CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH)); });
         return;
     }
     wxGetApp().Refresh();
@@ -147,8 +149,8 @@ void CControlWindow::OnMessage(wxCommandEvent& event)
     {
         if (MessageDialog->GetSize().GetHeight() <= MESSAGE_BOX_MAX_HEIGHT)
         {
-            MessageDialog->AddMessage(static_cast<int>(event.GetExtraLong() & 0xF00), text.BeforeFirst('\n'),
-                                      text.AfterFirst('\n'));
+            const int kind = static_cast<int>(event.GetExtraLong() & MessageStyle::ICON_MASK);
+            MessageDialog->AddMessage(kind, text.BeforeFirst('\n'), text.AfterFirst('\n'));
             MessageDialog->GetSizer()->SetSizeHints(MessageDialog.get());
         }
         return;
@@ -193,10 +195,8 @@ void CControlWindow::OnWriteSetting(wxCommandEvent& event)
         return;
     }
     wxConfigBase* config = wxConfigBase::Get();
-    const wxString oldPath = config->GetPath();
-    config->SetPath(parts[0]);
+    CConfigGroup group(config, parts[0]);
     config->Write(parts[1], parts[2]);
-    config->SetPath(oldPath);
 }
 
 void CControlWindow::OnQuickAdd(wxCommandEvent& event)
@@ -322,21 +322,16 @@ void CControlWindow::OnScriptTimer(wxTimerEvent& event)
     if (found == ScriptTimers.end() || !L) return;
     const CScriptTimerInfo* info = found->get();
     const int functionRef = info->functionRef;
-    bool stop;
-    {
-        CLuaCallScope scope;
-        lua_rawgeti(L, LUA_REGISTRYINDEX, functionRef);
-        const wxScopedCharBuffer data = info->data.utf8_str();
-        lua_pushlstring(L, data.data(), data.length());
-        if (lua_pcall(L, 1, 1, 0) != 0)
-        {
-            LogError(wxS("Script timer callback failed: %s"), CUtil::FromUTF8(lua_tostring(L, -1)));
-            lua_pop(L, 1);
-            return;
-        }
-        stop = lua_isboolean(L, -1) && !lua_toboolean(L, -1);
-        lua_pop(L, 1);
-    }
+    const wxScopedCharBuffer data = info->data.utf8_str();
+    // Only a boolean false stops the timer; a function that fails keeps it.
+    bool stop = false;
+    Lua_CallReference(
+        L, functionRef, wxS("Script timer callback failed: "),
+        [&](lua_State* state) {
+            lua_pushlstring(state, data.data(), data.length());
+            return 1;
+        },
+        1, [&](lua_State* state) { stop = lua_isboolean(state, -1) && !lua_toboolean(state, -1); });
     if (!stop) return;
     // The function may have added or removed timers: find its record again.
     found = std::find_if(ScriptTimers.begin(), ScriptTimers.end(), [&](const auto& record) {
@@ -367,21 +362,19 @@ void CControlWindow::RunEventHandlers(int eventId)
 {
     lua_State* L = wxGetApp().GetLuaState();
     if (!L) return;
+    // The walk counts as one call: a refresh asked for by one handler waits until every handler ran.
     CLuaCallScope scope;
     // By index: a handler may register further handlers while it runs.
     for (size_t i = 0; i < EventHandlers.size(); ++i)
     {
         const CScriptHandlerInfo& info = *EventHandlers[i];
         if (info.eventId != eventId) continue;
-        lua_rawgeti(L, LUA_REGISTRYINDEX, info.functionRef);
-        lua_pushnil(L);
         const wxScopedCharBuffer data = info.data.utf8_str();
-        lua_pushlstring(L, data.data(), data.length());
-        if (lua_pcall(L, 2, 0, 0) != 0)
-        {
-            LogError(wxS("Script event callback failed: %s"), CUtil::FromUTF8(lua_tostring(L, -1)));
-            lua_pop(L, 1);
-        }
+        Lua_CallReference(L, info.functionRef, wxS("Script event callback failed: "), [&](lua_State* state) {
+            lua_pushnil(state);
+            lua_pushlstring(state, data.data(), data.length());
+            return 2;
+        });
     }
 }
 

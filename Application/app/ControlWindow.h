@@ -3,6 +3,8 @@
 // script event handlers, menus and hot keys.
 #pragma once
 
+#include "core/MenuIds.h"
+
 #include <wx/datetime.h>
 #include <wx/event.h>
 #include <wx/frame.h>
@@ -33,15 +35,6 @@ enum ControlTimerId
     TIMER_SCRIPT = 310,     ///< one timer object per script timer
     TIMER_RESUME = 311,     ///< reload after resume
     TIMER_TRAY_POPUP = 312, ///< today's tooltip at the tray icon
-};
-
-/// Menu command ids used outside the menus themselves.
-enum ControlMenuId
-{
-    ID_MENU_NEW_TASK = 105,
-    ID_MENU_MANAGER = 108,
-    ID_MENU_SCRIPT_FIRST = 900, ///< script menus: entry n has id 900 + n ...
-    ID_MENU_SCRIPT_LAST = 999,  ///< ... so only the first 100 entries can be reported
 };
 
 /// The only global script event ever raised: the computer resumed from suspend.

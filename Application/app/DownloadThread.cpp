@@ -6,7 +6,7 @@
 #include "core/Log.h"
 #include "app/Sorvandine.h"
 #include "core/Util.h"
-#include "data/LuaApi.h"
+#include "data/LuaCall.h"
 #include "data/PasswordEncoding.h"
 #include "skin/Skin.h"
 #include "windows/WindowSet.h"
@@ -249,10 +249,9 @@ void CControlWindow::OnScriptDownload(wxCommandEvent& event)
     // A refresh since the start replaced the state: the reference means nothing in the new one.
     if (L && thread->GetStateSerial() == app.GetLuaStateSerial())
     {
-        CLuaCallScope scope;
-        lua_rawgeti(L, LUA_REGISTRYINDEX, thread->GetFunctionRef());
-        lua_pushinteger(L, event.GetInt());
-        if (!thread->GetElement().empty())
+        // An element download becomes the skin's image first; the function then gets nil for the text.
+        const bool element = !thread->GetElement().empty();
+        if (element)
         {
             CWindowSet* set = app.GetWindowSet();
             CSkin* skin = set ? set->FindSkin(thread->GetSkin()) : nullptr;
@@ -260,22 +259,23 @@ void CControlWindow::OnScriptDownload(wxCommandEvent& event)
                 skin->CreateImage(thread->GetBuffer(), thread->GetURL(), thread->GetElement());
             else
                 LogWarning(wxS("No such skin: %s"), thread->GetSkin());
-            lua_pushnil(L);
-        }
-        else
-        {
-            // The bytes end at their length or at the first zero byte.
-            const wxMemoryBuffer& buffer = thread->GetBuffer();
-            const char* bytes = static_cast<const char*>(buffer.GetData());
-            lua_pushlstring(L, bytes, bytes ? strnlen(bytes, buffer.GetDataLen()) : 0);
         }
         const wxScopedCharBuffer data = thread->GetData().utf8_str();
-        lua_pushlstring(L, data.data(), data.length());
-        if (lua_pcall(L, 3, 0, 0) != 0)
-        {
-            LogError(wxS("Script download callback failed: %s"), CUtil::FromUTF8(lua_tostring(L, -1)));
-            lua_pop(L, 1);
-        }
+        auto arguments = [&](lua_State* state) {
+            lua_pushinteger(state, event.GetInt());
+            if (element)
+                lua_pushnil(state);
+            else
+            {
+                // The bytes end at their length or at the first zero byte.
+                const wxMemoryBuffer& buffer = thread->GetBuffer();
+                const char* bytes = static_cast<const char*>(buffer.GetData());
+                lua_pushlstring(state, bytes, bytes ? strnlen(bytes, buffer.GetDataLen()) : 0);
+            }
+            lua_pushlstring(state, data.data(), data.length());
+            return 3;
+        };
+        Lua_CallReference(L, thread->GetFunctionRef(), wxS("Script download callback failed: "), arguments);
         luaL_unref(L, LUA_REGISTRYINDEX, thread->GetFunctionRef());
     }
     else

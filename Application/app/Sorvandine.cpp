@@ -8,7 +8,7 @@
 #include "core/MessageFunnel.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
-#include "data/LuaApi.h"
+#include "data/LuaCall.h"
 #include "data/PluginManager.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
@@ -556,35 +556,17 @@ void CSorvandine::Redraw(bool full)
     m_Redrawing = false;
 }
 
-namespace
-{
-/// Calls the global function the action (light userdata argument 1) names with its values as UTF-8
-/// strings. Runs protected as a whole: looking the name up may run a script's metamethods too.
-int CallAction(lua_State* L)
-{
-    const auto* action = static_cast<const CAction*>(lua_touserdata(L, 1));
-    const wxScopedCharBuffer name = action->Name.utf8_str();
-    lua_getfield(L, LUA_GLOBALSINDEX, name.data());
-    for (const wxString& value : action->Values)
-    {
-        const wxScopedCharBuffer text = value.utf8_str();
-        lua_pushlstring(L, text.data(), text.length());
-    }
-    lua_call(L, static_cast<int>(action->Values.size()), 0);
-    return 0;
-}
-} // namespace
-
 void CSorvandine::RunFunction(const CAction* action)
 {
     if (!action || !m_LuaState) return;
-    lua_State* L = m_LuaState.get();
-    CLuaCallScope scope;
-    if (lua_cpcall(L, CallAction, const_cast<CAction*>(action)) != 0)
-    {
-        LogError(wxS("Running function \"%s\" failed: %s"), action->Name, CUtil::FromUTF8(lua_tostring(L, -1)));
-        lua_pop(L, 1);
-    }
+    Lua_CallGlobal(m_LuaState.get(), action->Name, [action](lua_State* L) {
+        for (const wxString& value : action->Values)
+        {
+            const wxScopedCharBuffer text = value.utf8_str();
+            lua_pushlstring(L, text.data(), text.length());
+        }
+        return static_cast<int>(action->Values.size());
+    });
 }
 
 void CSorvandine::SetDisplayDate(const wxDateTime& date)

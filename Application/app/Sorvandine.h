@@ -2,6 +2,8 @@
 // program, fixes its folders and runs start-up and shut-down.
 #pragma once
 
+#include "data/SorvandineExports.h"
+
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/gdicmn.h>

@@ -30,16 +30,17 @@ wxString MaskSecret(const wxString& line)
     return secret ? line.Left(equals) + wxS("=<REMOVED FROM LOG>") : line;
 }
 
-template <typename T> void ReadWindowSetting(CWindowSetting<T>& setting, wxConfigBase* config)
+/// Reads a text with "%" codes: they go to the formatting functions unchanged, so environment
+/// variables are not expanded.
+void ReadFormat(CWindowSetting<wxString>& setting, wxConfigBase* config)
 {
-    if (setting.GetKey() == wxS("EventListHeaderFormat"))
-    {
-        // Its "%" codes go to the formatting functions unchanged.
-        CConfigNoExpansion formatCodes(config);
-        setting.Read();
-    }
-    else
-        setting.Read();
+    CConfigNoExpansion formatCodes(config);
+    setting.Read();
+}
+void ReadFormat(wxString& value, wxConfigBase* config, const wxString& key)
+{
+    CConfigNoExpansion formatCodes(config);
+    value = ConfigValue::Read(config, key, value);
 }
 } // namespace
 
@@ -74,11 +75,11 @@ CConfig* CConfig::Install(CConfig* config)
 void CConfig::SetDefaultValues()
 {
 #define SORVANDINE_INIT_WINDOW_SETTING(type, name, fallback) name.Init(wxS(#name), fallback);
-    SORVANDINE_WINDOW_SETTINGS(SORVANDINE_INIT_WINDOW_SETTING)
+    SORVANDINE_WINDOW_SETTINGS(SORVANDINE_INIT_WINDOW_SETTING, SORVANDINE_INIT_WINDOW_SETTING)
 #undef SORVANDINE_INIT_WINDOW_SETTING
 
 #define SORVANDINE_INIT_GLOBAL(type, name, fallback) name = fallback;
-    SORVANDINE_GLOBAL_SETTINGS(SORVANDINE_INIT_GLOBAL)
+    SORVANDINE_GLOBAL_SETTINGS(SORVANDINE_INIT_GLOBAL, SORVANDINE_INIT_GLOBAL)
 #undef SORVANDINE_INIT_GLOBAL
 
     CalendarIds.clear();
@@ -95,67 +96,20 @@ void CConfig::ReadSettings()
     SetDefaultValues();
     wxConfigBase* config = wxConfigBase::Get();
 
-#define SORVANDINE_READ_WINDOW_SETTING(type, name, fallback) ReadWindowSetting(name, config);
-    SORVANDINE_WINDOW_SETTINGS(SORVANDINE_READ_WINDOW_SETTING)
+#define SORVANDINE_READ_WINDOW_SETTING(type, name, fallback) name.Read();
+#define SORVANDINE_READ_WINDOW_FORMAT(type, name, fallback) ReadFormat(name, config);
+    SORVANDINE_WINDOW_SETTINGS(SORVANDINE_READ_WINDOW_SETTING, SORVANDINE_READ_WINDOW_FORMAT)
+#undef SORVANDINE_READ_WINDOW_FORMAT
 #undef SORVANDINE_READ_WINDOW_SETTING
 
     {
         CConfigGroup group(config, GLOBAL_GROUP);
-#define READ_GLOBAL(name) name = ConfigValue::Read(config, wxS(#name), name)
-        READ_GLOBAL(FirstRun);
-        READ_GLOBAL(CopyTransparencySleepTime);
-        READ_GLOBAL(MaxTooltipWidth);
-        READ_GLOBAL(MaxAlarmWidth);
-        READ_GLOBAL(DefaultSizeX);
-        READ_GLOBAL(DefaultSizeY);
-        READ_GLOBAL(HideFromAlarmAfterDays);
-        READ_GLOBAL(Language);
-        READ_GLOBAL(AdvancedSkin);
-        READ_GLOBAL(ShowTrayIcon);
-        READ_GLOBAL(ShowDockIcon);
-        READ_GLOBAL(FullMenus);
-        READ_GLOBAL(DisableShortcuts);
-        READ_GLOBAL(ReadSkinCategories);
-        READ_GLOBAL(ShowInAllDesktops);
-        READ_GLOBAL(EventsInTray);
-        READ_GLOBAL(KeepOnScreen);
-        READ_GLOBAL(AutomaticBackupCount);
-        READ_GLOBAL(ShowDeleteConfirmations);
-        READ_GLOBAL(TrayShowDuration);
-        READ_GLOBAL(TooltipTodoItems);
-        READ_GLOBAL(TooltipShowDelay);
-        READ_GLOBAL(AlarmDefaultSnoozeTime);
-        READ_GLOBAL(KeepAlarmOnTop);
-        READ_GLOBAL(CheckHiddenWindows);
-        READ_GLOBAL(CheckForUpdates);
-        READ_GLOBAL(ResumeDelay);
-        READ_GLOBAL(CreatePopupWindowsOnLinux);
-        READ_GLOBAL(ProxyServer);
-        READ_GLOBAL(ProxyUser);
-        READ_GLOBAL(ProxyPassword);
-        READ_GLOBAL(ProxyType);
-        READ_GLOBAL(RetryIfProxyFails);
-        {
-            // Their "%" codes go to the formatting functions unchanged.
-            CConfigNoExpansion formatCodes(config);
-            READ_GLOBAL(DateFormat);
-            READ_GLOBAL(TimeFormat);
-            READ_GLOBAL(TooltipFormat);
-        }
-        READ_GLOBAL(SkinLanguage);
-        READ_GLOBAL(DefaultEventTemplate);
-        READ_GLOBAL(DefaultTodoTemplate);
-        READ_GLOBAL(DefaultAlarmFile);
-        READ_GLOBAL(Categories);
-        READ_GLOBAL(SnoozeTimes);
-        READ_GLOBAL(SelectedCategories);
-        READ_GLOBAL(SelectedCalendars);
-        READ_GLOBAL(PreviousLocations);
-        READ_GLOBAL(ManagerEventColumns);
-        READ_GLOBAL(ManagerEventColumnSizes);
-        READ_GLOBAL(ManagerTodoColumns);
-        READ_GLOBAL(ManagerTodoColumnSizes);
-#undef READ_GLOBAL
+        FirstRun = ConfigValue::Read(config, wxS("FirstRun"), FirstRun);
+#define SORVANDINE_READ_GLOBAL(type, name, fallback) name = ConfigValue::Read(config, wxS(#name), name);
+#define SORVANDINE_READ_GLOBAL_FORMAT(type, name, fallback) ReadFormat(name, config, wxS(#name));
+        SORVANDINE_GLOBAL_SETTINGS(SORVANDINE_READ_GLOBAL, SORVANDINE_READ_GLOBAL_FORMAT)
+#undef SORVANDINE_READ_GLOBAL_FORMAT
+#undef SORVANDINE_READ_GLOBAL
     }
 
     ReadCalendarsHotkeysAndWindows();
@@ -181,14 +135,14 @@ void CConfig::WriteSettings(bool now)
     wxConfigBase* config = wxConfigBase::Get();
 
 #define SORVANDINE_WRITE_WINDOW_SETTING(type, name, fallback) name.Write();
-    SORVANDINE_WINDOW_SETTINGS(SORVANDINE_WRITE_WINDOW_SETTING)
+    SORVANDINE_WINDOW_SETTINGS(SORVANDINE_WRITE_WINDOW_SETTING, SORVANDINE_WRITE_WINDOW_SETTING)
 #undef SORVANDINE_WRITE_WINDOW_SETTING
 
     {
         CConfigGroup group(config, GLOBAL_GROUP);
         ConfigValue::Write(config, wxS("FirstRun"), false);
 #define SORVANDINE_WRITE_GLOBAL(type, name, fallback) ConfigValue::Write(config, wxS(#name), name);
-        SORVANDINE_GLOBAL_SETTINGS(SORVANDINE_WRITE_GLOBAL)
+        SORVANDINE_GLOBAL_SETTINGS(SORVANDINE_WRITE_GLOBAL, SORVANDINE_WRITE_GLOBAL)
 #undef SORVANDINE_WRITE_GLOBAL
     }
     config->Flush();

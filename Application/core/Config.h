@@ -22,7 +22,9 @@
 class wxPropertyGrid;
 
 // The per-window settings (type, key, built-in default) in the order a full write writes them.
-#define SORVANDINE_WINDOW_SETTINGS(X)                                                                  \
+// X_FORMAT marks a text whose "%" codes go to the formatting functions: it is read without the
+// expansion of environment variables. Users that need no difference pass X twice.
+#define SORVANDINE_WINDOW_SETTINGS(X, X_FORMAT)                                                        \
     X(int, WeekendDays, 65) /* bit n: weekday n (0 Sunday) is a weekend day */                         \
     X(int, WeekNumberDelta, 0)                                                                         \
     X(int, FirstWeekday, 1) /* 0 Sunday */                                                             \
@@ -57,7 +59,7 @@ class wxPropertyGrid;
     X(bool, EventListAgeFromStartOfWeek, true)                                                         \
     X(bool, EventListGroupMultidayEvents, false)                                                       \
     X(int, EventListShowComingEvents, 7)                                                               \
-    X(wxString, EventListHeaderFormat, wxString()) /* read without environment expansion */            \
+    X_FORMAT(wxString, EventListHeaderFormat, wxString())                                              \
     X(bool, TodoListShowDueTime, true)                                                                 \
     X(bool, TodoListShowLocation, true)                                                                \
     X(bool, TodoListShowCalendar, false)                                                               \
@@ -90,8 +92,9 @@ class wxPropertyGrid;
     X(wxString, ExcludedCategories, wxString())
 
 // The global values of the group "GlobalSettings" besides FirstRun (type, key, default), in the
-// order a full write writes them.
-#define SORVANDINE_GLOBAL_SETTINGS(X)                                                                  \
+// order a full write writes them; X_FORMAT as above. This list is the only one of these keys: the
+// fields, the defaults, the read and the write all come from it.
+#define SORVANDINE_GLOBAL_SETTINGS(X, X_FORMAT)                                                        \
     X(int, CopyTransparencySleepTime, 100)                                                             \
     X(int, MaxTooltipWidth, 400)                                                                       \
     X(int, MaxAlarmWidth, 400)                                                                         \
@@ -115,9 +118,9 @@ class wxPropertyGrid;
     X(int, TrayShowDuration, 30000)                                                                    \
     X(int, TooltipTodoItems, -1)                                                                       \
     X(int, TooltipShowDelay, 1000)                                                                     \
-    X(wxString, DateFormat, wxString()) /* empty: the system's format */                               \
-    X(wxString, TooltipFormat, wxS("Sorvandine"))                                                      \
-    X(wxString, TimeFormat, wxString()) /* empty: the system's format */                               \
+    X_FORMAT(wxString, DateFormat, wxString()) /* empty: the system's format */                        \
+    X_FORMAT(wxString, TooltipFormat, wxS("Sorvandine"))                                               \
+    X_FORMAT(wxString, TimeFormat, wxString()) /* empty: the system's format */                        \
     X(wxString, SkinLanguage, wxString())                                                              \
     X(wxString, DefaultEventTemplate, wxString())                                                      \
     X(wxString, DefaultTodoTemplate, wxString())                                                       \
@@ -280,11 +283,11 @@ public:
     bool FirstRun = true;
 
 #define SORVANDINE_DECLARE_GLOBAL(type, name, fallback) type name;
-    SORVANDINE_GLOBAL_SETTINGS(SORVANDINE_DECLARE_GLOBAL)
+    SORVANDINE_GLOBAL_SETTINGS(SORVANDINE_DECLARE_GLOBAL, SORVANDINE_DECLARE_GLOBAL)
 #undef SORVANDINE_DECLARE_GLOBAL
 
 #define SORVANDINE_DECLARE_WINDOW_SETTING(type, name, fallback) CWindowSetting<type> name;
-    SORVANDINE_WINDOW_SETTINGS(SORVANDINE_DECLARE_WINDOW_SETTING)
+    SORVANDINE_WINDOW_SETTINGS(SORVANDINE_DECLARE_WINDOW_SETTING, SORVANDINE_DECLARE_WINDOW_SETTING)
 #undef SORVANDINE_DECLARE_WINDOW_SETTING
 
     /// The minutes offered for snoozing, from SnoozeTimes (a piece that is no number gives 0).

@@ -3,27 +3,11 @@
 // numbers, and the group names made of outside names.
 #pragma once
 
+#include "core/ConfigGroup.h"
+
 #include <wx/arrstr.h>
 #include <wx/confbase.h>
 #include <wx/string.h>
-
-/// Enters the group name below the current path and returns to the previous path when it ends (also
-/// when the group was deleted meanwhile). An empty name stays where it is.
-class CConfigGroup
-{
-public:
-    CConfigGroup(wxConfigBase* config, const wxString& name) : m_Config(config), m_Previous(config->GetPath())
-    {
-        if (!name.empty()) m_Config->SetPath(name);
-    }
-    ~CConfigGroup() { m_Config->SetPath(m_Previous.empty() ? wxString(wxS("/")) : m_Previous); }
-    CConfigGroup(const CConfigGroup&) = delete;
-    CConfigGroup& operator=(const CConfigGroup&) = delete;
-
-private:
-    wxConfigBase* m_Config;
-    wxString m_Previous;
-};
 
 /// Switches the expansion of environment variables in read strings off for a scope (texts that
 /// carry "%" codes for formatting).

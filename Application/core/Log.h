@@ -1,19 +1,12 @@
 // Application core: the process-wide log ("sorvandine2.log"), its level mask and line format.
 #pragma once
 
+#include "core/LogLevel.h"
+
 #include <wx/string.h>
 #include <wx/datetime.h>
 #include <cstdio>
 #include <utility>
-
-enum LogLevel
-{
-    LOG_ERROR = 0x1,
-    LOG_WARNING = 0x2,
-    LOG_INFO = 0x4,
-    LOG_VERBOSE = 0x8,
-    LOG_DEBUG = 0x10,
-};
 
 /// The mask starts with errors, warnings and information; only the command line changes it.
 constexpr int LOG_DEFAULT_MASK = LOG_ERROR | LOG_WARNING | LOG_INFO;

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/MessageFunnel.h"
 #include "platform/Desktop.h"
+#include "platform/SystemRandom.h"
 #include "platform/Process.h"
 #include "core/TextLink.h"
 
@@ -17,9 +18,7 @@ extern "C" {
 #include <lua.h>
 }
 
-#include <cstdlib>
 #include <cwchar>
-#include <ctime>
 
 namespace
 {
@@ -292,11 +291,8 @@ wxBitmapType CUtil::GetImageType(const wxString& fileName)
 wxString CUtil::CreateGUID()
 {
     unsigned char bytes[16];
-    if (!Platform::GetRandomBytes(bytes, sizeof bytes))
-    {
-        std::srand(static_cast<unsigned>(std::time(nullptr)));
-        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(std::rand() & 0xFF);
-    }
+    // A GUID only has to be unique: the clock bytes of a failed kernel source serve as well.
+    Platform::RandomBytes(bytes, sizeof bytes);
     // The bytes are a GUID structure in memory: its third field (bytes 6-7, little-endian) carries the
     // version 4 in its top nibble, the first byte of the fourth field the variant bits 10.
     bytes[7] = static_cast<unsigned char>((bytes[7] & 0x0F) | 0x40);

@@ -11,6 +11,7 @@
 #include <wx/thread.h>
 
 #include "data/Recurrence.h"
+#include "data/SorvandineExports.h"
 
 #include <algorithm>
 #include <array>
@@ -23,16 +24,7 @@
 class CCalendarHandler;
 class CPluginManager;
 
-
-/// What an addition asks for (bits).
-enum ComponentMode
-{
-    MODE_WRITE = 0x1,          ///< after the commit, written to every writable calendar of the entry
-    MODE_OVERWRITE = 0x2,      ///< replaces the held copy without the age test, with its calendar list
-    MODE_DELETE = 0x4,         ///< removes the item; the component only has to carry the UID
-    MODE_MOVE = 0x8,           ///< replaces the item's calendar list; the content is not taken
-    MODE_FROM_SOURCE = 0x8000, ///< with MODE_DELETE: the calendar itself reported the removal
-};
+// What an addition asks for: ComponentMode, in the exports header (plug-ins pass its bits).
 
 /// What a day query collects (bits).
 enum ItemSelection

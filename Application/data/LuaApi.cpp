@@ -7,6 +7,8 @@
 
 #include "CalendarHandler.h"
 #include "core/Config.h"
+#include "core/ConfigGroup.h"
+#include "core/MenuIds.h"
 #include "app/ControlWindow.h"
 #include "core/MessageFunnel.h"
 #include "app/Sorvandine.h"
@@ -29,12 +31,6 @@
 namespace
 {
 const wxString MESSAGE_CAPTION = wxS("Sorvandine");
-
-/// The program's version as scripts see it.
-constexpr int VERSION_MAJOR = 2;
-constexpr int VERSION_MINOR = 5;
-constexpr int VERSION_REVISION = 0;
-constexpr int VERSION_BUILD = SORVANDINE_BUILD; // the build every plug-in must match
 
 /// Menu commands Sorvandine_OpenDialog sends, by dialog name (compared without regard to case).
 struct DialogCommand
@@ -65,15 +61,8 @@ int ReferenceFunction(lua_State* L, int arg)
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-/// Runs body with the settings object's current group set to the top-level group, restoring the
-/// current group afterwards.
-template <typename Body> void InGroup(wxConfigBase* config, const wxString& group, Body body)
-{
-    const wxString oldPath = config->GetPath();
-    config->SetPath(group.StartsWith(wxS("/")) ? group : wxS("/") + group);
-    body();
-    config->SetPath(oldPath);
-}
+/// The top-level group a script names ("GlobalSettings" and "/GlobalSettings" alike).
+wxString TopLevelGroup(const wxString& group) { return group.StartsWith(wxS("/")) ? group : wxS("/") + group; }
 } // namespace
 
 // ---- Shared conventions ---------------------------------------------------------------------------
@@ -263,10 +252,11 @@ int Lua_Execute(lua_State* L)
 
 int Lua_Version(lua_State* L)
 {
-    lua_pushinteger(L, VERSION_MAJOR);
-    lua_pushinteger(L, VERSION_MINOR);
-    lua_pushinteger(L, VERSION_REVISION);
-    lua_pushinteger(L, VERSION_BUILD);
+    // The program's version and build, as the build gives them.
+    lua_pushinteger(L, SORVANDINE_VERSION_MAJOR);
+    lua_pushinteger(L, SORVANDINE_VERSION_MINOR);
+    lua_pushinteger(L, SORVANDINE_VERSION_REVISION);
+    lua_pushinteger(L, SORVANDINE_BUILD);
     return 4;
 }
 
@@ -367,7 +357,11 @@ int Lua_GetOption(lua_State* L)
     wxString value;
     wxConfigBase* config = wxConfigBase::Get(false);
     if (WarnIf("GetOption", key.empty())) return 0;
-    if (config) InGroup(config, group, [&] { value = config->Read(key, wxEmptyString); });
+    if (config)
+    {
+        CConfigGroup inGroup(config, TopLevelGroup(group));
+        value = config->Read(key, wxEmptyString);
+    }
     PushText(L, value);
     return 1;
 }
@@ -379,7 +373,11 @@ int Lua_SetOption(lua_State* L)
     const wxString value = CheckText(L, 3);
     wxConfigBase* config = wxConfigBase::Get(false);
     if (WarnIf("SetOption", key.empty())) return 0;
-    if (config) InGroup(config, group, [&] { config->Write(key, value); });
+    if (config)
+    {
+        CConfigGroup inGroup(config, TopLevelGroup(group));
+        config->Write(key, value);
+    }
     return 0;
 }
 

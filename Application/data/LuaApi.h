@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+
 struct lua_State;
 
 /// Registers the 43 API functions as globals of L, in their fixed order.
@@ -27,9 +29,10 @@ int Lua_LoadTextFile(lua_State* L, const wxString& path);
 /// Logs every key of the global table at verbose level between two delimiter lines.
 void Lua_DumpGlobals(lua_State* L);
 
-/// Marks a call from the program into the script state for its lifetime (nesting allowed). A script
-/// can run a nested event loop (a message box, a menu); while any call runs, a refresh, which
-/// replaces the state and the windows the call may still use, waits until the outermost call ended.
+/// Marks a call from the program into the script state for its lifetime (nesting allowed); the script
+/// calls of LuaCall.h enter it. A script can run a nested event loop (a message box, a menu); while any
+/// call runs, a refresh, which replaces the state and the windows the call may still use, waits until
+/// the outermost call ended.
 class CLuaCallScope
 {
 public:
@@ -40,8 +43,9 @@ public:
 
     /// Whether a script call is running now.
     static bool IsActive();
-    /// Asks for a refresh once the outermost running call has ended.
-    static void DeferRefresh();
+    /// Runs refresh once the outermost running call has ended (the one request waiting; a later
+    /// request replaces it). The application passes how it asks for a refresh.
+    static void DeferRefresh(std::function<void()> refresh);
 };
 
 // The API functions, in registration order. Each reads its arguments from L, pushes its results and

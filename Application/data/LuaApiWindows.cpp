@@ -4,6 +4,7 @@
 #include "data/LuaApiPrivate.h"
 
 #include "core/Config.h"
+#include "core/MenuIds.h"
 #include "app/ControlWindow.h"
 #include "app/Sorvandine.h"
 #include "core/Util.h"

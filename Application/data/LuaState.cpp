@@ -6,11 +6,8 @@
 // loadstring, loadfile and dofile and the Lua-file searcher of require are replaced by versions that
 // accept source text only.
 #include "data/LuaApi.h"
-#include "core/Commands.h"
 #include "core/Log.h"
 #include "core/Util.h"
-
-#include <wx/event.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -298,7 +295,8 @@ int DumpGlobals(lua_State* L)
 }
 
 int g_callDepth = 0;
-bool g_refreshDeferred = false;
+/// The refresh waiting for the outermost call to end, or empty.
+std::function<void()> g_deferredRefresh;
 } // namespace
 
 int Lua_LoadText(lua_State* L, const char* text, size_t size, const char* chunkName)
@@ -346,13 +344,14 @@ CLuaCallScope::CLuaCallScope() { ++g_callDepth; }
 
 CLuaCallScope::~CLuaCallScope()
 {
-    if (--g_callDepth == 0 && g_refreshDeferred)
+    if (--g_callDepth == 0 && g_deferredRefresh)
     {
-        g_refreshDeferred = false;
-        CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
+        const std::function<void()> refresh = std::move(g_deferredRefresh);
+        g_deferredRefresh = nullptr;
+        refresh();
     }
 }
 
 bool CLuaCallScope::IsActive() { return g_callDepth > 0; }
 
-void CLuaCallScope::DeferRefresh() { g_refreshDeferred = true; }
+void CLuaCallScope::DeferRefresh(std::function<void()> refresh) { g_deferredRefresh = std::move(refresh); }

@@ -3,7 +3,6 @@
 #include "core/Util.h"
 #include "platform/SystemRandom.h"
 
-#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -15,20 +14,8 @@ constexpr size_t MARKER_LENGTH = 3;
 constexpr size_t SALT_BYTES = 10;
 
 /// Fills the salt. The salt is not secret, it only has to differ between encodings: should the
-/// system's random source ever fail, the clock still makes it vary.
-void MakeSalt(unsigned char (&salt)[SALT_BYTES])
-{
-    if (Platform::RandomBytes(salt, sizeof salt)) return;
-    uint64_t x = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (unsigned char& byte : salt)
-    {
-        x += 0x9E3779B97F4A7C15ull; // splitmix64
-        uint64_t z = x;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        byte = static_cast<unsigned char>(z ^ (z >> 31));
-    }
-}
+/// system's random source ever fail, the clock bytes RandomBytes falls back to serve as well.
+void MakeSalt(unsigned char (&salt)[SALT_BYTES]) { Platform::RandomBytes(salt, sizeof salt); }
 
 /// Appends bytes to a buffer; no bytes (perhaps from an empty buffer) append nothing.
 void Append(wxMemoryBuffer& buffer, const void* data, size_t length)

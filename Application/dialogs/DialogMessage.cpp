@@ -1,6 +1,7 @@
 // Dialogs: the program's message box.
 #include "dialogs/DialogMessage.h"
 #include "core/MessageFunnel.h"
+#include "data/SorvandineExports.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -18,7 +19,7 @@ int g_dialogCounter = 0;
 
 wxArtID IconArt(int kind)
 {
-    switch (kind & 0xF00)
+    switch (kind & MessageStyle::ICON_MASK)
     {
     case wxICON_ERROR: return wxART_ERROR;
     case wxICON_WARNING: return wxART_WARNING;
@@ -69,7 +70,7 @@ void CDialogMessage::AddMessage(int kind, const wxString& header, const wxString
 {
     m_Header = header;
     m_Text = text;
-    m_Style |= kind & 0xF00;
+    m_Style |= kind & MessageStyle::ICON_MASK;
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     const wxArtID art = IconArt(kind);
     if (!art.empty())
@@ -92,7 +93,7 @@ void CDialogMessage::AddMessage(int kind, const wxString& header, const wxString
 CDialogMessage* CDialogMessage::Create(wxWindow* parent, int style, const wxString& text)
 {
     auto* dialog = new CDialogMessage(parent, wxID_ANY, wxS("Sorvandine"));
-    dialog->AddMessage(style & 0xF00, text.BeforeFirst('\n'), text.AfterFirst('\n'));
+    dialog->AddMessage(style & MessageStyle::ICON_MASK, text.BeforeFirst('\n'), text.AfterFirst('\n'));
     if (style & wxYES) dialog->AddButton(wxID_YES, _("&Yes"));
     if (style & wxNO) dialog->AddButton(wxID_NO, _("&No"));
     if (style & wxOK) dialog->AddButton(wxID_OK, _("&OK"));

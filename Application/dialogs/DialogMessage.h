@@ -14,7 +14,7 @@ public:
     ~CDialogMessage() override;
 
     /// A new box, not yet shown: text up to the first "\n" is the header, the rest the body; wxYES,
-    /// wxNO, wxOK and wxCANCEL choose the buttons, style & 0xF00 the icon.
+    /// wxNO, wxOK and wxCANCEL choose the buttons, style & MessageStyle::ICON_MASK the icon.
     static CDialogMessage* Create(wxWindow* parent, int style, const wxString& text);
 
     void AddButton(int id, const wxString& label);

@@ -8,7 +8,4 @@ namespace Platform
 /// Starts "xdg-open uri" with an argument vector (never through a shell) and does not wait for it;
 /// false when it could not be started. The caller decides which URIs are allowed.
 bool OpenWithDesktop(const wxString& uri);
-
-/// Fills the buffer with bytes from the kernel's random generator; false when it cannot.
-bool GetRandomBytes(void* buffer, size_t size);
 } // namespace Platform

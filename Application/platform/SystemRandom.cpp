@@ -1,5 +1,9 @@
-// Platform layer: the kernel's random source.
+// Platform layer: the kernel's random source, with the clock behind it.
 #include "platform/SystemRandom.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -24,13 +28,10 @@ bool ReadUrandom(unsigned char* out, size_t size)
     close(fd);
     return done == size;
 }
-} // namespace
 
-namespace Platform
+/// The kernel's bytes, or false when it could not deliver all of them.
+bool KernelBytes(unsigned char* out, size_t size)
 {
-bool RandomBytes(void* buffer, size_t size)
-{
-    unsigned char* out = static_cast<unsigned char*>(buffer);
     size_t done = 0;
     while (done < size)
     {
@@ -45,5 +46,33 @@ bool RandomBytes(void* buffer, size_t size)
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+/// Bytes from the clock, mixed by splitmix64; the call counter keeps two calls within one clock tick
+/// apart.
+void ClockBytes(unsigned char* out, size_t size)
+{
+    static std::atomic<uint64_t> calls{0};
+    uint64_t x = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                 (calls.fetch_add(1) << 48);
+    for (size_t i = 0; i < size; ++i)
+    {
+        x += 0x9E3779B97F4A7C15ull;
+        uint64_t z = x;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        out[i] = static_cast<unsigned char>(z ^ (z >> 31));
+    }
+}
+} // namespace
+
+namespace Platform
+{
+bool RandomBytes(void* buffer, size_t size)
+{
+    auto* out = static_cast<unsigned char*>(buffer);
+    if (KernelBytes(out, size)) return true;
+    ClockBytes(out, size);
+    return false;
 }
 } // namespace Platform

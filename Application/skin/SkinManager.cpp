@@ -5,6 +5,7 @@
 #include "core/ProgramPaths.h"
 #include "core/Util.h"
 #include "data/LuaApi.h"
+#include "data/LuaCall.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -69,12 +70,7 @@ bool CSkinManager::LoadScripts(lua_State* L)
             lua_pop(L, 1);
             continue;
         }
-        CLuaCallScope scope;
-        if (lua_pcall(L, 0, 0, 0) != 0)
-        {
-            LogError(wxS("Unable to parse script \"%s\": %s"), path, CUtil::FromUTF8(lua_tostring(L, -1)));
-            lua_pop(L, 1);
-        }
+        Lua_CallTop(L, wxS("Unable to parse script \"") + path + wxS("\": "));
     }
     return true;
 }

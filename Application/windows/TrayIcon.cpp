@@ -3,13 +3,14 @@
 #include "core/Commands.h"
 #include "windows/MenuSource.h"
 #include "core/Log.h"
+#include "core/MenuIds.h"
 
 #include <wx/menu.h>
 
 CTrayIcon::CTrayIcon()
 {
-    Bind(wxEVT_MENU, &CTrayIcon::OnMenu, this, 100, 999);
-    Bind(wxEVT_MENU, &CTrayIcon::OnMenu, this, 4999, 5999);
+    Bind(wxEVT_MENU, &CTrayIcon::OnMenu, this, ID_MENU_COMMANDS_FIRST, ID_MENU_COMMANDS_LAST);
+    Bind(wxEVT_MENU, &CTrayIcon::OnMenu, this, ID_MENU_STOCK_FIRST, ID_MENU_STOCK_LAST);
 }
 
 CTrayIcon::~CTrayIcon() { RemoveIcon(); }

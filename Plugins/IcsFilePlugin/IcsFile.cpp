@@ -9,8 +9,6 @@ namespace
 {
 /// The PRODID of every VCALENDAR this plug-in creates, with the plug-in's major and minor version.
 constexpr const char* PRODID_FORMAT = "-//Sorvandine/IcsFilePlugin V%i.%i//EN";
-constexpr int PRODID_MAJOR = 1;
-constexpr int PRODID_MINOR = 4;
 } // namespace
 
 CIcsFile::CIcsFile() : m_root(icalcomponent_new(ICAL_XROOT_COMPONENT)) {}
@@ -68,7 +66,7 @@ bool CIcsFile::Write(const wxString& path) const
 icalcomponent* NewCalendarComponent()
 {
     icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
-    const wxString prodid = wxString::Format(PRODID_FORMAT, PRODID_MAJOR, PRODID_MINOR);
+    const wxString prodid = wxString::Format(PRODID_FORMAT, PLUGIN_VERSION_MAJOR, PLUGIN_VERSION_MINOR);
     icalcomponent_add_property(calendar, icalproperty_new_prodid(prodid.utf8_str()));
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));

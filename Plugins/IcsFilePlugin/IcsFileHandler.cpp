@@ -4,6 +4,7 @@
 #include "IcsFile.h"
 #include "PluginSetting.h"
 #include "SorvandineExports.h"
+#include "core/ConfigGroup.h"
 #include "platform/FileAccess.h"
 #include "platform/FileMonitor.h"
 
@@ -24,10 +25,8 @@ const wchar_t* const ICS_PLUGIN_NAME = L"iCalendar Format";
 
 namespace
 {
-/// Style of every message this plug-in shows: wxOK | wxICON_ERROR.
-constexpr int ERROR_MESSAGE_STYLE = 0x204;
-/// Folder kind of Sorvandine_GetPath: the configuration folder, where relative file names lie.
-constexpr int PATH_CONFIG_FOLDER = 8;
+/// Style of every message this plug-in shows.
+constexpr int ERROR_MESSAGE_STYLE = MessageStyle::OK | MessageStyle::ICON_ERROR;
 /// Appended to the calendar file's name to name its working copy.
 const wxString WORKING_COPY_SUFFIX = wxS("-bak");
 
@@ -189,7 +188,7 @@ void CIcsFileHandler::StartMonitor()
     const wxThreadError error = thread->Run();
     if (error != wxTHREAD_NO_ERROR)
     {
-        HandlerLog(this, HANDLER_LOG_ERROR, L"Unable to start the monitor thread (%i)", static_cast<int>(error));
+        HandlerLog(this, LOG_ERROR, L"Unable to start the monitor thread (%i)", static_cast<int>(error));
         return;
     }
     monitorThread = std::move(thread);
@@ -207,7 +206,8 @@ wxString CIcsFileHandler::GetFullPath() const
     wxFileName name(filename);
     if (!name.IsAbsolute())
     {
-        std::unique_ptr<wxString> folder(Sorvandine_GetPath(PATH_CONFIG_FOLDER));
+        // Relative file names lie in the configuration folder.
+        std::unique_ptr<wxString> folder(Sorvandine_GetPath(PATH_CONFIG));
         name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, *folder);
     }
     return name.GetFullPath();
@@ -216,23 +216,19 @@ wxString CIcsFileHandler::GetFullPath() const
 void CIcsFileHandler::ReadConfig()
 {
     if (!config) return;
-    const wxString oldPath = config->GetPath();
-    config->SetPath(pluginName);
-    if (!id.empty()) config->SetPath(id);
+    CConfigGroup plugin(config, pluginName);
+    CConfigGroup calendar(config, id);
     filename = config->Read(wxS("Filename"), wxEmptyString);
     monitor = config->ReadBool(wxS("Monitor"), false);
-    config->SetPath(oldPath);
 }
 
 void CIcsFileHandler::WriteConfig()
 {
     if (!config) return;
-    const wxString oldPath = config->GetPath();
-    config->SetPath(pluginName);
-    if (!id.empty()) config->SetPath(id);
+    CConfigGroup plugin(config, pluginName);
+    CConfigGroup calendar(config, id);
     config->Write(wxS("Filename"), filename);
     config->Write(wxS("Monitor"), monitor);
-    config->SetPath(oldPath);
 }
 
 void CIcsFileHandler::SetCalendarName(icalcomponent* calendar)
@@ -257,13 +253,13 @@ void CIcsFileHandler::Reload()
     const wxString path = GetFullPath();
     if (!wxFileName::FileExists(path))
     {
-        HandlerLog(this, HANDLER_LOG_WARNING, L"The file \"%s\" does not exist.", W(path));
+        HandlerLog(this, LOG_WARNING, L"The file \"%s\" does not exist.", W(path));
         return;
     }
     CIcsFile file;
     if (!file.Read(path))
     {
-        HandlerLog(this, HANDLER_LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(path));
+        HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(path));
         return;
     }
     int events = 0, todos = 0;
@@ -271,7 +267,7 @@ void CIcsFileHandler::Reload()
         ++(icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT ? events : todos);
         Sorvandine_AddComponent(item, this, 0);
     });
-    HandlerLog(this, HANDLER_LOG_INFO, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, W(path));
+    HandlerLog(this, LOG_INFO, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, W(path));
 }
 
 void CIcsFileHandler::WriteFile(const std::function<void(CIcsFile&)>& change)
@@ -395,13 +391,13 @@ bool CIcsFileHandler::Import(wxArrayPtrVoid& out, const wxString& file)
     CIcsFile set;
     if (!set.Read(file))
     {
-        HandlerLog(this, HANDLER_LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(file));
+        HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(file));
         return false;
     }
     TakeItems(set, [&](icalcomponent* item) {
         if (!GetUid(item))
         {
-            HandlerLog(this, HANDLER_LOG_ERROR, L"The item doesn't contain UID so a new one will be created.");
+            HandlerLog(this, LOG_ERROR, L"The item doesn't contain UID so a new one will be created.");
             wxString uid;
             Sorvandine_CreateGUID(uid);
             icalcomponent_set_uid(item, uid.utf8_str());

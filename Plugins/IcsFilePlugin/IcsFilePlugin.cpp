@@ -6,17 +6,15 @@
 
 #include <new>
 
-namespace
-{
-constexpr int VERSION_MAJOR = 1;
-constexpr int VERSION_MINOR = 4;
-} // namespace
-
 SORVANDINE_PLUGIN_EXPORT const wchar_t* GetPluginName() { return ICS_PLUGIN_NAME; }
 
 SORVANDINE_PLUGIN_EXPORT const wchar_t* GetPluginAuthor() { return L"Sorvandine developers <dev@sorvandine.invalid>"; }
 
-SORVANDINE_PLUGIN_EXPORT int GetPluginVersion() { return (VERSION_MAJOR << 28) | (VERSION_MINOR << 16) | SORVANDINE_BUILD; }
+// The plug-in's version and the program's build, as the build gives them.
+SORVANDINE_PLUGIN_EXPORT int GetPluginVersion()
+{
+    return (PLUGIN_VERSION_MAJOR << 28) | (PLUGIN_VERSION_MINOR << 16) | SORVANDINE_BUILD;
+}
 
 SORVANDINE_PLUGIN_EXPORT int GetPluginSupportFlags()
 {

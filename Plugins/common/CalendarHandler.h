@@ -84,18 +84,9 @@ private:
     CCalendarHandler& operator=(const CCalendarHandler&) = delete;
 };
 
-/// Log levels of HandlerLog and Sorvandine_Log; any other value counts as debug.
-enum HandlerLogLevel
-{
-    HANDLER_LOG_ERROR = 1,
-    HANDLER_LOG_WARNING = 2,
-    HANDLER_LOG_INFO = 4,
-    HANDLER_LOG_VERBOSE = 8,
-    HANDLER_LOG_DEBUG = 16,
-};
-
 /// Formats the text ("%s" takes a const wchar_t*, "%hs" a const char*), puts the handler's id and ": "
-/// in front and hands the line to the host's log. A "%" in the id or in an argument is harmless.
+/// in front and hands the line to the host's log at the level (a LogLevel of the exports header; any
+/// other value counts as debug). A "%" in the id or in an argument is harmless.
 void HandlerLog(CCalendarHandler* handler, int level, const wchar_t* format, ...);
 
 // The seven functions every plug-in library exports by these names. The host looks them up by name;

@@ -1,5 +1,6 @@
 // Tests of the control window: commands posted from other threads, the heartbeat (commit, deferred
-// settings write, day change), the resume path, the write-setting and message commands.
+// settings write, day change), the resume path, the write-setting and message commands, and the menu
+// command ranges it takes directly and through the tray icon.
 #include "core/Config.h"
 #include "app/ControlWindow.h"
 #include "core/CoreTestSupport.h"
@@ -8,12 +9,16 @@
 #include "data/ComponentStore.h"
 #include "dialogs/DialogMessage.h"
 #include "platform/PowerMonitor.h"
+#include "windows/TrayIcon.h"
 #include "CalendarHandler.h"
 
 #include <gtest/gtest.h>
 #include <wx/config.h>
 
+#include <algorithm>
 #include <atomic>
+#include <regex>
+#include <string>
 #include <thread>
 
 namespace
@@ -274,4 +279,42 @@ TEST_F(ControlWindowTest, AMessageAfterTheBoxWentOpensANewOne)
 
     wxGetApp().CloseDialogs();
     ASSERT_TRUE(::Test::WaitFor([] { return CDialogMessage::GetOpenCount() == 0; }, 5000));
+}
+
+TEST_F(ControlWindowTest, MenuCommandsOfBothRangesArriveDirectlyAndThroughTheTrayIcon)
+{
+    ::Test::LogCapture log(LOG_DEFAULT_MASK | LOG_DEBUG);
+    CTrayIcon tray;
+    // Ids that name no command, at the edges of the two ranges; 999 is a script menu's last entry.
+    const std::pair<int, bool> cases[] = {
+        {ID_MENU_COMMANDS_FIRST - 1, false}, {ID_MENU_COMMANDS_FIRST, true}, {ID_MENU_COMMANDS_LAST + 1, false},
+        {ID_MENU_STOCK_FIRST - 1, false},    {ID_MENU_STOCK_FIRST, true},    {ID_MENU_STOCK_LAST, true},
+        {ID_MENU_STOCK_LAST + 1, false},
+    };
+    // The handler's debug lines naming the id as a whole number.
+    auto handled = [&](int id) {
+        const std::regex naming("CControlWindow::OnCommand.*[^0-9]" + std::to_string(id) + "([^0-9].*)?$");
+        const std::vector<std::string> lines = log.Messages();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return std::regex_search(line, naming); });
+    };
+    for (const auto& [id, expected] : cases)
+    {
+        wxCommandEvent direct(wxEVT_MENU, id);
+        control->GetEventHandler()->ProcessEvent(direct);
+        EXPECT_EQ(handled(id), expected ? 1 : 0) << "directly: " << id;
+        wxCommandEvent forwarded(wxEVT_MENU, id);
+        tray.ProcessEvent(forwarded);
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(handled(id), expected ? 2 : 0) << "through the tray icon: " << id;
+    }
+    wxEvtHandler* const receivers[] = {control->GetEventHandler(), &tray};
+    for (wxEvtHandler* handler : receivers)
+    {
+        control->ScriptMenuChoice = 0;
+        wxCommandEvent script(wxEVT_MENU, ID_MENU_SCRIPT_LAST);
+        handler->ProcessEvent(script);
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(control->ScriptMenuChoice, ID_MENU_SCRIPT_LAST);
+    }
 }

@@ -134,7 +134,9 @@ TEST_F(LuaApiBasics, LogWritesTheTextUnchangedAndVersionIsFixed)
                   "major, minor, revision, build = Sorvandine_Version()"),
               "");
     EXPECT_TRUE(Logged("100% sure: %s %d %%"));
-    EXPECT_EQ(Global("major") + "." + Global("minor") + "." + Global("revision") + "." + Global("build"), "2.5.0.75");
+    EXPECT_EQ(Global("major") + "." + Global("minor") + "." + Global("revision") + "." + Global("build"),
+              std::to_string(SORVANDINE_VERSION_MAJOR) + "." + std::to_string(SORVANDINE_VERSION_MINOR) + "." +
+                  std::to_string(SORVANDINE_VERSION_REVISION) + "." + std::to_string(SORVANDINE_BUILD));
 }
 
 TEST_F(LuaApiBasics, MessageShowsTheToolkitBoxAndReturnsThePressedButton)

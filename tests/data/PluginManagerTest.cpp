@@ -46,7 +46,7 @@ TEST(PluginManager, ScanJudgesEveryFileAndWarnsOnce)
     EXPECT_EQ(Names(manager), expected);
     const PluginInfo& first = *manager.GetPlugins().front();
     EXPECT_EQ(first.author, wxS("Fixture author"));
-    EXPECT_EQ(first.version, (1 << 28) | (4 << 16) | 75);
+    EXPECT_EQ(first.version, (1 << 28) | (4 << 16) | SORVANDINE_BUILD);
     EXPECT_TRUE(first.file.IsAbsolute());
 
     ASSERT_EQ(messages.Messages().size(), 1u);
@@ -58,7 +58,9 @@ TEST(PluginManager, ScanJudgesEveryFileAndWarnsOnce)
                                 wxS("\n") + folder.Path() + wxS("f_garbage.so") +
                                 wxS("\n\nMake sure that all the plugins are from the same Sorvandine version."));
     const std::string text = log.Text();
-    EXPECT_NE(text.find("WARNING: Invalid build number (74<>75) in plugin: c_old.so"), std::string::npos) << text;
+    const std::string buildWarning = "WARNING: Invalid build number (" + std::to_string(FIXTURE_OLD_BUILD) + "<>" +
+                                     std::to_string(SORVANDINE_BUILD) + ") in plugin: c_old.so";
+    EXPECT_NE(text.find(buildWarning), std::string::npos) << text;
     EXPECT_NE(text.find("WARNING: Invalid plugin: e_noname.so"), std::string::npos);
     EXPECT_NE(text.find("WARNING: Invalid plugin: f_garbage.so"), std::string::npos);
     EXPECT_EQ(text.find("UPPER"), std::string::npos) << "a name without the exact extension is not looked at";

@@ -80,10 +80,10 @@ TEST(CalendarHandler, HandlerLogPrefixesTheIdAndKeepsPercentSigns)
 {
     CoreTest::LogCapture log(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_DEBUG);
     CCalendarHandler handler(nullptr, L"100% Home", L"Plug");
-    HandlerLog(&handler, HANDLER_LOG_ERROR, L"Unable to read %s (%d%%) %-3hs|%c", L"C:%s.ics", 5, "narrow", L'w');
-    HandlerLog(&handler, HANDLER_LOG_WARNING, L"warned");
+    HandlerLog(&handler, LOG_ERROR, L"Unable to read %s (%d%%) %-3hs|%c", L"C:%s.ics", 5, "narrow", L'w');
+    HandlerLog(&handler, LOG_WARNING, L"warned");
     HandlerLog(&handler, 3, L"odd level");
-    HandlerLog(nullptr, HANDLER_LOG_INFO, L"no handler");
+    HandlerLog(nullptr, LOG_INFO, L"no handler");
     EXPECT_EQ(log.Lines(), std::vector<std::string>({"ERROR: 100% Home: Unable to read C:%s.ics (5%) narrow|w",
                                                      "WARNING: 100% Home: warned", "DEBUG: 100% Home: odd level",
                                                      "no handler"}));
