@@ -1,4 +1,4 @@
-// Application core: the hidden control window: command events, heartbeat and timers, script timers
+// Composition root: the hidden control window: command events, heartbeat and timers, script timers
 // and global script event handlers.
 #include "app/ControlWindow.h"
 #include "core/Action.h"
@@ -10,7 +10,7 @@
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "data/PluginManager.h"
-#include "data/LuaApi.h"
+#include "app/LuaApi.h"
 #include "data/LuaCall.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"

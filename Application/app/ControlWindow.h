@@ -1,4 +1,4 @@
-// Application core: CControlWindow, the hidden frame that is the program's command bus and clock:
+// Composition root: CControlWindow, the hidden frame that is the program's command bus and clock:
 // command events from every thread, the heartbeat and the other timers, script timers and global
 // script event handlers, menus and hot keys.
 #pragma once

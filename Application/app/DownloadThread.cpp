@@ -1,4 +1,4 @@
-// Application core: the download thread, and the control window's script downloads: starting them and
+// Composition root: the download thread, and the control window's script downloads: starting them and
 // handing their results to the scripts.
 #include "app/DownloadThread.h"
 #include "core/Config.h"

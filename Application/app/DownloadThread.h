@@ -1,4 +1,4 @@
-// Application core: CDownloadThread, one thread per network request: it fetches one URL into memory
+// Composition root: CDownloadThread, one thread per network request: it fetches one URL into memory
 // with libcurl, posts its completion event to the control window with itself as the payload, and
 // waits until the GUI thread, done with the data, ends it (End). The control window owns the thread
 // object and joins the thread before it deletes it, so no transfer outlives the program.

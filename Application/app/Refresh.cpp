@@ -1,4 +1,4 @@
-// Application core: rebuilding the running program from the settings (plug-ins, calendars, language,
+// Composition root: rebuilding the running program from the settings (plug-ins, calendars, language,
 // skins, scripts) guarded by the crash marker, and the first-run defaults.
 #include "core/Config.h"
 #include "app/ControlWindow.h"
@@ -7,7 +7,7 @@
 #include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
-#include "data/LuaApi.h"
+#include "app/LuaApi.h"
 #include "data/PluginManager.h"
 #include "dialogs/DialogMessage.h"
 #include "skin/Skin.h"

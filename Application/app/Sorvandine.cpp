@@ -1,4 +1,4 @@
-// Application core: the application object: folders, start-up, shut-down and the command line.
+// Composition root: the application object: folders, start-up, shut-down and the command line.
 #include "app/Sorvandine.h"
 #include "core/Action.h"
 #include "core/Config.h"

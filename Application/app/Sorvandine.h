@@ -1,4 +1,4 @@
-// Application core: CSorvandine, the application object. Owns every long-lived object of the
+// Composition root: CSorvandine, the application object. Owns every long-lived object of the
 // program, fixes its folders and runs start-up and shut-down.
 #pragma once
 

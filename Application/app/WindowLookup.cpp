@@ -1,4 +1,4 @@
-// Application core: finding the skin windows of the current set by the names scripts use, their link
+// Composition root: finding the skin windows of the current set by the names scripts use, their link
 // targets, and placing one window on the screen.
 #include "app/Sorvandine.h"
 #include "core/Config.h"

@@ -3,7 +3,7 @@
 #include "data/LuaCall.h"
 #include "core/Log.h"
 #include "core/Util.h"
-#include "data/LuaApi.h"
+#include "data/LuaState.h"
 
 extern "C" {
 #include <lauxlib.h>

@@ -5,7 +5,7 @@
 // with skins that users exchange, so no path into the state may load one: the base library's load,
 // loadstring, loadfile and dofile and the Lua-file searcher of require are replaced by versions that
 // accept source text only.
-#include "data/LuaApi.h"
+#include "data/LuaState.h"
 #include "core/Log.h"
 #include "core/Util.h"
 

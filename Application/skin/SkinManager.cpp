@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/ProgramPaths.h"
 #include "core/Util.h"
-#include "data/LuaApi.h"
+#include "data/LuaState.h"
 #include "data/LuaCall.h"
 
 #include <wx/dir.h>

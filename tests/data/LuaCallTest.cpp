@@ -2,7 +2,7 @@
 // top of the stack, with arguments and results, inside the call scope; failures logged with the
 // caller's text, false returned and the stack left as it was.
 #include "core/CoreTestSupport.h"
-#include "data/LuaApi.h"
+#include "app/LuaApi.h"
 #include "data/LuaCall.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "core/CoreTestSupport.h"
 #include "app/Sorvandine.h"
 #include "data/ComponentStore.h"
-#include "data/LuaApi.h"
+#include "app/LuaApi.h"
 #include "skin/Skin.h"
 #include "windows/WindowSet.h"
 #include "windows/WindowContainer.h"

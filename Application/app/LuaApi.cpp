@@ -1,9 +1,9 @@
-// Calendar data: the script API: registration, the shared argument conventions, and the functions
+// Composition root: the script API: registration, the shared argument conventions, and the functions
 // for logging, messages, the displayed date, alarms, dialogs, calendars, settings, skin variables,
 // timers, downloads, global event handlers and texts. The window functions are in LuaApiWindows.cpp,
 // the store functions in LuaApiStore.cpp.
-#include "data/LuaApi.h"
-#include "data/LuaApiPrivate.h"
+#include "app/LuaApi.h"
+#include "app/LuaApiPrivate.h"
 
 #include "CalendarHandler.h"
 #include "core/Config.h"

@@ -1,4 +1,4 @@
-// Calendar data: what the script API's source files share: reading arguments, pushing results,
+// Composition root: what the script API's source files share: reading arguments, pushing results,
 // the warning convention and the window lookups of the API.
 #pragma once
 

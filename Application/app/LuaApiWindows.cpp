@@ -1,7 +1,7 @@
-// Calendar data: the script API's window functions: listing, showing and hiding windows, items and
+// Composition root: the script API's window functions: listing, showing and hiding windows, items and
 // skin elements, window size and position, and script menus.
-#include "data/LuaApi.h"
-#include "data/LuaApiPrivate.h"
+#include "app/LuaApi.h"
+#include "app/LuaApiPrivate.h"
 
 #include "core/Config.h"
 #include "core/MenuIds.h"

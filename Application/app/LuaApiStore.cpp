@@ -1,7 +1,7 @@
-// Calendar data: the script API's functions on the component store: listing, reading, creating,
+// Composition root: the script API's functions on the component store: listing, reading, creating,
 // replacing and deleting items, and committing the queued changes.
-#include "data/LuaApi.h"
-#include "data/LuaApiPrivate.h"
+#include "app/LuaApi.h"
+#include "app/LuaApiPrivate.h"
 
 #include "CalendarHandler.h"
 #include "app/Sorvandine.h"
