@@ -1,6 +1,7 @@
 // Composition root: the host functions exported to plug-ins (declared in data/SorvandineExports.h, which
 // the plug-ins include). Everything that may run on a plug-in's thread either takes a lock of its own
-// (store, log, machine identifier, folders) or only posts a command event to the GUI thread.
+// (store, log, machine identifier, folders, proxy settings) or only posts a command event to the GUI
+// thread.
 #include "data/SorvandineExports.h"
 #include "core/Config.h"
 #include "app/ControlWindow.h"
@@ -102,13 +103,13 @@ extern "C" void Sorvandine_Decode(wxString& text, bool enciphered) { DecodeStore
 extern "C" void Sorvandine_GetProxyParameters(ProxyParameters* parameters)
 {
     if (!parameters) return;
-    const CConfig* config = wxTheApp ? wxGetApp().GetConfig() : nullptr;
-    if (!config) return;
-    parameters->server = config->ProxyServer.Clone();
-    parameters->user = config->ProxyUser.Clone();
-    parameters->password = config->ProxyPassword.Clone();
-    parameters->type = config->ProxyType;
-    parameters->retryDirect = config->RetryIfProxyFails;
+    // The settings object belongs to the GUI thread: a plug-in thread gets the set it last published.
+    ProxySettings proxy = CConfig::GetProxySettings();
+    parameters->server = proxy.server;
+    parameters->user = proxy.user;
+    parameters->password = proxy.password;
+    parameters->type = proxy.type;
+    parameters->retryDirect = proxy.retryDirect;
 }
 
 extern "C" wxString* Sorvandine_ShowFileDialog(wxWindow* parent, long style, const wchar_t* wildcard)

@@ -11,9 +11,27 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/tokenzr.h>
 
+#include <mutex>
+
 namespace
 {
 const wxString GLOBAL_GROUP = wxS("GlobalSettings");
+
+// The proxy values plug-in threads read (Sorvandine_GetProxyParameters) while the GUI thread owns the
+// fields. The strings are deep copies in both directions: they share no buffer with any other string.
+std::mutex g_proxyLock;
+ProxySettings g_proxy; // guarded by g_proxyLock
+
+ProxySettings CopyOf(const ProxySettings& settings)
+{
+    ProxySettings copy;
+    copy.server = settings.server.Clone();
+    copy.user = settings.user.Clone();
+    copy.password = settings.password.Clone();
+    copy.type = settings.type;
+    copy.retryDirect = settings.retryDirect;
+    return copy;
+}
 
 /// Parts of key names whose values the settings dump never shows.
 const char* const SECRET_KEY_PARTS[] = {"password", "token", "frob", "secret"};
@@ -122,11 +140,33 @@ void CConfig::ReadSettings()
 
     ReadTemplates();
     m_PendingWrites = 0;
+    PublishProxySettings();
+}
+
+void CConfig::PublishProxySettings() const
+{
+    ProxySettings current;
+    current.server = ProxyServer;
+    current.user = ProxyUser;
+    current.password = ProxyPassword;
+    current.type = ProxyType;
+    current.retryDirect = RetryIfProxyFails;
+    current = CopyOf(current);
+    std::lock_guard<std::mutex> guard(g_proxyLock);
+    std::swap(g_proxy, current);
+}
+
+ProxySettings CConfig::GetProxySettings()
+{
+    std::lock_guard<std::mutex> guard(g_proxyLock);
+    return CopyOf(g_proxy);
 }
 
 
 void CConfig::WriteSettings(bool now)
 {
+    // Every change of the settings ends with a write or a request for one.
+    PublishProxySettings();
     if (!now)
     {
         ++m_PendingWrites;

@@ -144,6 +144,17 @@ class wxPropertyGrid;
     X(int, CheckForUpdates, 0) /* 0 none, 1 releases, 2 betas */                                       \
     X(int, ResumeDelay, 3000) /* milliseconds */
 
+/// The proxy values of the settings as one set (ProxyServer, ProxyUser, ProxyPassword as stored, ProxyType,
+/// RetryIfProxyFails).
+struct ProxySettings
+{
+    wxString server;
+    wxString user;
+    wxString password;
+    int type = 0;
+    bool retryDirect = false;
+};
+
 class CConfig
 {
 public:
@@ -210,6 +221,11 @@ public:
     /// Logs the settings file line by line at verbose level when the debug bit of the log mask is
     /// set; the values of keys that name a password, token, frob or secret are masked.
     static void DumpSettings(const wxString& path);
+
+    /// The proxy values as the last ReadSettings or WriteSettings of a settings object found them (the
+    /// built-in defaults before any), as a copy of the caller's own. Any thread: a change under way on
+    /// the GUI thread is seen whole once it asks for its write, never in part.
+    static ProxySettings GetProxySettings();
 
     /// Shows only the grid's rows whose label or value text contains text (ignoring case); an empty
     /// text shows every row. Category rows stay as they are.
@@ -302,6 +318,8 @@ public:
     TemplateMap TodoTemplates;
 
 private:
+    /// Hands the proxy values to GetProxySettings.
+    void PublishProxySettings() const;
     /// Where the calendars (with their handlers), the hot keys and the active windows are read, in
     /// this order, between the global values and the task positions.
     void ReadCalendarsHotkeysAndWindows();

@@ -9,10 +9,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(CHotkeyControl, wxTextCtrl);
 wxIMPLEMENT_DYNAMIC_CLASS(CHoverButton, wxBitmapButton);
 wxIMPLEMENT_DYNAMIC_CLASS(CHyperLink, wxHyperlinkCtrl);
 
+CBitmapPanel::CBitmapPanel() { Bind(wxEVT_PAINT, &CBitmapPanel::OnPaint, this); }
+
 void CBitmapPanel::SetBitmap(const wxBitmap& bitmap)
 {
     m_Bitmap = bitmap;
-    Bind(wxEVT_PAINT, &CBitmapPanel::OnPaint, this);
     Refresh();
 }
 

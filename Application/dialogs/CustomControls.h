@@ -10,7 +10,9 @@
 class CBitmapPanel : public wxPanel
 {
 public:
-    CBitmapPanel() = default;
+    /// Draws its bitmap from the start (the layouts create it by class, then call Create).
+    CBitmapPanel();
+    /// Replaces the bitmap and repaints.
     void SetBitmap(const wxBitmap& bitmap);
 
 private:

@@ -222,8 +222,29 @@ std::vector<int> ToVector(const wxArrayInt& array) { return std::vector<int>(arr
 
 TEST(Config, TheTablesCoverEveryKey)
 {
-    EXPECT_EQ(std::size(GLOBAL_KEYS) + 1, 49u) << "FirstRun and the 48 other global keys";
-    EXPECT_EQ(std::size(WINDOW_KEYS), 65u);
+    // The settings object reads and writes by its key lists: the tables must name the same keys, in the
+    // same order, each with its own field.
+    std::vector<std::pair<std::string, GlobalField>> globals;
+#define SORVANDINE_LIST_GLOBAL(type, name, fallback) globals.emplace_back(#name, &CConfig::name);
+    SORVANDINE_GLOBAL_SETTINGS(SORVANDINE_LIST_GLOBAL, SORVANDINE_LIST_GLOBAL)
+#undef SORVANDINE_LIST_GLOBAL
+    std::vector<std::pair<std::string, WindowField>> windows;
+#define SORVANDINE_LIST_WINDOW_SETTING(type, name, fallback) windows.emplace_back(#name, &CConfig::name);
+    SORVANDINE_WINDOW_SETTINGS(SORVANDINE_LIST_WINDOW_SETTING, SORVANDINE_LIST_WINDOW_SETTING)
+#undef SORVANDINE_LIST_WINDOW_SETTING
+
+    ASSERT_EQ(std::size(GLOBAL_KEYS), globals.size());
+    for (size_t i = 0; i < globals.size(); ++i)
+    {
+        EXPECT_EQ(GLOBAL_KEYS[i].key, globals[i].first) << "global key " << i;
+        EXPECT_TRUE(GLOBAL_KEYS[i].field == globals[i].second) << GLOBAL_KEYS[i].key;
+    }
+    ASSERT_EQ(std::size(WINDOW_KEYS), windows.size());
+    for (size_t i = 0; i < windows.size(); ++i)
+    {
+        EXPECT_EQ(WINDOW_KEYS[i].key, windows[i].first) << "per-window key " << i;
+        EXPECT_TRUE(WINDOW_KEYS[i].field == windows[i].second) << WINDOW_KEYS[i].key;
+    }
 }
 
 TEST(Config, AnEmptyFileGivesEveryDefault)

@@ -81,7 +81,22 @@ protected:
 };
 } // namespace
 
-TEST_F(CommitTest, AnEmptyQueueChangesNothing) { EXPECT_FALSE(store->FlushComponents()); }
+TEST_F(CommitTest, AnEmptyQueueChangesNothing)
+{
+    // Written once by its commit; the heartbeat's later commits find the queue empty.
+    store->AddComponent(Event("UID:w\nDTSTART:20240301T100000"), Calendars({a, b}), MODE_WRITE);
+    EXPECT_TRUE(store->FlushComponents());
+    EXPECT_EQ(a->calls, Calls({"add w"}));
+    const ComponentEntry* entry = store->FindComponent(wxS("w"));
+    for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(store->FlushComponents());
+    EXPECT_EQ(a->calls, Calls({"add w"})) << "nothing written again";
+    EXPECT_EQ(b->calls, Calls({"add w"}));
+    EXPECT_EQ(store->FindComponent(wxS("w")), entry);
+    EXPECT_EQ(CalendarsOf("w"), std::vector<CCalendarHandler*>({a, b}));
+    wxArrayPtrVoid day;
+    EXPECT_TRUE(store->GetItems(day, Local(2024, 3, 1), EVENTS_OF_DAY, nullptr));
+    EXPECT_EQ(day.size(), 1u) << "indexed once";
+}
 
 TEST_F(CommitTest, ADeletionReportedByTheSourceTakesOnlyThatCalendarOffTheItem)
 {

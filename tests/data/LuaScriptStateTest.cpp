@@ -100,7 +100,16 @@ TEST_F(LuaScriptState, ScriptsFolderRunsTextScriptsAndRefusesPrecompiledOnes)
     EXPECT_TRUE(Logged("ERROR: Unable to load script \"" + path + "b.lua\""));
     EXPECT_TRUE(Logged("precompiled chunks are not accepted"));
     EXPECT_TRUE(Logged("ERROR: Unable to load script \"" + path + "c.lua\""));
-    EXPECT_TRUE(Logged("ERROR: Unable to parse script \"" + path + "d.lua\": " + path + "d.lua:1: stopped"));
+    // Lua names the chunk by its path, shortened to "..." and its end when the path is long: only the
+    // end of the message is the same in every checkout.
+    const std::string parseError = "ERROR: Unable to parse script \"" + path + "d.lua\": ";
+    const std::string reason = "d.lua:1: stopped";
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.size() >= parseError.size() + reason.size() &&
+               line.compare(0, parseError.size(), parseError) == 0 &&
+               line.compare(line.size() - reason.size(), reason.size(), reason) == 0;
+    }));
 }
 
 TEST_F(LuaScriptState, GlobalsDumpListsEveryKeyAndSurvivesKeysThatAreNoStrings)

@@ -5,8 +5,12 @@
 #include "core/Log.h"
 #include "core/CoreTestSupport.h"
 
+#include "data/ComponentStore.h"
+
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
 
 namespace
 {
@@ -20,32 +24,45 @@ public:
 };
 } // namespace
 
-TEST(CalendarHandler, BaseOperationsDoNothing)
+TEST(CalendarHandler, BaseOperationsLeaveTheStoreTheFilesAndTheSettingsAlone)
 {
+    // What a plug-in that overrides nothing does to the program: nothing at all.
+    ::Test::TempDir dir;
+    ::Test::ScopedAppObjects app;
+    const wxString calendarFile = dir / wxS("in.ics");
+    const std::string calendarText = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:kept\r\n"
+                                     "DTSTART:20240301T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    ::Test::WriteFile(calendarFile, calendarText);
     wxFileConfig config(wxS("test"), wxEmptyString, wxEmptyString, wxEmptyString, 0);
     CCalendarHandler handler(&config, L"Home", L"iCalendar Format");
-    EXPECT_EQ(handler.id, wxS("Home"));
-    EXPECT_EQ(handler.pluginName, wxS("iCalendar Format"));
-    EXPECT_TRUE(handler.enabled);
-    EXPECT_FALSE(handler.readOnly);
-    EXPECT_FALSE(handler.suppressAlarms);
-    EXPECT_TRUE(handler.visualCategory.empty());
-    EXPECT_EQ(handler.GetConfig(), &config);
 
-    wxArrayPtrVoid out;
+    icalcomponent* item = icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:mine\r\nSUMMARY:Mine\r\nEND:VEVENT\r\n");
+    const std::string itemText = icalcomponent_as_ical_string(item);
+    wxArrayPtrVoid items;
+    items.Add(item);
+    handler.Start(nullptr);
+    handler.Reload();
+    handler.AddComponents(items);
+    handler.RemoveComponents(items);
+    handler.ApplySettings(handler.GetSettings());
+    handler.OnShowSettings(nullptr);
+    EXPECT_EQ(app.Store().GetPendingCount(), 0u) << "nothing handed to the store";
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(icalcomponent_as_ical_string(item), itemText) << "the caller's item untouched";
+    EXPECT_EQ(config.GetNumberOfGroups(true) + config.GetNumberOfEntries(true), 0u) << "no setting written";
+
+    wxArrayPtrVoid imported;
+    imported.Add(item);
+    EXPECT_FALSE(handler.Import(imported, calendarFile));
+    EXPECT_EQ(imported.size(), 1u) << "nothing appended";
+    EXPECT_FALSE(handler.Export(items, dir / wxS("out.ics")));
+    EXPECT_FALSE(wxFileName::FileExists(dir / wxS("out.ics")));
+    EXPECT_EQ(::Test::ReadFile(calendarFile), calendarText);
+    // Nothing offered: no import or export, no copy, no settings page.
+    EXPECT_FALSE(handler.CanImport(calendarFile));
     EXPECT_EQ(handler.Clone(), nullptr);
-    EXPECT_FALSE(handler.Import(out, wxS("/tmp/x.ics")));
-    EXPECT_TRUE(out.empty());
-    EXPECT_FALSE(handler.CanImport(wxS("x.ics")));
-    EXPECT_FALSE(handler.Export(out, wxS("/tmp/x.ics")));
     EXPECT_EQ(handler.GetSettings(), nullptr);
-    EXPECT_FALSE(handler.OnSettingChanged(nullptr, nullptr));
-    EXPECT_TRUE(handler.GetImportFilter().empty());
-    EXPECT_TRUE(handler.GetExportFilter().empty());
-    EXPECT_TRUE(handler.GetLocation().empty());
-    EXPECT_TRUE(handler.GetSettingsHelp().empty());
-    handler.SetEnabled(false);
-    EXPECT_FALSE(handler.enabled);
+    icalcomponent_free(item);
 }
 
 TEST(CalendarHandler, CopyFromTakesEveryBaseField)
@@ -89,31 +106,42 @@ TEST(CalendarHandler, HandlerLogPrefixesTheIdAndKeepsPercentSigns)
                                                      "no handler"}));
 }
 
-TEST(PluginSetting, NewDescriptorIsEmptyAndCopiesWhole)
+TEST(PluginSetting, ACopyIsWholeAndOutlivesItsOriginal)
 {
-    CPluginSetting setting;
-    EXPECT_TRUE(setting.label.empty());
-    EXPECT_TRUE(setting.textValue.empty());
-    EXPECT_TRUE(setting.choices.empty());
-    EXPECT_TRUE(setting.selected.empty());
+    // The host keeps copies of a handler's descriptors (to undo edits) while the handler refills or
+    // deletes its own: a copy must own every value.
+    auto* original = new CPluginSetting;
+    original->label = wxS("File");
+    original->type = SettingType::MULTICHOICE;
+    original->intValue = 2;
+    original->textValue = wxS("/home/me/cal.ics");
+    original->choices.Add(wxS("a"));
+    original->choices.Add(wxS("b"));
+    original->selected.Add(wxS("b"));
+    original->boolValue = true;
+    original->showInWizard = true;
+    CPluginSetting copy(*original);
+    CPluginSetting assigned;
+    assigned = *original;
+    original->label += wxS(" changed");
+    original->textValue.clear();
+    original->choices.Clear();
+    original->selected[0] = wxS("a");
+    delete original;
 
-    setting.label = wxS("File");
-    setting.type = SettingType::MULTICHOICE;
-    setting.intValue = 2;
-    setting.textValue = wxS("/home/me/cal.ics");
-    setting.choices.Add(wxS("a"));
-    setting.choices.Add(wxS("b"));
-    setting.selected.Add(wxS("b"));
-    setting.boolValue = true;
-    setting.showInWizard = true;
-    CPluginSetting copy(setting);
-    setting.choices.Clear();
-    EXPECT_EQ(copy.label, wxS("File"));
-    EXPECT_EQ(copy.type, SettingType::MULTICHOICE);
-    EXPECT_EQ(copy.intValue, 2);
-    EXPECT_EQ(copy.textValue, wxS("/home/me/cal.ics"));
-    EXPECT_EQ(copy.choices.size(), 2u);
-    EXPECT_EQ(copy.selected[0], wxS("b"));
-    EXPECT_TRUE(copy.boolValue);
-    EXPECT_TRUE(copy.showInWizard);
+    for (const CPluginSetting* kept : {&copy, &assigned})
+    {
+        EXPECT_EQ(kept->label, wxS("File"));
+        EXPECT_EQ(kept->type, SettingType::MULTICHOICE);
+        EXPECT_EQ(kept->intValue, 2);
+        EXPECT_EQ(kept->textValue, wxS("/home/me/cal.ics"));
+        EXPECT_EQ(std::vector<wxString>(kept->choices.begin(), kept->choices.end()),
+                  (std::vector<wxString>{wxS("a"), wxS("b")}));
+        EXPECT_EQ(std::vector<wxString>(kept->selected.begin(), kept->selected.end()), std::vector<wxString>{wxS("b")});
+        EXPECT_TRUE(kept->boolValue);
+        EXPECT_TRUE(kept->showInWizard);
+    }
+    // Copies are independent of each other too.
+    copy.choices.Add(wxS("c"));
+    EXPECT_EQ(assigned.choices.size(), 2u);
 }

@@ -254,6 +254,7 @@ TEST_F(HostFunctions, ProxyParametersComeFromTheSettingsWithThePasswordStillEnco
     Sorvandine_Encode(config.ProxyPassword, true);
     config.ProxyType = 2;
     config.RetryIfProxyFails = true;
+    config.WriteSettings(false); // as every change of the settings asks
 
     ProxyParameters parameters;
     Sorvandine_GetProxyParameters(&parameters);
@@ -265,6 +266,78 @@ TEST_F(HostFunctions, ProxyParametersComeFromTheSettingsWithThePasswordStillEnco
     Sorvandine_Decode(parameters.password, true);
     EXPECT_EQ(parameters.password, wxS("typed secret"));
     Sorvandine_GetProxyParameters(nullptr); // nothing happens
+}
+
+namespace
+{
+struct ProxySet
+{
+    const wchar_t* server;
+    const wchar_t* user;
+    int type;
+    bool retryDirect;
+};
+
+void SetProxy(CConfig& config, const ProxySet& set)
+{
+    config.ProxyServer = set.server;
+    config.ProxyUser = set.user;
+    config.ProxyPassword = wxString(set.user) + wxS("-password");
+    config.ProxyType = set.type;
+    config.RetryIfProxyFails = set.retryDirect;
+}
+
+/// The proxy parameters as a plug-in's own thread gets them.
+ProxyParameters OnPluginThread()
+{
+    ProxyParameters parameters;
+    std::thread([&parameters] { Sorvandine_GetProxyParameters(&parameters); }).join();
+    return parameters;
+}
+
+bool Is(const ProxyParameters& parameters, const ProxySet& set)
+{
+    return parameters.server == set.server && parameters.user == set.user &&
+           parameters.password == wxString(set.user) + wxS("-password") && parameters.type == set.type &&
+           parameters.retryDirect == set.retryDirect;
+}
+} // namespace
+
+TEST_F(HostFunctions, APluginThreadGetsTheProxySettingsOfTheLastChangeWhole)
+{
+    const ProxySet first{L"first.example:3128", L"first", 0, false};
+    const ProxySet second{L"second.example:1080", L"second", 2, true};
+    CConfig& config = m_app.Config();
+    SetProxy(config, first);
+    config.WriteSettings(false);
+    EXPECT_TRUE(Is(OnPluginThread(), first));
+
+    // A change the GUI thread is still making is not seen; once it asks for the write, all of it is.
+    SetProxy(config, second);
+    EXPECT_TRUE(Is(OnPluginThread(), first));
+    config.WriteSettings(false);
+    EXPECT_TRUE(Is(OnPluginThread(), second));
+
+    // A plug-in thread that reads all the while the settings change gets one whole set every time.
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0}, mixed{0};
+    std::thread reader([&] {
+        while (!stop)
+        {
+            ProxyParameters parameters;
+            Sorvandine_GetProxyParameters(&parameters);
+            if (!Is(parameters, first) && !Is(parameters, second)) ++mixed;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 2000 || reads < 100; ++i)
+    {
+        SetProxy(config, i % 2 ? first : second);
+        config.WriteSettings(false);
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
 }
 
 namespace
