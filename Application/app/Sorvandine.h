@@ -2,17 +2,15 @@
 // program, fixes its folders and runs start-up and shut-down.
 #pragma once
 
-#include "data/SorvandineExports.h"
+#include "core/ConfigRecords.h"
+#include "core/OwnedWindow.h"
+#include "core/ProgramPaths.h"
+#include "data/ComponentStore.h"
 
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
-
-#include "core/OwnedWindow.h"
-#include "core/ConfigRecords.h"
-#include "core/ProgramPaths.h"
-#include "data/ComponentStore.h"
 
 #include <memory>
 #include <vector>
@@ -20,7 +18,6 @@
 class CConfig;
 class CSkinManager;
 class CPluginManager;
-class CComponentStore;
 class CControlWindow;
 class CTrayIcon;
 class CWindowSet;
