@@ -48,9 +48,8 @@ void TakeOver(ComponentEntry* existing, ComponentEntry* incoming)
     existing->ComponentChanged();
 }
 
-int DaySlotOf(const wxDateTime& when)
+int DaySlotOf(const Recurrence::LocalTime& local)
 {
-    const Recurrence::LocalTime local = Recurrence::ToLocal(when);
     return local.day - Recurrence::DaysFromCivil(local.Year(), 1, 1);
 }
 } // namespace
@@ -136,7 +135,7 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
         {
             // The weekday of DTSTART as written (the UTC date of a UTC start), the frame in which the
             // occurrence test reads BYDAY.
-            const icaltimetype start = icalcomponent_get_dtstart(comp);
+            const icaltimetype start = StoreDetail::ItemStart(comp);
             if (!icaltime_is_null_time(start))
             {
                 rule.interval = static_cast<short>(interval);
@@ -241,8 +240,8 @@ void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* 
 
 void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot)
 {
-    icaltimetype start = icalcomponent_get_dtstart(comp);
-    const icaltimetype end = icalcomponent_get_dtend(comp);
+    icaltimetype start = StoreDetail::ItemStart(comp);
+    const icaltimetype end = StoreDetail::ItemEnd(comp);
     if (icaltime_is_null_time(start))
         start = end;
     if (icaltime_is_null_time(start))
@@ -250,19 +249,23 @@ void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endS
         startSlot = endSlot = 0;
         return;
     }
-    const wxDateTime startTime = CUtil::IcalToDateTime(start);
+    const Recurrence::LocalTime startTime = Recurrence::ToLocal(CUtil::IcalToDateTime(start));
     startSlot = DaySlotOf(startTime);
+    if (icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY))
+    {
+        // A series may occur on any day.
+        endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
+        return;
+    }
     endSlot = startSlot;
     if (!icaltime_is_null_time(end))
     {
-        const wxDateTime endTime = CUtil::IcalToDateTime(end);
+        const Recurrence::LocalTime endTime = Recurrence::ToLocal(CUtil::IcalToDateTime(end));
         endSlot = DaySlotOf(endTime);
         // A slot stands for its day in every year, so an event of a year or more belongs in all of them.
-        if (Recurrence::ToLocal(endTime).day - Recurrence::ToLocal(startTime).day >= DAY_SLOTS - 1)
+        if (endTime.day - startTime.day >= DAY_SLOTS - 1)
             endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
     }
-    if (icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY))
-        endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
 }
 
 size_t CComponentStore::GetPendingCount()

@@ -43,8 +43,11 @@ void CComponentStore::UpdateAlarm(ComponentEntry* entry)
     entry->triggerOffset = offset;
     if (when.IsValid())
         entry->alarmTarget = when - wxTimeSpan::Seconds(offset);
-    LogWhen(wxS("Alarm:"), entry->alarmTime);
-    LogWhen(wxS("Alarm target:"), entry->alarmTarget);
+    if (GetLogMask() & LOG_DEBUG)
+    {
+        LogWhen(wxS("Alarm:"), entry->alarmTime);
+        LogWhen(wxS("Alarm target:"), entry->alarmTarget);
+    }
 }
 
 wxDateTime CComponentStore::GetAlarmTime(icalcomponent* item, int triggerOffset)
@@ -58,8 +61,8 @@ wxDateTime CComponentStore::GetAlarmTime(icalcomponent* item, int triggerOffset)
         now.SetMillisecond(0);
         ack = ToDateTime(AddDays(ToLocal(now), -GetSettings().hideFromAlarmAfterDays));
     }
-    const icaltimetype s = icalcomponent_get_dtstart(item);
-    const icaltimetype d = icalcomponent_get_due(item);
+    const icaltimetype s = StoreDetail::ItemStart(item);
+    const icaltimetype d = StoreDetail::ItemDue(item);
     const bool todo = icalcomponent_isa(item) == ICAL_VTODO_COMPONENT;
 
     icalrecurrencetype ical;

@@ -107,10 +107,12 @@ bool CComponentStore::FlushComponents()
         ComponentMap queue(m_pending.bucket_count());
         queue.swap(m_pending);
         CalendarLists writeBack;
-        for (auto& queued : queue)
+        for (auto next = queue.begin(); next != queue.end();)
         {
-            std::unique_ptr<ComponentEntry> pending = std::move(queued.second);
-            const wxString uid = CUtil::GetUID(pending->component);
+            // A new item's node moves into the committed map as it is (no new key, no new node).
+            ComponentMap::node_type node = queue.extract(next++);
+            const wxString& uid = node.key(); // the UID of the component: AddComponent keyed it so
+            std::unique_ptr<ComponentEntry>& pending = node.mapped();
             const int mode = pending->mode;
 
             if (mode & MODE_DELETE)
@@ -160,9 +162,10 @@ bool CComponentStore::FlushComponents()
                 else
                 {
                     committed = pending.get();
-                    LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
-                             CUtil::GetComponentTitle(committed->component, false, true).Left(10), uid);
-                    m_committed.emplace(uid, std::move(pending));
+                    if (GetLogMask() & LOG_DEBUG) // the title is worked out for the log alone
+                        LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
+                                 CUtil::GetComponentTitle(committed->component, false, true).Left(10), uid);
+                    m_committed.insert(std::move(node));
                     changed = true;
                 }
                 committed->mode = mode;
