@@ -146,22 +146,22 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
         }
     }
 
-    const wxString uid = CUtil::GetUID(comp);
+    wxString uid = CUtil::GetUID(comp);
     if (uid.empty())
     {
         LogWarning(wxS("The item doesn't have any UID."));
         return false; // the entry frees the component
     }
 
-    auto queued = m_pending.find(uid);
-    if (queued != m_pending.end())
+    auto queued = m_pending.try_emplace(std::move(uid)); // the key is taken only when it is new
+    if (!queued.second)
     {
         wxArrayPtrVoid dropped; // the commit works the dropped calendars out against the committed entry
-        Merge(queued->second.get(), entry.release(), dropped);
+        Merge(queued.first->second.get(), entry.release(), dropped);
     }
     else
     {
-        m_pending.emplace(uid, std::move(entry));
+        queued.first->second = std::move(entry);
     }
     return true;
 }

@@ -109,10 +109,9 @@ bool CComponentStore::FlushComponents()
         CalendarLists writeBack;
         for (auto next = queue.begin(); next != queue.end();)
         {
-            // A new item's node moves into the committed map as it is (no new key, no new node).
             ComponentMap::node_type node = queue.extract(next++);
             const wxString& uid = node.key(); // the UID of the component: AddComponent keyed it so
-            std::unique_ptr<ComponentEntry>& pending = node.mapped();
+            const ComponentEntry* pending = node.mapped().get();
             const int mode = pending->mode;
 
             if (mode & MODE_DELETE)
@@ -127,9 +126,10 @@ bool CComponentStore::FlushComponents()
                 continue;
             }
 
-            ComponentEntry* committed = FindComponent(uid);
+            ComponentEntry* committed;
             if (mode & MODE_MOVE)
             {
+                committed = FindComponent(uid);
                 if (!committed)
                 {
                     LogWarning(wxS("Unable to move the component %s since it's cannot be found"), uid);
@@ -145,28 +145,31 @@ bool CComponentStore::FlushComponents()
             }
             else
             {
-                if (committed)
+                // A new UID's node goes into the committed map as it is; a known UID gets its node back.
+                auto added = m_committed.insert(std::move(node));
+                committed = added.position->second.get();
+                if (added.inserted)
                 {
+                    if (GetLogMask() & LOG_DEBUG) // the title is worked out for the log alone
+                        LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
+                                 CUtil::GetComponentTitle(committed->component, false, true).Left(10),
+                                 added.position->first);
+                    changed = true;
+                }
+                else
+                {
+                    const wxString& knownUid = added.position->first;
                     if (icalcomponent_isa(committed->component) == ICAL_VTODO_COMPONENT &&
                         std::find(m_todos.begin(), m_todos.end(), committed) == m_todos.end())
-                        LogWarning(wxS("Todo item %s was not found from the sorted array!"), uid);
+                        LogWarning(wxS("Todo item %s was not found from the sorted array!"), knownUid);
                     RemoveFromIndex(committed);
                     wxArrayPtrVoid dropped;
-                    changed = Merge(committed, pending.release(), dropped) || changed;
+                    changed = Merge(committed, added.node.mapped().release(), dropped) || changed;
                     for (void* calendar : dropped)
                     {
                         auto* handler = static_cast<CCalendarHandler*>(calendar);
                         if (HasWriteSupport(handler)) handler->RemoveComponents(OneComponent(committed->component));
                     }
-                }
-                else
-                {
-                    committed = pending.get();
-                    if (GetLogMask() & LOG_DEBUG) // the title is worked out for the log alone
-                        LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
-                                 CUtil::GetComponentTitle(committed->component, false, true).Left(10), uid);
-                    m_committed.insert(std::move(node));
-                    changed = true;
                 }
                 committed->mode = mode;
                 IndexEntry(committed);
