@@ -162,10 +162,12 @@ wxDateTime CUtil::IcalToDateTime(const icaltimetype& time)
     if (icaltime_is_utc(time)) return FromUtcFields(time);
     if (time.zone)
     {
-        // A time in a known zone: the zone's rules give the instant, whatever the local zone is.
-        icaltimetype inUtc = icaltime_convert_to_zone(time, icaltimezone_get_utc_timezone());
-        if (!HasValidDate(inUtc) || !HasValidTimeOfDay(inUtc)) return wxDateTime();
-        return FromUtcFields(inUtc);
+        // A time in a known zone: the zone's rules give the instant, whatever the local zone is. The
+        // zone's offset at that wall time is what icaltime_convert_to_zone would subtract; taking it
+        // directly spares two normalisations of the fields (calendars convert every item's times).
+        icaltimetype wall = time;
+        const int offset = icaltimezone_get_utc_offset(const_cast<icaltimezone*>(time.zone), &wall, nullptr);
+        return FromUtcFields(time) - wxTimeSpan::Seconds(offset);
     }
     // Floating: the same wall-clock time here. The toolkit breaks the fields down with the local
     // rules of that very day, so both daylight-saving change days keep the hour; a time inside the

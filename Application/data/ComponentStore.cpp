@@ -45,6 +45,9 @@ void TakeOver(ComponentEntry* existing, ComponentEntry* incoming)
     existing->alarmTime = incoming->alarmTime;
     existing->triggerOffset = incoming->triggerOffset;
     existing->alarmTarget = incoming->alarmTarget;
+    existing->firstDaySlot = incoming->firstDaySlot;
+    existing->lastDaySlot = incoming->lastDaySlot;
+    existing->withoutAlarm = incoming->withoutAlarm;
     existing->ComponentChanged();
 }
 
@@ -151,6 +154,14 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
     {
         LogWarning(wxS("The item doesn't have any UID."));
         return false; // the entry frees the component
+    }
+    // The commit indexes the item much later, when a large calendar has long pushed its properties
+    // out of the processor's caches: what it needs of them is read now.
+    if (!(mode & (MODE_DELETE | MODE_MOVE)))
+    {
+        if (icalcomponent_isa(comp) == ICAL_VEVENT_COMPONENT)
+            GetDayRange(comp, entry->firstDaySlot, entry->lastDaySlot);
+        entry->withoutAlarm = !icalcomponent_get_first_component(comp, ICAL_VALARM_COMPONENT);
     }
 
     auto queued = m_pending.try_emplace(std::move(uid)); // the key is taken only when it is new
@@ -283,12 +294,16 @@ const ComponentEntry* CComponentStore::FindPending(const wxString& uid)
 
 void CComponentStore::IndexEntry(ComponentEntry* entry)
 {
-    switch (icalcomponent_isa(entry->component))
+    // Day slots worked out when the entry was queued stand for an event.
+    const bool queuedSlots = entry->firstDaySlot >= 0;
+    switch (queuedSlots ? ICAL_VEVENT_COMPONENT : icalcomponent_isa(entry->component))
     {
     case ICAL_VEVENT_COMPONENT:
     {
-        int slot, last;
-        GetDayRange(entry->component, slot, last);
+        int slot = entry->firstDaySlot, last = entry->lastDaySlot;
+        if (!queuedSlots)
+            GetDayRange(entry->component, slot, last);
+        entry->firstDaySlot = entry->lastDaySlot = -1;
         for (;; slot = (slot + 1) % DAY_SLOTS)
         {
             m_dayIndex[slot].push_back(entry);

@@ -106,6 +106,7 @@ bool CComponentStore::FlushComponents()
         // from a handler's modal message) lands in the next commit instead of changing this walk.
         ComponentMap queue(m_pending.bucket_count());
         queue.swap(m_pending);
+        m_committed.reserve(m_committed.size() + queue.size()); // one rehash at most, not one per doubling
         CalendarLists writeBack;
         for (auto next = queue.begin(); next != queue.end();)
         {
@@ -181,7 +182,9 @@ bool CComponentStore::FlushComponents()
                     auto* handler = static_cast<CCalendarHandler*>(calendar);
                     if (HasWriteSupport(handler)) writeBack.Add(handler, committed->component);
                 }
-            UpdateAlarm(committed);
+            if (!committed->withoutAlarm)
+                UpdateAlarm(committed);
+            committed->withoutAlarm = false;
             committed->mode = 0;
         }
 

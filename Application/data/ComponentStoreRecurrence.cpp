@@ -4,6 +4,7 @@
 #include "data/ComponentStorePrivate.h"
 
 #include "core/Log.h"
+#include "core/UtilSettings.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -31,10 +32,8 @@ namespace StoreDetail
 {
 WeekendMask WeekendDays()
 {
-    WeekendMask mask = 0;
-    for (int weekday = 0; weekday < 7; ++weekday)
-        mask |= CUtil::IsWeekend(weekday) ? 1u << weekday : 0u;
-    return mask;
+    // CUtil::IsWeekend(d) for d = 0 to 6, with the settings read once.
+    return static_cast<WeekendMask>(GetUtilSettings().weekendDays) & 0x7Fu;
 }
 
 bool IsExcludedDay(icalcomponent* item, int day)
