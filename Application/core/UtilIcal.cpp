@@ -142,14 +142,18 @@ void AddTextProperty(icalcomponent* component, icalproperty_kind kind, const wxS
 /// The time an acknowledgement text or property holds; null when it holds none.
 icaltimetype ReadAckTime(icalcomponent* component, const char* name)
 {
-    const wxString text = CUtil::GetXProperty(component, name);
-    if (!text.empty()) return icaltime_from_string(text.utf8_str());
+    // The first X-property of the name: its text (as GetXProperty reads it), else its DATE-TIME value.
     icaltimetype time = icaltime_null_time();
-    if (icalproperty* property = CUtil::FindXProperty(component, name))
+    icalproperty* property = CUtil::FindXProperty(component, name);
+    icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
+    if (!value) return time;
+    if (icalvalue_isa(value) == ICAL_X_VALUE)
     {
-        icalvalue* value = icalproperty_get_value(property);
-        if (value && icalvalue_isa(value) == ICAL_DATETIME_VALUE) ReadTime(component, property, time);
+        const wxString text = CUtil::FromUTF8(icalvalue_get_x(value));
+        if (!text.empty()) return icaltime_from_string(text.utf8_str());
     }
+    else if (icalvalue_isa(value) == ICAL_DATETIME_VALUE)
+        ReadTime(component, property, time);
     return time;
 }
 } // namespace

@@ -17,6 +17,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <ctime>
@@ -314,7 +315,14 @@ wxString CUtil::FromUTF8(const char* bytes)
     const auto* units = reinterpret_cast<const unsigned char*>(bytes);
     size_t length = 0;
     while (units[length] && units[length] < 0x80) ++length;
-    if (!units[length]) return wxString::FromAscii(bytes, length);
+    if (!units[length])
+    {
+        constexpr size_t SHORT_TEXT = 128; // widened on the stack, then copied once
+        if (length > SHORT_TEXT) return wxString::FromAscii(bytes, length);
+        wchar_t wide[SHORT_TEXT];
+        std::copy(units, units + length, wide);
+        return wxString(wide, length);
+    }
     wxString text = wxString::FromUTF8(bytes);
     if (text.empty() && *bytes) text = wxString(bytes, wxCSConv(wxFONTENCODING_CP1252));
     return text;

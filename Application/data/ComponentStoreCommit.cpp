@@ -106,8 +106,58 @@ bool CComponentStore::FlushComponents()
         // from a handler's modal message) lands in the next commit instead of changing this walk.
         ComponentMap queue(m_pending.bucket_count());
         queue.swap(m_pending);
-        m_committed.reserve(m_committed.size() + queue.size()); // one rehash at most, not one per doubling
         CalendarLists writeBack;
+        // A new entry joins the indexes.
+        auto addNew = [&](ComponentEntry* entry, const wxString& uid, int mode) {
+            if (GetLogMask() & LOG_DEBUG) // the title is worked out for the log alone
+                LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
+                         CUtil::GetComponentTitle(entry->component, false, true).Left(10), uid);
+            changed = true;
+            entry->mode = mode;
+            IndexEntry(entry);
+        };
+        // The end of every committed entry's turn: its writes, its alarm.
+        auto finish = [&](ComponentEntry* committed) {
+            if (committed->mode & MODE_WRITE)
+                for (void* calendar : committed->calendars)
+                {
+                    auto* handler = static_cast<CCalendarHandler*>(calendar);
+                    if (HasWriteSupport(handler)) writeBack.Add(handler, committed->component);
+                }
+            if (!committed->withoutAlarm)
+                UpdateAlarm(committed);
+            committed->withoutAlarm = false;
+            committed->mode = 0;
+        };
+
+        if (m_committed.empty())
+        {
+            // Nothing is committed yet (start-up, everything cleared): the queue becomes the committed
+            // map whole instead of entry by entry. Its UIDs are unique, so every addition is new, and a
+            // deletion or a move finds no item to act on.
+            m_committed.swap(queue);
+            for (auto next = m_committed.begin(); next != m_committed.end();)
+            {
+                ComponentEntry* entry = next->second.get();
+                const int mode = entry->mode;
+                if (mode & (MODE_DELETE | MODE_MOVE))
+                {
+                    if (mode & MODE_DELETE)
+                        changed = true;
+                    else
+                        LogWarning(wxS("Unable to move the component %s since it's cannot be found"), next->first);
+                    next = m_committed.erase(next);
+                    continue;
+                }
+                addNew(entry, next->first, mode);
+                finish(entry);
+                ++next;
+            }
+        }
+        else
+        {
+            m_committed.reserve(m_committed.size() + queue.size()); // one rehash at most, not one per doubling
+        }
         for (auto next = queue.begin(); next != queue.end();)
         {
             ComponentMap::node_type node = queue.extract(next++);
@@ -151,11 +201,7 @@ bool CComponentStore::FlushComponents()
                 committed = added.position->second.get();
                 if (added.inserted)
                 {
-                    if (GetLogMask() & LOG_DEBUG) // the title is worked out for the log alone
-                        LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
-                                 CUtil::GetComponentTitle(committed->component, false, true).Left(10),
-                                 added.position->first);
-                    changed = true;
+                    addNew(committed, added.position->first, mode);
                 }
                 else
                 {
@@ -171,21 +217,11 @@ bool CComponentStore::FlushComponents()
                         auto* handler = static_cast<CCalendarHandler*>(calendar);
                         if (HasWriteSupport(handler)) handler->RemoveComponents(OneComponent(committed->component));
                     }
+                    committed->mode = mode;
+                    IndexEntry(committed);
                 }
-                committed->mode = mode;
-                IndexEntry(committed);
             }
-
-            if (committed->mode & MODE_WRITE)
-                for (void* calendar : committed->calendars)
-                {
-                    auto* handler = static_cast<CCalendarHandler*>(calendar);
-                    if (HasWriteSupport(handler)) writeBack.Add(handler, committed->component);
-                }
-            if (!committed->withoutAlarm)
-                UpdateAlarm(committed);
-            committed->withoutAlarm = false;
-            committed->mode = 0;
+            finish(committed);
         }
 
         // One write per calendar and commit, with every item it must store.
