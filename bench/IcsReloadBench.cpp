@@ -144,9 +144,7 @@ icalcomponent* BareParse(const wxString& file)
 /// CPU time of the process in nanoseconds (the handler reads on the calling thread).
 int64_t ProcessCpuNs()
 {
-    timespec now;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return static_cast<int64_t>(static_cast<double>(std::clock()) * (1e9 / CLOCKS_PER_SEC));
 }
 
 /// The application object the host functions reach, holding a component store, and the plug-in.
