@@ -1,7 +1,14 @@
-// Benchmark of the iCalendar plug-in's Reload: a generated calendar of 10,000 events (a tenth of them
-// recurring, times in three zones defined in the file) read into the component store's pending queue,
-// beside a bare libical parse of the same file (read and parsed, nothing else). The plug-in is loaded
-// from the built program folder as the program loads it. Target: Reload at most 1.3 times the parse.
+// Benchmark of loading a calendar at start-up through the iCalendar plug-in. A generated calendar of
+// 10,000 items (events, a twentieth to-dos, every tenth item a series, every fifth with an alarm, a
+// few all-day events, times in three zones defined in the file) is read:
+//  - bare: read and parsed by libical, nothing else;
+//  - into the pending queue: the plug-in's Reload alone;
+//  - whole: what the program runs at start-up (CSorvandine::ReloadCalendars): the plug-in's Reload,
+//    then the store's commit with its day index and alarm times. It also runs the bare parse in
+//    every iteration, outside its own timing, and reports both CPU times and their ratio (counters
+//    parse_ms, whole_ms, ratio): comparing within one run keeps the ratio sound on a busy machine.
+// The plug-in is loaded from the built program folder as the program loads it. Target: the whole
+// load at most 1.3 times the bare parse. Local times are those of Europe/Berlin unless TZ is set.
 #include "CalendarHandler.h"
 #include "PluginSetting.h"
 #include "app/Sorvandine.h"
@@ -15,12 +22,14 @@
 #include <wx/filename.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
 namespace
 {
-constexpr int EVENTS = 10000;
+constexpr int ITEMS = 10000;
 
 const char* const ZONES[] = {"Europe/Berlin", "America/New_York", "Asia/Tokyo"};
 const char* const ZONE_DEFINITIONS[] = {
@@ -36,38 +45,64 @@ const char* const ZONE_DEFINITIONS[] = {
     "TZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n",
 };
 
-/// The calendar text: the zones, then the events.
+/// The rules of the series, taken in turn.
+const char* const RULES[] = {
+    "FREQ=WEEKLY;BYDAY=MO,WE;COUNT=30", "FREQ=MONTHLY;BYMONTHDAY=15", "FREQ=DAILY;INTERVAL=2;UNTIL=20241231T230000Z",
+    "FREQ=YEARLY",                     "FREQ=WEEKLY",                "FREQ=MONTHLY;BYDAY=2TU",
+};
+
+/// The calendar text: the zones, then the items.
 std::string GenerateCalendar()
 {
     std::string text = "BEGIN:VCALENDAR\r\nPRODID:-//Sorvandine/Benchmark//EN\r\nVERSION:2.0\r\nMETHOD:PUBLISH\r\n";
     for (const char* zone : ZONE_DEFINITIONS) text += zone;
     char line[512];
-    for (int i = 0; i < EVENTS; ++i)
+    for (int i = 0; i < ITEMS; ++i)
     {
         const int month = 1 + i % 12, day = 1 + i % 28, hour = 6 + i % 14;
-        text += "BEGIN:VEVENT\r\n";
+        const bool todo = i % 20 == 7;
+        text += todo ? "BEGIN:VTODO\r\n" : "BEGIN:VEVENT\r\n";
         std::snprintf(line, sizeof line, "UID:{%08x-0000-4000-8000-%012x}\r\n", i * 2654435761u, i);
         text += line;
         text += "DTSTAMP:20240101T120000Z\r\n";
-        if (i % 4 == 3)
+        const char* endName = todo ? "DUE" : "DTEND";
+        if (i % 25 == 11)
         {
-            std::snprintf(line, sizeof line, "DTSTART:2024%02d%02dT%02d0000Z\r\nDTEND:2024%02d%02dT%02d3000Z\r\n",
-                          month, day, hour, month, day, hour);
+            std::snprintf(line, sizeof line, "DTSTART;VALUE=DATE:2024%02d%02d\r\n%s;VALUE=DATE:2024%02d%02d\r\n", month,
+                          day, endName, month, day + 1);
+        }
+        else if (i % 4 == 3)
+        {
+            std::snprintf(line, sizeof line, "DTSTART:2024%02d%02dT%02d0000Z\r\n%s:2024%02d%02dT%02d3000Z\r\n", month,
+                          day, hour, endName, month, day, hour);
         }
         else
         {
             const char* zone = ZONES[i % 3];
             std::snprintf(line, sizeof line,
-                          "DTSTART;TZID=%s:2024%02d%02dT%02d0000\r\nDTEND;TZID=%s:2024%02d%02dT%02d3000\r\n", zone, month,
-                          day, hour, zone, month, day, hour);
+                          "DTSTART;TZID=%s:2024%02d%02dT%02d0000\r\n%s;TZID=%s:2024%02d%02dT%02d3000\r\n", zone, month,
+                          day, hour, endName, zone, month, day, hour);
         }
         text += line;
-        if (i % 10 == 0) text += i % 20 == 0 ? "RRULE:FREQ=WEEKLY;BYDAY=MO,WE;COUNT=30\r\n" : "RRULE:FREQ=MONTHLY;BYMONTHDAY=15\r\n";
+        if (i % 10 == 0)
+        {
+            text += std::string("RRULE:") + RULES[(i / 10) % (sizeof RULES / sizeof RULES[0])] + "\r\n";
+            if (i % 30 == 0)
+            {
+                std::snprintf(line, sizeof line, "EXDATE:2024%02d%02dT%02d0000Z\r\n", month, day, hour);
+                text += line;
+            }
+        }
         std::snprintf(line, sizeof line, "SUMMARY:Meeting %d on project %d\r\nDESCRIPTION:Open items\\, next steps.\r\n",
                       i, i % 97);
         text += line;
+        if (i % 3 == 0)
+        {
+            std::snprintf(line, sizeof line, "LOCATION:Room %d\r\nCATEGORIES:Project %d\r\n", i % 40, i % 7);
+            text += line;
+        }
         if (i % 5 == 0) text += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
-        text += "END:VEVENT\r\n";
+        text += todo ? "END:VTODO\r\n" : "END:VEVENT\r\n";
     }
     return text + "END:VCALENDAR\r\n";
 }
@@ -99,11 +134,27 @@ std::string ReadAll(const wxString& path)
     return text;
 }
 
+/// Reads and parses the file, as the bare libical parse does; the tree is freed untimed by the caller.
+icalcomponent* BareParse(const wxString& file)
+{
+    const std::string text = ReadAll(file);
+    return icalparser_parse_string(text.c_str());
+}
+
+/// CPU time of the process in nanoseconds (the handler reads on the calling thread).
+int64_t ProcessCpuNs()
+{
+    return static_cast<int64_t>(static_cast<double>(std::clock()) * (1e9 / CLOCKS_PER_SEC));
+}
+
 /// The application object the host functions reach, holding a component store, and the plug-in.
 struct Host
 {
     Host()
     {
+        // The day index and the alarm times are local times: a zone with daylight saving, as most users have.
+        setenv("TZ", "Europe/Berlin", 0);
+        tzset();
         wxApp::SetInstance(new CSorvandine); // the toolkit itself is not started: nothing here draws
         library.Load(wxString(wxS(SORVANDINE_PROGRAM_DIR)) + wxS("/plugins/IcsFilePlugin.so"), wxDL_NOW | wxDL_VERBATIM);
         reinterpret_cast<InitializeFunc>(library.GetSymbol(wxS("Initialize")))(wxString(), nullptr);
@@ -137,8 +188,7 @@ void BM_BareLibicalParse(benchmark::State& state)
     const wxString& file = CalendarFile();
     for (auto _ : state)
     {
-        const std::string text = ReadAll(file);
-        icalcomponent* root = icalparser_parse_string(text.c_str());
+        icalcomponent* root = BareParse(file);
         benchmark::DoNotOptimize(root);
         state.PauseTiming();
         icalcomponent_free(root);
@@ -155,12 +205,50 @@ void BM_ReloadIntoStore(benchmark::State& state)
     {
         host.handler->Reload();
         state.PauseTiming();
-        if (host.store->GetPendingCount() != static_cast<size_t>(EVENTS)) state.SkipWithError("not every event queued");
+        if (host.store->GetPendingCount() != static_cast<size_t>(ITEMS)) state.SkipWithError("not every item queued");
         host.NewStore();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ReloadIntoStore)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+/// The whole start-up load (timed), with a bare parse of the same file beside it in every iteration
+/// (untimed by the framework, measured on its own). The freeing of both results is not measured.
+void BM_StartupLoad(benchmark::State& state)
+{
+    Host& host = TheHost();
+    const wxString& file = CalendarFile();
+    int64_t parseNs = 0, wholeNs = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        int64_t begin = ProcessCpuNs();
+        icalcomponent* root = BareParse(file);
+        benchmark::DoNotOptimize(root);
+        parseNs += ProcessCpuNs() - begin;
+        icalcomponent_free(root);
+        state.ResumeTiming();
+
+        begin = ProcessCpuNs();
+        host.handler->Reload();
+        host.store->FlushComponents();
+        wholeNs += ProcessCpuNs() - begin;
+
+        state.PauseTiming();
+        if (host.store->GetComponents().size() != static_cast<size_t>(ITEMS))
+            state.SkipWithError("not every item committed");
+        host.NewStore();
+        state.ResumeTiming();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    if (iterations > 0 && parseNs > 0)
+    {
+        state.counters["parse_ms"] = parseNs / iterations / 1e6;
+        state.counters["whole_ms"] = wholeNs / iterations / 1e6;
+        state.counters["ratio"] = static_cast<double>(wholeNs) / static_cast<double>(parseNs);
+    }
+}
+BENCHMARK(BM_StartupLoad)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -142,14 +142,18 @@ void AddTextProperty(icalcomponent* component, icalproperty_kind kind, const wxS
 /// The time an acknowledgement text or property holds; null when it holds none.
 icaltimetype ReadAckTime(icalcomponent* component, const char* name)
 {
-    const wxString text = CUtil::GetXProperty(component, name);
-    if (!text.empty()) return icaltime_from_string(text.utf8_str());
+    // The first X-property of the name: its text (as GetXProperty reads it), else its DATE-TIME value.
     icaltimetype time = icaltime_null_time();
-    if (icalproperty* property = CUtil::FindXProperty(component, name))
+    icalproperty* property = CUtil::FindXProperty(component, name);
+    icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
+    if (!value) return time;
+    if (icalvalue_isa(value) == ICAL_X_VALUE)
     {
-        icalvalue* value = icalproperty_get_value(property);
-        if (value && icalvalue_isa(value) == ICAL_DATETIME_VALUE) ReadTime(component, property, time);
+        const wxString text = CUtil::FromUTF8(icalvalue_get_x(value));
+        if (!text.empty()) return icaltime_from_string(text.utf8_str());
     }
+    else if (icalvalue_isa(value) == ICAL_DATETIME_VALUE)
+        ReadTime(component, property, time);
     return time;
 }
 } // namespace
@@ -162,10 +166,12 @@ wxDateTime CUtil::IcalToDateTime(const icaltimetype& time)
     if (icaltime_is_utc(time)) return FromUtcFields(time);
     if (time.zone)
     {
-        // A time in a known zone: the zone's rules give the instant, whatever the local zone is.
-        icaltimetype inUtc = icaltime_convert_to_zone(time, icaltimezone_get_utc_timezone());
-        if (!HasValidDate(inUtc) || !HasValidTimeOfDay(inUtc)) return wxDateTime();
-        return FromUtcFields(inUtc);
+        // A time in a known zone: the zone's rules give the instant, whatever the local zone is. The
+        // zone's offset at that wall time is what icaltime_convert_to_zone would subtract; taking it
+        // directly spares two normalisations of the fields (calendars convert every item's times).
+        icaltimetype wall = time;
+        const int offset = icaltimezone_get_utc_offset(const_cast<icaltimezone*>(time.zone), &wall, nullptr);
+        return FromUtcFields(time) - wxTimeSpan::Seconds(offset);
     }
     // Floating: the same wall-clock time here. The toolkit breaks the fields down with the local
     // rules of that very day, so both daylight-saving change days keep the hour; a time inside the

@@ -18,6 +18,8 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 
 namespace
@@ -305,6 +307,19 @@ wxString CUtil::CreateGUID()
 wxString CUtil::FromUTF8(const char* bytes)
 {
     if (!bytes) return wxEmptyString;
+    // Most texts read from calendars (UIDs, dates, names) are ASCII, which UTF-8 leaves as it is: they are
+    // widened in one pass, without the checking converter.
+    const auto* units = reinterpret_cast<const unsigned char*>(bytes);
+    size_t length = 0;
+    while (units[length] && units[length] < 0x80) ++length;
+    if (!units[length])
+    {
+        constexpr size_t SHORT_TEXT = 128; // widened on the stack, then copied once
+        if (length > SHORT_TEXT) return wxString::FromAscii(bytes, length);
+        wchar_t wide[SHORT_TEXT];
+        std::copy(units, units + length, wide);
+        return wxString(wide, length);
+    }
     wxString text = wxString::FromUTF8(bytes);
     if (text.empty() && *bytes) text = wxString(bytes, wxCSConv(wxFONTENCODING_CP1252));
     return text;

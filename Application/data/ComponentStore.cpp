@@ -40,12 +40,14 @@ void TakeOver(ComponentEntry* existing, ComponentEntry* incoming)
     existing->alarmTime = incoming->alarmTime;
     existing->triggerOffset = incoming->triggerOffset;
     existing->alarmTarget = incoming->alarmTarget;
+    existing->firstDaySlot = incoming->firstDaySlot;
+    existing->lastDaySlot = incoming->lastDaySlot;
+    existing->withoutAlarm = incoming->withoutAlarm;
     existing->ComponentChanged();
 }
 
-int DaySlotOf(const wxDateTime& when)
+int DaySlotOf(const Recurrence::LocalTime& local)
 {
-    const Recurrence::LocalTime local = Recurrence::ToLocal(when);
     return local.day - Recurrence::DaysFromCivil(local.Year(), 1, 1);
 }
 } // namespace
@@ -131,7 +133,7 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
         {
             // The weekday of DTSTART as written (the UTC date of a UTC start), the frame in which the
             // occurrence test reads BYDAY.
-            const icaltimetype start = icalcomponent_get_dtstart(comp);
+            const icaltimetype start = StoreDetail::ItemStart(comp);
             if (!icaltime_is_null_time(start))
             {
                 rule.interval = static_cast<short>(interval);
@@ -142,22 +144,30 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
         }
     }
 
-    const wxString uid = CUtil::GetUID(comp);
+    wxString uid = CUtil::GetUID(comp);
     if (uid.empty())
     {
         LogWarning(wxS("The item doesn't have any UID."));
         return false; // the entry frees the component
     }
+    // The commit indexes the item much later, when a large calendar has long pushed its properties
+    // out of the processor's caches: what it needs of them is read now.
+    if (!(mode & (MODE_DELETE | MODE_MOVE)))
+    {
+        if (icalcomponent_isa(comp) == ICAL_VEVENT_COMPONENT)
+            GetDayRange(comp, entry->firstDaySlot, entry->lastDaySlot);
+        entry->withoutAlarm = !icalcomponent_get_first_component(comp, ICAL_VALARM_COMPONENT);
+    }
 
-    auto queued = m_pending.find(uid);
-    if (queued != m_pending.end())
+    auto queued = m_pending.try_emplace(std::move(uid)); // the key is taken only when it is new
+    if (!queued.second)
     {
         wxArrayPtrVoid dropped; // the commit works the dropped calendars out against the committed entry
-        Merge(queued->second.get(), entry.release(), dropped);
+        Merge(queued.first->second.get(), entry.release(), dropped);
     }
     else
     {
-        m_pending.emplace(uid, std::move(entry));
+        queued.first->second = std::move(entry);
     }
     return true;
 }
@@ -239,8 +249,8 @@ void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* 
 
 void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot)
 {
-    icaltimetype start = icalcomponent_get_dtstart(comp);
-    const icaltimetype end = icalcomponent_get_dtend(comp);
+    icaltimetype start = StoreDetail::ItemStart(comp);
+    const icaltimetype end = StoreDetail::ItemEnd(comp);
     if (icaltime_is_null_time(start))
         start = end;
     if (icaltime_is_null_time(start))
@@ -248,19 +258,23 @@ void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endS
         startSlot = endSlot = 0;
         return;
     }
-    const wxDateTime startTime = CUtil::IcalToDateTime(start);
+    const Recurrence::LocalTime startTime = Recurrence::ToLocal(CUtil::IcalToDateTime(start));
     startSlot = DaySlotOf(startTime);
+    if (icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY))
+    {
+        // A series may occur on any day.
+        endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
+        return;
+    }
     endSlot = startSlot;
     if (!icaltime_is_null_time(end))
     {
-        const wxDateTime endTime = CUtil::IcalToDateTime(end);
+        const Recurrence::LocalTime endTime = Recurrence::ToLocal(CUtil::IcalToDateTime(end));
         endSlot = DaySlotOf(endTime);
         // A slot stands for its day in every year, so an event of a year or more belongs in all of them.
-        if (Recurrence::ToLocal(endTime).day - Recurrence::ToLocal(startTime).day >= DAY_SLOTS - 1)
+        if (endTime.day - startTime.day >= DAY_SLOTS - 1)
             endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
     }
-    if (icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY))
-        endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
 }
 
 size_t CComponentStore::GetPendingCount()
@@ -278,12 +292,16 @@ const ComponentEntry* CComponentStore::FindPending(const wxString& uid)
 
 void CComponentStore::IndexEntry(ComponentEntry* entry)
 {
-    switch (icalcomponent_isa(entry->component))
+    // Day slots worked out when the entry was queued stand for an event.
+    const bool queuedSlots = entry->firstDaySlot >= 0;
+    switch (queuedSlots ? ICAL_VEVENT_COMPONENT : icalcomponent_isa(entry->component))
     {
     case ICAL_VEVENT_COMPONENT:
     {
-        int slot, last;
-        GetDayRange(entry->component, slot, last);
+        int slot = entry->firstDaySlot, last = entry->lastDaySlot;
+        if (!queuedSlots)
+            GetDayRange(entry->component, slot, last);
+        entry->firstDaySlot = entry->lastDaySlot = -1;
         for (;; slot = (slot + 1) % DAY_SLOTS)
         {
             m_dayIndex[slot].push_back(entry);

@@ -95,6 +95,12 @@ struct ComponentEntry
     int triggerOffset;         ///< seconds of the first VALARM's TRIGGER (negative: before the start)
     wxDateTime alarmTarget;    ///< start (or due) of the occurrence the alarm belongs to
     wxDateTime lastOccurrence; ///< occurrence found by the latest day test; invalid without RRULE
+    /// While pending: what the commit needs of the component, read when it was queued, while its
+    /// properties were at hand. The day-index slots of an event (GetDayRange; -1 for other items),
+    /// and whether the component has no VALARM (its alarm fields then stay as they are). Reset by the
+    /// commit.
+    int firstDaySlot = -1, lastDaySlot = -1;
+    bool withoutAlarm = false;
 
     /// Dates, rule and sort key of the component, worked out on first use and kept until the component
     /// is replaced. A committed component is never changed in place (callers change a copy and add

@@ -7,6 +7,9 @@
 #include "core/Log.h"
 #include "core/Util.h"
 
+#include <cstdlib>
+#include <string>
+
 using namespace Recurrence;
 
 namespace
@@ -16,6 +19,35 @@ namespace
 constexpr int MAX_ALARM_STEPS = 100000;
 
 void LogWhen(const wxString& label, const wxDateTime& when) { LogTime(LOG_DEBUG, label, when, false); }
+
+/// The acknowledgement assumed for an item never acknowledged: the same time of day the given number
+/// of local days before now (to the second). A commit asks for it once per item with an alarm, nearly
+/// always within the same second and zone: the last answer is kept (per thread).
+wxDateTime DefaultAck(int days)
+{
+    struct Known
+    {
+        wxDateTime now;
+        int days = 0;
+        bool zoneSet = false; ///< the TZ variable, as LocalClock watches it
+        std::string zone;
+        wxDateTime ack;
+    };
+    thread_local Known known;
+    wxDateTime now = CUtil::Now();
+    now.SetMillisecond(0);
+    const char* zone = std::getenv("TZ");
+    if (!known.now.IsValid() || known.now != now || known.days != days || (zone != nullptr) != known.zoneSet ||
+        (zone && known.zone != zone))
+    {
+        known.now = now;
+        known.days = days;
+        known.zoneSet = zone != nullptr;
+        known.zone = zone ? zone : "";
+        known.ack = ToDateTime(AddDays(ToLocal(now), -days));
+    }
+    return known.ack;
+}
 } // namespace
 
 void CComponentStore::UpdateAlarm(ComponentEntry* entry)
@@ -43,8 +75,11 @@ void CComponentStore::UpdateAlarm(ComponentEntry* entry)
     entry->triggerOffset = offset;
     if (when.IsValid())
         entry->alarmTarget = when - wxTimeSpan::Seconds(offset);
-    LogWhen(wxS("Alarm:"), entry->alarmTime);
-    LogWhen(wxS("Alarm target:"), entry->alarmTarget);
+    if (GetLogMask() & LOG_DEBUG)
+    {
+        LogWhen(wxS("Alarm:"), entry->alarmTime);
+        LogWhen(wxS("Alarm target:"), entry->alarmTarget);
+    }
 }
 
 wxDateTime CComponentStore::GetAlarmTime(icalcomponent* item, int triggerOffset)
@@ -54,12 +89,10 @@ wxDateTime CComponentStore::GetAlarmTime(icalcomponent* item, int triggerOffset)
     if (!ack.IsValid())
     {
         // Never acknowledged: alarms of the last HideFromAlarmAfterDays days still show.
-        wxDateTime now = CUtil::Now();
-        now.SetMillisecond(0);
-        ack = ToDateTime(AddDays(ToLocal(now), -GetSettings().hideFromAlarmAfterDays));
+        ack = DefaultAck(GetSettings().hideFromAlarmAfterDays);
     }
-    const icaltimetype s = icalcomponent_get_dtstart(item);
-    const icaltimetype d = icalcomponent_get_due(item);
+    const icaltimetype s = StoreDetail::ItemStart(item);
+    const icaltimetype d = StoreDetail::ItemDue(item);
     const bool todo = icalcomponent_isa(item) == ICAL_VTODO_COMPONENT;
 
     icalrecurrencetype ical;

@@ -89,10 +89,62 @@ bool CComponentStore::FlushComponents()
         ComponentMap queue(m_pending.bucket_count());
         queue.swap(m_pending);
         CalendarLists writeBack;
-        for (auto& queued : queue)
+        // A new entry joins the indexes.
+        auto addNew = [&](ComponentEntry* entry, const wxString& uid, int mode) {
+            if (GetLogMask() & LOG_DEBUG) // the title is worked out for the log alone
+                LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
+                         CUtil::GetComponentTitle(entry->component, false, true).Left(10), uid);
+            changed = true;
+            entry->mode = mode;
+            IndexEntry(entry);
+        };
+        // The end of every committed entry's turn: its writes, its alarm.
+        auto finish = [&](ComponentEntry* committed) {
+            if (committed->mode & MODE_WRITE)
+                for (void* calendar : committed->calendars)
+                {
+                    auto* handler = static_cast<CCalendarHandler*>(calendar);
+                    if (HasWriteSupport(handler)) writeBack.Add(handler, committed->component);
+                }
+            if (!committed->withoutAlarm)
+                UpdateAlarm(committed);
+            committed->withoutAlarm = false;
+            committed->mode = 0;
+        };
+
+        if (m_committed.empty())
         {
-            std::unique_ptr<ComponentEntry> pending = std::move(queued.second);
-            const wxString uid = CUtil::GetUID(pending->component);
+            // Nothing is committed yet (start-up, everything cleared): the queue becomes the committed
+            // map whole instead of entry by entry. Its UIDs are unique, so every addition is new, and a
+            // deletion or a move finds no item to act on.
+            m_committed.swap(queue);
+            for (auto next = m_committed.begin(); next != m_committed.end();)
+            {
+                ComponentEntry* entry = next->second.get();
+                const int mode = entry->mode;
+                if (mode & (MODE_DELETE | MODE_MOVE))
+                {
+                    if (mode & MODE_DELETE)
+                        changed = true;
+                    else
+                        LogWarning(wxS("Unable to move the component %s since it's cannot be found"), next->first);
+                    next = m_committed.erase(next);
+                    continue;
+                }
+                addNew(entry, next->first, mode);
+                finish(entry);
+                ++next;
+            }
+        }
+        else
+        {
+            m_committed.reserve(m_committed.size() + queue.size()); // one rehash at most, not one per doubling
+        }
+        for (auto next = queue.begin(); next != queue.end();)
+        {
+            ComponentMap::node_type node = queue.extract(next++);
+            const wxString& uid = node.key(); // the UID of the component: AddComponent keyed it so
+            const ComponentEntry* pending = node.mapped().get();
             const int mode = pending->mode;
 
             if (mode & MODE_DELETE)
@@ -107,9 +159,10 @@ bool CComponentStore::FlushComponents()
                 continue;
             }
 
-            ComponentEntry* committed = FindComponent(uid);
+            ComponentEntry* committed;
             if (mode & MODE_MOVE)
             {
+                committed = FindComponent(uid);
                 if (!committed)
                 {
                     LogWarning(wxS("Unable to move the component %s since it's cannot be found"), uid);
@@ -125,40 +178,32 @@ bool CComponentStore::FlushComponents()
             }
             else
             {
-                if (committed)
+                // A new UID's node goes into the committed map as it is; a known UID gets its node back.
+                auto added = m_committed.insert(std::move(node));
+                committed = added.position->second.get();
+                if (added.inserted)
                 {
+                    addNew(committed, added.position->first, mode);
+                }
+                else
+                {
+                    const wxString& knownUid = added.position->first;
                     if (icalcomponent_isa(committed->component) == ICAL_VTODO_COMPONENT &&
                         std::find(m_todos.begin(), m_todos.end(), committed) == m_todos.end())
-                        LogWarning(wxS("Todo item %s was not found from the sorted array!"), uid);
+                        LogWarning(wxS("Todo item %s was not found from the sorted array!"), knownUid);
                     RemoveFromIndex(committed);
                     wxArrayPtrVoid dropped;
-                    changed = Merge(committed, pending.release(), dropped) || changed;
+                    changed = Merge(committed, added.node.mapped().release(), dropped) || changed;
                     for (void* calendar : dropped)
                     {
                         auto* handler = static_cast<CCalendarHandler*>(calendar);
                         if (HasWriteSupport(handler)) handler->RemoveComponents(OneComponent(committed->component));
                     }
+                    committed->mode = mode;
+                    IndexEntry(committed);
                 }
-                else
-                {
-                    committed = pending.get();
-                    LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
-                             CUtil::GetComponentTitle(committed->component, false, true).Left(10), uid);
-                    m_committed.emplace(uid, std::move(pending));
-                    changed = true;
-                }
-                committed->mode = mode;
-                IndexEntry(committed);
             }
-
-            if (committed->mode & MODE_WRITE)
-                for (void* calendar : committed->calendars)
-                {
-                    auto* handler = static_cast<CCalendarHandler*>(calendar);
-                    if (HasWriteSupport(handler)) writeBack.Add(handler, committed->component);
-                }
-            UpdateAlarm(committed);
-            committed->mode = 0;
+            finish(committed);
         }
 
         // One write per calendar and commit, with every item it must store.

@@ -11,6 +11,15 @@
 
 namespace StoreDetail
 {
+/// The time of a DTSTART, DTEND, DUE or other date property, read as icalproperty_get_datetime_with_component
+/// reads it (item: where the search for the TZID's VTIMEZONE starts; null: the property's component).
+icaltimetype PropertyTime(icalproperty* property, icalcomponent* item);
+/// icalcomponent_get_dtstart, _get_dtend and _get_due, with the same results; the zones of TZIDs that
+/// no VTIMEZONE around the item defines are looked up faster.
+icaltimetype ItemStart(icalcomponent* item);
+icaltimetype ItemEnd(icalcomponent* item);
+icaltimetype ItemDue(icalcomponent* item);
+
 /// The weekend days of the settings.
 Recurrence::WeekendMask WeekendDays();
 /// Whether an EXDATE value of the item falls on the local day (a day number).

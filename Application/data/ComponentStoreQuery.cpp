@@ -164,7 +164,7 @@ int CComponentStore::CompareItems(ComponentEntry** a, ComponentEntry** b)
 
 wxDateTime CComponentStore::GetTodoDue(icalcomponent* item)
 {
-    const icaltimetype dueValue = icalcomponent_get_due(item);
+    const icaltimetype dueValue = StoreDetail::ItemDue(item);
     if (icaltime_is_null_time(dueValue))
         return wxDateTime();
     const wxDateTime due = CUtil::IcalToDateTime(dueValue);
@@ -209,11 +209,11 @@ wxDateTime CComponentStore::GetTodoDue(icalcomponent* item)
 
 wxDateTime CComponentStore::GetTodoStart(icalcomponent* item)
 {
-    const icaltimetype startValue = icalcomponent_get_dtstart(item);
+    const icaltimetype startValue = StoreDetail::ItemStart(item);
     if (icaltime_is_null_time(startValue))
         return wxDateTime();
     const wxDateTime start = CUtil::IcalToDateTime(startValue);
-    const icaltimetype dueValue = icalcomponent_get_due(item);
+    const icaltimetype dueValue = StoreDetail::ItemDue(item);
     if (!icaltime_is_null_time(dueValue))
     {
         const wxDateTime due = CUtil::IcalToDateTime(dueValue);

@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "core/Util.h"
+#include "core/UtilSettings.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -16,9 +17,9 @@ namespace
 /// The start value of the series as written: DTSTART, or DUE for a to-do without DTSTART.
 icaltimetype SeriesStartValue(icalcomponent* item)
 {
-    const icaltimetype start = icalcomponent_get_dtstart(item);
+    const icaltimetype start = StoreDetail::ItemStart(item);
     if (icaltime_is_null_time(start) && icalcomponent_isa(item) == ICAL_VTODO_COMPONENT)
-        return icalcomponent_get_due(item);
+        return StoreDetail::ItemDue(item);
     return start;
 }
 
@@ -32,10 +33,8 @@ namespace StoreDetail
 {
 WeekendMask WeekendDays()
 {
-    WeekendMask mask = 0;
-    for (int weekday = 0; weekday < 7; ++weekday)
-        mask |= CUtil::IsWeekend(weekday) ? 1u << weekday : 0u;
-    return mask;
+    // CUtil::IsWeekend(d) for d = 0 to 6, with the settings read once.
+    return static_cast<WeekendMask>(GetUtilSettings().weekendDays) & 0x7Fu;
 }
 
 bool IsExcludedDay(icalcomponent* item, int day)
@@ -60,9 +59,9 @@ icalproperty* ReadRule(icalcomponent* item, icalrecurrencetype& rule)
 
 icaltimetype WeekdayFrameStart(icalcomponent* item)
 {
-    icaltimetype t = icalcomponent_get_dtstart(item);
+    icaltimetype t = StoreDetail::ItemStart(item);
     if (icalcomponent_isa(item) == ICAL_VTODO_COMPONENT && !icaltime_is_valid_time(t))
-        t = icalcomponent_get_due(item);
+        t = StoreDetail::ItemDue(item);
     return t;
 }
 
@@ -115,9 +114,9 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
     out = EntrySchedule();
     out.kind = icalcomponent_isa(item);
 
-    const icaltimetype dtstart = icalcomponent_get_dtstart(item);
+    const icaltimetype dtstart = StoreDetail::ItemStart(item);
     const icaltimetype end =
-        out.kind == ICAL_VEVENT_COMPONENT ? icalcomponent_get_dtend(item) : icalcomponent_get_due(item);
+        out.kind == ICAL_VEVENT_COMPONENT ? StoreDetail::ItemEnd(item) : StoreDetail::ItemDue(item);
     const icaltimetype first = icaltime_is_null_time(dtstart) ? end : dtstart;
     if (!icaltime_is_null_time(first))
     {
@@ -183,16 +182,16 @@ bool CComponentStore::IsExcludedDate(icalcomponent* item, const wxDateTime& date
 wxDateTime CComponentStore::GetRecurrenceEnd(icalcomponent* item)
 {
     wxDateTime end;
-    const icaltimetype dtend = icalcomponent_get_dtend(item);
+    const icaltimetype dtend = StoreDetail::ItemEnd(item);
     if (!icaltime_is_null_time(dtend))
     {
         end = CUtil::IcalToDateTime(dtend);
     }
     else
     {
-        icaltimetype t = icalcomponent_get_due(item);
+        icaltimetype t = StoreDetail::ItemDue(item);
         if (icaltime_is_null_time(t))
-            t = icalcomponent_get_dtstart(item);
+            t = StoreDetail::ItemStart(item);
         end = CUtil::IcalToDateTime(t);
         // A date without an end lasts its whole day.
         if (end.IsValid() && ToLocal(end).ms == 0)

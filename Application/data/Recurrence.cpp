@@ -2,8 +2,12 @@
 #include "data/Recurrence.h"
 #include "core/CivilDate.h"
 
+#include <wx/time.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 namespace Recurrence
 {
@@ -67,6 +71,18 @@ LocalTime ToLocal(const wxDateTime& when)
 {
     if (!when.IsValid())
         return Invalid();
+    const int64_t ms = when.GetValue().GetValue();
+    if (ms >= 0 && ms / 1000 < INT32_MAX)
+    {
+        // What GetTm does for these instants (the C library's local time of the second), without its
+        // time-zone bookkeeping, which costs more than the conversion itself: the day index and the
+        // alarms convert every item's times.
+        const time_t seconds = static_cast<time_t>(ms / 1000);
+        struct tm local;
+        if (wxLocaltime_r(&seconds, &local))
+            return Make(DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                        ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + static_cast<int>(ms % 1000));
+    }
     const wxDateTime::Tm tm = when.GetTm(wxDateTime::Local);
     return Make(DaysFromCivil(tm.year, tm.mon + 1, tm.mday),
                 ((tm.hour * 60 + tm.min) * 60 + tm.sec) * 1000 + tm.msec);

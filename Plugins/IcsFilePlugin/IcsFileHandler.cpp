@@ -70,12 +70,21 @@ std::vector<icalcomponent*> Children(icalcomponent* parent, icalcomponent_kind k
 template <typename Take> void TakeItems(CIcsFile& file, Take take)
 {
     for (icalcomponent* calendar : Children(file.Root(), ICAL_VCALENDAR_COMPONENT))
-        for (icalcomponent* item : Children(calendar, ICAL_ANY_COMPONENT))
+    {
+        // One pass: the calendar's iterator moves on before the item is taken out, which libical
+        // allows (a large calendar's items are not walked twice).
+        icalcomponent* item = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT);
+        while (item)
         {
-            if (!IsItem(item)) continue;
-            icalcomponent_remove_component(calendar, item);
-            take(item);
+            icalcomponent* next = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT);
+            if (IsItem(item))
+            {
+                icalcomponent_remove_component(calendar, item);
+                take(item);
+            }
+            item = next;
         }
+    }
 }
 
 /// The components directly inside the set's VCALENDARs, by UID, in file order, so that a write with

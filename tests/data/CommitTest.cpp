@@ -188,6 +188,40 @@ TEST_F(CommitTest, FiftyItemsForOneCalendarMakeOneWrite)
     EXPECT_EQ(std::count(a->calls[0].begin(), a->calls[0].end(), ','), 49);
 }
 
+TEST_F(CommitTest, DeletionsAndMovesOfUnknownItemsAreDroppedWhetherTheStoreIsEmptyOrNot)
+{
+    // The first commit of an empty store takes its queue over whole; a later one entry by entry.
+    for (const bool holding : {false, true})
+    {
+        SCOPED_TRACE(holding ? "store holding an item" : "empty store");
+        if (holding) Hold("UID:held\nDTSTART:20240301T100000", {a});
+        LogCapture log;
+        store->AddComponent(Event("UID:new\nDTSTART:20240302T100000\nDTEND:20240303T100000"), Calendars({a}),
+                            MODE_WRITE);
+        store->AddComponent(Event("UID:gone"), Calendars({a}), MODE_DELETE | MODE_OVERWRITE);
+        store->AddComponent(Event("UID:lost\nDTSTART:20240302T100000"), Calendars({b}), MODE_MOVE | MODE_WRITE);
+        EXPECT_TRUE(store->FlushComponents());
+        EXPECT_EQ(a->calls, Calls({"add new"}));
+        EXPECT_EQ(b->calls, Calls());
+        EXPECT_TRUE(log.Has("Unable to move the component lost since it's cannot be found"));
+        EXPECT_EQ(store->GetComponents().size(), holding ? 2u : 1u);
+        ASSERT_NE(store->FindComponent(wxS("new")), nullptr);
+        EXPECT_EQ(store->FindComponent(wxS("gone")), nullptr);
+        EXPECT_EQ(store->FindComponent(wxS("lost")), nullptr);
+        const ComponentEntry* added = store->FindComponent(wxS("new"));
+        EXPECT_EQ(added->mode, 0);
+        // 2 and 3 March: the 62nd and 63rd day of 2024.
+        for (int slot = 0; slot < CComponentStore::DAY_SLOTS; ++slot)
+        {
+            const CComponentStore::DaySlot& day = store->GetDaySlot(slot);
+            EXPECT_EQ(std::count(day.begin(), day.end(), added), slot == 61 || slot == 62 ? 1 : 0) << slot;
+        }
+        store->Clear(wxEmptyString, false);
+        a->calls.clear();
+        b->calls.clear();
+    }
+}
+
 TEST_F(CommitTest, ChangesAskedForFromInsideAHandlerCallWaitForTheCommitToEnd)
 {
     Hold("UID:gone\nDTSTART:20240301T100000", {b});

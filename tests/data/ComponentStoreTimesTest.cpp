@@ -1,0 +1,101 @@
+// Tests of the store's readers of DTSTART, DTEND and DUE: the same times and zones as libical's own
+// getters, for items inside their calendar and for detached items (as the store holds them).
+#include "data/ComponentStorePrivate.h"
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+/// Europe/Berlin defined in the file (shadows the built-in zone while the item is inside the calendar)
+/// and a zone only the file knows.
+const char* const ZONES = "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+                          "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                          "BEGIN:VTIMEZONE\r\nTZID:Custom/Zone\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                          "TZOFFSETFROM:+0300\r\nTZOFFSETTO:+0300\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+
+struct TimesCase
+{
+    const char* name;
+    const char* item; ///< the item's text, BEGIN and END lines included, lines ending in "\n"
+};
+
+const TimesCase CASES[] = {
+    {"utc", "BEGIN:VEVENT\nDTSTART:20240301T100000Z\nDTEND:20240301T110000Z\nEND:VEVENT\n"},
+    {"floating", "BEGIN:VEVENT\nDTSTART:20240301T100000\nDTEND:20240301T113000\nEND:VEVENT\n"},
+    {"all-day without end", "BEGIN:VEVENT\nDTSTART;VALUE=DATE:20240301\nEND:VEVENT\n"},
+    {"time without end", "BEGIN:VEVENT\nDTSTART:20240301T100000\nEND:VEVENT\n"},
+    {"no dates", "BEGIN:VEVENT\nSUMMARY:none\nEND:VEVENT\n"},
+    {"zone and duration",
+     "BEGIN:VEVENT\nDTSTART;TZID=Europe/Berlin:20240301T100000\nDURATION:PT90M\nEND:VEVENT\n"},
+    {"zones of file and system",
+     "BEGIN:VEVENT\nDTSTART;TZID=Europe/Berlin:20240301T100000\nDTEND;TZID=America/New_York:20240301T100000\n"
+     "END:VEVENT\n"},
+    {"zone the system lacks", "BEGIN:VEVENT\nDTSTART;TZID=Custom/Zone:20240301T100000\nEND:VEVENT\n"},
+    {"unknown zone", "BEGIN:VEVENT\nDTSTART;TZID=Nowhere/Special:20240301T100000\nEND:VEVENT\n"},
+    {"end and duration both",
+     "BEGIN:VEVENT\nDTSTART:20240301T100000Z\nDTEND:20240301T110000Z\nDURATION:PT1H\nEND:VEVENT\n"},
+    {"to-do with due", "BEGIN:VTODO\nDTSTART;TZID=Asia/Tokyo:20240301T100000\nDUE;TZID=Asia/Tokyo:20240302T100000\n"
+                       "END:VTODO\n"},
+    {"to-do with duration", "BEGIN:VTODO\nDTSTART;TZID=America/New_York:20240301T100000\nDURATION:P2D\nEND:VTODO\n"},
+    {"to-do without due", "BEGIN:VTODO\nDTSTART;TZID=Asia/Tokyo:20240301T100000\nEND:VTODO\n"},
+    {"journal", "BEGIN:VJOURNAL\nDTSTART:20240301T100000Z\nEND:VJOURNAL\n"},
+};
+
+std::string Describe(const icaltimetype& t)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d date=%d zone=%s", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second, t.is_date, t.zone ? icaltimezone_get_tzid(const_cast<icaltimezone*>(t.zone))
+                                                        : "none");
+    // The zone object itself must be the same one: a file's zone and the built-in zone share their TZID.
+    return std::string(text) + (t.zone ? " @" + std::to_string(reinterpret_cast<uintptr_t>(t.zone)) : "");
+}
+
+/// Compares the store's readers with libical's getters on the item where it is now.
+void ExpectLibicalTimes(icalcomponent* item, const std::string& where)
+{
+    EXPECT_EQ(Describe(StoreDetail::ItemStart(item)), Describe(icalcomponent_get_dtstart(item))) << where;
+    EXPECT_EQ(Describe(StoreDetail::ItemEnd(item)), Describe(icalcomponent_get_dtend(item))) << where;
+    EXPECT_EQ(Describe(StoreDetail::ItemDue(item)), Describe(icalcomponent_get_due(item))) << where;
+}
+} // namespace
+
+TEST(ComponentStoreTimesTest, ReadersGiveLibicalsTimesInsideTheCalendarAndDetached)
+{
+    std::string text = std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n") + ZONES;
+    for (const TimesCase& c : CASES)
+        text += c.item;
+    text += "END:VCALENDAR\r\n";
+    std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> calendar(icalparser_parse_string(text.c_str()),
+                                                                       icalcomponent_free);
+    ASSERT_NE(calendar, nullptr);
+
+    std::vector<icalcomponent*> items;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar.get(), ICAL_ANY_COMPONENT))
+        if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT)
+            items.push_back(c);
+    ASSERT_EQ(items.size(), std::size(CASES));
+
+    for (size_t i = 0; i < items.size(); ++i)
+        ExpectLibicalTimes(items[i], std::string(CASES[i].name) + ", inside");
+    // Detached twice over: the second round reads what the first one met again.
+    for (size_t i = 0; i < items.size(); ++i)
+        icalcomponent_remove_component(calendar.get(), items[i]);
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < items.size(); ++i)
+            ExpectLibicalTimes(items[i], std::string(CASES[i].name) + ", detached");
+
+    // A calendar given in place of an item is read through its first item, as libical does.
+    icalcomponent* wrapper = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
+    icalcomponent_add_component(wrapper, items[5]);
+    ExpectLibicalTimes(wrapper, "wrapped");
+    icalcomponent_free(wrapper);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (i != 5)
+            icalcomponent_free(items[i]);
+}
