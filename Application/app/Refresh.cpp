@@ -45,11 +45,11 @@ const wxString DEFAULT_CALENDAR_FILE = wxS("Default.ics");
 class ScopedWorkingFolder
 {
 public:
-    explicit ScopedWorkingFolder(const wxString& folder) : m_previous(wxGetCwd()) { wxSetWorkingDirectory(folder); }
-    ~ScopedWorkingFolder() { wxSetWorkingDirectory(m_previous); }
+    explicit ScopedWorkingFolder(const wxString& folder) : m_Previous(wxGetCwd()) { wxSetWorkingDirectory(folder); }
+    ~ScopedWorkingFolder() { wxSetWorkingDirectory(m_Previous); }
 
 private:
-    wxString m_previous;
+    wxString m_Previous;
 };
 
 } // namespace

@@ -56,11 +56,11 @@ const char* const LAYOUT_FILES[] = {"event.xrs", "todo.xrs", "alarm.xrs", "manag
 class ToolkitLogOff
 {
 public:
-    ToolkitLogOff() : m_previous(wxLog::EnableLogging(false)) {}
-    ~ToolkitLogOff() { wxLog::EnableLogging(m_previous); }
+    ToolkitLogOff() : m_Previous(wxLog::EnableLogging(false)) {}
+    ~ToolkitLogOff() { wxLog::EnableLogging(m_Previous); }
 
 private:
-    bool m_previous;
+    bool m_Previous;
 };
 
 /// The toolkit's plain error box of start-up (caption "Sorvandine", OK, error icon, centred).

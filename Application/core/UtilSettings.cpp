@@ -22,12 +22,12 @@ UtilSettingValues GetUtilSettings()
     return values;
 }
 
-UtilSettingsOverride::UtilSettingsOverride(const UtilSettingValues& values) : m_previous(g_override), m_values(values)
+UtilSettingsOverride::UtilSettingsOverride(const UtilSettingValues& values) : m_Previous(g_override), m_Values(values)
 {
-    g_override = &m_values;
+    g_override = &m_Values;
 }
 
 UtilSettingsOverride::~UtilSettingsOverride()
 {
-    g_override = m_previous;
+    g_override = m_Previous;
 }

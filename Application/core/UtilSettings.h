@@ -30,6 +30,6 @@ public:
     UtilSettingsOverride& operator=(const UtilSettingsOverride&) = delete;
 
 private:
-    const UtilSettingValues* m_previous;
-    UtilSettingValues m_values;
+    const UtilSettingValues* m_Previous;
+    UtilSettingValues m_Values;
 };

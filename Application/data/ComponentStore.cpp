@@ -67,15 +67,15 @@ ComponentEntry::~ComponentEntry()
 
 void ComponentEntry::ReadSchedule() const
 {
-    EntrySchedule::Read(component, m_schedule, true);
-    m_scheduleRead = true;
+    EntrySchedule::Read(component, m_Schedule, true);
+    m_ScheduleRead = true;
 }
 
 // ---- CComponentStore -----------------------------------------------------------------------------
 
 CComponentStore::CComponentStore()
-    : m_committed(INITIAL_BUCKETS), m_pending(INITIAL_BUCKETS), m_calendars(INITIAL_BUCKETS), m_flushing(false),
-      m_clock(std::make_unique<Recurrence::LocalClock>(CLOCK_DAYS))
+    : m_Committed(INITIAL_BUCKETS), m_Pending(INITIAL_BUCKETS), m_Calendars(INITIAL_BUCKETS), m_Flushing(false),
+      m_Clock(std::make_unique<Recurrence::LocalClock>(CLOCK_DAYS))
 {
 }
 
@@ -114,7 +114,7 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
         return false;
     }
 
-    wxCriticalSectionLocker locker(m_lock);
+    wxCriticalSectionLocker locker(m_Lock);
     auto entry = std::make_unique<ComponentEntry>(comp, calendars, mode);
 
     if (icalproperty* prop = icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY))
@@ -159,7 +159,7 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
         entry->withoutAlarm = !icalcomponent_get_first_component(comp, ICAL_VALARM_COMPONENT);
     }
 
-    auto queued = m_pending.try_emplace(std::move(uid)); // the key is taken only when it is new
+    auto queued = m_Pending.try_emplace(std::move(uid)); // the key is taken only when it is new
     if (!queued.second)
     {
         wxArrayPtrVoid dropped; // the commit works the dropped calendars out against the committed entry
@@ -211,19 +211,19 @@ bool CComponentStore::Merge(ComponentEntry* existing, ComponentEntry* incoming, 
 
 ComponentEntry* CComponentStore::FindComponent(const wxString& uid) const
 {
-    auto found = m_committed.find(uid);
-    return found == m_committed.end() ? nullptr : found->second.get();
+    auto found = m_Committed.find(uid);
+    return found == m_Committed.end() ? nullptr : found->second.get();
 }
 
 CCalendarHandler* CComponentStore::GetCalendar(const wxString& calendarId) const
 {
-    auto found = m_calendars.find(calendarId);
-    return found == m_calendars.end() ? nullptr : found->second.get();
+    auto found = m_Calendars.find(calendarId);
+    return found == m_Calendars.end() ? nullptr : found->second.get();
 }
 
 void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* handler)
 {
-    std::unique_ptr<CCalendarHandler>& held = m_calendars[calendarId];
+    std::unique_ptr<CCalendarHandler>& held = m_Calendars[calendarId];
     if (held.get() == handler)
         return;
     if (held)
@@ -240,9 +240,9 @@ void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* 
                     item.second->calendars.RemoveAt(at);
             }
         };
-        forget(m_committed);
-        wxCriticalSectionLocker locker(m_lock);
-        forget(m_pending);
+        forget(m_Committed);
+        wxCriticalSectionLocker locker(m_Lock);
+        forget(m_Pending);
     }
     held.reset(handler);
 }
@@ -279,15 +279,15 @@ void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endS
 
 size_t CComponentStore::GetPendingCount()
 {
-    wxCriticalSectionLocker locker(m_lock);
-    return m_pending.size();
+    wxCriticalSectionLocker locker(m_Lock);
+    return m_Pending.size();
 }
 
 const ComponentEntry* CComponentStore::FindPending(const wxString& uid)
 {
-    wxCriticalSectionLocker locker(m_lock);
-    auto found = m_pending.find(uid);
-    return found == m_pending.end() ? nullptr : found->second.get();
+    wxCriticalSectionLocker locker(m_Lock);
+    auto found = m_Pending.find(uid);
+    return found == m_Pending.end() ? nullptr : found->second.get();
 }
 
 void CComponentStore::IndexEntry(ComponentEntry* entry)
@@ -304,14 +304,14 @@ void CComponentStore::IndexEntry(ComponentEntry* entry)
         entry->firstDaySlot = entry->lastDaySlot = -1;
         for (;; slot = (slot + 1) % DAY_SLOTS)
         {
-            m_dayIndex[slot].push_back(entry);
+            m_DayIndex[slot].push_back(entry);
             if (slot == last)
                 break;
         }
         break;
     }
     case ICAL_VTODO_COMPONENT:
-        m_todos.push_back(entry);
+        m_Todos.push_back(entry);
         break;
     default:
         break;
@@ -322,14 +322,14 @@ void CComponentStore::RemoveFromIndex(ComponentEntry* entry)
 {
     if (icalcomponent_isa(entry->component) == ICAL_VTODO_COMPONENT)
     {
-        m_todos.erase(std::remove(m_todos.begin(), m_todos.end(), entry), m_todos.end());
+        m_Todos.erase(std::remove(m_Todos.begin(), m_Todos.end(), entry), m_Todos.end());
         return;
     }
-    for (DaySlot& slot : m_dayIndex)
+    for (DaySlot& slot : m_DayIndex)
         slot.erase(std::remove(slot.begin(), slot.end(), entry), slot.end());
 }
 
 void CComponentStore::NotifyAlarmWindow()
 {
-    if (m_listener) m_listener->AlarmsChanged();
+    if (m_Listener) m_Listener->AlarmsChanged();
 }

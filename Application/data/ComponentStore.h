@@ -107,16 +107,16 @@ struct ComponentEntry
     /// it); whoever does change one must call ComponentChanged.
     const EntrySchedule& Schedule() const
     {
-        if (!m_scheduleRead)
+        if (!m_ScheduleRead)
             ReadSchedule();
-        return m_schedule;
+        return m_Schedule;
     }
-    void ComponentChanged() { m_scheduleRead = false; }
+    void ComponentChanged() { m_ScheduleRead = false; }
 
 private:
     void ReadSchedule() const;
-    mutable bool m_scheduleRead = false;
-    mutable EntrySchedule m_schedule; // kept inside the entry: day queries walk entries all over the heap
+    mutable bool m_ScheduleRead = false;
+    mutable EntrySchedule m_Schedule; // kept inside the entry: day queries walk entries all over the heap
 };
 
 /// The settings the store reads: the global values of HideFromAlarmAfterDays, ShowTasksInCalendar,
@@ -176,13 +176,13 @@ public:
     static void GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot);
 
     /// The committed entries (walked in the map's order by the alarm window, manager and scripts).
-    const ComponentMap& GetComponents() const { return m_committed; }
+    const ComponentMap& GetComponents() const { return m_Committed; }
     /// The calendar handlers by id.
-    const CalendarMap& GetCalendars() const { return m_calendars; }
+    const CalendarMap& GetCalendars() const { return m_Calendars; }
     /// The committed events that may occur on day of the year slot + 1.
-    const DaySlot& GetDaySlot(int slot) const { return m_dayIndex.at(slot); }
+    const DaySlot& GetDaySlot(int slot) const { return m_DayIndex.at(slot); }
     /// The committed to-dos in commit order.
-    const std::vector<ComponentEntry*>& GetTodos() const { return m_todos; }
+    const std::vector<ComponentEntry*>& GetTodos() const { return m_Todos; }
     /// Number of queued entries (takes the lock).
     size_t GetPendingCount();
     /// The queued entry of the UID, or null. For inspection while no other thread queues.
@@ -268,10 +268,10 @@ public:
     // ---- Collaborators -------------------------------------------------------------------------
     /// The plug-ins that make calendars and say what each can do (null: none; nothing is created and
     /// no calendar is written to). Not owned.
-    void SetPluginManager(CPluginManager* plugins) { m_plugins = plugins; }
-    CPluginManager* GetPluginManager() const { return m_plugins; }
+    void SetPluginManager(CPluginManager* plugins) { m_Plugins = plugins; }
+    CPluginManager* GetPluginManager() const { return m_Plugins; }
     /// Who hears of alarm changes and deleted items (null: nobody). Not owned.
-    void SetListener(CComponentStoreListener* listener) { m_listener = listener; }
+    void SetListener(CComponentStoreListener* listener) { m_Listener = listener; }
 
     // ---- Settings ------------------------------------------------------------------------------
     /// The settings in force: what the source gives, built-in defaults without one.
@@ -294,16 +294,16 @@ private:
     /// Runs the requests that arrived while a commit was running.
     void RunDeferred();
 
-    wxCriticalSection m_lock; ///< re-entrant; guards the pending map, and the whole of a commit
-    ComponentMap m_committed;
-    ComponentMap m_pending;
-    std::array<DaySlot, DAY_SLOTS> m_dayIndex;
-    std::vector<ComponentEntry*> m_todos;
-    CalendarMap m_calendars;
-    bool m_flushing;
+    wxCriticalSection m_Lock; ///< re-entrant; guards the pending map, and the whole of a commit
+    ComponentMap m_Committed;
+    ComponentMap m_Pending;
+    std::array<DaySlot, DAY_SLOTS> m_DayIndex;
+    std::vector<ComponentEntry*> m_Todos;
+    CalendarMap m_Calendars;
+    bool m_Flushing;
     /// Removals and clears asked for from inside a commit (they would change what it walks).
-    std::vector<std::function<void()>> m_deferred;
-    std::unique_ptr<Recurrence::LocalClock> m_clock; ///< the day queries' local-time conversions
-    CPluginManager* m_plugins = nullptr;
-    CComponentStoreListener* m_listener = nullptr;
+    std::vector<std::function<void()>> m_Deferred;
+    std::unique_ptr<Recurrence::LocalClock> m_Clock; ///< the day queries' local-time conversions
+    CPluginManager* m_Plugins = nullptr;
+    CComponentStoreListener* m_Listener = nullptr;
 };

@@ -18,19 +18,19 @@ class CalendarLists
 public:
     void Add(CCalendarHandler* calendar, icalcomponent* component)
     {
-        auto found = m_index.find(calendar);
-        if (found == m_index.end())
+        auto found = m_Index.find(calendar);
+        if (found == m_Index.end())
         {
-            found = m_index.emplace(calendar, m_lists.size()).first;
-            m_lists.emplace_back(calendar, wxArrayPtrVoid());
+            found = m_Index.emplace(calendar, m_Lists.size()).first;
+            m_Lists.emplace_back(calendar, wxArrayPtrVoid());
         }
-        m_lists[found->second].second.Add(component);
+        m_Lists[found->second].second.Add(component);
     }
-    const std::vector<std::pair<CCalendarHandler*, wxArrayPtrVoid>>& Lists() const { return m_lists; }
+    const std::vector<std::pair<CCalendarHandler*, wxArrayPtrVoid>>& Lists() const { return m_Lists; }
 
 private:
-    std::map<CCalendarHandler*, size_t> m_index;
-    std::vector<std::pair<CCalendarHandler*, wxArrayPtrVoid>> m_lists;
+    std::map<CCalendarHandler*, size_t> m_Index;
+    std::vector<std::pair<CCalendarHandler*, wxArrayPtrVoid>> m_Lists;
 };
 
 wxArrayPtrVoid OneComponent(icalcomponent* component)
@@ -44,28 +44,28 @@ wxArrayPtrVoid OneComponent(icalcomponent* component)
 
 bool CComponentStore::HasWriteSupport(const CCalendarHandler* calendar) const
 {
-    return m_plugins && (m_plugins->GetCalendarFlags(calendar) & PluginSupportFlags::WRITE) != 0;
+    return m_Plugins && (m_Plugins->GetCalendarFlags(calendar) & PluginSupportFlags::WRITE) != 0;
 }
 
 void CComponentStore::ForgetItems(const wxArrayString& uids)
 {
-    if (m_listener && !uids.empty()) m_listener->ItemsDeleted(uids);
+    if (m_Listener && !uids.empty()) m_Listener->ItemsDeleted(uids);
 }
 
 void CComponentStore::EraseEntry(const wxString& uid)
 {
-    auto found = m_committed.find(uid);
-    if (found == m_committed.end()) return;
+    auto found = m_Committed.find(uid);
+    if (found == m_Committed.end()) return;
     RemoveFromIndex(found->second.get());
-    m_committed.erase(found);
+    m_Committed.erase(found);
 }
 
 void CComponentStore::RunDeferred()
 {
-    while (!m_deferred.empty() && !m_flushing)
+    while (!m_Deferred.empty() && !m_Flushing)
     {
-        std::function<void()> next = std::move(m_deferred.front());
-        m_deferred.erase(m_deferred.begin());
+        std::function<void()> next = std::move(m_Deferred.front());
+        m_Deferred.erase(m_Deferred.begin());
         next();
     }
 }
@@ -74,20 +74,20 @@ bool CComponentStore::FlushComponents()
 {
     bool changed = false;
     {
-        wxCriticalSectionLocker locker(m_lock);
+        wxCriticalSectionLocker locker(m_Lock);
         // A commit further up this thread's stack (a modal loop inside a handler call) is still running.
-        if (m_flushing) return false;
-        m_flushing = true;
-        if (m_pending.empty())
+        if (m_Flushing) return false;
+        m_Flushing = true;
+        if (m_Pending.empty())
         {
-            m_flushing = false;
+            m_Flushing = false;
             return false;
         }
 
         // The queue is taken out of the map: an addition made on this thread meanwhile (for example
         // from a handler's modal message) lands in the next commit instead of changing this walk.
-        ComponentMap queue(m_pending.bucket_count());
-        queue.swap(m_pending);
+        ComponentMap queue(m_Pending.bucket_count());
+        queue.swap(m_Pending);
         CalendarLists writeBack;
         // A new entry joins the indexes.
         auto addNew = [&](ComponentEntry* entry, const wxString& uid, int mode) {
@@ -112,13 +112,13 @@ bool CComponentStore::FlushComponents()
             committed->mode = 0;
         };
 
-        if (m_committed.empty())
+        if (m_Committed.empty())
         {
             // Nothing is committed yet (start-up, everything cleared): the queue becomes the committed
             // map whole instead of entry by entry. Its UIDs are unique, so every addition is new, and a
             // deletion or a move finds no item to act on.
-            m_committed.swap(queue);
-            for (auto next = m_committed.begin(); next != m_committed.end();)
+            m_Committed.swap(queue);
+            for (auto next = m_Committed.begin(); next != m_Committed.end();)
             {
                 ComponentEntry* entry = next->second.get();
                 const int mode = entry->mode;
@@ -128,7 +128,7 @@ bool CComponentStore::FlushComponents()
                         changed = true;
                     else
                         LogWarning(wxS("Unable to move the component %s since it's cannot be found"), next->first);
-                    next = m_committed.erase(next);
+                    next = m_Committed.erase(next);
                     continue;
                 }
                 addNew(entry, next->first, mode);
@@ -138,7 +138,7 @@ bool CComponentStore::FlushComponents()
         }
         else
         {
-            m_committed.reserve(m_committed.size() + queue.size()); // one rehash at most, not one per doubling
+            m_Committed.reserve(m_Committed.size() + queue.size()); // one rehash at most, not one per doubling
         }
         for (auto next = queue.begin(); next != queue.end();)
         {
@@ -179,7 +179,7 @@ bool CComponentStore::FlushComponents()
             else
             {
                 // A new UID's node goes into the committed map as it is; a known UID gets its node back.
-                auto added = m_committed.insert(std::move(node));
+                auto added = m_Committed.insert(std::move(node));
                 committed = added.position->second.get();
                 if (added.inserted)
                 {
@@ -189,7 +189,7 @@ bool CComponentStore::FlushComponents()
                 {
                     const wxString& knownUid = added.position->first;
                     if (icalcomponent_isa(committed->component) == ICAL_VTODO_COMPONENT &&
-                        std::find(m_todos.begin(), m_todos.end(), committed) == m_todos.end())
+                        std::find(m_Todos.begin(), m_Todos.end(), committed) == m_Todos.end())
                         LogWarning(wxS("Todo item %s was not found from the sorted array!"), knownUid);
                     RemoveFromIndex(committed);
                     wxArrayPtrVoid dropped;
@@ -209,7 +209,7 @@ bool CComponentStore::FlushComponents()
         // One write per calendar and commit, with every item it must store.
         for (const auto& list : writeBack.Lists()) list.first->AddComponents(list.second);
 
-        m_flushing = false;
+        m_Flushing = false;
         NotifyAlarmWindow();
     }
     RunDeferred();
@@ -219,10 +219,10 @@ bool CComponentStore::FlushComponents()
 bool CComponentStore::RemoveFromCalendar(const wxString& uid, CCalendarHandler* calendar, bool removeEntry,
                                          bool fromSource)
 {
-    if (m_flushing)
+    if (m_Flushing)
     {
         // Asked from inside a handler call of the running commit: removing now would change what it walks.
-        m_deferred.push_back([=] { RemoveFromCalendarNow(uid, calendar, removeEntry, fromSource); });
+        m_Deferred.push_back([=] { RemoveFromCalendarNow(uid, calendar, removeEntry, fromSource); });
         return FindComponent(uid) != nullptr;
     }
     return RemoveFromCalendarNow(uid, calendar, removeEntry, fromSource);
@@ -258,10 +258,10 @@ bool CComponentStore::RemoveComponent(icalcomponent* comp, CCalendarHandler* cal
 
 bool CComponentStore::DeleteComponents(const wxArrayString& uids)
 {
-    if (m_flushing)
+    if (m_Flushing)
     {
         // Deleting now would free entries the running commit still walks.
-        m_deferred.push_back([this, uids] { DeleteComponents(uids); });
+        m_Deferred.push_back([this, uids] { DeleteComponents(uids); });
         return std::any_of(uids.begin(), uids.end(), [this](const wxString& uid) { return FindComponent(uid); });
     }
     CalendarLists removals;
@@ -288,10 +288,10 @@ bool CComponentStore::DeleteComponents(const wxArrayString& uids)
 
 void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
 {
-    if (m_flushing)
+    if (m_Flushing)
     {
         // The running commit walks the entries and calls the handlers: clear once it has ended.
-        m_deferred.push_back([this, calendarId, deleteHandlers] { Clear(calendarId, deleteHandlers); });
+        m_Deferred.push_back([this, calendarId, deleteHandlers] { Clear(calendarId, deleteHandlers); });
         return;
     }
     if (!calendarId.empty())
@@ -303,7 +303,7 @@ void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
         else
         {
             std::unordered_set<ComponentEntry*> doomed;
-            for (auto& item : m_committed)
+            for (auto& item : m_Committed)
             {
                 ComponentEntry* entry = item.second.get();
                 const int at = entry->calendars.Index(handler);
@@ -317,30 +317,30 @@ void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
             {
                 // One pass over the indexes for all of them: a series sits in every day slot.
                 auto isDoomed = [&doomed](ComponentEntry* entry) { return doomed.count(entry) != 0; };
-                for (DaySlot& slot : m_dayIndex) slot.erase(std::remove_if(slot.begin(), slot.end(), isDoomed), slot.end());
-                m_todos.erase(std::remove_if(m_todos.begin(), m_todos.end(), isDoomed), m_todos.end());
-                for (auto it = m_committed.begin(); it != m_committed.end();)
-                    it = doomed.count(it->second.get()) ? m_committed.erase(it) : std::next(it);
+                for (DaySlot& slot : m_DayIndex) slot.erase(std::remove_if(slot.begin(), slot.end(), isDoomed), slot.end());
+                m_Todos.erase(std::remove_if(m_Todos.begin(), m_Todos.end(), isDoomed), m_Todos.end());
+                for (auto it = m_Committed.begin(); it != m_Committed.end();)
+                    it = doomed.count(it->second.get()) ? m_Committed.erase(it) : std::next(it);
             }
         }
     }
     else
     {
-        m_committed.clear();
-        for (DaySlot& slot : m_dayIndex) DaySlot().swap(slot);
-        m_todos.clear();
+        m_Committed.clear();
+        for (DaySlot& slot : m_DayIndex) DaySlot().swap(slot);
+        m_Todos.clear();
         // The handlers stop their threads first: one may queue a last item while it stops. The queue is
         // emptied afterwards, so no entry is left pointing to a deleted handler.
-        if (deleteHandlers) m_calendars.clear();
-        wxCriticalSectionLocker locker(m_lock);
-        m_pending.clear();
+        if (deleteHandlers) m_Calendars.clear();
+        wxCriticalSectionLocker locker(m_Lock);
+        m_Pending.clear();
     }
     NotifyAlarmWindow();
 }
 
 CCalendarHandler* CComponentStore::CreateCalendar(const wxString& calendarId, const wxString& pluginName)
 {
-    CCalendarHandler* handler = m_plugins ? m_plugins->CreateCalendarHandler(pluginName, calendarId) : nullptr;
+    CCalendarHandler* handler = m_Plugins ? m_Plugins->CreateCalendarHandler(pluginName, calendarId) : nullptr;
     if (handler) AddCalendar(calendarId, handler); // a handler held under the id goes (with its threads)
     return handler;
 }

@@ -46,7 +46,7 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
 {
     const StoreSettings settings = GetSettings();
     const WeekendMask weekend = StoreDetail::WeekendDays();
-    LocalClock& clock = *m_clock;
+    LocalClock& clock = *m_Clock;
     clock.CheckZone();
     const StoreDetail::Day tested(day, clock);
 
@@ -62,12 +62,12 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
 
     if (selection & ALL_TODOS)
     {
-        for (ComponentEntry* entry : m_todos)
+        for (ComponentEntry* entry : m_Todos)
             take(entry, entry->Schedule());
     }
     else if (selection & TODOS_OF_DAY)
     {
-        for (ComponentEntry* entry : m_todos)
+        for (ComponentEntry* entry : m_Todos)
         {
             const EntrySchedule& schedule = entry->Schedule();
             if (!schedule.showInCalendar && !settings.showTasksInCalendar)
@@ -84,7 +84,7 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
     if ((selection & EVENTS_OF_DAY) && tested.local.IsValid())
     {
         const int slot = tested.local.day - DaysFromCivil(tested.date.year, 1, 1);
-        const DaySlot& candidates = m_dayIndex[slot];
+        const DaySlot& candidates = m_DayIndex[slot];
         const size_t count = candidates.size();
         for (size_t i = 0; i < count; ++i)
         {

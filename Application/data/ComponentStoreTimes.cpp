@@ -21,7 +21,7 @@ public:
     {
         if (!tzid || !*tzid)
             return nullptr; // libical finds no zone for these either
-        for (const Known& known : m_known)
+        for (const Known& known : m_Known)
         {
             if (std::strcmp(known.tzid.c_str(), tzid) == 0)
                 return known.zone;
@@ -29,8 +29,8 @@ public:
         icaltimezone* zone = icaltimezone_get_builtin_timezone_from_tzid(tzid);
         if (!zone)
             zone = icaltimezone_get_builtin_timezone(tzid);
-        if (zone && m_known.size() < MAX_KNOWN)
-            m_known.push_back({tzid, zone});
+        if (zone && m_Known.size() < MAX_KNOWN)
+            m_Known.push_back({tzid, zone});
         return zone;
     }
 
@@ -42,7 +42,7 @@ private:
         std::string tzid;
         icaltimezone* zone;
     };
-    std::vector<Known> m_known;
+    std::vector<Known> m_Known;
 };
 
 thread_local BuiltinZones t_builtinZones;

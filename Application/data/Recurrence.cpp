@@ -141,7 +141,7 @@ int64_t LocalClock::ToInstant(const LocalTime& local)
 {
     if (!local.IsValid())
         return INVALID_INSTANT;
-    Day& known = m_days[static_cast<unsigned>(local.day) % m_days.size()];
+    Day& known = m_Days[static_cast<unsigned>(local.day) % m_Days.size()];
     if (known.day != local.day)
     {
         known.day = local.day;
@@ -156,11 +156,11 @@ void LocalClock::CheckZone()
 {
     const char* zone = std::getenv("TZ");
     const bool known = zone != nullptr;
-    if (known == m_zoneKnown && (!known || m_zone == zone))
+    if (known == m_ZoneKnown && (!known || m_Zone == zone))
         return;
-    m_zoneKnown = known;
-    m_zone = known ? zone : "";
-    for (Day& day : m_days)
+    m_ZoneKnown = known;
+    m_Zone = known ? zone : "";
+    for (Day& day : m_Days)
         day = Day();
 }
 

@@ -83,7 +83,7 @@ class LocalClock
 public:
     /// days: how many days it remembers (direct-mapped by day number); a few serve a single walk,
     /// a day query over months wants some hundreds.
-    explicit LocalClock(unsigned days = 8) : m_days(days ? days : 1) {}
+    explicit LocalClock(unsigned days = 8) : m_Days(days ? days : 1) {}
     /// Milliseconds since 1970-01-01 UTC; INVALID_INSTANT for an invalid time.
     int64_t ToInstant(const LocalTime& local);
     /// Forgets every day when the time zone changed since the last call.
@@ -96,9 +96,9 @@ private:
         int64_t midnight = 0;
         bool regular = false;
     };
-    std::vector<Day> m_days;
-    std::string m_zone;
-    bool m_zoneKnown = false;
+    std::vector<Day> m_Days;
+    std::string m_Zone;
+    bool m_ZoneKnown = false;
 };
 
 inline int64_t InstantOf(const wxDateTime& when)

@@ -56,8 +56,8 @@ void Drain(int fd)
 } // namespace
 
 MonitorThread::MonitorThread(const wxString& path, ReloadFunction reload, LogFunction log)
-    : wxThread(wxTHREAD_JOINABLE), m_path(path), m_reload(std::move(reload)), m_log(std::move(log)),
-      m_quitEvent(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    : wxThread(wxTHREAD_JOINABLE), m_Path(path), m_Reload(std::move(reload)), m_Log(std::move(log)),
+      m_QuitEvent(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
 
@@ -65,7 +65,7 @@ MonitorThread::~MonitorThread()
 {
     QuitThread(); // nothing when the owner stopped it already
     Log(LOG_LEVEL_DEBUG, wxS("MonitorThread: Destructor"));
-    if (m_quitEvent >= 0) close(m_quitEvent);
+    if (m_QuitEvent >= 0) close(m_QuitEvent);
 }
 
 uint64_t MonitorThread::GetFileSize(const wxString& path)
@@ -77,53 +77,53 @@ uint64_t MonitorThread::GetFileSize(const wxString& path)
 
 void MonitorThread::Log(int level, const wxString& text) const
 {
-    if (m_log) m_log(level, text);
+    if (m_Log) m_Log(level, text);
 }
 
 void MonitorThread::Hold()
 {
-    std::lock_guard<std::mutex> lock(m_stateLock);
-    m_enabled = false;
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    m_Enabled = false;
 }
 
 void MonitorThread::Rearm()
 {
-    std::lock_guard<std::mutex> lock(m_stateLock);
-    m_enabled = true;
-    m_lastSize = GetFileSize(m_path);
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    m_Enabled = true;
+    m_LastSize = GetFileSize(m_Path);
 }
 
 bool MonitorThread::TakeSizeChange()
 {
     // The size is read under the lock, so a Hold that returned before the read is always seen:
     // the owner's write that follows a Hold can never be mistaken for an outside change.
-    std::lock_guard<std::mutex> lock(m_stateLock);
-    if (!m_enabled) return false;
-    const uint64_t size = GetFileSize(m_path);
-    if (size == m_lastSize) return false;
-    m_lastSize = size;
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    if (!m_Enabled) return false;
+    const uint64_t size = GetFileSize(m_Path);
+    if (size == m_LastSize) return false;
+    m_LastSize = size;
     return true;
 }
 
 bool MonitorThread::QuitRequested()
 {
-    std::lock_guard<std::mutex> lock(m_quitLock);
-    return m_quit;
+    std::lock_guard<std::mutex> lock(m_QuitLock);
+    return m_Quit;
 }
 
 wxThread::ExitCode MonitorThread::Entry()
 {
     // The watch comes first, so no change between reading the size and watching can be lost.
-    const int notify = WatchFolder(m_path);
+    const int notify = WatchFolder(m_Path);
     {
-        std::lock_guard<std::mutex> lock(m_stateLock);
-        m_lastSize = GetFileSize(m_path);
+        std::lock_guard<std::mutex> lock(m_StateLock);
+        m_LastSize = GetFileSize(m_Path);
     }
-    Log(LOG_LEVEL_INFO, wxString::Format(wxS("Monitoring file \"%s\""), m_path));
+    Log(LOG_LEVEL_INFO, wxString::Format(wxS("Monitoring file \"%s\""), m_Path));
 
-    pollfd fds[2] = {{m_quitEvent, POLLIN, 0}, {notify, POLLIN, 0}};
+    pollfd fds[2] = {{m_QuitEvent, POLLIN, 0}, {notify, POLLIN, 0}};
     const nfds_t count = notify >= 0 ? 2 : 1;
-    const int timeout = m_quitEvent >= 0 ? -1 : NO_EVENTFD_WAKE_MS;
+    const int timeout = m_QuitEvent >= 0 ? -1 : NO_EVENTFD_WAKE_MS;
     for (;;)
     {
         fds[0].revents = fds[1].revents = 0;
@@ -137,7 +137,7 @@ wxThread::ExitCode MonitorThread::Entry()
         if (ready == 0 || fds[0].revents)
         {
             uint64_t value;
-            if (m_quitEvent >= 0) (void)!read(m_quitEvent, &value, sizeof value); // reset the event
+            if (m_QuitEvent >= 0) (void)!read(m_QuitEvent, &value, sizeof value); // reset the event
             if (QuitRequested()) break;
             continue;
         }
@@ -146,8 +146,8 @@ wxThread::ExitCode MonitorThread::Entry()
             Drain(notify);
             if (TakeSizeChange())
             {
-                Log(LOG_LEVEL_INFO, wxString::Format(wxS("Noticed a change in file \"%s\""), m_path));
-                if (m_reload) m_reload();
+                Log(LOG_LEVEL_INFO, wxString::Format(wxS("Noticed a change in file \"%s\""), m_Path));
+                if (m_Reload) m_Reload();
             }
         }
         else if (fds[1].revents)
@@ -157,33 +157,33 @@ wxThread::ExitCode MonitorThread::Entry()
         }
     }
     if (notify >= 0) close(notify);
-    Log(LOG_LEVEL_INFO, wxString::Format(wxS("Stopped monitoring file \"%s\""), m_path));
+    Log(LOG_LEVEL_INFO, wxString::Format(wxS("Stopped monitoring file \"%s\""), m_Path));
 
-    std::lock_guard<std::mutex> done(m_doneMutex);
+    std::lock_guard<std::mutex> done(m_DoneMutex);
     Log(LOG_LEVEL_DEBUG, wxS("MonitorThread: Broadcast"));
-    m_done = true;
-    m_doneCondition.notify_all();
+    m_Done = true;
+    m_DoneCondition.notify_all();
     return 0;
 }
 
 void MonitorThread::QuitThread()
 {
-    if (m_stopped) return;
+    if (m_Stopped) return;
     Log(LOG_LEVEL_DEBUG, wxS("MonitorThread: QuitThread START"));
     bool done = false;
     if (!IsAlive())
         done = true; // never run, or already returned: nothing to wait for
     else
     {
-        std::unique_lock<std::mutex> lock(m_doneMutex);
+        std::unique_lock<std::mutex> lock(m_DoneMutex);
         {
-            std::lock_guard<std::mutex> quit(m_quitLock);
-            m_quit = true;
+            std::lock_guard<std::mutex> quit(m_QuitLock);
+            m_Quit = true;
             const uint64_t one = 1;
-            if (m_quitEvent >= 0) (void)!write(m_quitEvent, &one, sizeof one);
+            if (m_QuitEvent >= 0) (void)!write(m_QuitEvent, &one, sizeof one);
         }
         Log(LOG_LEVEL_DEBUG, wxS("MonitorThread: Waiting to quit..."));
-        done = m_doneCondition.wait_for(lock, std::chrono::milliseconds(QUIT_WAIT_MS), [this] { return m_done; });
+        done = m_DoneCondition.wait_for(lock, std::chrono::milliseconds(QUIT_WAIT_MS), [this] { return m_Done; });
         if (!done) Log(LOG_LEVEL_DEBUG, wxS("MonitorThread: Timeout"));
     }
 
@@ -204,7 +204,7 @@ void MonitorThread::QuitThread()
         }
     }
     if (!killed) JoinIfEnded();
-    m_stopped = true;
+    m_Stopped = true;
     Log(LOG_LEVEL_DEBUG, wxS("MonitorThread: QuitThread END"));
 }
 
@@ -212,11 +212,11 @@ void MonitorThread::JoinIfEnded()
 {
     bool ended;
     {
-        std::lock_guard<std::mutex> lock(m_doneMutex);
-        ended = m_done;
+        std::lock_guard<std::mutex> lock(m_DoneMutex);
+        ended = m_Done;
     }
     // After the broadcast the thread only returns from Entry, so the join is immediate. A thread
     // that never ran has nothing to join.
     if (ended) Wait();
-    m_stopped = ended;
+    m_Stopped = ended;
 }

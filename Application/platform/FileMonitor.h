@@ -60,20 +60,20 @@ private:
     /// Joins the thread when its loop has ended.
     void JoinIfEnded();
 
-    const wxString m_path;
-    const ReloadFunction m_reload;
-    const LogFunction m_log;
-    int m_quitEvent; // eventfd; -1 when it could not be made (the loop then checks the flag each second)
+    const wxString m_Path;
+    const ReloadFunction m_Reload;
+    const LogFunction m_Log;
+    int m_QuitEvent; // eventfd; -1 when it could not be made (the loop then checks the flag each second)
 
-    std::mutex m_stateLock; // guards m_enabled and m_lastSize
-    bool m_enabled = true;
-    uint64_t m_lastSize = 0;
+    std::mutex m_StateLock; // guards m_Enabled and m_LastSize
+    bool m_Enabled = true;
+    uint64_t m_LastSize = 0;
 
-    std::mutex m_quitLock; // guards m_quit
-    bool m_quit = false;
+    std::mutex m_QuitLock; // guards m_Quit
+    bool m_Quit = false;
 
-    std::mutex m_doneMutex; // with m_doneCondition: the stop handshake; guards m_done
-    std::condition_variable m_doneCondition;
-    bool m_done = false;       // the loop has ended
-    bool m_stopped = false;    // QuitThread has joined or killed the thread (owner thread only)
+    std::mutex m_DoneMutex; // with m_DoneCondition: the stop handshake; guards m_Done
+    std::condition_variable m_DoneCondition;
+    bool m_Done = false;       // the loop has ended
+    bool m_Stopped = false;    // QuitThread has joined or killed the thread (owner thread only)
 };

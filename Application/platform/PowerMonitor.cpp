@@ -16,17 +16,17 @@ int64_t Millis(clockid_t clock)
 }
 } // namespace
 
-CResumeDetector::CResumeDetector(ClockGap gap) : m_gap(gap ? std::move(gap) : ClockGap(SystemClockGap))
+CResumeDetector::CResumeDetector(ClockGap gap) : m_Gap(gap ? std::move(gap) : ClockGap(SystemClockGap))
 {
-    m_lastGap = m_gap();
+    m_LastGap = m_Gap();
 }
 
 int64_t CResumeDetector::SystemClockGap() { return Millis(CLOCK_BOOTTIME) - Millis(CLOCK_MONOTONIC); }
 
 bool CResumeDetector::CheckResumed()
 {
-    const int64_t gap = m_gap();
-    const bool resumed = gap - m_lastGap > RESUME_THRESHOLD_MS;
-    m_lastGap = gap;
+    const int64_t gap = m_Gap();
+    const bool resumed = gap - m_LastGap > RESUME_THRESHOLD_MS;
+    m_LastGap = gap;
     return resumed;
 }

@@ -22,6 +22,6 @@ public:
     static int64_t SystemClockGap();
 
 private:
-    ClockGap m_gap;
-    int64_t m_lastGap;
+    ClockGap m_Gap;
+    int64_t m_LastGap;
 };

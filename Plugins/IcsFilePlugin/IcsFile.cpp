@@ -11,9 +11,9 @@ namespace
 constexpr const char* PRODID_FORMAT = "-//Sorvandine/IcsFilePlugin V%i.%i//EN";
 } // namespace
 
-CIcsFile::CIcsFile() : m_root(icalcomponent_new(ICAL_XROOT_COMPONENT)) {}
+CIcsFile::CIcsFile() : m_Root(icalcomponent_new(ICAL_XROOT_COMPONENT)) {}
 
-CIcsFile::~CIcsFile() { icalcomponent_free(m_root); }
+CIcsFile::~CIcsFile() { icalcomponent_free(m_Root); }
 
 bool CIcsFile::Read(const wxString& path)
 {
@@ -33,22 +33,22 @@ bool CIcsFile::Read(const wxString& path)
 
 void CIcsFile::Parse(const std::string& text)
 {
-    icalcomponent_free(m_root);
+    icalcomponent_free(m_Root);
     icalcomponent* parsed = text.empty() ? nullptr : icalparser_parse_string(text.c_str());
     if (parsed && icalcomponent_isa(parsed) == ICAL_XROOT_COMPONENT)
-        m_root = parsed; // the parser puts two or more top-level components into an XROOT
+        m_Root = parsed; // the parser puts two or more top-level components into an XROOT
     else
     {
-        m_root = icalcomponent_new(ICAL_XROOT_COMPONENT);
-        if (parsed) icalcomponent_add_component(m_root, parsed);
+        m_Root = icalcomponent_new(ICAL_XROOT_COMPONENT);
+        if (parsed) icalcomponent_add_component(m_Root, parsed);
     }
 }
 
 std::string CIcsFile::ToString() const
 {
     std::string text;
-    for (icalcomponent* comp = icalcomponent_get_first_component(m_root, ICAL_ANY_COMPONENT); comp;
-         comp = icalcomponent_get_next_component(m_root, ICAL_ANY_COMPONENT))
+    for (icalcomponent* comp = icalcomponent_get_first_component(m_Root, ICAL_ANY_COMPONENT); comp;
+         comp = icalcomponent_get_next_component(m_Root, ICAL_ANY_COMPONENT))
     {
         char* part = icalcomponent_as_ical_string_r(comp);
         if (part) text += part;

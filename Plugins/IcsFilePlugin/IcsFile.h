@@ -30,10 +30,10 @@ public:
     std::string ToString() const;
 
     /// The container of the top-level components (of kind XROOT); it stays the set's.
-    icalcomponent* Root() const { return m_root; }
+    icalcomponent* Root() const { return m_Root; }
 
 private:
-    icalcomponent* m_root;
+    icalcomponent* m_Root;
 };
 
 /// A new VCALENDAR with this plug-in's header: PRODID, VERSION 2.0, METHOD PUBLISH.

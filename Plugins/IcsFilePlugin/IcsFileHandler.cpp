@@ -102,26 +102,26 @@ public:
     {
         for (icalcomponent* calendar : Children(root, ICAL_VCALENDAR_COMPONENT))
             for (icalcomponent* comp : Children(calendar, ICAL_ANY_COMPONENT))
-                if (const char* uid = GetUid(comp)) m_places[uid].push_back({calendar, comp});
+                if (const char* uid = GetUid(comp)) m_Places[uid].push_back({calendar, comp});
     }
 
     /// The places of the UID (empty for a null UID).
     std::vector<Place>& Find(const char* uid)
     {
-        m_none.clear();
-        if (!uid) return m_none;
-        auto found = m_places.find(uid);
-        return found == m_places.end() ? m_none : found->second;
+        m_None.clear();
+        if (!uid) return m_None;
+        auto found = m_Places.find(uid);
+        return found == m_Places.end() ? m_None : found->second;
     }
     void Add(const char* uid, const Place& place)
     {
-        if (uid) m_places[uid].push_back(place);
+        if (uid) m_Places[uid].push_back(place);
     }
-    void Remove(const char* uid) { m_places.erase(uid); }
+    void Remove(const char* uid) { m_Places.erase(uid); }
 
 private:
-    std::unordered_map<std::string, std::vector<Place>> m_places;
-    std::vector<Place> m_none;
+    std::unordered_map<std::string, std::vector<Place>> m_Places;
+    std::vector<Place> m_None;
 };
 
 /// Holds the monitor while the handler writes its own file; re-arms it with the new size at the end
@@ -129,22 +129,22 @@ private:
 class MonitorHold
 {
 public:
-    explicit MonitorHold(MonitorThread* monitor) : m_monitor(monitor)
+    explicit MonitorHold(MonitorThread* monitor) : m_Monitor(monitor)
     {
-        if (m_monitor) m_monitor->Hold();
+        if (m_Monitor) m_Monitor->Hold();
     }
     ~MonitorHold()
     {
-        if (m_monitor && m_rearm) m_monitor->Rearm();
+        if (m_Monitor && m_Rearm) m_Monitor->Rearm();
     }
     MonitorHold(const MonitorHold&) = delete;
     MonitorHold& operator=(const MonitorHold&) = delete;
     /// The file may not be what this handler last wrote: stay held until its next successful write.
-    void KeepHeld() { m_rearm = false; }
+    void KeepHeld() { m_Rearm = false; }
 
 private:
-    MonitorThread* m_monitor;
-    bool m_rearm = true;
+    MonitorThread* m_Monitor;
+    bool m_Rearm = true;
 };
 } // namespace
 

@@ -19,32 +19,32 @@
 class ProgramRun
 {
 public:
-    ProgramRun() : m_program(::Test::MakeProgramCopy(m_dir)), m_home(m_dir / wxS("home/"))
+    ProgramRun() : m_Program(::Test::MakeProgramCopy(m_Dir)), m_Home(m_Dir / wxS("home/"))
     {
-        wxFileName::Mkdir(m_home + wxS(".config"), 0755, wxPATH_MKDIR_FULL);
+        wxFileName::Mkdir(m_Home + wxS(".config"), 0755, wxPATH_MKDIR_FULL);
     }
 
-    wxString Program() const { return m_program; }
-    wxString Home() const { return m_home; }
+    wxString Program() const { return m_Program; }
+    wxString Home() const { return m_Home; }
     /// Where the settings and the log are looked for (the folder rule's answer unless changed).
-    wxString ConfigFolder() const { return m_config.empty() ? m_home + wxS(".config/.sorvandine2/") : m_config; }
-    void SetConfigFolder(const wxString& folder) { m_config = folder; }
+    wxString ConfigFolder() const { return m_Config.empty() ? m_Home + wxS(".config/.sorvandine2/") : m_Config; }
+    void SetConfigFolder(const wxString& folder) { m_Config = folder; }
     wxString LogPath() const { return ConfigFolder() + wxS("sorvandine2.log"); }
-    wxString MessagesPath() const { return m_dir / wxS("messages.txt"); }
+    wxString MessagesPath() const { return m_Dir / wxS("messages.txt"); }
     std::string Log() const { return ::Test::ReadFile(LogPath()); }
     std::string Messages() const { return ::Test::ReadFile(MessagesPath()); }
     /// What the last run wrote to standard error.
-    std::string Errors() const { return ::Test::ReadFile(m_dir / wxS("stderr.txt")); }
+    std::string Errors() const { return ::Test::ReadFile(m_Dir / wxS("stderr.txt")); }
 
     /// Starts the program; when its log shows the text (by default the report of being started), sends
     /// stopSignal (0: let it run to its end).
     ::Test::ProcessResult Run(const std::vector<std::string>& args, const std::string& answers, int stopSignal,
                             bool* started = nullptr, const std::string& until = "Sorvandine2 started")
     {
-        std::vector<std::string> argv = {(m_program + wxS("Sorvandine2")).ToStdString()};
+        std::vector<std::string> argv = {(m_Program + wxS("Sorvandine2")).ToStdString()};
         argv.insert(argv.end(), args.begin(), args.end());
         const std::map<std::string, std::string> env = {
-            {"HOME", m_home.ToStdString()},
+            {"HOME", m_Home.ToStdString()},
             {"SORVANDINE2_TEST_ANSWERS", answers},
             {"SORVANDINE2_TEST_MESSAGES", MessagesPath().ToStdString()},
         };
@@ -65,15 +65,15 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             kill(pid, stopSignal);
-        }, m_dir / wxS("stderr.txt"));
+        }, m_Dir / wxS("stderr.txt"));
         if (started) *started = sawStart;
         return result;
     }
 
 private:
-    ::Test::TempDir m_dir;
-    wxString m_program;
-    wxString m_home;
-    wxString m_config;
+    ::Test::TempDir m_Dir;
+    wxString m_Program;
+    wxString m_Home;
+    wxString m_Config;
 };
 

@@ -20,23 +20,23 @@ class ScopedConfig
 public:
     explicit ScopedConfig(const std::string& content = std::string())
     {
-        m_path = m_dir / wxS("sorvandine2.ini");
-        Test::WriteFile(m_path, content);
-        m_config = new wxFileConfig(wxEmptyString, wxEmptyString, m_path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE,
+        m_Path = m_Dir / wxS("sorvandine2.ini");
+        Test::WriteFile(m_Path, content);
+        m_Config = new wxFileConfig(wxEmptyString, wxEmptyString, m_Path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE,
                                     wxConvAuto());
-        m_previous = wxConfigBase::Set(m_config);
+        m_Previous = wxConfigBase::Set(m_Config);
     }
-    ~ScopedConfig() { delete wxConfigBase::Set(m_previous); }
+    ~ScopedConfig() { delete wxConfigBase::Set(m_Previous); }
     ScopedConfig(const ScopedConfig&) = delete;
     ScopedConfig& operator=(const ScopedConfig&) = delete;
 
-    wxFileConfig* Config() const { return m_config; }
-    const wxString& Path() const { return m_path; }
-    const Test::TempDir& Dir() const { return m_dir; }
+    wxFileConfig* Config() const { return m_Config; }
+    const wxString& Path() const { return m_Path; }
+    const Test::TempDir& Dir() const { return m_Dir; }
     /// The file as it is on disk now, opened on its own (what a restart would read).
     std::unique_ptr<wxFileConfig> OnDisk() const
     {
-        return std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, m_path, wxEmptyString,
+        return std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, m_Path, wxEmptyString,
                                               wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
     }
     /// The text of key (a full path such as "GlobalSettings/FirstRun") in the file on disk; "<missing>"
@@ -50,10 +50,10 @@ public:
     }
 
 private:
-    Test::TempDir m_dir;
-    wxString m_path;
-    wxFileConfig* m_config;
-    wxConfigBase* m_previous;
+    Test::TempDir m_Dir;
+    wxString m_Path;
+    wxFileConfig* m_Config;
+    wxConfigBase* m_Previous;
 };
 
 /// The log captured with the given mask; Lines() gives the messages without their time stamps.

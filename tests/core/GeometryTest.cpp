@@ -36,7 +36,7 @@ public:
     explicit ScopedSettings(const std::string& text = "")
     {
         Test::WriteFile(Path(), text);
-        m_previous = wxConfigBase::Set(new wxFileConfig(wxEmptyString, wxEmptyString, Path(), wxEmptyString,
+        m_Previous = wxConfigBase::Set(new wxFileConfig(wxEmptyString, wxEmptyString, Path(), wxEmptyString,
                                                         wxCONFIG_USE_LOCAL_FILE, wxConvAuto()));
         auto* config = new CConfig;
         config->ReadSettings();
@@ -45,9 +45,9 @@ public:
     ~ScopedSettings()
     {
         wxGetApp().SetConfig(nullptr);
-        delete wxConfigBase::Set(m_previous);
+        delete wxConfigBase::Set(m_Previous);
     }
-    wxString Path() const { return m_dir / wxS("sorvandine2.ini"); }
+    wxString Path() const { return m_Dir / wxS("sorvandine2.ini"); }
     /// A stored value of the dialog "EventDialog" (-12345 when it has no override).
     long Saved(const wxString& key) const
     {
@@ -64,8 +64,8 @@ public:
     }
 
 private:
-    Test::TempDir m_dir;
-    wxConfigBase* m_previous = nullptr;
+    Test::TempDir m_Dir;
+    wxConfigBase* m_Previous = nullptr;
 };
 
 const std::string KEEP_ON = "[GlobalSettings]\nKeepOnScreen=1\n";
@@ -338,8 +338,8 @@ public:
     {
         int fds[2];
         if (pipe(fds) != 0) return;
-        m_server = fork();
-        if (m_server == 0)
+        m_Server = fork();
+        if (m_Server == 0)
         {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
@@ -354,42 +354,42 @@ public:
         while (poll(&reading, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         if (number.empty()) return;
-        m_name = ":" + number;
+        m_Name = ":" + number;
 
-        m_manager = fork();
-        if (m_manager == 0)
+        m_Manager = fork();
+        if (m_Manager == 0)
         {
-            setenv("DISPLAY", m_name.c_str(), 1);
+            setenv("DISPLAY", m_Name.c_str(), 1);
             execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
             _exit(127);
         }
         // Ready once the manager announces itself on the root window.
-        for (int i = 0; i < 100 && !m_ready; ++i)
+        for (int i = 0; i < 100 && !m_Ready; ++i)
         {
             const ::Test::ProcessResult check = ::Test::RunProcess(
                 {"/bin/sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"},
-                {{"DISPLAY", m_name}}, 5000);
-            m_ready = check.exited && check.exitCode == 0;
-            if (!m_ready) usleep(100000);
+                {{"DISPLAY", m_Name}}, 5000);
+            m_Ready = check.exited && check.exitCode == 0;
+            if (!m_Ready) usleep(100000);
         }
     }
     ~ManagedDisplay()
     {
-        for (pid_t pid : {m_manager, m_server})
+        for (pid_t pid : {m_Manager, m_Server})
         {
             if (pid <= 0) continue;
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
     }
-    bool Ready() const { return m_ready; }
-    const std::string& Name() const { return m_name; }
+    bool Ready() const { return m_Ready; }
+    const std::string& Name() const { return m_Name; }
 
 private:
-    pid_t m_server = -1;
-    pid_t m_manager = -1;
-    std::string m_name;
-    bool m_ready = false;
+    pid_t m_Server = -1;
+    pid_t m_Manager = -1;
+    std::string m_Name;
+    bool m_Ready = false;
 };
 
 bool InManagedChild() { return std::getenv(MANAGED_ENV) != nullptr; }

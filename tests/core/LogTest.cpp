@@ -23,7 +23,7 @@ const std::regex LINE_FORMAT(R"(^\d\d:\d\d:\d\d: \[\d+:\d\d:\d\d\.\d\d\d\] (.*)$
 class ScopedStandardError
 {
 public:
-    explicit ScopedStandardError(const wxString& path) : m_path(path), m_saved(dup(STDERR_FILENO))
+    explicit ScopedStandardError(const wxString& path) : m_Path(path), m_Saved(dup(STDERR_FILENO))
     {
         fflush(stderr);
         const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -33,18 +33,18 @@ public:
     ~ScopedStandardError()
     {
         fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
+        dup2(m_Saved, STDERR_FILENO);
+        close(m_Saved);
     }
     std::string Text() const
     {
         fflush(stderr);
-        return ::Test::ReadFile(m_path);
+        return ::Test::ReadFile(m_Path);
     }
 
 private:
-    wxString m_path;
-    int m_saved;
+    wxString m_Path;
+    int m_Saved;
 };
 
 std::string Message(const std::string& line)

@@ -17,10 +17,10 @@ namespace
 class RandomSeed : public ::testing::Test
 {
 protected:
-    wxString SeedPath() const { return m_dir / wxS("randomseed"); }
+    wxString SeedPath() const { return m_Dir / wxS("randomseed"); }
 
-    ::Test::TempDir m_dir;
-    ::Test::ScopedConfigFolder m_folder{m_dir.Path()};
+    ::Test::TempDir m_Dir;
+    ::Test::ScopedConfigFolder m_Folder{m_Dir.Path()};
 };
 } // namespace
 
@@ -75,8 +75,8 @@ TEST_F(RandomSeed, SimultaneousCreatorsAllGetTheOneSeedWritten)
 
 TEST_F(RandomSeed, AFolderThatCannotHoldTheFileGivesNoSeedAndNoFile)
 {
-    ::Test::ScopedConfigFolder missing(m_dir / wxS("no/such/folder/"));
+    ::Test::ScopedConfigFolder missing(m_Dir / wxS("no/such/folder/"));
     EXPECT_EQ(CUtil::CreateRandomSeed().GetDataLen(), 0u);
     EXPECT_EQ(CUtil::ReadRandomSeed().GetDataLen(), 0u);
-    EXPECT_FALSE(wxFileExists(m_dir / wxS("no/such/folder/randomseed")));
+    EXPECT_FALSE(wxFileExists(m_Dir / wxS("no/such/folder/randomseed")));
 }

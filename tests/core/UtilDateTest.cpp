@@ -34,16 +34,16 @@ public:
 class ScopedLocale
 {
 public:
-    explicit ScopedLocale(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr))
+    explicit ScopedLocale(const char* name) : m_Previous(std::setlocale(LC_ALL, nullptr))
     {
-        m_available = std::setlocale(LC_ALL, name) != nullptr;
+        m_Available = std::setlocale(LC_ALL, name) != nullptr;
     }
-    ~ScopedLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
-    bool Available() const { return m_available; }
+    ~ScopedLocale() { std::setlocale(LC_ALL, m_Previous.c_str()); }
+    bool Available() const { return m_Available; }
 
 private:
-    std::string m_previous;
-    bool m_available;
+    std::string m_Previous;
+    bool m_Available;
 };
 
 using Test::ChangeDays;

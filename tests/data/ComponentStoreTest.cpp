@@ -20,27 +20,27 @@ public:
     LastWordHandler(CComponentStore& store, const char* uid) : CCalendarHandler(nullptr, L"Home", L"Test")
     {
         icalcomponent* last = Event(std::string("UID:") + uid + "\nDTSTART:20240301T100000");
-        m_worker = std::thread([this, &store, last] {
-            std::unique_lock<std::mutex> lock(m_lock);
-            m_wake.wait(lock, [this] { return m_stopping; });
+        m_Worker = std::thread([this, &store, last] {
+            std::unique_lock<std::mutex> lock(m_Lock);
+            m_Wake.wait(lock, [this] { return m_Stopping; });
             store.AddComponent(last, Calendars({this}), 0);
         });
     }
     ~LastWordHandler() override
     {
         {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_stopping = true;
+            std::lock_guard<std::mutex> lock(m_Lock);
+            m_Stopping = true;
         }
-        m_wake.notify_one();
-        m_worker.join();
+        m_Wake.notify_one();
+        m_Worker.join();
     }
 
 private:
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_stopping = false;
-    std::thread m_worker;
+    std::mutex m_Lock;
+    std::condition_variable m_Wake;
+    bool m_Stopping = false;
+    std::thread m_Worker;
 };
 
 class ComponentStoreTest : public StoreFixture

@@ -17,29 +17,29 @@ namespace
 class MenuDriver
 {
 public:
-    MenuDriver(wxWindow* window, std::vector<int> keys) : m_window(window), m_keys(std::move(keys))
+    MenuDriver(wxWindow* window, std::vector<int> keys) : m_Window(window), m_Keys(std::move(keys))
     {
-        m_window->Bind(wxEVT_MENU_OPEN, &MenuDriver::OnOpen, this);
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_Window->Bind(wxEVT_MENU_OPEN, &MenuDriver::OnOpen, this);
+        m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             wxUIActionSimulator simulator;
-            for (int key : m_keys) simulator.Char(key);
+            for (int key : m_Keys) simulator.Char(key);
         });
-        m_watchdog.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
-        m_watchdog.Start(15000);
+        m_Watchdog.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+        m_Watchdog.Start(15000);
     }
-    ~MenuDriver() { m_window->Unbind(wxEVT_MENU_OPEN, &MenuDriver::OnOpen, this); }
+    ~MenuDriver() { m_Window->Unbind(wxEVT_MENU_OPEN, &MenuDriver::OnOpen, this); }
 
 private:
     void OnOpen(wxMenuEvent& event)
     {
         event.Skip();
-        if (!m_timer.IsRunning()) m_timer.StartOnce(150); // the menu takes the keyboard once mapped
+        if (!m_Timer.IsRunning()) m_Timer.StartOnce(150); // the menu takes the keyboard once mapped
     }
 
-    wxWindow* m_window;
-    std::vector<int> m_keys;
-    wxTimer m_timer;
-    wxTimer m_watchdog;
+    wxWindow* m_Window;
+    std::vector<int> m_Keys;
+    wxTimer m_Timer;
+    wxTimer m_Watchdog;
 };
 
 /// Down n times, then Return: chooses entry n.

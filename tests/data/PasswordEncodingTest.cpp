@@ -44,11 +44,11 @@ wxString Decoded(const wxString& value, bool enciphered)
 class StoredPassword : public ::testing::Test
 {
 protected:
-    wxString SeedPath() const { return m_dir / wxS("randomseed"); }
+    wxString SeedPath() const { return m_Dir / wxS("randomseed"); }
     void WriteSeed(const std::string& bytes) { ::Test::WriteFile(SeedPath(), bytes); }
 
-    ::Test::TempDir m_dir;
-    ::Test::ScopedConfigFolder m_folder{m_dir.Path()};
+    ::Test::TempDir m_Dir;
+    ::Test::ScopedConfigFolder m_Folder{m_Dir.Path()};
 };
 } // namespace
 

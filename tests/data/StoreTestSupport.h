@@ -83,13 +83,13 @@ class ScopedStoreSettings
 {
 public:
     explicit ScopedStoreSettings(const StoreSettings& settings)
-        : m_previous(CComponentStore::SetSettingsSource([settings] { return settings; }))
+        : m_Previous(CComponentStore::SetSettingsSource([settings] { return settings; }))
     {
     }
-    ~ScopedStoreSettings() { CComponentStore::SetSettingsSource(m_previous); }
+    ~ScopedStoreSettings() { CComponentStore::SetSettingsSource(m_Previous); }
 
 private:
-    std::function<StoreSettings()> m_previous;
+    std::function<StoreSettings()> m_Previous;
 };
 
 /// Pins CUtil::Now for the scope.

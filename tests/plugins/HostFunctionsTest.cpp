@@ -34,18 +34,18 @@ public:
 class HostFunctions : public ::testing::Test
 {
 protected:
-    ::Test::TempDir m_dir;
-    ::Test::ScopedConfigFolder m_configFolder{m_dir.Path()};
-    ::Test::ScopedAppObjects m_app;
-    ::Test::MessageRecorder m_messages{{wxID_YES}};
-    LogCapture m_log;
-    NullHandler m_calendar{L"Plug-in calendar"};
+    ::Test::TempDir m_Dir;
+    ::Test::ScopedConfigFolder m_ConfigFolder{m_Dir.Path()};
+    ::Test::ScopedAppObjects m_App;
+    ::Test::MessageRecorder m_Messages{{wxID_YES}};
+    LogCapture m_Log;
+    NullHandler m_Calendar{L"Plug-in calendar"};
 };
 } // namespace
 
 TEST_F(HostFunctions, PluginThreadsQueueComponentsLogAndPostToTheGuiThread)
 {
-    ::Test::CommandRecorder commands(m_app.ControlWindow());
+    ::Test::CommandRecorder commands(m_App.ControlWindow());
     constexpr int THREADS = 8;
     constexpr int CALLS = 40;
     constexpr size_t TOTAL = THREADS * CALLS;
@@ -60,7 +60,7 @@ TEST_F(HostFunctions, PluginThreadsQueueComponentsLogAndPostToTheGuiThread)
             for (int i = 0; i < CALLS; ++i)
             {
                 const wxString tag = wxString::Format(wxS("t%d-%d"), t, i);
-                Sorvandine_AddComponent(Make("VEVENT", "UID:" + Text(tag) + "\nSUMMARY:Threaded").release(), &m_calendar,
+                Sorvandine_AddComponent(Make("VEVENT", "UID:" + Text(tag) + "\nSUMMARY:Threaded").release(), &m_Calendar,
                                         MODE_WRITE);
                 Sorvandine_Log(4, (wxS("Line ") + tag + wxS(" 100%d")).wc_str());
                 Sorvandine_ReloadComponents(tag);
@@ -79,14 +79,14 @@ TEST_F(HostFunctions, PluginThreadsQueueComponentsLogAndPostToTheGuiThread)
     ASSERT_TRUE(allArrived);
     EXPECT_EQ(messageResults, 0);
 
-    EXPECT_EQ(m_app.Store().GetPendingCount(), TOTAL);
+    EXPECT_EQ(m_App.Store().GetPendingCount(), TOTAL);
     for (const std::string& tag : tags)
     {
-        const ComponentEntry* entry = m_app.Store().FindPending(wxString::FromUTF8(tag));
+        const ComponentEntry* entry = m_App.Store().FindPending(wxString::FromUTF8(tag));
         ASSERT_NE(entry, nullptr) << tag;
         EXPECT_EQ(entry->mode, MODE_WRITE);
         ASSERT_EQ(entry->calendars.size(), 1u);
-        EXPECT_EQ(entry->calendars[0], &m_calendar);
+        EXPECT_EQ(entry->calendars[0], &m_Calendar);
     }
 
     std::set<std::string> reloads, settings, messages;
@@ -108,23 +108,23 @@ TEST_F(HostFunctions, PluginThreadsQueueComponentsLogAndPostToTheGuiThread)
     EXPECT_EQ(settings, expectedSettings);
 
     // Every log line whole, once; the "%d" in the text is text.
-    for (const std::string& tag : tags) EXPECT_EQ(m_log.Count("] Line " + tag + " 100%d\n"), 1) << tag;
-    EXPECT_TRUE(m_messages.Messages().empty());
+    for (const std::string& tag : tags) EXPECT_EQ(m_Log.Count("] Line " + tag + " 100%d\n"), 1) << tag;
+    EXPECT_TRUE(m_Messages.Messages().empty());
 }
 
 TEST_F(HostFunctions, AdditionsAndRemovalsQueueWithTheirModes)
 {
-    Sorvandine_RemoveComponent(Make("VTODO", "UID:gone").release(), &m_calendar);
+    Sorvandine_RemoveComponent(Make("VTODO", "UID:gone").release(), &m_Calendar);
     // Refused by the store (an overridden occurrence, no UID): freed, nothing queued.
-    Sorvandine_AddComponent(Make("VEVENT", "UID:series\nRECURRENCE-ID:20240305T120000Z").release(), &m_calendar, 0);
-    Sorvandine_AddComponent(Make("VEVENT", "SUMMARY:No UID").release(), &m_calendar, 0);
+    Sorvandine_AddComponent(Make("VEVENT", "UID:series\nRECURRENCE-ID:20240305T120000Z").release(), &m_Calendar, 0);
+    Sorvandine_AddComponent(Make("VEVENT", "SUMMARY:No UID").release(), &m_Calendar, 0);
 
-    EXPECT_EQ(m_app.Store().GetPendingCount(), 1u);
-    const ComponentEntry* removal = m_app.Store().FindPending(wxS("gone"));
+    EXPECT_EQ(m_App.Store().GetPendingCount(), 1u);
+    const ComponentEntry* removal = m_App.Store().FindPending(wxS("gone"));
     ASSERT_NE(removal, nullptr);
     EXPECT_EQ(removal->mode, MODE_DELETE | MODE_OVERWRITE);
     ASSERT_EQ(removal->calendars.size(), 1u);
-    EXPECT_EQ(removal->calendars[0], &m_calendar);
+    EXPECT_EQ(removal->calendars[0], &m_Calendar);
 }
 
 TEST_F(HostFunctions, LogLevelsAndTextsPassUnchanged)
@@ -136,7 +136,7 @@ TEST_F(HostFunctions, LogLevelsAndTextsPassUnchanged)
     {
         const wxString text = wxString::Format(wxS("level %d: 100%%s done %%n"), c.first);
         Sorvandine_Log(c.first, text.wc_str());
-        EXPECT_EQ(m_log.Count(std::string("] ") + c.second + Text(text) + "\n"), 1) << c.first;
+        EXPECT_EQ(m_Log.Count(std::string("] ") + c.second + Text(text) + "\n"), 1) << c.first;
     }
     EXPECT_EQ(Sorvandine_GetLogLevel(), GetLogMask());
     SetLogMask(LOG_ERROR);
@@ -146,38 +146,38 @@ TEST_F(HostFunctions, LogLevelsAndTextsPassUnchanged)
     SetLogMask(LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_VERBOSE | LOG_DEBUG);
     NullHandler odd(L"100% sure");
     HandlerLog(&odd, 2, L"File \"%s\" has %i items", L"/tmp/a b.ics", 3);
-    EXPECT_EQ(m_log.Count("] WARNING: 100% sure: File \"/tmp/a b.ics\" has 3 items\n"), 1);
+    EXPECT_EQ(m_Log.Count("] WARNING: 100% sure: File \"/tmp/a b.ics\" has 3 items\n"), 1);
 }
 
 TEST_F(HostFunctions, AModalMessageReturnsThePressedButton)
 {
     const int pressed = Sorvandine_Message(wxS("Question?\nReally do it?"), wxYES | wxNO | wxICON_QUESTION, false);
     EXPECT_EQ(pressed, wxID_YES);
-    ASSERT_EQ(m_messages.Messages().size(), 1u);
-    EXPECT_EQ(m_messages.Messages()[0].kind, wxS("dialog"));
-    EXPECT_EQ(m_messages.Messages()[0].header, wxS("Question?"));
-    EXPECT_EQ(m_messages.Messages()[0].text, wxS("Really do it?"));
-    EXPECT_EQ(m_messages.Messages()[0].style, wxYES | wxNO | wxICON_QUESTION);
+    ASSERT_EQ(m_Messages.Messages().size(), 1u);
+    EXPECT_EQ(m_Messages.Messages()[0].kind, wxS("dialog"));
+    EXPECT_EQ(m_Messages.Messages()[0].header, wxS("Question?"));
+    EXPECT_EQ(m_Messages.Messages()[0].text, wxS("Really do it?"));
+    EXPECT_EQ(m_Messages.Messages()[0].style, wxYES | wxNO | wxICON_QUESTION);
     EXPECT_EQ(CDialogMessage::GetOpenCount(), 0);
 }
 
 TEST_F(HostFunctions, APostedMessageIsShownByTheControlWindowWithoutWaiting)
 {
-    ::Test::CommandRecorder commands(m_app.ControlWindow(), true);
+    ::Test::CommandRecorder commands(m_App.ControlWindow(), true);
     EXPECT_EQ(Sorvandine_Message(wxS("Write Error!\nSomething failed."), 0x204, true), 0);
-    EXPECT_TRUE(m_messages.Messages().empty());
-    ASSERT_TRUE(::Test::WaitFor([&] { return !m_messages.Messages().empty(); }, 3000));
-    EXPECT_EQ(m_messages.Messages()[0].kind, wxS("modeless"));
-    EXPECT_EQ(m_messages.Messages()[0].header, wxS("Write Error!"));
-    EXPECT_EQ(m_messages.Messages()[0].text, wxS("Something failed."));
-    EXPECT_EQ(m_messages.Messages()[0].style & 0xF00, wxICON_ERROR);
+    EXPECT_TRUE(m_Messages.Messages().empty());
+    ASSERT_TRUE(::Test::WaitFor([&] { return !m_Messages.Messages().empty(); }, 3000));
+    EXPECT_EQ(m_Messages.Messages()[0].kind, wxS("modeless"));
+    EXPECT_EQ(m_Messages.Messages()[0].header, wxS("Write Error!"));
+    EXPECT_EQ(m_Messages.Messages()[0].text, wxS("Something failed."));
+    EXPECT_EQ(m_Messages.Messages()[0].style & 0xF00, wxICON_ERROR);
     CDialogMessage::CloseAll();
 }
 
 TEST_F(HostFunctions, AWrittenSettingReachesTheSettingsFileThroughTheGuiThread)
 {
-    ScopedSettings settings(m_dir / wxS("settings.ini"));
-    ::Test::CommandRecorder commands(m_app.ControlWindow(), true);
+    ScopedSettings settings(m_Dir / wxS("settings.ini"));
+    ::Test::CommandRecorder commands(m_App.ControlWindow(), true);
     Sorvandine_WriteSetting(wxS("Online/Account"), wxS("Token"), wxS("abc"));
     // Refused on the GUI thread: a ";" inside a part, an empty value.
     Sorvandine_WriteSetting(wxS("Online/Account"), wxS("Other"), wxS("a;b"));
@@ -186,7 +186,7 @@ TEST_F(HostFunctions, AWrittenSettingReachesTheSettingsFileThroughTheGuiThread)
     EXPECT_EQ(settings.Read(wxS("/Online/Account/Token")), wxS("abc"));
     EXPECT_EQ(settings.Read(wxS("/Online/Account/Other")), wxS("<missing>"));
     EXPECT_EQ(settings.Read(wxS("/Online/Account/Empty")), wxS("<missing>"));
-    EXPECT_EQ(m_log.Count("WARNING: The setting doesn't contain all components"), 2);
+    EXPECT_EQ(m_Log.Count("WARNING: The setting doesn't contain all components"), 2);
 }
 
 TEST_F(HostFunctions, FoldersComeAsNewStringsTheCallerDeletes)
@@ -205,7 +205,7 @@ TEST_F(HostFunctions, FoldersComeAsNewStringsTheCallerDeletes)
         delete second;
     }
     std::unique_ptr<wxString> config(Sorvandine_GetPath(8));
-    EXPECT_EQ(*config, m_dir.Path());
+    EXPECT_EQ(*config, m_Dir.Path());
 }
 
 TEST_F(HostFunctions, IdentifiersAndMachineId)
@@ -237,7 +237,7 @@ TEST_F(HostFunctions, StoredPasswordsRoundTripThroughEncodeAndDecode)
             Sorvandine_Decode(stored, encipher);
             EXPECT_EQ(stored, text) << encipher;
         }
-    EXPECT_TRUE(wxFileName::FileExists(m_dir / wxS("randomseed")));
+    EXPECT_TRUE(wxFileName::FileExists(m_Dir / wxS("randomseed")));
     wxString empty;
     Sorvandine_Encode(empty, true);
     EXPECT_EQ(empty, wxS(""));
@@ -247,7 +247,7 @@ TEST_F(HostFunctions, StoredPasswordsRoundTripThroughEncodeAndDecode)
 
 TEST_F(HostFunctions, ProxyParametersComeFromTheSettingsWithThePasswordStillEncoded)
 {
-    CConfig& config = m_app.Config();
+    CConfig& config = m_App.Config();
     config.ProxyServer = wxS("proxy.example:3128");
     config.ProxyUser = wxS("alice");
     config.ProxyPassword = wxS("typed secret");
@@ -307,7 +307,7 @@ TEST_F(HostFunctions, APluginThreadGetsTheProxySettingsOfTheLastChangeWhole)
 {
     const ProxySet first{L"first.example:3128", L"first", 0, false};
     const ProxySet second{L"second.example:1080", L"second", 2, true};
-    CConfig& config = m_app.Config();
+    CConfig& config = m_App.Config();
     SetProxy(config, first);
     config.WriteSettings(false);
     EXPECT_TRUE(Is(OnPluginThread(), first));
@@ -347,25 +347,25 @@ namespace
 class FileDialogDriver : public wxModalDialogHook
 {
 public:
-    FileDialogDriver(int button, const wxString& path) : m_button(button), m_path(path)
+    FileDialogDriver(int button, const wxString& path) : m_Button(button), m_Path(path)
     {
         Register();
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (!m_dialog || !m_dialog->IsModal()) return;
-            if (!m_looked)
+        m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (!m_Dialog || !m_Dialog->IsModal()) return;
+            if (!m_Looked)
             {
-                m_looked = true;
-                wildcard = m_dialog->GetWildcard();
-                message = m_dialog->GetMessage();
-                style = m_dialog->GetWindowStyle();
-                if (!m_path.empty()) m_dialog->SetPath(m_path);
+                m_Looked = true;
+                wildcard = m_Dialog->GetWildcard();
+                message = m_Dialog->GetMessage();
+                style = m_Dialog->GetWindowStyle();
+                if (!m_Path.empty()) m_Dialog->SetPath(m_Path);
             }
             // The native dialog selects a file once it has read its folder, a few ticks later.
-            if (!m_path.empty() && m_dialog->GetPath() != m_path && ++m_ticks < 100) return;
-            m_timer.Stop();
-            m_dialog->EndModal(m_button);
+            if (!m_Path.empty() && m_Dialog->GetPath() != m_Path && ++m_Ticks < 100) return;
+            m_Timer.Stop();
+            m_Dialog->EndModal(m_Button);
         });
-        m_timer.Start(50);
+        m_Timer.Start(50);
     }
     ~FileDialogDriver() override { Unregister(); }
 
@@ -375,18 +375,18 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
-        m_dialog = dynamic_cast<wxFileDialog*>(dialog);
+        m_Dialog = dynamic_cast<wxFileDialog*>(dialog);
         return wxID_NONE; // shown as usual
     }
-    void Exit(wxDialog*) override { m_dialog = nullptr; }
+    void Exit(wxDialog*) override { m_Dialog = nullptr; }
 
 private:
-    int m_button;
-    wxString m_path;
-    wxFileDialog* m_dialog = nullptr;
-    bool m_looked = false;
-    int m_ticks = 0;
-    wxTimer m_timer;
+    int m_Button;
+    wxString m_Path;
+    wxFileDialog* m_Dialog = nullptr;
+    bool m_Looked = false;
+    int m_Ticks = 0;
+    wxTimer m_Timer;
 };
 } // namespace
 
@@ -403,7 +403,7 @@ TEST_F(HostFunctions, TheFileDialogOffersTheGivenFilterAndCancellingGivesNull)
 
 TEST_F(HostFunctions, TheFileDialogGivesTheChosenPath)
 {
-    const wxString file = m_dir / wxS("chosen.ics");
+    const wxString file = m_Dir / wxS("chosen.ics");
     ::Test::WriteFile(file, "x");
     FileDialogDriver driver(wxID_OK, file);
     std::unique_ptr<wxString> chosen(Sorvandine_ShowFileDialog(nullptr, wxFD_OPEN, L"All files (*)|*"));

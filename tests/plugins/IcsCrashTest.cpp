@@ -88,24 +88,24 @@ public:
         const std::string path = Text(file);
         char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(plugin.c_str()),
                         const_cast<char*>(path.c_str()), nullptr};
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv, environ) != 0) m_pid = -1;
+        if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv, environ) != 0) m_Pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(input[0]);
         close(output[1]);
-        m_input = input[1];
-        m_output = output[0];
+        m_Input = input[1];
+        m_Output = output[0];
     }
     ~SaverHost()
     {
-        close(m_input); // the helper ends at the end of its input
-        close(m_output);
-        if (m_pid > 0) waitpid(m_pid, nullptr, 0);
+        close(m_Input); // the helper ends at the end of its input
+        close(m_Output);
+        if (m_Pid > 0) waitpid(m_Pid, nullptr, 0);
     }
-    bool IsRunning() const { return m_pid > 0; }
+    bool IsRunning() const { return m_Pid > 0; }
     /// Asks for a child that saves from version first on; its pid once it is ready, or -1.
     pid_t StartChild(int first)
     {
-        if (write(m_input, &first, sizeof first) != sizeof first) return -1;
+        if (write(m_Input, &first, sizeof first) != sizeof first) return -1;
         int ready[2];
         if (!Read(ready[0]) || ready[0] != READY || !Read(ready[1])) return -1;
         return ready[1];
@@ -131,11 +131,11 @@ public:
     }
 
 private:
-    bool Read(int& value) { return read(m_output, &value, sizeof value) == sizeof value; }
+    bool Read(int& value) { return read(m_Output, &value, sizeof value) == sizeof value; }
 
-    pid_t m_pid = -1;
-    int m_input = -1;
-    int m_output = -1;
+    pid_t m_Pid = -1;
+    int m_Input = -1;
+    int m_Output = -1;
 };
 
 /// The test's calendar lives in memory (tmpfs) when the machine has one: the property under test is
@@ -147,27 +147,27 @@ protected:
     {
         HandlerTest::SetUp();
         char pattern[] = "/dev/shm/sorvandine-crashXXXXXX";
-        if (mkdtemp(pattern)) m_memoryDir = wxString::FromUTF8(pattern);
-        m_calendar = m_memoryDir.empty() ? m_file : m_memoryDir + wxS("/calendar.ics");
+        if (mkdtemp(pattern)) m_MemoryDir = wxString::FromUTF8(pattern);
+        m_Calendar = m_MemoryDir.empty() ? m_File : m_MemoryDir + wxS("/calendar.ics");
     }
     void TearDown() override
     {
-        if (!m_memoryDir.empty()) wxFileName::Rmdir(m_memoryDir, wxPATH_RMDIR_RECURSIVE);
+        if (!m_MemoryDir.empty()) wxFileName::Rmdir(m_MemoryDir, wxPATH_RMDIR_RECURSIVE);
     }
-    wxString m_memoryDir;
-    wxString m_calendar;
+    wxString m_MemoryDir;
+    wxString m_Calendar;
 };
 } // namespace
 
 TEST_F(IcsCrash, AKillAtAnyMomentLeavesTheOldOrTheNewCalendarWhole)
 {
-    ::Test::WriteFile(m_calendar, CalendarText(0));
+    ::Test::WriteFile(m_Calendar, CalendarText(0));
     // The kill comes up to maxDelay after the child is ready. The bound follows the children's pace,
     // so that kills land anywhere in a save, about as often in a child's first save as after it.
     std::mt19937 random(20240305);
     double maxDelay = 2000; // microseconds
 
-    SaverHost saver(m_calendar);
+    SaverHost saver(m_Calendar);
     ASSERT_TRUE(saver.IsRunning());
     int current = 0; // the version the file holds
     int killedInFirstSave = 0, killedLater = 0;
@@ -185,7 +185,7 @@ TEST_F(IcsCrash, AKillAtAnyMomentLeavesTheOldOrTheNewCalendarWhole)
 
         // The last save the child finished, or the one it was in the middle of.
         std::string problem;
-        const int found = VersionOf(m_calendar, problem);
+        const int found = VersionOf(m_Calendar, problem);
         ASSERT_TRUE(found == finished || found == finished + 1)
             << "round " << round << ": found " << found << " after " << finished << " " << problem;
         if (finished == current)

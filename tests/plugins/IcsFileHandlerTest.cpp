@@ -90,7 +90,7 @@ protected:
     /// The pending store entry's SUMMARY ("<none>" when the UID is not queued).
     std::string PendingSummary(const char* uid)
     {
-        const ComponentEntry* entry = m_app.Store().FindPending(wxString::FromUTF8(uid));
+        const ComponentEntry* entry = m_App.Store().FindPending(wxString::FromUTF8(uid));
         return entry ? Value(entry->component, "SUMMARY") : "<none>";
     }
 };
@@ -98,46 +98,46 @@ protected:
 
 TEST_F(IcsFileHandler, ReloadHandsEveryEventAndTodoOfEveryCalendarToTheStore)
 {
-    ::Test::WriteFile(m_file, FixtureText());
-    auto handler = Handler(L"Work", m_file);
+    ::Test::WriteFile(m_File, FixtureText());
+    auto handler = Handler(L"Work", m_File);
     handler->Reload();
 
     // The series, the to-do and the event of the second calendar; the store refuses the overridden
     // occurrence; the zone and the journal are not items.
-    EXPECT_EQ(m_app.Store().GetPendingCount(), 3u);
+    EXPECT_EQ(m_App.Store().GetPendingCount(), 3u);
     EXPECT_EQ(PendingSummary("series"), "Stand-up");
     EXPECT_EQ(PendingSummary("todo"), "Taxes");
     EXPECT_EQ(PendingSummary("second"), "Lunch");
     EXPECT_EQ(PendingSummary("journal"), "<none>");
-    const ComponentEntry* todo = m_app.Store().FindPending(wxS("todo"));
+    const ComponentEntry* todo = m_App.Store().FindPending(wxS("todo"));
     ASSERT_NE(todo, nullptr);
     EXPECT_EQ(todo->calendars.size(), 1u);
     EXPECT_EQ(todo->calendars[0], handler.get());
     EXPECT_EQ(todo->mode, 0);
     EXPECT_EQ(Value(todo->component, "X-ELSEWHERE-FLAG"), "kept");
-    EXPECT_TRUE(m_log.Has("Work: Read 3 VEVENTs and 1 VTODOs from file \"" + Text(m_file) + "\""));
+    EXPECT_TRUE(m_Log.Has("Work: Read 3 VEVENTs and 1 VTODOs from file \"" + Text(m_File) + "\""));
     // Reading writes nothing.
-    EXPECT_EQ(::Test::ReadFile(m_file), FixtureText());
+    EXPECT_EQ(::Test::ReadFile(m_File), FixtureText());
 }
 
 TEST_F(IcsFileHandler, ReloadOfAMissingFileWarnsAndHandsNothing)
 {
-    auto handler = Handler(L"Work", m_file);
+    auto handler = Handler(L"Work", m_File);
     handler->Reload();
-    EXPECT_EQ(m_app.Store().GetPendingCount(), 0u);
-    EXPECT_TRUE(m_log.Has("WARNING: Work: The file \"" + Text(m_file) + "\" does not exist.")) << m_log.Text();
-    EXPECT_FALSE(wxFileName::FileExists(m_file));
+    EXPECT_EQ(m_App.Store().GetPendingCount(), 0u);
+    EXPECT_TRUE(m_Log.Has("WARNING: Work: The file \"" + Text(m_File) + "\" does not exist.")) << m_Log.Text();
+    EXPECT_FALSE(wxFileName::FileExists(m_File));
 }
 
 TEST_F(IcsFileHandler, AnItemIsReplacedInTheCalendarThatHoldsItAndEverythingElseIsKept)
 {
-    ::Test::WriteFile(m_file, FixtureText());
-    ::Test::WriteFile(m_dir / wxS("fixture.ics"), FixtureText());
-    auto handler = Handler(L"Work", m_file);
+    ::Test::WriteFile(m_File, FixtureText());
+    ::Test::WriteFile(m_Dir / wxS("fixture.ics"), FixtureText());
+    auto handler = Handler(L"Work", m_File);
     auto lunch = Make("VEVENT", "UID:second\nDTSTAMP:20240102T000000Z\nDTSTART:20240305T130000Z\nSUMMARY:Late lunch");
     handler->AddComponents(List({lunch.get()}));
 
-    ComponentPtr root = ParseFile(m_file);
+    ComponentPtr root = ParseFile(m_File);
     const auto calendars = Calendars(root.get());
     ASSERT_EQ(calendars.size(), 2u);
     EXPECT_EQ(Describe(Children(calendars[0])),
@@ -151,18 +151,18 @@ TEST_F(IcsFileHandler, AnItemIsReplacedInTheCalendarThatHoldsItAndEverythingElse
     EXPECT_EQ(Value(calendars[0], "PRODID"), "-//Elsewhere//Calendar 1//EN");
     EXPECT_EQ(Value(calendars[1], "X-WR-CALNAME"), "");
     // The parse errors libical recorded in the first calendar are not written.
-    EXPECT_NE(Value(Children(Calendars(ParseFile(m_dir / wxS("fixture.ics")).get())[0])[3], "X-LIC-ERROR"), "");
-    EXPECT_EQ(::Test::ReadFile(m_file).find("X-LIC-ERROR"), std::string::npos);
-    EXPECT_FALSE(wxFileName::Exists(m_file + wxS("-bak")));
+    EXPECT_NE(Value(Children(Calendars(ParseFile(m_Dir / wxS("fixture.ics")).get())[0])[3], "X-LIC-ERROR"), "");
+    EXPECT_EQ(::Test::ReadFile(m_File).find("X-LIC-ERROR"), std::string::npos);
+    EXPECT_FALSE(wxFileName::Exists(m_File + wxS("-bak")));
     // The host's item is left as it was.
     EXPECT_EQ(Value(lunch.get(), "SUMMARY"), "Late lunch");
-    EXPECT_TRUE(m_messages.Messages().empty());
+    EXPECT_TRUE(m_Messages.Messages().empty());
 }
 
 TEST_F(IcsFileHandler, EditingASeriesKeepsItsOverriddenOccurrences)
 {
-    ::Test::WriteFile(m_file, FixtureText());
-    auto handler = Handler(L"Work", m_file);
+    ::Test::WriteFile(m_File, FixtureText());
+    auto handler = Handler(L"Work", m_File);
     for (const char* summary : {"Daily stand-up", "Stand-up again"})
     {
         auto series = Make("VEVENT", std::string("UID:series\nDTSTAMP:20240102T000000Z\n"
@@ -170,7 +170,7 @@ TEST_F(IcsFileHandler, EditingASeriesKeepsItsOverriddenOccurrences)
                                                  "RRULE:FREQ=DAILY;COUNT=20\nSUMMARY:") + summary);
         handler->AddComponents(List({series.get()}));
 
-        ComponentPtr root = ParseFile(m_file);
+        ComponentPtr root = ParseFile(m_File);
         const auto calendars = Calendars(root.get());
         ASSERT_EQ(calendars.size(), 2u);
         EXPECT_EQ(Describe(Children(calendars[0], ICAL_VEVENT_COMPONENT)),
@@ -180,12 +180,12 @@ TEST_F(IcsFileHandler, EditingASeriesKeepsItsOverriddenOccurrences)
 
 TEST_F(IcsFileHandler, AnUnknownItemGoesToTheFirstCalendar)
 {
-    ::Test::WriteFile(m_file, FixtureText());
-    auto handler = Handler(L"Work", m_file);
+    ::Test::WriteFile(m_File, FixtureText());
+    auto handler = Handler(L"Work", m_File);
     auto fresh = Make("VTODO", "UID:fresh\nDTSTAMP:20240102T000000Z\nSUMMARY:New task");
     handler->AddComponents(List({fresh.get()}));
 
-    ComponentPtr root = ParseFile(m_file);
+    ComponentPtr root = ParseFile(m_File);
     const auto calendars = Calendars(root.get());
     ASSERT_EQ(calendars.size(), 2u);
     EXPECT_EQ(Describe(Children(calendars[0])).back(), "VTODO:fresh/New task");
@@ -194,28 +194,28 @@ TEST_F(IcsFileHandler, AnUnknownItemGoesToTheFirstCalendar)
 
 TEST_F(IcsFileHandler, RemovingAnItemDeletesTheSeriesWithItsOccurrencesAndNamesNothing)
 {
-    ::Test::WriteFile(m_file, FixtureText());
-    auto handler = Handler(L"Work", m_file);
+    ::Test::WriteFile(m_File, FixtureText());
+    auto handler = Handler(L"Work", m_File);
     auto series = Make("VEVENT", "UID:series");
     auto todo = Make("VTODO", "UID:todo");
     handler->RemoveComponents(List({series.get(), todo.get()}));
 
-    ComponentPtr root = ParseFile(m_file);
+    ComponentPtr root = ParseFile(m_File);
     const auto calendars = Calendars(root.get());
     ASSERT_EQ(calendars.size(), 2u);
     EXPECT_EQ(Describe(Children(calendars[0])), (std::vector<std::string>{"VTIMEZONE:/", "VJOURNAL:journal/Notes"}));
     EXPECT_EQ(Describe(Children(calendars[1])), (std::vector<std::string>{"VEVENT:second/Lunch"}));
     EXPECT_EQ(Value(calendars[0], "X-WR-CALNAME"), "Somebody else's");
-    EXPECT_FALSE(wxFileName::Exists(m_file + wxS("-bak")));
+    EXPECT_FALSE(wxFileName::Exists(m_File + wxS("-bak")));
 }
 
 TEST_F(IcsFileHandler, AnEmptyListRewritesTheSameContent)
 {
-    ::Test::WriteFile(m_file, FixtureText());
-    ComponentPtr before = ParseFile(m_file);
-    auto handler = Handler(L"Work", m_file);
+    ::Test::WriteFile(m_File, FixtureText());
+    ComponentPtr before = ParseFile(m_File);
+    auto handler = Handler(L"Work", m_File);
     handler->AddComponents(wxArrayPtrVoid());
-    ComponentPtr after = ParseFile(m_file);
+    ComponentPtr after = ParseFile(m_File);
     ASSERT_NE(after, nullptr);
     EXPECT_STREQ(icalcomponent_as_ical_string(after.get()), icalcomponent_as_ical_string(before.get()));
 }
@@ -223,12 +223,12 @@ TEST_F(IcsFileHandler, AnEmptyListRewritesTheSameContent)
 TEST_F(IcsFileHandler, TheFirstWriteCreatesTheFileWithTheHeaderAndCalendarName)
 {
     // A working copy left over from some earlier failure is not taken for the calendar.
-    ::Test::WriteFile(m_file + wxS("-bak"), Lines("BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:stale\nEND:VEVENT\nEND:VCALENDAR\n"));
-    auto handler = Handler(L"Work", m_file);
+    ::Test::WriteFile(m_File + wxS("-bak"), Lines("BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:stale\nEND:VEVENT\nEND:VCALENDAR\n"));
+    auto handler = Handler(L"Work", m_File);
     auto fresh = Make("VEVENT", "UID:fresh\nDTSTAMP:20240102T000000Z\nDTSTART:20240305T120000Z\nSUMMARY:Fresh");
     handler->AddComponents(List({fresh.get()}));
 
-    ComponentPtr root = ParseFile(m_file);
+    ComponentPtr root = ParseFile(m_File);
     const auto calendars = Calendars(root.get());
     ASSERT_EQ(calendars.size(), 1u);
     EXPECT_EQ(PropertyNames(calendars[0]), (std::vector<std::string>{"PRODID", "VERSION", "METHOD", "X-WR-CALNAME"}));
@@ -237,7 +237,7 @@ TEST_F(IcsFileHandler, TheFirstWriteCreatesTheFileWithTheHeaderAndCalendarName)
     EXPECT_EQ(Value(calendars[0], "METHOD"), "PUBLISH");
     EXPECT_EQ(Value(calendars[0], "X-WR-CALNAME"), "Work");
     EXPECT_EQ(Describe(Children(calendars[0])), (std::vector<std::string>{"VEVENT:fresh/Fresh"}));
-    EXPECT_FALSE(wxFileName::Exists(m_file + wxS("-bak")));
+    EXPECT_FALSE(wxFileName::Exists(m_File + wxS("-bak")));
 }
 
 TEST_F(IcsFileHandler, ARelativeFileNameLivesInTheConfigurationFolder)
@@ -245,7 +245,7 @@ TEST_F(IcsFileHandler, ARelativeFileNameLivesInTheConfigurationFolder)
     auto handler = Handler(L"Default", wxS("sub/../Default.ics"));
     auto fresh = Make("VTODO", "UID:fresh\nDTSTAMP:20240102T000000Z\nSUMMARY:Fresh");
     handler->AddComponents(List({fresh.get()}));
-    EXPECT_TRUE(wxFileName::FileExists(m_dir / wxS("Default.ics")));
+    EXPECT_TRUE(wxFileName::FileExists(m_Dir / wxS("Default.ics")));
     EXPECT_EQ(handler->GetLocation(), wxS("sub/../Default.ics"));
     handler->Reload();
     EXPECT_EQ(PendingSummary("fresh"), "Fresh");
@@ -254,7 +254,7 @@ TEST_F(IcsFileHandler, ARelativeFileNameLivesInTheConfigurationFolder)
 TEST_F(IcsFileHandler, AFailedWriteShowsTheMessageAndLeavesTheFileAsItWas)
 {
     // The file is configured by a relative name: the messages show that name or the full path.
-    ::Test::WriteFile(m_file, FixtureText());
+    ::Test::WriteFile(m_File, FixtureText());
     auto handler = Handler(L"Work", wxS("calendar.ics"));
     const std::string longText(4000, 'x');
     auto big = Make("VEVENT", "UID:big\nDTSTAMP:20240102T000000Z\nDESCRIPTION:" + longText);
@@ -271,29 +271,29 @@ TEST_F(IcsFileHandler, AFailedWriteShowsTheMessageAndLeavesTheFileAsItWas)
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, previousHandler);
 
-        EXPECT_EQ(::Test::ReadFile(m_file), FixtureText());
-        EXPECT_FALSE(wxFileName::Exists(m_file + wxS("-bak")));
-        ASSERT_EQ(m_messages.Messages().size(), 1u);
-        EXPECT_EQ(m_messages.Messages()[0].header, wxS("Write Error!"));
-        EXPECT_EQ(m_messages.Messages()[0].text, wxS("Unable to open file \"calendar.ics\" for writing."));
-        EXPECT_EQ(m_messages.Messages()[0].style & 0xF00, wxICON_ERROR);
+        EXPECT_EQ(::Test::ReadFile(m_File), FixtureText());
+        EXPECT_FALSE(wxFileName::Exists(m_File + wxS("-bak")));
+        ASSERT_EQ(m_Messages.Messages().size(), 1u);
+        EXPECT_EQ(m_Messages.Messages()[0].header, wxS("Write Error!"));
+        EXPECT_EQ(m_Messages.Messages()[0].text, wxS("Unable to open file \"calendar.ics\" for writing."));
+        EXPECT_EQ(m_Messages.Messages()[0].style & 0xF00, wxICON_ERROR);
     }
     {
         SCOPED_TRACE("no working copy can be made");
-        ASSERT_TRUE(wxFileName::Mkdir(m_file + wxS("-bak")));
+        ASSERT_TRUE(wxFileName::Mkdir(m_File + wxS("-bak")));
         handler->AddComponents(List({big.get()}));
-        EXPECT_EQ(::Test::ReadFile(m_file), FixtureText());
-        EXPECT_EQ(m_messages.Messages().size(), 1u); // shown without waiting, through the control window
-        ASSERT_TRUE(::Test::WaitFor([&] { return m_commands.Count(ID_CMD_MESSAGE) == 1; }, 3000));
-        const ::Test::RecordedCommand message = m_commands.Commands()[0];
-        EXPECT_EQ(message.text, wxS("Write Error!\nUnable to make a temporary copy of the file \"") + m_file + wxS("\"."));
+        EXPECT_EQ(::Test::ReadFile(m_File), FixtureText());
+        EXPECT_EQ(m_Messages.Messages().size(), 1u); // shown without waiting, through the control window
+        ASSERT_TRUE(::Test::WaitFor([&] { return m_Commands.Count(ID_CMD_MESSAGE) == 1; }, 3000));
+        const ::Test::RecordedCommand message = m_Commands.Commands()[0];
+        EXPECT_EQ(message.text, wxS("Write Error!\nUnable to make a temporary copy of the file \"") + m_File + wxS("\"."));
         EXPECT_EQ(message.extra, 0x204);
     }
 }
 
 TEST_F(IcsFileHandler, ImportGivesEveryItemAUid)
 {
-    const wxString source = m_dir / wxS("import.vcs");
+    const wxString source = m_Dir / wxS("import.vcs");
     ::Test::WriteFile(source, Lines(R"(BEGIN:VCALENDAR
 VERSION:2.0
 BEGIN:VEVENT
@@ -326,13 +326,13 @@ END:VCALENDAR
     EXPECT_TRUE(guid.Matches(wxString::FromUTF8(Value(items[1].get(), "UID")))) << Value(items[1].get(), "UID");
     EXPECT_NE(Value(items[0].get(), "UID"), Value(items[1].get(), "UID"));
     EXPECT_EQ(Value(items[2].get(), "UID"), "kept");
-    EXPECT_EQ(m_log.Count("ERROR: : The item doesn't contain UID so a new one will be created."), 2);
+    EXPECT_EQ(m_Log.Count("ERROR: : The item doesn't contain UID so a new one will be created."), 2);
     EXPECT_EQ(::Test::ReadFile(source), original);
 
     wxArrayPtrVoid none;
-    EXPECT_FALSE(handler->Import(none, m_dir / wxS("missing.ics")));
+    EXPECT_FALSE(handler->Import(none, m_Dir / wxS("missing.ics")));
     EXPECT_TRUE(none.empty());
-    EXPECT_TRUE(m_log.Has("Unable to open file \"" + Text(m_dir / wxS("missing.ics")) + "\" for reading."));
+    EXPECT_TRUE(m_Log.Has("Unable to open file \"" + Text(m_Dir / wxS("missing.ics")) + "\" for reading."));
 }
 
 TEST_F(IcsFileHandler, ExportWritesCopiesWithoutExtensionProperties)
@@ -341,11 +341,11 @@ TEST_F(IcsFileHandler, ExportWritesCopiesWithoutExtensionProperties)
     auto event = Make("VEVENT", "UID:e\nSUMMARY:Event\nX-SORVANDINE-READONLY:1\nX-SORVANDINE-LASTALARMACK:20240101T000000Z\n"
                                 "X-OTHER:something");
     auto todo = Make("VTODO", "UID:t\nDTSTAMP:20200101T000000Z\nSUMMARY:Task\nX-SORVANDINE-SHOWINCALENDAR:1");
-    ::Test::WriteFile(m_dir / wxS("notes.ics"), "old content");
-    ASSERT_TRUE(handler->Export(List({event.get(), nullptr, todo.get()}), m_dir / wxS("notes")));
+    ::Test::WriteFile(m_Dir / wxS("notes.ics"), "old content");
+    ASSERT_TRUE(handler->Export(List({event.get(), nullptr, todo.get()}), m_Dir / wxS("notes")));
 
-    EXPECT_FALSE(wxFileName::Exists(m_dir / wxS("notes")));
-    ComponentPtr root = ParseFile(m_dir / wxS("notes.ics"));
+    EXPECT_FALSE(wxFileName::Exists(m_Dir / wxS("notes")));
+    ComponentPtr root = ParseFile(m_Dir / wxS("notes.ics"));
     const auto calendars = Calendars(root.get());
     ASSERT_EQ(calendars.size(), 1u);
     EXPECT_EQ(PropertyNames(calendars[0]), (std::vector<std::string>{"PRODID", "VERSION", "METHOD"}));
@@ -360,10 +360,10 @@ TEST_F(IcsFileHandler, ExportWritesCopiesWithoutExtensionProperties)
     EXPECT_EQ(Value(todo.get(), "X-SORVANDINE-SHOWINCALENDAR"), "1");
 
     // A target that cannot be created: the message, asynchronously, and false.
-    EXPECT_FALSE(handler->Export(List({event.get()}), m_dir / wxS("missing/folder/out.ics")));
-    ASSERT_TRUE(::Test::WaitFor([&] { return m_commands.Count(ID_CMD_MESSAGE) == 1; }, 3000));
-    EXPECT_EQ(m_commands.Commands()[0].text,
-              wxS("Write Error!\nUnable to open file \"") + m_dir.Path() + wxS("missing/folder/out.ics\" for writing."));
+    EXPECT_FALSE(handler->Export(List({event.get()}), m_Dir / wxS("missing/folder/out.ics")));
+    ASSERT_TRUE(::Test::WaitFor([&] { return m_Commands.Count(ID_CMD_MESSAGE) == 1; }, 3000));
+    EXPECT_EQ(m_Commands.Commands()[0].text,
+              wxS("Write Error!\nUnable to open file \"") + m_Dir.Path() + wxS("missing/folder/out.ics\" for writing."));
 }
 
 TEST_F(IcsFileHandler, CanImportLooksAtTheLastThreeCharacters)
@@ -378,7 +378,7 @@ TEST_F(IcsFileHandler, CanImportLooksAtTheLastThreeCharacters)
 
 TEST_F(IcsFileHandler, SettingsGoToThePluginsGroupAndComeBack)
 {
-    auto handler = IcsPlugin().Create(&m_settings.Config(), L"Work");
+    auto handler = IcsPlugin().Create(&m_Settings.Config(), L"Work");
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->pluginName, wxS("iCalendar Format"));
     CPluginSetting** settings = handler->GetSettings();
@@ -395,12 +395,12 @@ TEST_F(IcsFileHandler, SettingsGoToThePluginsGroupAndComeBack)
     settings[0]->textValue = wxS("/data/work.ics");
     settings[1]->boolValue = true;
     handler->ApplySettings(settings);
-    EXPECT_EQ(m_settings.Read(wxS("/iCalendar Format/Work/Filename")), wxS("/data/work.ics"));
-    EXPECT_EQ(m_settings.Read(wxS("/iCalendar Format/Work/Monitor")), wxS("1"));
-    EXPECT_EQ(m_settings.Config().GetPath(), wxS("")); // back at the root
+    EXPECT_EQ(m_Settings.Read(wxS("/iCalendar Format/Work/Filename")), wxS("/data/work.ics"));
+    EXPECT_EQ(m_Settings.Read(wxS("/iCalendar Format/Work/Monitor")), wxS("1"));
+    EXPECT_EQ(m_Settings.Config().GetPath(), wxS("")); // back at the root
 
     // A handler made later reads them; a clone copies them with the base fields.
-    auto again = IcsPlugin().Create(&m_settings.Config(), L"Work");
+    auto again = IcsPlugin().Create(&m_Settings.Config(), L"Work");
     EXPECT_EQ(again->GetLocation(), wxS("/data/work.ics"));
     EXPECT_TRUE(again->GetSettings()[1]->boolValue);
     handler->readOnly = true;
@@ -413,10 +413,10 @@ TEST_F(IcsFileHandler, SettingsGoToThePluginsGroupAndComeBack)
     EXPECT_EQ(clone->GetLocation(), wxS("/data/work.ics"));
 
     // Without an id the keys sit directly in the plug-in's group; a null array writes the values held.
-    auto anonymous = IcsPlugin().Create(&m_settings.Config(), L"");
+    auto anonymous = IcsPlugin().Create(&m_Settings.Config(), L"");
     anonymous->ApplySettings(nullptr);
-    EXPECT_EQ(m_settings.Read(wxS("/iCalendar Format/Filename")), wxS(""));
-    EXPECT_EQ(m_settings.Read(wxS("/iCalendar Format/Monitor")), wxS("0"));
+    EXPECT_EQ(m_Settings.Read(wxS("/iCalendar Format/Filename")), wxS(""));
+    EXPECT_EQ(m_Settings.Read(wxS("/iCalendar Format/Monitor")), wxS("0"));
 }
 
 TEST_F(IcsFileHandler, ThePluginDescribesItself)
@@ -426,7 +426,7 @@ TEST_F(IcsFileHandler, ThePluginDescribesItself)
     EXPECT_EQ(plugin.Function<GetPluginVersionFunc>("GetPluginVersion")(), 0x1004004B);
     EXPECT_EQ(plugin.Function<GetPluginSupportFlagsFunc>("GetPluginSupportFlags")(), 0x6F);
     EXPECT_NE(std::wstring(plugin.Function<GetPluginAuthorFunc>("GetPluginAuthor")()), L"");
-    auto handler = Handler(L"Work", m_file);
+    auto handler = Handler(L"Work", m_File);
     EXPECT_EQ(handler->GetImportFilter(), wxS("iCalendar files (*.ics)|*.ics|vCalendar files (*.vcs)|*.vcs"));
     EXPECT_EQ(handler->GetExportFilter(), wxS("iCalendar files (*.ics)|*.ics"));
     EXPECT_TRUE(handler->GetSettingsHelp().StartsWith(wxS("Choose a file for the calendar.\n\n")));

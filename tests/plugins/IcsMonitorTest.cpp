@@ -33,23 +33,23 @@ protected:
     void SetUp() override
     {
         HandlerTest::SetUp();
-        ::Test::WriteFile(m_file, Lines("BEGIN:VCALENDAR\nVERSION:2.0\nEND:VCALENDAR\n"));
+        ::Test::WriteFile(m_File, Lines("BEGIN:VCALENDAR\nVERSION:2.0\nEND:VCALENDAR\n"));
     }
 
     /// Waits until the monitor has logged that it watches the file for the count-th time.
     bool Monitoring(int count)
     {
-        const std::string line = "Work: Monitoring file \"" + Text(m_file) + "\"";
-        return ::Test::WaitFor([&] { return m_log.Count(line) >= count; }, WAIT_MS);
+        const std::string line = "Work: Monitoring file \"" + Text(m_File) + "\"";
+        return ::Test::WaitFor([&] { return m_Log.Count(line) >= count; }, WAIT_MS);
     }
 
     /// Reloads asked for so far, once the count-th one came and a further one had time to follow.
     size_t ReloadsAfter(size_t count)
     {
-        ::Test::WaitFor([&] { return m_commands.Count(ID_CMD_RELOAD_COMPONENTS) >= count; }, WAIT_MS);
+        ::Test::WaitFor([&] { return m_Commands.Count(ID_CMD_RELOAD_COMPONENTS) >= count; }, WAIT_MS);
         std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
         ::Test::WaitFor([] { return false; }, 50); // deliver whatever was posted meanwhile
-        return m_commands.Count(ID_CMD_RELOAD_COMPONENTS);
+        return m_Commands.Count(ID_CMD_RELOAD_COMPONENTS);
     }
 
     ComponentPtr Item(const std::string& uid)
@@ -61,13 +61,13 @@ protected:
 
 TEST_F(IcsMonitor, AnOutsideChangeAsksForOneReloadAndOwnWritesForNone)
 {
-    auto handler = Handler(L"Work", m_file, true);
+    auto handler = Handler(L"Work", m_File, true);
     handler->Start(0);
     ASSERT_TRUE(Monitoring(1));
 
-    Append(m_file, Lines("X-OUTSIDE:1\n"));
+    Append(m_File, Lines("X-OUTSIDE:1\n"));
     EXPECT_EQ(ReloadsAfter(1), 1u);
-    const ::Test::RecordedCommand reload = m_commands.Commands().at(0);
+    const ::Test::RecordedCommand reload = m_Commands.Commands().at(0);
     EXPECT_EQ(reload.text, wxS("Work"));
     EXPECT_TRUE(reload.onGuiThread);
 
@@ -78,66 +78,66 @@ TEST_F(IcsMonitor, AnOutsideChangeAsksForOneReloadAndOwnWritesForNone)
     handler->AddComponents(List({second.get(), first.get()}));
     handler->RemoveComponents(List({first.get()}));
     std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
-    Append(m_file, Lines("X-OUTSIDE:2\n"));
+    Append(m_File, Lines("X-OUTSIDE:2\n"));
     EXPECT_EQ(ReloadsAfter(2), 2u);
 }
 
 TEST_F(IcsMonitor, SwitchingTheCalendarOffStopsTheMonitorAndOnStartsANewOne)
 {
-    auto handler = Handler(L"Work", m_file, true);
+    auto handler = Handler(L"Work", m_File, true);
     handler->SetEnabled(false);
     handler->Start(0);
     // Not started while the calendar is off.
     std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
-    EXPECT_EQ(m_log.Count("Monitoring file"), 0);
+    EXPECT_EQ(m_Log.Count("Monitoring file"), 0);
 
     handler->SetEnabled(true);
     ASSERT_TRUE(Monitoring(1));
     handler->SetEnabled(false);
-    EXPECT_EQ(m_log.Count("Work: Stopped monitoring file \"" + Text(m_file) + "\""), 1);
-    Append(m_file, Lines("X-OUTSIDE:1\n"));
+    EXPECT_EQ(m_Log.Count("Work: Stopped monitoring file \"" + Text(m_File) + "\""), 1);
+    Append(m_File, Lines("X-OUTSIDE:1\n"));
     std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
     ::Test::WaitFor([] { return false; }, 50);
-    EXPECT_EQ(m_commands.Count(ID_CMD_RELOAD_COMPONENTS), 0u);
+    EXPECT_EQ(m_Commands.Count(ID_CMD_RELOAD_COMPONENTS), 0u);
 
     handler->SetEnabled(true);
     ASSERT_TRUE(Monitoring(2));
-    Append(m_file, Lines("X-OUTSIDE:2\n"));
+    Append(m_File, Lines("X-OUTSIDE:2\n"));
     EXPECT_EQ(ReloadsAfter(1), 1u);
 
     // Deleting the handler stops its monitor.
     handler.reset();
-    EXPECT_EQ(m_log.Count("Work: Stopped monitoring file \"" + Text(m_file) + "\""), 2);
+    EXPECT_EQ(m_Log.Count("Work: Stopped monitoring file \"" + Text(m_File) + "\""), 2);
 }
 
 TEST_F(IcsMonitor, AFileWithoutMonitorSettingIsNotWatched)
 {
-    auto handler = Handler(L"Work", m_file, false);
+    auto handler = Handler(L"Work", m_File, false);
     handler->Start(0);
-    Append(m_file, Lines("X-OUTSIDE:1\n"));
+    Append(m_File, Lines("X-OUTSIDE:1\n"));
     std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
     ::Test::WaitFor([] { return false; }, 50);
-    EXPECT_EQ(m_commands.Count(ID_CMD_RELOAD_COMPONENTS), 0u);
-    EXPECT_EQ(m_log.Count("Monitoring file"), 0);
+    EXPECT_EQ(m_Commands.Count(ID_CMD_RELOAD_COMPONENTS), 0u);
+    EXPECT_EQ(m_Log.Count("Monitoring file"), 0);
 }
 
 TEST_F(IcsMonitor, AWriteThatCouldNotCopyTheFileKeepsTheMonitorHeldUntilTheNextGoodWrite)
 {
-    auto handler = Handler(L"Work", m_file, true);
+    auto handler = Handler(L"Work", m_File, true);
     handler->Start(0);
     ASSERT_TRUE(Monitoring(1));
 
-    ASSERT_TRUE(wxFileName::Mkdir(m_file + wxS("-bak")));
+    ASSERT_TRUE(wxFileName::Mkdir(m_File + wxS("-bak")));
     auto item = Item("item");
     handler->AddComponents(List({item.get()}));
-    ASSERT_TRUE(::Test::WaitFor([&] { return m_commands.Count(ID_CMD_MESSAGE) == 1; }, WAIT_MS));
-    Append(m_file, Lines("X-OUTSIDE:1\n"));
+    ASSERT_TRUE(::Test::WaitFor([&] { return m_Commands.Count(ID_CMD_MESSAGE) == 1; }, WAIT_MS));
+    Append(m_File, Lines("X-OUTSIDE:1\n"));
     std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
     ::Test::WaitFor([] { return false; }, 50);
-    EXPECT_EQ(m_commands.Count(ID_CMD_RELOAD_COMPONENTS), 0u);
+    EXPECT_EQ(m_Commands.Count(ID_CMD_RELOAD_COMPONENTS), 0u);
 
-    ASSERT_TRUE(wxFileName::Rmdir(m_file + wxS("-bak")));
+    ASSERT_TRUE(wxFileName::Rmdir(m_File + wxS("-bak")));
     handler->AddComponents(List({item.get()}));
-    Append(m_file, Lines("X-OUTSIDE:2\n"));
+    Append(m_File, Lines("X-OUTSIDE:2\n"));
     EXPECT_EQ(ReloadsAfter(1), 1u);
 }

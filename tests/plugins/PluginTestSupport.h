@@ -28,24 +28,24 @@ namespace PluginTest
 class LoadedPlugin
 {
 public:
-    explicit LoadedPlugin(const wxString& fileName) : m_path(::Test::ProgramDir() + wxS("plugins/") + fileName)
+    explicit LoadedPlugin(const wxString& fileName) : m_Path(::Test::ProgramDir() + wxS("plugins/") + fileName)
     {
         wxLogNull quiet;
-        m_library.Load(m_path, wxDL_NOW | wxDL_VERBATIM | wxDL_QUIET);
+        m_Library.Load(m_Path, wxDL_NOW | wxDL_VERBATIM | wxDL_QUIET);
         if (auto initialize = Function<InitializeFunc>("Initialize")) initialize(wxEmptyString, nullptr);
     }
     ~LoadedPlugin()
     {
         if (auto uninitialize = Function<UninitializeFunc>("Uninitialize")) uninitialize();
-        if (m_library.IsLoaded()) m_library.Unload();
+        if (m_Library.IsLoaded()) m_Library.Unload();
     }
-    bool IsLoaded() const { return m_library.IsLoaded(); }
-    const wxString& Path() const { return m_path; }
+    bool IsLoaded() const { return m_Library.IsLoaded(); }
+    const wxString& Path() const { return m_Path; }
 
     template <typename Func> Func Function(const char* name)
     {
-        if (!m_library.IsLoaded() || !m_library.HasSymbol(name)) return nullptr;
-        return reinterpret_cast<Func>(m_library.GetSymbol(name));
+        if (!m_Library.IsLoaded() || !m_Library.HasSymbol(name)) return nullptr;
+        return reinterpret_cast<Func>(m_Library.GetSymbol(name));
     }
 
     /// A new handler of the plug-in (owned by the caller), or null.
@@ -56,8 +56,8 @@ public:
     }
 
 private:
-    wxString m_path;
-    wxDynamicLibrary m_library;
+    wxString m_Path;
+    wxDynamicLibrary m_Library;
 };
 
 /// The iCalendar plug-in, loaded once for a whole test program.
@@ -73,22 +73,22 @@ class ScopedSettings
 {
 public:
     explicit ScopedSettings(const wxString& path)
-        : m_config(new wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE)),
-          m_previous(wxConfigBase::Set(m_config))
+        : m_Config(new wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE)),
+          m_Previous(wxConfigBase::Set(m_Config))
     {
     }
     ~ScopedSettings()
     {
-        wxConfigBase::Set(m_previous);
-        delete m_config;
+        wxConfigBase::Set(m_Previous);
+        delete m_Config;
     }
-    wxFileConfig& Config() { return *m_config; }
+    wxFileConfig& Config() { return *m_Config; }
     /// The value at an absolute key path, or "<missing>".
-    wxString Read(const wxString& key) const { return m_config->Read(key, wxS("<missing>")); }
+    wxString Read(const wxString& key) const { return m_Config->Read(key, wxS("<missing>")); }
 
 private:
-    wxFileConfig* m_config;
-    wxConfigBase* m_previous;
+    wxFileConfig* m_Config;
+    wxConfigBase* m_Previous;
 };
 
 /// Collects the program's log lines (every level) written during the scope.
@@ -233,19 +233,19 @@ protected:
     /// A handler of the plug-in for the calendar id with the file (and Monitor) configured.
     std::unique_ptr<CCalendarHandler> Handler(const wchar_t* id, const wxString& file, bool monitor = false)
     {
-        auto handler = IcsPlugin().Create(&m_settings.Config(), id);
+        auto handler = IcsPlugin().Create(&m_Settings.Config(), id);
         EXPECT_NE(handler, nullptr);
         if (handler) Configure(*handler, file, monitor);
         return handler;
     }
 
-    ::Test::TempDir m_dir;
-    ScopedSettings m_settings{m_dir / wxS("settings.ini")};
-    ::Test::ScopedConfigFolder m_configFolder{m_dir.Path()};
-    ::Test::ScopedAppObjects m_app;
-    ::Test::CommandRecorder m_commands{m_app.ControlWindow()};
-    ::Test::MessageRecorder m_messages;
-    LogCapture m_log;
-    const wxString m_file = m_dir / wxS("calendar.ics");
+    ::Test::TempDir m_Dir;
+    ScopedSettings m_Settings{m_Dir / wxS("settings.ini")};
+    ::Test::ScopedConfigFolder m_ConfigFolder{m_Dir.Path()};
+    ::Test::ScopedAppObjects m_App;
+    ::Test::CommandRecorder m_Commands{m_App.ControlWindow()};
+    ::Test::MessageRecorder m_Messages;
+    LogCapture m_Log;
+    const wxString m_File = m_Dir / wxS("calendar.ics");
 };
 } // namespace PluginTest

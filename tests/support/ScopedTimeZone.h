@@ -20,15 +20,15 @@ public:
     explicit ScopedTimeZone(const char* zone)
     {
         const char* previous = std::getenv("TZ");
-        m_hadPrevious = previous != nullptr;
-        if (previous) m_previous = previous;
+        m_HadPrevious = previous != nullptr;
+        if (previous) m_Previous = previous;
         setenv("TZ", zone, 1);
         tzset();
     }
     ~ScopedTimeZone()
     {
-        if (m_hadPrevious)
-            setenv("TZ", m_previous.c_str(), 1);
+        if (m_HadPrevious)
+            setenv("TZ", m_Previous.c_str(), 1);
         else
             unsetenv("TZ");
         tzset();
@@ -37,8 +37,8 @@ public:
     ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 
 private:
-    bool m_hadPrevious = false;
-    std::string m_previous;
+    bool m_HadPrevious = false;
+    std::string m_Previous;
 };
 
 /// A local date and time from plain numbers (month 1 = January).
@@ -67,7 +67,7 @@ protected:
     ChangeDays Changes() const { return InBerlin() ? ChangeDays{3, 30, 10, 26} : ChangeDays{3, 9, 11, 2}; }
 
 private:
-    ScopedTimeZone m_zone{GetParam()};
+    ScopedTimeZone m_Zone{GetParam()};
 };
 
 /// Readable test names for the zones ("Europe_Berlin").

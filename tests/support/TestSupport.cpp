@@ -37,29 +37,29 @@ TempDir::TempDir()
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) std::abort();
-    m_path = wxString::FromUTF8(buffer.data()) + wxS("/");
+    m_Path = wxString::FromUTF8(buffer.data()) + wxS("/");
 }
 
-TempDir::~TempDir() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
+TempDir::~TempDir() { wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE); }
 
 ProcessLock::ProcessLock(const std::string& name)
 {
     const std::string path = std::string(SORVANDINE_TEST_BINARY_DIR) + "/" + name + ".lock";
-    m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (m_fd >= 0) flock(m_fd, LOCK_EX);
+    m_Fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_Fd >= 0) flock(m_Fd, LOCK_EX);
 }
 
 ProcessLock::~ProcessLock()
 {
-    if (m_fd >= 0) close(m_fd); // closing releases the lock
+    if (m_Fd >= 0) close(m_Fd); // closing releases the lock
 }
 
 ScopedPlugins::ScopedPlugins(const Files& files, bool install)
-    : m_lock("plugins-folder"), m_path(wxGetApp().GetPath(PATH_PLUGINS)), m_installed(install)
+    : m_Lock("plugins-folder"), m_Path(wxGetApp().GetPath(PATH_PLUGINS)), m_Installed(install)
 {
-    wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
-    wxFileName::Mkdir(m_path, 0755, wxPATH_MKDIR_FULL);
-    wxSetEnv(wxS("SORVANDINE2_FIXTURE_LOG"), m_log.Path() + wxS("calls.txt"));
+    wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Mkdir(m_Path, 0755, wxPATH_MKDIR_FULL);
+    wxSetEnv(wxS("SORVANDINE2_FIXTURE_LOG"), m_Log.Path() + wxS("calls.txt"));
     for (const auto& file : files) Copy(file.first, file.second);
     if (install)
     {
@@ -70,8 +70,8 @@ ScopedPlugins::ScopedPlugins(const Files& files, bool install)
 
 ScopedPlugins::~ScopedPlugins()
 {
-    if (m_installed) wxGetApp().SetPluginManager(nullptr);
-    wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+    if (m_Installed) wxGetApp().SetPluginManager(nullptr);
+    wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE);
     wxUnsetEnv(wxS("SORVANDINE2_FIXTURE_LOG"));
 }
 
@@ -79,17 +79,17 @@ void ScopedPlugins::Copy(const wxString& fixture, const wxString& name)
 {
     const wxString from =
         fixture.StartsWith(wxS("/")) ? fixture : wxString(wxS(SORVANDINE_TEST_BINARY_DIR)) + wxS("/fixture-plugins/") + fixture;
-    wxCopyFile(from, m_path + name);
+    wxCopyFile(from, m_Path + name);
 }
 
-void ScopedPlugins::Write(const wxString& name, const std::string& text) { WriteFile(m_path + name, text); }
+void ScopedPlugins::Write(const wxString& name, const std::string& text) { WriteFile(m_Path + name, text); }
 
-std::string ScopedPlugins::Calls() const { return ReadFile(m_log.Path() + wxS("calls.txt")); }
+std::string ScopedPlugins::Calls() const { return ReadFile(m_Log.Path() + wxS("calls.txt")); }
 
-LogCapture::LogCapture(int mask) : m_mask(GetLogMask())
+LogCapture::LogCapture(int mask) : m_Mask(GetLogMask())
 {
-    m_file = fopen((m_dir / wxS("test.log")).fn_str(), "w");
-    SetLogFile(m_file);
+    m_File = fopen((m_Dir / wxS("test.log")).fn_str(), "w");
+    SetLogFile(m_File);
     SetLogStartTime();
     if (mask != -1) SetLogMask(mask);
 }
@@ -108,11 +108,11 @@ std::vector<std::string> LogCapture::Messages() const
 LogCapture::~LogCapture()
 {
     SetLogFile(nullptr);
-    fclose(m_file);
-    SetLogMask(m_mask);
+    fclose(m_File);
+    SetLogMask(m_Mask);
 }
 
-std::string LogCapture::Text() const { return ReadFile(m_dir / wxS("test.log")); }
+std::string LogCapture::Text() const { return ReadFile(m_Dir / wxS("test.log")); }
 
 std::vector<std::string> LogCapture::Lines() const
 {
@@ -143,25 +143,25 @@ std::string ReadFile(const wxString& path)
 }
 
 MessageRecorder::MessageRecorder(std::vector<int> answers, int fallback)
-    : m_answers(std::move(answers)), m_fallback(fallback)
+    : m_Answers(std::move(answers)), m_Fallback(fallback)
 {
-    m_previous = CMessageFunnel::SetResponder([this](const MessageRequest& request) {
-        m_messages.push_back(request);
-        const size_t index = m_messages.size() - 1;
-        if (index < m_answers.size()) return m_answers[index];
-        if (m_fallback != -1) return m_fallback;
+    m_Previous = CMessageFunnel::SetResponder([this](const MessageRequest& request) {
+        m_Messages.push_back(request);
+        const size_t index = m_Messages.size() - 1;
+        if (index < m_Answers.size()) return m_Answers[index];
+        if (m_Fallback != -1) return m_Fallback;
         return (request.kind == wxS("messagebox")) ? static_cast<int>(wxOK) : static_cast<int>(wxID_OK);
     });
 }
 
-MessageRecorder::~MessageRecorder() { CMessageFunnel::SetResponder(m_previous); }
+MessageRecorder::~MessageRecorder() { CMessageFunnel::SetResponder(m_Previous); }
 
-FakeDisplays::FakeDisplays(std::vector<Screen> screens) : m_screens(std::move(screens)) {}
-unsigned FakeDisplays::GetCount() const { return static_cast<unsigned>(m_screens.size()); }
+FakeDisplays::FakeDisplays(std::vector<Screen> screens) : m_Screens(std::move(screens)) {}
+unsigned FakeDisplays::GetCount() const { return static_cast<unsigned>(m_Screens.size()); }
 int FakeDisplays::GetFromPoint(const wxPoint& point) const
 {
-    for (size_t i = 0; i < m_screens.size(); ++i)
-        if (m_screens[i].geometry.Contains(point)) return static_cast<int>(i);
+    for (size_t i = 0; i < m_Screens.size(); ++i)
+        if (m_Screens[i].geometry.Contains(point)) return static_cast<int>(i);
     return wxNOT_FOUND;
 }
 int FakeDisplays::GetFromWindow(const wxWindow* window) const
@@ -170,9 +170,9 @@ int FakeDisplays::GetFromWindow(const wxWindow* window) const
     const wxRect rect = window->GetScreenRect();
     int best = wxNOT_FOUND;
     long bestArea = 0;
-    for (size_t i = 0; i < m_screens.size(); ++i)
+    for (size_t i = 0; i < m_Screens.size(); ++i)
     {
-        const wxRect common = m_screens[i].geometry.Intersect(rect);
+        const wxRect common = m_Screens[i].geometry.Intersect(rect);
         const long area = static_cast<long>(common.GetWidth()) * common.GetHeight();
         if (area > bestArea)
         {
@@ -182,15 +182,15 @@ int FakeDisplays::GetFromWindow(const wxWindow* window) const
     }
     return best;
 }
-wxRect FakeDisplays::GetGeometry(unsigned index) const { return m_screens.at(index).geometry; }
-wxRect FakeDisplays::GetClientArea(unsigned index) const { return m_screens.at(index).clientArea; }
-bool FakeDisplays::IsPrimary(unsigned index) const { return m_screens.at(index).primary; }
+wxRect FakeDisplays::GetGeometry(unsigned index) const { return m_Screens.at(index).geometry; }
+wxRect FakeDisplays::GetClientArea(unsigned index) const { return m_Screens.at(index).clientArea; }
+bool FakeDisplays::IsPrimary(unsigned index) const { return m_Screens.at(index).primary; }
 
 ScopedDisplays::ScopedDisplays(std::vector<FakeDisplays::Screen> screens)
-    : m_previous(CDisplayInfo::Replace(std::make_unique<FakeDisplays>(std::move(screens))))
+    : m_Previous(CDisplayInfo::Replace(std::make_unique<FakeDisplays>(std::move(screens))))
 {
 }
-ScopedDisplays::~ScopedDisplays() { CDisplayInfo::Replace(std::move(m_previous)); }
+ScopedDisplays::~ScopedDisplays() { CDisplayInfo::Replace(std::move(m_Previous)); }
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                          int timeoutMs, const std::function<void(int pid)>& whileRunning, const wxString& errorFile)
@@ -306,22 +306,22 @@ std::string BytesOf(const wxMemoryBuffer& buffer)
 }
 
 ScopedConfigFolder::ScopedConfigFolder(const wxString& folder)
-    : m_config(wxGetApp().GetPath(PATH_CONFIG)), m_log(wxGetApp().GetPath(PATH_LOG)),
-      m_backups(wxGetApp().GetPath(PATH_BACKUPS))
+    : m_Config(wxGetApp().GetPath(PATH_CONFIG)), m_Log(wxGetApp().GetPath(PATH_LOG)),
+      m_Backups(wxGetApp().GetPath(PATH_BACKUPS))
 {
     wxGetApp().SetFolders({folder, folder, folder});
 }
 
-ScopedConfigFolder::~ScopedConfigFolder() { wxGetApp().SetFolders({m_config, m_log, m_backups}); }
+ScopedConfigFolder::~ScopedConfigFolder() { wxGetApp().SetFolders({m_Config, m_Log, m_Backups}); }
 
 ScopedAppObjects::ScopedAppObjects()
-    : m_config(new CConfig), m_window(new CControlWindow), m_store(new CComponentStore)
+    : m_Config(new CConfig), m_Window(new CControlWindow), m_Store(new CComponentStore)
 {
-    m_window->GetTimer(TIMER_TICK).Stop();
+    m_Window->GetTimer(TIMER_TICK).Stop();
     CSorvandine& app = wxGetApp();
-    app.SetConfig(m_config);
-    app.SetControlWindow(m_window);
-    app.SetComponentStore(m_store);
+    app.SetConfig(m_Config);
+    app.SetControlWindow(m_Window);
+    app.SetComponentStore(m_Store);
 }
 
 ScopedAppObjects::~ScopedAppObjects()
@@ -333,34 +333,34 @@ ScopedAppObjects::~ScopedAppObjects()
     app.SetConfig(nullptr);
 }
 
-CommandRecorder::CommandRecorder(CControlWindow& window, bool passOn) : m_window(window), m_passOn(passOn)
+CommandRecorder::CommandRecorder(CControlWindow& window, bool passOn) : m_Window(window), m_PassOn(passOn)
 {
     Bind(wxEVT_CONTROL_COMMAND, &CommandRecorder::OnCommand, this);
-    m_window.PushEventHandler(this);
+    m_Window.PushEventHandler(this);
 }
 
-CommandRecorder::~CommandRecorder() { m_window.RemoveEventHandler(this); }
+CommandRecorder::~CommandRecorder() { m_Window.RemoveEventHandler(this); }
 
 void CommandRecorder::OnCommand(wxCommandEvent& event)
 {
     {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_commands.push_back({event.GetId(), event.GetString(), event.GetExtraLong(), wxIsMainThread()});
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Commands.push_back({event.GetId(), event.GetString(), event.GetExtraLong(), wxIsMainThread()});
     }
-    if (m_passOn) event.Skip();
+    if (m_PassOn) event.Skip();
 }
 
 std::vector<RecordedCommand> CommandRecorder::Commands() const
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_commands;
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Commands;
 }
 
 size_t CommandRecorder::Count(int id) const
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_Lock);
     size_t count = 0;
-    for (const RecordedCommand& command : m_commands)
+    for (const RecordedCommand& command : m_Commands)
         if (command.id == id) ++count;
     return count;
 }

@@ -31,12 +31,12 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     /// The folder with a trailing "/".
-    const wxString& Path() const { return m_path; }
+    const wxString& Path() const { return m_Path; }
     /// Path of a file or folder below it.
-    wxString operator/(const wxString& name) const { return m_path + name; }
+    wxString operator/(const wxString& name) const { return m_Path + name; }
 
 private:
-    wxString m_path;
+    wxString m_Path;
 };
 
 /// Serialises tests in different processes that share one resource (e.g. the test program's plugins
@@ -50,7 +50,7 @@ public:
     ProcessLock& operator=(const ProcessLock&) = delete;
 
 private:
-    int m_fd;
+    int m_Fd;
 };
 
 /// The test program's plugins folder, filled with fixture plug-in libraries for the scope (and
@@ -69,14 +69,14 @@ public:
     /// Copies one more fixture library in (or writes text under a name).
     void Copy(const wxString& fixture, const wxString& name);
     void Write(const wxString& name, const std::string& text);
-    const wxString& Path() const { return m_path; }
+    const wxString& Path() const { return m_Path; }
     std::string Calls() const;
 
 private:
-    ProcessLock m_lock;
-    wxString m_path;
-    TempDir m_log;
-    bool m_installed;
+    ProcessLock m_Lock;
+    wxString m_Path;
+    TempDir m_Log;
+    bool m_Installed;
 };
 
 /// Points the program log at a temporary file for the scope (restoring the mask afterwards).
@@ -98,9 +98,9 @@ public:
     bool Has(const std::string& text) const { return Text().find(text) != std::string::npos; }
 
 private:
-    TempDir m_dir;
-    FILE* m_file;
-    int m_mask;
+    TempDir m_Dir;
+    FILE* m_File;
+    int m_Mask;
 };
 
 /// Writes text (UTF-8) into a file, creating folders on the way.
@@ -114,13 +114,13 @@ class MessageRecorder
 public:
     explicit MessageRecorder(std::vector<int> answers = {}, int fallback = -1);
     ~MessageRecorder();
-    const std::vector<MessageRequest>& Messages() const { return m_messages; }
+    const std::vector<MessageRequest>& Messages() const { return m_Messages; }
 
 private:
-    std::vector<int> m_answers;
-    int m_fallback;
-    std::vector<MessageRequest> m_messages;
-    CMessageFunnel::Responder m_previous;
+    std::vector<int> m_Answers;
+    int m_Fallback;
+    std::vector<MessageRequest> m_Messages;
+    CMessageFunnel::Responder m_Previous;
 };
 
 /// A display layout for placement tests; installed while the object lives.
@@ -142,7 +142,7 @@ public:
     bool IsPrimary(unsigned index) const override;
 
 private:
-    std::vector<Screen> m_screens;
+    std::vector<Screen> m_Screens;
 };
 
 /// Installs a fake display layout for the scope.
@@ -153,7 +153,7 @@ public:
     ~ScopedDisplays();
 
 private:
-    std::unique_ptr<CDisplayInfo> m_previous;
+    std::unique_ptr<CDisplayInfo> m_Previous;
 };
 
 /// Result of a child process.
@@ -197,7 +197,7 @@ public:
     ScopedConfigFolder& operator=(const ScopedConfigFolder&) = delete;
 
 private:
-    wxString m_config, m_log, m_backups;
+    wxString m_Config, m_Log, m_Backups;
 };
 
 /// Gives the application object what start-up would make for the host functions: a settings object
@@ -211,14 +211,14 @@ public:
     ScopedAppObjects(const ScopedAppObjects&) = delete;
     ScopedAppObjects& operator=(const ScopedAppObjects&) = delete;
 
-    CConfig& Config() { return *m_config; }
-    CControlWindow& ControlWindow() { return *m_window; }
-    CComponentStore& Store() { return *m_store; }
+    CConfig& Config() { return *m_Config; }
+    CControlWindow& ControlWindow() { return *m_Window; }
+    CComponentStore& Store() { return *m_Store; }
 
 private:
-    CConfig* m_config;
-    CControlWindow* m_window;
-    CComponentStore* m_store;
+    CConfig* m_Config;
+    CControlWindow* m_Window;
+    CComponentStore* m_Store;
 };
 
 /// One command event that reached the control window.
@@ -245,9 +245,9 @@ public:
 private:
     void OnCommand(wxCommandEvent& event);
 
-    CControlWindow& m_window;
-    bool m_passOn;
-    mutable std::mutex m_lock;
-    std::vector<RecordedCommand> m_commands;
+    CControlWindow& m_Window;
+    bool m_PassOn;
+    mutable std::mutex m_Lock;
+    std::vector<RecordedCommand> m_Commands;
 };
 } // namespace Test
