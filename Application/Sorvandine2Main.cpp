@@ -13,7 +13,4 @@ wxAppConsole* CreateApplication()
 wxAppInitializer g_applicationFactory(CreateApplication);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return wxEntry(argc, argv);
-}
+int main(int argc, char** argv) { return wxEntry(argc, argv); }

@@ -47,8 +47,12 @@ const char* const ZONE_DEFINITIONS[] = {
 
 /// The rules of the series, taken in turn.
 const char* const RULES[] = {
-    "FREQ=WEEKLY;BYDAY=MO,WE;COUNT=30", "FREQ=MONTHLY;BYMONTHDAY=15", "FREQ=DAILY;INTERVAL=2;UNTIL=20241231T230000Z",
-    "FREQ=YEARLY",                     "FREQ=WEEKLY",                "FREQ=MONTHLY;BYDAY=2TU",
+    "FREQ=WEEKLY;BYDAY=MO,WE;COUNT=30",
+    "FREQ=MONTHLY;BYMONTHDAY=15",
+    "FREQ=DAILY;INTERVAL=2;UNTIL=20241231T230000Z",
+    "FREQ=YEARLY",
+    "FREQ=WEEKLY",
+    "FREQ=MONTHLY;BYDAY=2TU",
 };
 
 /// The calendar text: the zones, then the items.
@@ -93,15 +97,16 @@ std::string GenerateCalendar()
                 text += line;
             }
         }
-        std::snprintf(line, sizeof line, "SUMMARY:Meeting %d on project %d\r\nDESCRIPTION:Open items\\, next steps.\r\n",
-                      i, i % 97);
+        std::snprintf(line, sizeof line,
+                      "SUMMARY:Meeting %d on project %d\r\nDESCRIPTION:Open items\\, next steps.\r\n", i, i % 97);
         text += line;
         if (i % 3 == 0)
         {
             std::snprintf(line, sizeof line, "LOCATION:Room %d\r\nCATEGORIES:Project %d\r\n", i % 40, i % 7);
             text += line;
         }
-        if (i % 5 == 0) text += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
+        if (i % 5 == 0)
+            text += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
         text += todo ? "END:VTODO\r\n" : "END:VEVENT\r\n";
     }
     return text + "END:VCALENDAR\r\n";
@@ -142,10 +147,7 @@ icalcomponent* BareParse(const wxString& file)
 }
 
 /// CPU time of the process in nanoseconds (the handler reads on the calling thread).
-int64_t ProcessCpuNs()
-{
-    return static_cast<int64_t>(static_cast<double>(std::clock()) * (1e9 / CLOCKS_PER_SEC));
-}
+int64_t ProcessCpuNs() { return static_cast<int64_t>(static_cast<double>(std::clock()) * (1e9 / CLOCKS_PER_SEC)); }
 
 /// The application object the host functions reach, holding a component store, and the plug-in.
 struct Host
@@ -156,7 +158,8 @@ struct Host
         setenv("TZ", "Europe/Berlin", 0);
         tzset();
         wxApp::SetInstance(new CSorvandine); // the toolkit itself is not started: nothing here draws
-        library.Load(wxString(wxS(SORVANDINE_PROGRAM_DIR)) + wxS("/plugins/IcsFilePlugin.so"), wxDL_NOW | wxDL_VERBATIM);
+        library.Load(wxString(wxS(SORVANDINE_PROGRAM_DIR)) + wxS("/plugins/IcsFilePlugin.so"),
+                     wxDL_NOW | wxDL_VERBATIM);
         reinterpret_cast<InitializeFunc>(library.GetSymbol(wxS("Initialize")))(wxString(), nullptr);
         auto create = reinterpret_cast<CreateCalendarHandlerFunc>(library.GetSymbol(wxS("CreateCalendarHandler")));
         handler.reset(create(nullptr, L"Bench"));

@@ -39,19 +39,17 @@ std::string ItemText(int i, std::mt19937& random)
 {
     char date[32];
     const int year = 2023 + static_cast<int>(random() % 3);
-    snprintf(date, sizeof date, "%04d%02d%02dT%02d%02d00", year - (i % 10 == 0 ? 1 : 0), 1 + static_cast<int>(random() % 12),
-             1 + static_cast<int>(random() % 28), 7 + static_cast<int>(random() % 12), 15 * static_cast<int>(random() % 4));
+    snprintf(date, sizeof date, "%04d%02d%02dT%02d%02d00", year - (i % 10 == 0 ? 1 : 0),
+             1 + static_cast<int>(random() % 12), 1 + static_cast<int>(random() % 28),
+             7 + static_cast<int>(random() % 12), 15 * static_cast<int>(random() % 4));
     const bool todo = i % 20 == 5;
     std::string text = todo ? "BEGIN:VTODO\r\n" : "BEGIN:VEVENT\r\n";
     text += "UID:bench-" + std::to_string(i) + "\r\nSUMMARY:Item number " + std::to_string(random() % 100000) + "\r\n";
     text += "DTSTAMP:20240101T000000Z\r\nDTSTART:" + std::string(date) + "\r\n";
     text += todo ? "DUE:" + std::string(date) + "\r\n" : std::string("DURATION:PT1H\r\n");
-    if (i % 10 == 0)
-        text += std::string("RRULE:") + RULES[(i / 10) % (sizeof RULES / sizeof RULES[0])] + "\r\n";
-    if (i % 30 == 0)
-        text += "EXDATE:20240612T100000\r\n";
-    if (i % 7 == 0)
-        text += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
+    if (i % 10 == 0) text += std::string("RRULE:") + RULES[(i / 10) % (sizeof RULES / sizeof RULES[0])] + "\r\n";
+    if (i % 30 == 0) text += "EXDATE:20240612T100000\r\n";
+    if (i % 7 == 0) text += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
     text += todo ? "END:VTODO\r\n" : "END:VEVENT\r\n";
     return text;
 }
@@ -60,22 +58,21 @@ std::vector<icalcomponent*> MakeComponents()
 {
     std::mt19937 random(12345);
     std::vector<icalcomponent*> components;
-    for (int i = 0; i < ITEMS; ++i)
-        components.push_back(icalcomponent_new_from_string(ItemText(i, random).c_str()));
+    for (int i = 0; i < ITEMS; ++i) components.push_back(icalcomponent_new_from_string(ItemText(i, random).c_str()));
     return components;
 }
 
 void Fill(CComponentStore& store)
 {
     const wxArrayPtrVoid none;
-    for (icalcomponent* comp : MakeComponents())
-        store.AddComponent(comp, none, 0);
+    for (icalcomponent* comp : MakeComponents()) store.AddComponent(comp, none, 0);
     store.FlushComponents();
 }
 
 CComponentStore& FilledStore()
 {
-    static CComponentStore* store = [] {
+    static CComponentStore* store = []
+    {
         auto* s = new CComponentStore;
         Fill(*s);
         return s;
@@ -128,8 +125,7 @@ void BM_CommitPendingAdditions(benchmark::State& state)
         state.PauseTiming();
         auto* store = new CComponentStore;
         const wxArrayPtrVoid none;
-        for (icalcomponent* comp : MakeComponents())
-            store->AddComponent(comp, none, 0);
+        for (icalcomponent* comp : MakeComponents()) store->AddComponent(comp, none, 0);
         state.ResumeTiming();
         store->FlushComponents();
         state.PauseTiming();
@@ -148,8 +144,7 @@ void BM_MemoryPerEntry(benchmark::State& state)
         const size_t before = mallinfo2().uordblks;
         std::vector<icalcomponent*> components = MakeComponents();
         const size_t parsed = mallinfo2().uordblks;
-        for (icalcomponent* comp : components)
-            icalcomponent_free(comp);
+        for (icalcomponent* comp : components) icalcomponent_free(comp);
         const size_t freed = mallinfo2().uordblks;
 
         auto* store = new CComponentStore;

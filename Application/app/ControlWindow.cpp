@@ -25,7 +25,8 @@
 #include <wx/power.h>
 #include <wx/sizer.h>
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lua.h>
 }
@@ -39,8 +40,7 @@ CConfig* Config() { return wxGetApp().GetConfig(); }
 } // namespace
 
 CControlWindow::CControlWindow()
-    : wxFrame(nullptr, wxID_ANY, wxS("Sorvandine2 Control Window"), wxDefaultPosition, wxDefaultSize, 0,
-              wxS("frame")),
+    : wxFrame(nullptr, wxID_ANY, wxS("Sorvandine2 Control Window"), wxDefaultPosition, wxDefaultSize, 0, wxS("frame")),
       m_TickTimer(this, TIMER_TICK), m_RedrawTimer(this, TIMER_REDRAW), m_ResumeTimer(this, TIMER_RESUME),
       m_TrayPopupTimer(this, TIMER_TRAY_POPUP), m_ResumeDetector(std::make_unique<CResumeDetector>())
 {
@@ -87,10 +87,7 @@ wxTimer& CControlWindow::GetTimer(int id)
     }
 }
 
-void CControlWindow::CheckForUpdates()
-{
-    SORVANDINE_NOT_BUILT_YET();
-}
+void CControlWindow::CheckForUpdates() { SORVANDINE_NOT_BUILT_YET(); }
 
 wxMenu* CControlWindow::CreateMenu(CWindowBase*, const wxPoint&)
 {
@@ -120,10 +117,7 @@ void CControlWindow::RegisterHotkeys()
                    static_cast<int>(config->Hotkeys.size()));
 }
 
-void CControlWindow::UnregisterHotkeys()
-{
-    SORVANDINE_NOT_BUILT_YET();
-}
+void CControlWindow::UnregisterHotkeys() { SORVANDINE_NOT_BUILT_YET(); }
 
 void CControlWindow::OnRunAction(wxCommandEvent& event)
 {
@@ -136,7 +130,8 @@ void CControlWindow::OnRefresh(wxCommandEvent&)
     // A script still running (inside a message box or menu, say) keeps its state and windows.
     if (CLuaCallScope::IsActive())
     {
-        CLuaCallScope::DeferRefresh([] { CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH)); });
+        CLuaCallScope::DeferRefresh([]
+                                    { CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH)); });
         return;
     }
     wxGetApp().Refresh();
@@ -179,7 +174,9 @@ void CControlWindow::OnReloadComponents(wxCommandEvent& event)
     for (const wxString& calendarId : config->CalendarIds)
     {
         CCalendarHandler* handler = store->GetCalendar(calendarId);
-        if (!handler || !handler->enabled || !(wxGetApp().GetPluginManager()->GetCalendarFlags(handler) & PluginSupportFlags::READ)) continue;
+        if (!handler || !handler->enabled ||
+            !(wxGetApp().GetPluginManager()->GetCalendarFlags(handler) & PluginSupportFlags::READ))
+            continue;
         if (id.empty() || id == calendarId) handler->Reload();
     }
     store->FlushComponents();
@@ -274,9 +271,7 @@ void CControlWindow::OnTimer(wxTimerEvent& event)
     CSorvandine& app = wxGetApp();
     switch (event.GetId())
     {
-    case TIMER_TICK:
-        Tick();
-        break;
+    case TIMER_TICK: Tick(); break;
     case TIMER_REDRAW:
         app.Redraw(true);
         if (app.GetTrayIcon()) app.GetTrayIcon()->UpdateIcon(CUtil::Now().GetDay(), true);
@@ -299,8 +294,7 @@ void CControlWindow::OnTimer(wxTimerEvent& event)
         OnReloadComponents(reload);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -327,16 +321,17 @@ void CControlWindow::OnScriptTimer(wxTimerEvent& event)
     bool stop = false;
     Lua_CallReference(
         L, functionRef, wxS("Script timer callback failed: "),
-        [&](lua_State* state) {
+        [&](lua_State* state)
+        {
             lua_pushlstring(state, data.data(), data.length());
             return 1;
         },
         1, [&](lua_State* state) { stop = lua_isboolean(state, -1) && !lua_toboolean(state, -1); });
     if (!stop) return;
     // The function may have added or removed timers: find its record again.
-    found = std::find_if(ScriptTimers.begin(), ScriptTimers.end(), [&](const auto& record) {
-        return record.get() == info && record->functionRef == functionRef;
-    });
+    found =
+        std::find_if(ScriptTimers.begin(), ScriptTimers.end(),
+                     [&](const auto& record) { return record.get() == info && record->functionRef == functionRef; });
     if (found == ScriptTimers.end()) return;
     luaL_unref(L, LUA_REGISTRYINDEX, functionRef);
     (*found)->timer->Stop();
@@ -370,11 +365,13 @@ void CControlWindow::RunEventHandlers(int eventId)
         const CScriptHandlerInfo& info = *EventHandlers[i];
         if (info.eventId != eventId) continue;
         const wxScopedCharBuffer data = info.data.utf8_str();
-        Lua_CallReference(L, info.functionRef, wxS("Script event callback failed: "), [&](lua_State* state) {
-            lua_pushnil(state);
-            lua_pushlstring(state, data.data(), data.length());
-            return 2;
-        });
+        Lua_CallReference(L, info.functionRef, wxS("Script event callback failed: "),
+                          [&](lua_State* state)
+                          {
+                              lua_pushnil(state);
+                              lua_pushlstring(state, data.data(), data.length());
+                              return 2;
+                          });
     }
 }
 

@@ -19,7 +19,8 @@
 #include <cstring>
 #include <mutex>
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lua.h>
 }
@@ -96,7 +97,8 @@ size_t CDownloadThread::WriteCallback(void* data, size_t size, size_t count, voi
 {
     const size_t bytes = size * count;
     auto* target = static_cast<wxMemoryBuffer*>(buffer);
-    if (target->GetDataLen() + bytes > target->GetBufSize()) target->SetBufSize(target->GetDataLen() + bytes + FIRST_CAPACITY);
+    if (target->GetDataLen() + bytes > target->GetBufSize())
+        target->SetBufSize(target->GetDataLen() + bytes + FIRST_CAPACITY);
     target->AppendData(data, bytes);
     return bytes;
 }
@@ -221,8 +223,8 @@ wxThread::ExitCode CDownloadThread::Entry()
 
 // ---- The control window's script downloads ----------------------------------------------------------
 
-void CControlWindow::StartDownload(const wxString& url, int functionRef, const wxString& element,
-                                   const wxString& skin, const wxString& data)
+void CControlWindow::StartDownload(const wxString& url, int functionRef, const wxString& element, const wxString& skin,
+                                   const wxString& data)
 {
     auto thread = std::make_unique<CDownloadThread>(url, functionRef, element, skin, data, ID_CMD_SCRIPT_DOWNLOAD);
     thread->SetReceiver(this);
@@ -261,7 +263,8 @@ void CControlWindow::OnScriptDownload(wxCommandEvent& event)
                 LogWarning(wxS("No such skin: %s"), thread->GetSkin());
         }
         const wxScopedCharBuffer data = thread->GetData().utf8_str();
-        auto arguments = [&](lua_State* state) {
+        auto arguments = [&](lua_State* state)
+        {
             lua_pushinteger(state, event.GetInt());
             if (element)
                 lua_pushnil(state);

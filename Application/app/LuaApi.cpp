@@ -39,9 +39,8 @@ struct DialogCommand
     int menuId;
 };
 const DialogCommand DIALOG_COMMANDS[] = {
-    {wxS("about"), wxID_ABOUT},           {wxS("event"), wxID_NEW},
-    {wxS("todo"), ID_MENU_NEW_TASK},      {wxS("manager"), ID_MENU_MANAGER},
-    {wxS("options"), wxID_PREFERENCES},
+    {wxS("about"), wxID_ABOUT},        {wxS("event"), wxID_NEW},           {wxS("todo"), ID_MENU_NEW_TASK},
+    {wxS("manager"), ID_MENU_MANAGER}, {wxS("options"), wxID_PREFERENCES},
 };
 
 CConfig* Config() { return wxGetApp().GetConfig(); }
@@ -184,10 +183,12 @@ int Lua_Message(lua_State* L)
     request.caption = MESSAGE_CAPTION;
     request.text = text;
     request.style = style;
-    const int answer = CMessageFunnel::Show(request, false, [&] {
-        wxMessageDialog dialog(Control(), text, MESSAGE_CAPTION, style);
-        return dialog.ShowModal();
-    });
+    const int answer = CMessageFunnel::Show(request, false,
+                                            [&]
+                                            {
+                                                wxMessageDialog dialog(Control(), text, MESSAGE_CAPTION, style);
+                                                return dialog.ShowModal();
+                                            });
     lua_pushinteger(L, answer);
     return 1;
 }
@@ -211,8 +212,8 @@ int Lua_SetDisplayDate(lua_State* L)
     if (month < 0 || month > 11 || day < 1 ||
         day > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month), year))
         return 0;
-    wxGetApp().SetDisplayDate(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day),
-                                         static_cast<wxDateTime::Month>(month), year));
+    wxGetApp().SetDisplayDate(
+        wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month), year));
     return 0;
 }
 
@@ -445,8 +446,7 @@ int Lua_DownloadElement(lua_State* L)
     const wxString element = CheckText(L, 3);
     const wxString skin = CheckText(L, 4);
     const wxString data = OptText(L, 5);
-    if (CControlWindow* control = Control())
-        control->StartDownload(url, ReferenceFunction(L, 2), element, skin, data);
+    if (CControlWindow* control = Control()) control->StartDownload(url, ReferenceFunction(L, 2), element, skin, data);
     return 0;
 }
 

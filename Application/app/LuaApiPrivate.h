@@ -7,7 +7,8 @@
 #include <wx/string.h>
 #include <vector>
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lua.h>
 }

@@ -58,8 +58,7 @@ ComponentPtr ParseItem(const char* name, const wxString& text)
     if (parsed && !IsItem(parsed.get()))
     {
         const icalcomponent_kind kind = icalcomponent_isa(parsed.get());
-        if (kind == ICAL_VCALENDAR_COMPONENT || kind == ICAL_XROOT_COMPONENT)
-            parsed.reset(TakeFirstItem(parsed.get()));
+        if (kind == ICAL_VCALENDAR_COMPONENT || kind == ICAL_XROOT_COMPONENT) parsed.reset(TakeFirstItem(parsed.get()));
     }
     if (!parsed) LuaApi::Warn(name, wxS("The text does not hold an iCalendar component."));
     return parsed;
@@ -74,7 +73,8 @@ int Lua_ListAllComponents(lua_State* L)
     const wxString dateText = OptText(L, 2);
     std::vector<wxString> uids;
     CComponentStore* store = Store();
-    auto visit = [&](const ComponentEntry* entry) {
+    auto visit = [&](const ComponentEntry* entry)
+    {
         if (!entry || !entry->component) return;
         if (!calendarId.empty())
         {

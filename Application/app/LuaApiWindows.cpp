@@ -209,8 +209,8 @@ int Lua_GetItemValue(lua_State* L)
     const wxString itemId = CheckText(L, 2);
     const wxString key = CheckText(L, 3);
     if (WarnIf("GetItemValue", windowName.empty() || itemId.empty() || key.empty())) return 0;
-    CItem* item = FindItemOrWarn("GetItemValue", windowName, itemId,
-                                 wxS("Unable to find item \"%s\" from window \"%s\"."));
+    CItem* item =
+        FindItemOrWarn("GetItemValue", windowName, itemId, wxS("Unable to find item \"%s\" from window \"%s\"."));
     if (!item) return 0;
     PushText(L, item->Get(key));
     return 1;
@@ -223,8 +223,8 @@ int Lua_SetItemValue(lua_State* L)
     const wxString key = CheckText(L, 3);
     const wxString value = CheckText(L, 4);
     if (WarnIf("SetItemValue", windowName.empty() || itemId.empty() || key.empty())) return 0;
-    if (CItem* item = FindItemOrWarn("SetItemValue", windowName, itemId,
-                                     wxS("Unable to find item %s from window \"%s\".")))
+    if (CItem* item =
+            FindItemOrWarn("SetItemValue", windowName, itemId, wxS("Unable to find item %s from window \"%s\".")))
         item->Set(key, value);
     return 0;
 }

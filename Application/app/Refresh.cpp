@@ -285,7 +285,8 @@ void CSorvandine::ImportOldVersionFiles()
         wxArrayPtrVoid targets;
         targets.Add(target.get());
         for (void* component : components)
-            m_ComponentStore->AddComponent(static_cast<icalcomponent*>(component), targets, MODE_WRITE | MODE_OVERWRITE);
+            m_ComponentStore->AddComponent(static_cast<icalcomponent*>(component), targets,
+                                           MODE_WRITE | MODE_OVERWRITE);
     }
     // The store only borrows the target: write its items, then let every entry go before the handler.
     m_ComponentStore->FlushComponents();

@@ -34,7 +34,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include <libical/ical.h>
-extern "C" {
+extern "C"
+{
 #include <lua.h>
 }
 
@@ -49,7 +50,7 @@ const wxString IPC_TOPIC = wxS("Sorvandine2");
 const wxString MESSAGE_CAPTION = wxS("Sorvandine");
 
 /// The dialog layouts, loaded in this order at start-up.
-const char* const LAYOUT_FILES[] = {"event.xrs", "todo.xrs", "alarm.xrs", "manager.xrs",
+const char* const LAYOUT_FILES[] = {"event.xrs",   "todo.xrs",  "alarm.xrs", "manager.xrs",
                                     "options.xrs", "about.xrs", "print.xrs"};
 
 /// Switches the toolkit's own logging off for a scope (operations whose failure we report ourselves).
@@ -182,9 +183,8 @@ bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
     parser.Found(wxS("l"), &logOption);
     parser.Found(wxS("b"), &backupOption);
     parser.Found(wxS("c"), &configOption);
-    const ProgramFolders folders =
-        ResolveFolders(wxFileName(CUtil::GetExecutablePath()).GetPath(), wxGetHomeDir(), logOption, backupOption,
-                       configOption, true);
+    const ProgramFolders folders = ResolveFolders(wxFileName(CUtil::GetExecutablePath()).GetPath(), wxGetHomeDir(),
+                                                  logOption, backupOption, configOption, true);
     SetFolders(folders);
 
     m_QuietPrefix = parser.Found(wxS("quiet")) ? wxS("q") : wxS("");
@@ -447,7 +447,6 @@ void CSorvandine::Shutdown()
     m_InstanceChecker.reset();
 }
 
-
 void CSorvandine::SetConfig(CConfig* config)
 {
     if (config == m_Config.get()) return;
@@ -501,7 +500,8 @@ void CSorvandine::ItemsDeleted(const wxArrayString& uids)
 
 bool CSorvandine::CreateCalendar(const CCalendarInfo& calendar)
 {
-    CCalendarHandler* handler = m_ComponentStore ? m_ComponentStore->CreateCalendar(calendar.name, calendar.plugin) : nullptr;
+    CCalendarHandler* handler =
+        m_ComponentStore ? m_ComponentStore->CreateCalendar(calendar.name, calendar.plugin) : nullptr;
     if (!handler) return false;
     handler->SetEnabled(calendar.enabled);
     handler->readOnly = calendar.readOnly;
@@ -559,14 +559,16 @@ void CSorvandine::Redraw(bool full)
 void CSorvandine::RunFunction(const CAction* action)
 {
     if (!action || !m_LuaState) return;
-    Lua_CallGlobal(m_LuaState.get(), action->Name, [action](lua_State* L) {
-        for (const wxString& value : action->Values)
-        {
-            const wxScopedCharBuffer text = value.utf8_str();
-            lua_pushlstring(L, text.data(), text.length());
-        }
-        return static_cast<int>(action->Values.size());
-    });
+    Lua_CallGlobal(m_LuaState.get(), action->Name,
+                   [action](lua_State* L)
+                   {
+                       for (const wxString& value : action->Values)
+                       {
+                           const wxScopedCharBuffer text = value.utf8_str();
+                           lua_pushlstring(L, text.data(), text.length());
+                       }
+                       return static_cast<int>(action->Values.size());
+                   });
 }
 
 void CSorvandine::SetDisplayDate(const wxDateTime& date)
@@ -577,9 +579,6 @@ void CSorvandine::SetDisplayDate(const wxDateTime& date)
 
 void CSorvandine::CloseDialogs() { CDialogMessage::CloseAll(); }
 
-void CSorvandine::AddCustomLanguages()
-{
-    SORVANDINE_NOT_BUILT_YET();
-}
+void CSorvandine::AddCustomLanguages() { SORVANDINE_NOT_BUILT_YET(); }
 
 void CSorvandine::ExceptionFilter(int signal) { Platform::ReportFatalSignal(signal); }

@@ -84,10 +84,7 @@ extern "C" void Sorvandine_ReloadComponents(const wxString& calendarId)
     PostCommand(ID_CMD_RELOAD_COMPONENTS, calendarId);
 }
 
-extern "C" wxString* Sorvandine_GetPath(int kind)
-{
-    return new wxString(wxGetApp().GetPath(kind).Clone());
-}
+extern "C" wxString* Sorvandine_GetPath(int kind) { return new wxString(wxGetApp().GetPath(kind).Clone()); }
 
 extern "C" void Sorvandine_CreateGUID(wxString& out) { out = CUtil::CreateGUID(); }
 
@@ -116,8 +113,8 @@ extern "C" wxString* Sorvandine_ShowFileDialog(wxWindow* parent, long style, con
 {
     // The caller's style replaces the open style. It is given at creation: the native dialog takes
     // its kind (open or save) from the style then and ignores later changes.
-    wxFileDialog dialog(parent, _("Select a file"), wxEmptyString, wxEmptyString, wxS("*.*"), style,
-                        wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
+    wxFileDialog dialog(parent, _("Select a file"), wxEmptyString, wxEmptyString, wxS("*.*"), style, wxDefaultPosition,
+                        wxDefaultSize, wxS("filedlg"));
     dialog.SetWildcard(wildcard ? wildcard : L"");
     if (dialog.ShowModal() != wxID_OK) return nullptr;
     return new wxString(dialog.GetPath());

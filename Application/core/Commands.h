@@ -11,7 +11,7 @@ wxDECLARE_EVENT(wxEVT_CONTROL_COMMAND, wxCommandEvent);
 
 enum ControlCommandId
 {
-    ID_CMD_RUN_ACTION = 2000,        ///< client data: a CAction owned by the handler
+    ID_CMD_RUN_ACTION = 2000, ///< client data: a CAction owned by the handler
     ID_CMD_REFRESH = 2001,
     ID_CMD_MESSAGE = 2002,           ///< string: header "\n" body; extra long: message style
     ID_CMD_INSTALL_FILE = 2003,      ///< string: file; integer: 1 when quiet

@@ -162,7 +162,6 @@ ProxySettings CConfig::GetProxySettings()
     return CopyOf(g_proxy);
 }
 
-
 void CConfig::WriteSettings(bool now)
 {
     // Every change of the settings ends with a write or a request for one.

@@ -24,125 +24,125 @@ class wxPropertyGrid;
 // The per-window settings (type, key, built-in default) in the order a full write writes them.
 // X_FORMAT marks a text whose "%" codes go to the formatting functions: it is read without the
 // expansion of environment variables. Users that need no difference pass X twice.
-#define SORVANDINE_WINDOW_SETTINGS(X, X_FORMAT)                                                        \
-    X(int, WeekendDays, 65) /* bit n: weekday n (0 Sunday) is a weekend day */                         \
-    X(int, WeekNumberDelta, 0)                                                                         \
-    X(int, FirstWeekday, 1) /* 0 Sunday */                                                             \
-    X(int, SnapDistance, 10)                                                                           \
-    X(bool, SnapCenter, false)                                                                         \
-    X(int, CalendarWheelScroll, 1)                                                                     \
-    X(int, ListWheelScroll, 10)                                                                        \
-    X(bool, ShowFullEventSummary, false)                                                               \
-    X(bool, ShowFullTodoSummary, false)                                                                \
-    X(bool, SaveWindowPosition, true)                                                                  \
-    X(bool, AddYears, true)                                                                            \
-    X(bool, SmartWindows, false)                                                                       \
-    X(bool, ClickThrough, false)                                                                       \
-    X(bool, LockWindows, false)                                                                        \
-    X(bool, GrowUpwards, false)                                                                        \
-    X(int, CombineCalendarIcons, 0)                                                                    \
-    X(bool, ShowTasksInCalendar, false)                                                                \
-    X(bool, DisableTextFormatting, false)                                                              \
-    X(bool, ShowTooltips, true)                                                                        \
-    X(bool, TooltipShowDescription, true)                                                              \
-    X(bool, AlarmShowStartTime, true)                                                                  \
-    X(bool, AlarmShowEndTime, true)                                                                    \
-    X(bool, AlarmShowLocation, true)                                                                   \
-    X(bool, AlarmShowCalendar, false)                                                                  \
-    X(bool, AlarmShowDueToEvent, true)                                                                 \
-    X(bool, AlarmSupportMozillaAlarms, true)                                                           \
-    X(bool, EventListShowStartTime, true)                                                              \
-    X(bool, EventListShowEndTime, true)                                                                \
-    X(bool, EventListShowLocation, true)                                                               \
-    X(bool, EventListShowCalendar, false)                                                              \
-    X(bool, EventListHideDismissed, false)                                                             \
-    X(bool, EventListAgeFromStartOfWeek, true)                                                         \
-    X(bool, EventListGroupMultidayEvents, false)                                                       \
-    X(int, EventListShowComingEvents, 7)                                                               \
-    X_FORMAT(wxString, EventListHeaderFormat, wxString())                                              \
-    X(bool, TodoListShowDueTime, true)                                                                 \
-    X(bool, TodoListShowLocation, true)                                                                \
-    X(bool, TodoListShowCalendar, false)                                                               \
-    X(int, TransparencyType, 2)                                                                        \
-    X(int, WindowPosition, 1)                                                                          \
-    X(int, TooltipFadeDuration, 250)                                                                   \
-    X(int, FadeDuration, 500)                                                                          \
-    X(int, FadeDelay, 0)                                                                               \
-    X(int, TransparencyNormal, 255)                                                                    \
-    X(int, TransparencyMouseOver, 255)                                                                 \
-    X(int, WindowScale, 100)                                                                           \
-    X(bool, WindowVisible, true)                                                                       \
-    X(bool, UseWindowNames, true)                                                                      \
-    X(int, WindowPositionX, -1) /* -1: not placed yet */                                               \
-    X(int, WindowPositionY, -1)                                                                        \
-    X(int, WindowSizeX, -1)                                                                            \
-    X(int, WindowSizeY, -1)                                                                            \
-    X(bool, WindowMaximized, false)                                                                    \
-    X(wxString, DefaultPath, wxString()) /* skin "Path", window = the file dialog's purpose */         \
-    X(wxString, LinkedWindow, wxString())                                                              \
-    X(int, LinkedScreenEdge, 0)                                                                        \
-    X(int, TodoListSorting, 0)                                                                         \
-    X(int, TodoListSorting2, 0)                                                                        \
-    X(bool, TodoListHideCompleted, false)                                                              \
-    X(bool, TodoListHideCanceled, false)                                                               \
-    X(bool, TodoListHideComing, true)                                                                  \
-    X(int, FontScale, 100)                                                                             \
-    X(wxString, CalendarFilter, wxString())                                                            \
-    X(wxString, IncludedCategories, wxString())                                                        \
+#define SORVANDINE_WINDOW_SETTINGS(X, X_FORMAT)                                                                        \
+    X(int, WeekendDays, 65) /* bit n: weekday n (0 Sunday) is a weekend day */                                         \
+    X(int, WeekNumberDelta, 0)                                                                                         \
+    X(int, FirstWeekday, 1) /* 0 Sunday */                                                                             \
+    X(int, SnapDistance, 10)                                                                                           \
+    X(bool, SnapCenter, false)                                                                                         \
+    X(int, CalendarWheelScroll, 1)                                                                                     \
+    X(int, ListWheelScroll, 10)                                                                                        \
+    X(bool, ShowFullEventSummary, false)                                                                               \
+    X(bool, ShowFullTodoSummary, false)                                                                                \
+    X(bool, SaveWindowPosition, true)                                                                                  \
+    X(bool, AddYears, true)                                                                                            \
+    X(bool, SmartWindows, false)                                                                                       \
+    X(bool, ClickThrough, false)                                                                                       \
+    X(bool, LockWindows, false)                                                                                        \
+    X(bool, GrowUpwards, false)                                                                                        \
+    X(int, CombineCalendarIcons, 0)                                                                                    \
+    X(bool, ShowTasksInCalendar, false)                                                                                \
+    X(bool, DisableTextFormatting, false)                                                                              \
+    X(bool, ShowTooltips, true)                                                                                        \
+    X(bool, TooltipShowDescription, true)                                                                              \
+    X(bool, AlarmShowStartTime, true)                                                                                  \
+    X(bool, AlarmShowEndTime, true)                                                                                    \
+    X(bool, AlarmShowLocation, true)                                                                                   \
+    X(bool, AlarmShowCalendar, false)                                                                                  \
+    X(bool, AlarmShowDueToEvent, true)                                                                                 \
+    X(bool, AlarmSupportMozillaAlarms, true)                                                                           \
+    X(bool, EventListShowStartTime, true)                                                                              \
+    X(bool, EventListShowEndTime, true)                                                                                \
+    X(bool, EventListShowLocation, true)                                                                               \
+    X(bool, EventListShowCalendar, false)                                                                              \
+    X(bool, EventListHideDismissed, false)                                                                             \
+    X(bool, EventListAgeFromStartOfWeek, true)                                                                         \
+    X(bool, EventListGroupMultidayEvents, false)                                                                       \
+    X(int, EventListShowComingEvents, 7)                                                                               \
+    X_FORMAT(wxString, EventListHeaderFormat, wxString())                                                              \
+    X(bool, TodoListShowDueTime, true)                                                                                 \
+    X(bool, TodoListShowLocation, true)                                                                                \
+    X(bool, TodoListShowCalendar, false)                                                                               \
+    X(int, TransparencyType, 2)                                                                                        \
+    X(int, WindowPosition, 1)                                                                                          \
+    X(int, TooltipFadeDuration, 250)                                                                                   \
+    X(int, FadeDuration, 500)                                                                                          \
+    X(int, FadeDelay, 0)                                                                                               \
+    X(int, TransparencyNormal, 255)                                                                                    \
+    X(int, TransparencyMouseOver, 255)                                                                                 \
+    X(int, WindowScale, 100)                                                                                           \
+    X(bool, WindowVisible, true)                                                                                       \
+    X(bool, UseWindowNames, true)                                                                                      \
+    X(int, WindowPositionX, -1) /* -1: not placed yet */                                                               \
+    X(int, WindowPositionY, -1)                                                                                        \
+    X(int, WindowSizeX, -1)                                                                                            \
+    X(int, WindowSizeY, -1)                                                                                            \
+    X(bool, WindowMaximized, false)                                                                                    \
+    X(wxString, DefaultPath, wxString()) /* skin "Path", window = the file dialog's purpose */                         \
+    X(wxString, LinkedWindow, wxString())                                                                              \
+    X(int, LinkedScreenEdge, 0)                                                                                        \
+    X(int, TodoListSorting, 0)                                                                                         \
+    X(int, TodoListSorting2, 0)                                                                                        \
+    X(bool, TodoListHideCompleted, false)                                                                              \
+    X(bool, TodoListHideCanceled, false)                                                                               \
+    X(bool, TodoListHideComing, true)                                                                                  \
+    X(int, FontScale, 100)                                                                                             \
+    X(wxString, CalendarFilter, wxString())                                                                            \
+    X(wxString, IncludedCategories, wxString())                                                                        \
     X(wxString, ExcludedCategories, wxString())
 
 // The global values of the group "GlobalSettings" besides FirstRun (type, key, default), in the
 // order a full write writes them; X_FORMAT as above. This list is the only one of these keys: the
 // fields, the defaults, the read and the write all come from it.
-#define SORVANDINE_GLOBAL_SETTINGS(X, X_FORMAT)                                                        \
-    X(int, CopyTransparencySleepTime, 100)                                                             \
-    X(int, MaxTooltipWidth, 400)                                                                       \
-    X(int, MaxAlarmWidth, 400)                                                                         \
-    X(int, DefaultSizeX, 200)                                                                          \
-    X(int, DefaultSizeY, 200)                                                                          \
-    X(int, HideFromAlarmAfterDays, 7)                                                                  \
-    X(int, Language, 56) /* the settings file's language number (CConfig::ToToolkitLanguage) */        \
-    X(bool, AdvancedSkin, false)                                                                       \
-    X(bool, ShowTrayIcon, true)                                                                        \
-    X(bool, ShowDockIcon, true)                                                                        \
-    X(bool, FullMenus, false)                                                                          \
-    X(bool, DisableShortcuts, false)                                                                   \
-    X(bool, ReadSkinCategories, true)                                                                  \
-    X(bool, ShowInAllDesktops, true)                                                                   \
-    X(bool, EventsInTray, true)                                                                        \
-    X(bool, KeepOnScreen, true)                                                                        \
-    X(int, AutomaticBackupCount, 10) /* 0 switches automatic backups off */                            \
-    X(bool, ShowDeleteConfirmations, true)                                                             \
-    X(bool, CheckHiddenWindows, true)                                                                  \
-    X(bool, CreatePopupWindowsOnLinux, false)                                                          \
-    X(int, TrayShowDuration, 30000)                                                                    \
-    X(int, TooltipTodoItems, -1)                                                                       \
-    X(int, TooltipShowDelay, 1000)                                                                     \
-    X_FORMAT(wxString, DateFormat, wxString()) /* empty: the system's format */                        \
-    X_FORMAT(wxString, TooltipFormat, wxS("Sorvandine"))                                               \
-    X_FORMAT(wxString, TimeFormat, wxString()) /* empty: the system's format */                        \
-    X(wxString, SkinLanguage, wxString())                                                              \
-    X(wxString, DefaultEventTemplate, wxString())                                                      \
-    X(wxString, DefaultTodoTemplate, wxString())                                                       \
-    X(wxString, DefaultAlarmFile, wxS("resources/alarm.wav"))                                          \
-    X(int, AlarmDefaultSnoozeTime, 60)                                                                 \
-    X(bool, KeepAlarmOnTop, true)                                                                      \
-    X(wxString, Categories, wxString(CConfig::DEFAULT_CATEGORIES))                                     \
-    X(wxString, SnoozeTimes, wxS("1;5;10;30;60;120")) /* minutes */                                    \
-    X(wxString, SelectedCategories, wxString())                                                        \
-    X(wxString, SelectedCalendars, wxString())                                                         \
-    X(wxString, PreviousLocations, wxString())                                                         \
-    X(wxString, ManagerEventColumns, wxS("0,1,2,3,4,5,6,7,8"))                                         \
-    X(wxString, ManagerEventColumnSizes, wxString())                                                   \
-    X(wxString, ManagerTodoColumns, wxS("0,1,2,3,4,5,6,7,8,9,10"))                                     \
-    X(wxString, ManagerTodoColumnSizes, wxString())                                                    \
-    X(wxString, ProxyServer, wxString())                                                               \
-    X(wxString, ProxyUser, wxString())                                                                 \
-    X(wxString, ProxyPassword, wxString()) /* stored encoded; CConfig never decodes it */              \
-    X(int, ProxyType, 0) /* 0 HTTP, 1 SOCKS4, 2 SOCKS5 */                                              \
-    X(bool, RetryIfProxyFails, false)                                                                  \
-    X(int, CheckForUpdates, 0) /* 0 none, 1 releases, 2 betas */                                       \
-    X(int, ResumeDelay, 3000) /* milliseconds */
+#define SORVANDINE_GLOBAL_SETTINGS(X, X_FORMAT)                                                                        \
+    X(int, CopyTransparencySleepTime, 100)                                                                             \
+    X(int, MaxTooltipWidth, 400)                                                                                       \
+    X(int, MaxAlarmWidth, 400)                                                                                         \
+    X(int, DefaultSizeX, 200)                                                                                          \
+    X(int, DefaultSizeY, 200)                                                                                          \
+    X(int, HideFromAlarmAfterDays, 7)                                                                                  \
+    X(int, Language, 56) /* the settings file's language number (CConfig::ToToolkitLanguage) */                        \
+    X(bool, AdvancedSkin, false)                                                                                       \
+    X(bool, ShowTrayIcon, true)                                                                                        \
+    X(bool, ShowDockIcon, true)                                                                                        \
+    X(bool, FullMenus, false)                                                                                          \
+    X(bool, DisableShortcuts, false)                                                                                   \
+    X(bool, ReadSkinCategories, true)                                                                                  \
+    X(bool, ShowInAllDesktops, true)                                                                                   \
+    X(bool, EventsInTray, true)                                                                                        \
+    X(bool, KeepOnScreen, true)                                                                                        \
+    X(int, AutomaticBackupCount, 10) /* 0 switches automatic backups off */                                            \
+    X(bool, ShowDeleteConfirmations, true)                                                                             \
+    X(bool, CheckHiddenWindows, true)                                                                                  \
+    X(bool, CreatePopupWindowsOnLinux, false)                                                                          \
+    X(int, TrayShowDuration, 30000)                                                                                    \
+    X(int, TooltipTodoItems, -1)                                                                                       \
+    X(int, TooltipShowDelay, 1000)                                                                                     \
+    X_FORMAT(wxString, DateFormat, wxString()) /* empty: the system's format */                                        \
+    X_FORMAT(wxString, TooltipFormat, wxS("Sorvandine"))                                                               \
+    X_FORMAT(wxString, TimeFormat, wxString()) /* empty: the system's format */                                        \
+    X(wxString, SkinLanguage, wxString())                                                                              \
+    X(wxString, DefaultEventTemplate, wxString())                                                                      \
+    X(wxString, DefaultTodoTemplate, wxString())                                                                       \
+    X(wxString, DefaultAlarmFile, wxS("resources/alarm.wav"))                                                          \
+    X(int, AlarmDefaultSnoozeTime, 60)                                                                                 \
+    X(bool, KeepAlarmOnTop, true)                                                                                      \
+    X(wxString, Categories, wxString(CConfig::DEFAULT_CATEGORIES))                                                     \
+    X(wxString, SnoozeTimes, wxS("1;5;10;30;60;120")) /* minutes */                                                    \
+    X(wxString, SelectedCategories, wxString())                                                                        \
+    X(wxString, SelectedCalendars, wxString())                                                                         \
+    X(wxString, PreviousLocations, wxString())                                                                         \
+    X(wxString, ManagerEventColumns, wxS("0,1,2,3,4,5,6,7,8"))                                                         \
+    X(wxString, ManagerEventColumnSizes, wxString())                                                                   \
+    X(wxString, ManagerTodoColumns, wxS("0,1,2,3,4,5,6,7,8,9,10"))                                                     \
+    X(wxString, ManagerTodoColumnSizes, wxString())                                                                    \
+    X(wxString, ProxyServer, wxString())                                                                               \
+    X(wxString, ProxyUser, wxString())                                                                                 \
+    X(wxString, ProxyPassword, wxString()) /* stored encoded; CConfig never decodes it */                              \
+    X(int, ProxyType, 0)                   /* 0 HTTP, 1 SOCKS4, 2 SOCKS5 */                                            \
+    X(bool, RetryIfProxyFails, false)                                                                                  \
+    X(int, CheckForUpdates, 0) /* 0 none, 1 releases, 2 betas */                                                       \
+    X(int, ResumeDelay, 3000)  /* milliseconds */
 
 /// The proxy values of the settings as one set (ProxyServer, ProxyUser, ProxyPassword as stored, ProxyType,
 /// RetryIfProxyFails).
@@ -163,8 +163,8 @@ public:
     /// The 34 default categories, in their (unsorted) default order.
     static constexpr const wxChar* DEFAULT_CATEGORIES =
         wxS("Anniversary;Birthday;Business;Calls;Clients;Competition;Customer;Default;Exam;Favorites;Follow Up;")
-        wxS("Game;Gifts;Health;Holidays;Ideas;Important;Issues;Miscellaneous;Party;Personal;Projects;")
-        wxS("Public Holiday;School;Sport;Status;Suppliers;Travel;Trip;Urgent;TV;Vacation;Work;Medical");
+            wxS("Game;Gifts;Health;Holidays;Ideas;Important;Issues;Miscellaneous;Party;Personal;Projects;")
+                wxS("Public Holiday;School;Sport;Status;Suppliers;Travel;Trip;Urgent;TV;Vacation;Work;Medical");
 
     using TemplateMap = std::unordered_map<wxString, std::unique_ptr<CComponentTemplate>>;
     using CategorySet = std::unordered_set<wxString>;
@@ -257,8 +257,7 @@ public:
     void WriteActiveSkins(const std::vector<CActiveWindow*>& windows);
     /// A skin variable's stored value (empty when absent); an empty window reads the skin's own group.
     static wxString GetVariable(const wxString& skin, const wxString& window, const wxString& name);
-    static void SetVariable(const wxString& skin, const wxString& window, const wxString& name,
-                            const wxString& value);
+    static void SetVariable(const wxString& skin, const wxString& window, const wxString& name, const wxString& value);
     /// The active windows as the skin manager takes them.
     std::vector<CActiveWindow*> GetActiveWindowList() const;
 

@@ -16,32 +16,32 @@ const wxString SNOOZE_GROUP = wxS("AlarmSnoozeTimes");
 
 // The keys of one template group (type, key = CComponentTemplate field, value when missing), in the
 // order they are read and written.
-#define SORVANDINE_TEMPLATE_KEYS(X)                                                                    \
-    X(wxString, Name, wxString())                                                                      \
-    X(wxString, Summary, wxString())                                                                   \
-    X(wxString, Location, wxString())                                                                  \
-    X(wxString, Description, wxString())                                                               \
-    X(bool, Private, true)                                                                             \
-    X(bool, Busy, true)                                                                                \
-    X(bool, Alarm, true)                                                                               \
-    X(int, AlarmTime, 15)                                                                              \
-    X(int, AlarmChoise, 0)                                                                             \
-    X(wxString, AlarmFile, wxString())                                                                 \
-    X(wxString, Calendars, wxString())                                                                 \
-    X(wxString, Categories, wxString())                                                                \
-    X(bool, AllDayEvent, true)                                                                         \
-    X(bool, StartDefined, false)                                                                       \
-    X(bool, DueDefined, false)                                                                         \
-    X(bool, ShowInCalendar, true)                                                                      \
-    X(int, Priority, 0)                                                                                \
-    X(int, Status, 0)                                                                                  \
-    X(int, Progress, 0)                                                                                \
-    X(bool, Repeat, false)                                                                             \
-    X(int, RepeatCount, 1)                                                                             \
-    X(int, RepeatType, 2)                                                                              \
-    X(int, WeeklyDays, 0)                                                                              \
-    X(int, MonthlySelection, 0)                                                                        \
-    X(int, RepeatEnd, 0)                                                                               \
+#define SORVANDINE_TEMPLATE_KEYS(X)                                                                                    \
+    X(wxString, Name, wxString())                                                                                      \
+    X(wxString, Summary, wxString())                                                                                   \
+    X(wxString, Location, wxString())                                                                                  \
+    X(wxString, Description, wxString())                                                                               \
+    X(bool, Private, true)                                                                                             \
+    X(bool, Busy, true)                                                                                                \
+    X(bool, Alarm, true)                                                                                               \
+    X(int, AlarmTime, 15)                                                                                              \
+    X(int, AlarmChoise, 0)                                                                                             \
+    X(wxString, AlarmFile, wxString())                                                                                 \
+    X(wxString, Calendars, wxString())                                                                                 \
+    X(wxString, Categories, wxString())                                                                                \
+    X(bool, AllDayEvent, true)                                                                                         \
+    X(bool, StartDefined, false)                                                                                       \
+    X(bool, DueDefined, false)                                                                                         \
+    X(bool, ShowInCalendar, true)                                                                                      \
+    X(int, Priority, 0)                                                                                                \
+    X(int, Status, 0)                                                                                                  \
+    X(int, Progress, 0)                                                                                                \
+    X(bool, Repeat, false)                                                                                             \
+    X(int, RepeatCount, 1)                                                                                             \
+    X(int, RepeatType, 2)                                                                                              \
+    X(int, WeeklyDays, 0)                                                                                              \
+    X(int, MonthlySelection, 0)                                                                                        \
+    X(int, RepeatEnd, 0)                                                                                               \
     X(int, RepeatTimes, 1)
 
 wxString KindGroup(bool task) { return task ? wxS("Todo") : wxS("Event"); }
@@ -63,7 +63,7 @@ CComponentTemplate* CConfig::ReadTemplate()
 {
     wxConfigBase* config = wxConfigBase::Get();
     auto* tmpl = new CComponentTemplate;
-#define SORVANDINE_READ_TEMPLATE_KEY(type, key, missing)                                                                  \
+#define SORVANDINE_READ_TEMPLATE_KEY(type, key, missing)                                                               \
     tmpl->key = ConfigValue::Read(config, wxS(#key), type(missing));
     SORVANDINE_TEMPLATE_KEYS(SORVANDINE_READ_TEMPLATE_KEY)
 #undef SORVANDINE_READ_TEMPLATE_KEY

@@ -22,7 +22,7 @@ std::mutex& LogLock()
     return lock;
 }
 FILE* g_logFile = nullptr; // guarded by LogLock()
-bool g_logFileSet = false;  // guarded by LogLock(); until start-up sets the file, lines go to standard error
+bool g_logFileSet = false; // guarded by LogLock(); until start-up sets the file, lines go to standard error
 
 wxString ElapsedStamp()
 {
@@ -43,19 +43,11 @@ protected:
         switch (level)
         {
         case wxLOG_FatalError:
-        case wxLOG_Error:
-            LogError(wxS("%s"), msg);
-            break;
-        case wxLOG_Warning:
-            LogWarning(wxS("%s"), msg);
-            break;
+        case wxLOG_Error: LogError(wxS("%s"), msg); break;
+        case wxLOG_Warning: LogWarning(wxS("%s"), msg); break;
         case wxLOG_Debug:
-        case wxLOG_Trace:
-            LogDebug(wxS("%s"), msg);
-            break;
-        default:
-            LogInfo(wxS("%s"), msg);
-            break;
+        case wxLOG_Trace: LogDebug(wxS("%s"), msg); break;
+        default: LogInfo(wxS("%s"), msg); break;
         }
     }
 };
@@ -72,7 +64,8 @@ wxString QualifiedName(const char* signature)
     const size_t close = text.rfind(')');
     for (size_t i = close == std::string::npos ? 0 : close + 1, depth = 0; i-- > 0;)
     {
-        if (text[i] == ')') ++depth;
+        if (text[i] == ')')
+            ++depth;
         else if (text[i] == '(' && --depth == 0)
         {
             open = i;
@@ -84,8 +77,10 @@ wxString QualifiedName(const char* signature)
     size_t start = 0;
     for (size_t i = open, angles = 0; i-- > 0;)
     {
-        if (text[i] == '>') ++angles;
-        else if (text[i] == '<' && angles > 0) --angles;
+        if (text[i] == '>')
+            ++angles;
+        else if (text[i] == '<' && angles > 0)
+            --angles;
         else if (text[i] == ' ' && angles == 0)
         {
             start = i + 1;

@@ -35,8 +35,7 @@ bool IsLogOpen();
 namespace LogDetail
 {
 inline wxString Format(const wxString& format) { return wxString::Format(format); }
-template <typename... Args>
-wxString Format(const wxString& format, Args&&... args)
+template <typename... Args> wxString Format(const wxString& format, Args&&... args)
 {
     return wxString::Format(format, std::forward<Args>(args)...);
 }

@@ -19,10 +19,7 @@ bool g_scripted = false;
 wxArrayString g_scriptAnswers;
 size_t g_nextAnswer = 0;
 
-bool WantsYesNo(const MessageRequest& request)
-{
-    return request.kind == wxS("askyesno") || (request.style & wxYES_NO);
-}
+bool WantsYesNo(const MessageRequest& request) { return request.kind == wxS("askyesno") || (request.style & wxYES_NO); }
 
 int WordToCode(const wxString& word, bool toolkitCodes)
 {
@@ -90,11 +87,12 @@ int CMessageFunnel::Show(const MessageRequest& request, bool toolkitCodes, const
         answer = responder(request);
     else if (scripted)
         // An exhausted script presses the first button, as Enter would.
-        answer = WordToCode(scriptedWord.empty() ? wxString(WantsYesNo(request) ? wxS("yes") : wxS("ok")) : scriptedWord,
-                            toolkitCodes);
+        answer = WordToCode(
+            scriptedWord.empty() ? wxString(WantsYesNo(request) ? wxS("yes") : wxS("ok")) : scriptedWord, toolkitCodes);
     else
         answer = show();
-    LogDebug(wxS("Message \"%s\" answered with %d"), request.header.empty() ? request.text : wxString(request.header), answer);
+    LogDebug(wxS("Message \"%s\" answered with %d"), request.header.empty() ? request.text : wxString(request.header),
+             answer);
     Record(request, answer);
     return answer;
 }
@@ -133,10 +131,12 @@ int CMessageFunnel::Present(const MessageRequest& request)
     if (request.kind == wxS("warning")) style |= wxICON_WARNING;
     if (request.kind == wxS("information")) style |= wxICON_INFORMATION;
     const wxString text = request.header.empty() ? request.text : request.header + wxS("\n\n") + request.text;
-    return Show(request, false, [&] {
-        const int answer = wxMessageBox(text, request.caption, style);
-        return answer == wxYES ? wxID_YES : answer == wxNO ? wxID_NO : wxID_OK;
-    });
+    return Show(request, false,
+                [&]
+                {
+                    const int answer = wxMessageBox(text, request.caption, style);
+                    return answer == wxYES ? wxID_YES : answer == wxNO ? wxID_NO : wxID_OK;
+                });
 }
 
 int CMessageFunnel::AskYesNo(const wxString& header, const wxString& text)

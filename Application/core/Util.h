@@ -218,8 +218,8 @@ public:
                             double contrast);
     /// Hue is added (wrapping once into 0 .. 1); saturation, value, brightness and contrast are clamped
     /// to -1 .. 1, 0 meaning no change, -1 the full way down and 1 the full way up. Alpha is kept.
-    static wxColour AdjustColour(const wxColour& colour, double hue, double saturation, double value,
-                                 double brightness, double contrast);
+    static wxColour AdjustColour(const wxColour& colour, double hue, double saturation, double value, double brightness,
+                                 double contrast);
     /// Draws the source area into the destination area, clipped to both images, scaling when the sizes
     /// differ (quality 1: bicubic B-spline, else nearest neighbour).
     static void DrawImage(const wxImage& source, const wxRect& sourceArea, wxImage& destination,
@@ -266,8 +266,8 @@ public:
     static wxSize ScaleSize(int width, int height, const wxString& skin, const wxString& window, bool inverse);
     /// Sizes and places a dialog from its saved geometry (skin, name): centred on the primary display the
     /// first time, else at the saved place kept on screen and offset by 20 x cascade pixels.
-    static void RestoreWindowGeometry(wxTopLevelWindow* window, const wxString& skin, const wxString& name,
-                                      int cascade, int defaultWidth, int defaultHeight);
+    static void RestoreWindowGeometry(wxTopLevelWindow* window, const wxString& skin, const wxString& name, int cascade,
+                                      int defaultWidth, int defaultHeight);
     /// Saves a dialog's position, size and maximized state under (skin, name); nothing while iconized,
     /// only the maximized flag while maximized.
     static void SaveWindowGeometry(const wxString& skin, const wxString& name, const wxTopLevelWindow* window);

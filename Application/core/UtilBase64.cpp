@@ -74,7 +74,9 @@ SeedFile ReadSeedLocked(wxMemoryBuffer& seed)
 void Base64Encode(const unsigned char* data, int length, std::unique_ptr<char[]>& out)
 {
     size_t size = 0;
-    if (data) size = length == 0 ? std::strlen(reinterpret_cast<const char*>(data)) : static_cast<size_t>(std::max(length, 0));
+    if (data)
+        size =
+            length == 0 ? std::strlen(reinterpret_cast<const char*>(data)) : static_cast<size_t>(std::max(length, 0));
     out.reset(new char[(size + 2) / 3 * 4 + 1]);
     char* text = out.get();
     for (size_t i = 0; i < size; i += 3)

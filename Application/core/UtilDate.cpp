@@ -17,19 +17,19 @@
 namespace
 {
 const char* const MONTH_NAMES[] = {wxTRANSLATE("January"), wxTRANSLATE("February"), wxTRANSLATE("March"),
-                                     wxTRANSLATE("April"),   wxTRANSLATE("May"),      wxTRANSLATE("June"),
-                                     wxTRANSLATE("July"),    wxTRANSLATE("August"),   wxTRANSLATE("September"),
-                                     wxTRANSLATE("October"), wxTRANSLATE("November"), wxTRANSLATE("December")};
+                                   wxTRANSLATE("April"),   wxTRANSLATE("May"),      wxTRANSLATE("June"),
+                                   wxTRANSLATE("July"),    wxTRANSLATE("August"),   wxTRANSLATE("September"),
+                                   wxTRANSLATE("October"), wxTRANSLATE("November"), wxTRANSLATE("December")};
 const char* const MONTH_ABBREVIATIONS[] = {wxTRANSLATE("Jan"), wxTRANSLATE("Feb"), wxTRANSLATE("Mar"),
-                                             wxTRANSLATE("Apr"), wxTRANSLATE("May"), wxTRANSLATE("Jun"),
-                                             wxTRANSLATE("Jul"), wxTRANSLATE("Aug"), wxTRANSLATE("Sep"),
-                                             wxTRANSLATE("Oct"), wxTRANSLATE("Nov"), wxTRANSLATE("Dec")};
-const char* const WEEKDAY_NAMES[] = {wxTRANSLATE("Sunday"),   wxTRANSLATE("Monday"), wxTRANSLATE("Tuesday"),
-                                       wxTRANSLATE("Wednesday"), wxTRANSLATE("Thursday"), wxTRANSLATE("Friday"),
-                                       wxTRANSLATE("Saturday")};
+                                           wxTRANSLATE("Apr"), wxTRANSLATE("May"), wxTRANSLATE("Jun"),
+                                           wxTRANSLATE("Jul"), wxTRANSLATE("Aug"), wxTRANSLATE("Sep"),
+                                           wxTRANSLATE("Oct"), wxTRANSLATE("Nov"), wxTRANSLATE("Dec")};
+const char* const WEEKDAY_NAMES[] = {wxTRANSLATE("Sunday"),    wxTRANSLATE("Monday"),   wxTRANSLATE("Tuesday"),
+                                     wxTRANSLATE("Wednesday"), wxTRANSLATE("Thursday"), wxTRANSLATE("Friday"),
+                                     wxTRANSLATE("Saturday")};
 const char* const WEEKDAY_ABBREVIATIONS[] = {wxTRANSLATE("Sun"), wxTRANSLATE("Mon"), wxTRANSLATE("Tue"),
-                                               wxTRANSLATE("Wed"), wxTRANSLATE("Thu"), wxTRANSLATE("Fri"),
-                                               wxTRANSLATE("Sat")};
+                                             wxTRANSLATE("Wed"), wxTRANSLATE("Thu"), wxTRANSLATE("Fri"),
+                                             wxTRANSLATE("Sat")};
 
 // Short and long weekday spellings in the order of the toolkit's weekdays (0 = Sunday), as the
 // natural-date expression accepts them.
@@ -40,10 +40,10 @@ const wxChar* const NATURAL_WEEKDAYS[][2] = {{wxS("sun"), wxS("sunday")},   {wxS
 
 // The natural dates scripts pass: a numeric date, or today, tomorrow or a weekday name standing alone.
 const wxChar* const NATURAL_DATE_EXPRESSION =
-    wxS(R"re(((\d?\d)[/\.\-](\d?\d)[/\.\-]?(\d{0,4})|(?:[\., ]|^)today(?: |$)|(?: |^)tomorrow(?:[\., ]|$)|)re")
-    wxS(R"re((?: |^)mon(?:day)?(?:[\., ]|$)|(?: |^)tue(?:sday)?(?:[\., ]|$)|(?: |^)wed(?:nesday)?(?:[\., ]|$)|)re")
-    wxS(R"re((?: |^)thu(?:rsday)?(?:[\., ]|$)|(?: |^)fri(?:day)?(?:[\., ]|$)|(?: |^)sat(?:urday)?(?:[\., ]|$)|)re")
-    wxS(R"re((?: |^)sun(?:day)?(?: |$)))re");
+    wxS(R"re(((\d?\d)[/\.\-](\d?\d)[/\.\-]?(\d{0,4})|(?:[\., ]|^)today(?: |$)|(?: |^)tomorrow(?:[\., ]|$)|)re") wxS(
+        R"re((?: |^)mon(?:day)?(?:[\., ]|$)|(?: |^)tue(?:sday)?(?:[\., ]|$)|(?: |^)wed(?:nesday)?(?:[\., ]|$)|)re")
+        wxS(R"re((?: |^)thu(?:rsday)?(?:[\., ]|$)|(?: |^)fri(?:day)?(?:[\., ]|$)|(?: |^)sat(?:urday)?(?:[\., ]|$)|)re")
+            wxS(R"re((?: |^)sun(?:day)?(?: |$)))re");
 
 constexpr int NATURAL_DATE_MATCH_COUNT = 5; // the whole match and four groups
 constexpr int MINUTES_PER_DAY = 1440;
@@ -214,8 +214,14 @@ void CUtil::ParseTime(wxDateTime& time, const wxString& text)
     }
 
     const auto contains = [&text](const wxString& part) { return text.find(part) != wxString::npos; };
-    const auto morning = [&hour] { if (hour == 12) hour = 0; };
-    const auto afternoon = [&hour] { if (hour < 12) hour += 12; };
+    const auto morning = [&hour]
+    {
+        if (hour == 12) hour = 0;
+    };
+    const auto afternoon = [&hour]
+    {
+        if (hour < 12) hour += 12;
+    };
     if (!am.empty() && contains(am))
         morning();
     else if (!pm.empty() && contains(pm))
@@ -232,8 +238,7 @@ void CUtil::ParseTime(wxDateTime& time, const wxString& text)
 void CUtil::ParseNaturalDate(wxDateTime& out, const wxString& text)
 {
     static const wxRegEx expression(NATURAL_DATE_EXPRESSION, wxRE_ADVANCED | wxRE_ICASE);
-    if (!expression.IsValid() || !expression.Matches(text) ||
-        expression.GetMatchCount() != NATURAL_DATE_MATCH_COUNT)
+    if (!expression.IsValid() || !expression.Matches(text) || expression.GetMatchCount() != NATURAL_DATE_MATCH_COUNT)
         return;
 
     wxString match = expression.GetMatch(text, 1);
@@ -339,10 +344,7 @@ void CUtil::AddDays(wxDateTime& date, int days)
     if (date.GetHour() != tm.hour) LogTime(LOG_DEBUG, wxS("CUtil::AddDays: DST problem. "), date, false);
 }
 
-void CUtil::SubtractDays(wxDateTime& date, int days)
-{
-    AddDays(date, -days);
-}
+void CUtil::SubtractDays(wxDateTime& date, int days) { AddDays(date, -days); }
 
 wxString CUtil::GetOrdinal(int n)
 {
@@ -395,5 +397,3 @@ wxString CUtil::GetAnniversaryText(icalcomponent* component, const wxArrayString
     text.Replace(wxS("%2"), wxString::Format(wxS("%i"), int(years)));
     return text;
 }
-
-

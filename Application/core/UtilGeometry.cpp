@@ -23,12 +23,12 @@ const wxString KEY_SIZE_X = wxS("WindowSizeX");
 const wxString KEY_SIZE_Y = wxS("WindowSizeY");
 const wxString KEY_MAXIMIZED = wxS("WindowMaximized");
 
-constexpr int UNSET = -1;           ///< saved position or size: never saved
-constexpr int FULL_SCALE = 100;     ///< WindowScale in percent that leaves sizes alone
-constexpr int NO_MOVE = -1000000;   ///< "no move needed" in KeepOnScreen, below every real move
+constexpr int UNSET = -1;         ///< saved position or size: never saved
+constexpr int FULL_SCALE = 100;   ///< WindowScale in percent that leaves sizes alone
+constexpr int NO_MOVE = -1000000; ///< "no move needed" in KeepOnScreen, below every real move
 constexpr int DIALOG_MIN_VISIBLE = 100;
 constexpr int CASCADE_STEP = 20;
-constexpr int SHORT_DIALOG = 150;   ///< a dialog lower than this without a default size ...
+constexpr int SHORT_DIALOG = 150;        ///< a dialog lower than this without a default size ...
 constexpr int SHORT_DIALOG_HEIGHT = 300; ///< ... opens this high
 
 CConfig* Settings() { return CConfig::Get(); }
@@ -181,8 +181,8 @@ wxSize CUtil::ScaleSize(int width, int height, const wxString& skin, const wxStr
     return wxSize(TruncateToInt(width * factor), TruncateToInt(height * factor));
 }
 
-void CUtil::RestoreWindowGeometry(wxTopLevelWindow* window, const wxString& skin, const wxString& name,
-                                  int cascade, int defaultWidth, int defaultHeight)
+void CUtil::RestoreWindowGeometry(wxTopLevelWindow* window, const wxString& skin, const wxString& name, int cascade,
+                                  int defaultWidth, int defaultHeight)
 {
     if (!window) return;
     const int width = ReadWindowSetting(KEY_SIZE_X, skin, name, UNSET);

@@ -41,8 +41,8 @@ bool HasValidTimeOfDay(const icaltimetype& time)
 /// The instant whose UTC fields the time holds (a leap second counts as the next second).
 wxDateTime FromUtcFields(const icaltimetype& time)
 {
-    const int64_t seconds = DaysFromCivil(time.year, time.month, time.day) * SECONDS_PER_DAY +
-                            time.hour * 3600 + time.minute * 60 + time.second;
+    const int64_t seconds = DaysFromCivil(time.year, time.month, time.day) * SECONDS_PER_DAY + time.hour * 3600 +
+                            time.minute * 60 + time.second;
     return wxDateTime(wxLongLong(seconds * MS_PER_SECOND));
 }
 
@@ -161,7 +161,8 @@ icaltimetype ReadAckTime(icalcomponent* component, const char* name)
 wxDateTime CUtil::IcalToDateTime(const icaltimetype& time)
 {
     if (icaltime_is_null_time(time) || !HasValidDate(time)) return wxDateTime();
-    if (time.is_date) return wxDateTime(wxDateTime::wxDateTime_t(time.day), wxDateTime::Month(time.month - 1), time.year);
+    if (time.is_date)
+        return wxDateTime(wxDateTime::wxDateTime_t(time.day), wxDateTime::Month(time.month - 1), time.year);
     if (!HasValidTimeOfDay(time)) return wxDateTime();
     if (icaltime_is_utc(time)) return FromUtcFields(time);
     if (time.zone)
@@ -282,8 +283,7 @@ void CUtil::GetDateTimeProperties(icalcomponent* component, icalproperty_kind ki
     }
 }
 
-void CUtil::SetDateTimeProperty(icalcomponent* component, icalproperty_kind kind, const wxDateTime* date,
-                                bool dateOnly)
+void CUtil::SetDateTimeProperty(icalcomponent* component, icalproperty_kind kind, const wxDateTime* date, bool dateOnly)
 {
     if (!component) return;
     RemoveFirst(component, kind);

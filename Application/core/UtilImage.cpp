@@ -157,12 +157,36 @@ void HsvToRgb(double h, double s, double v, unsigned char* rgb)
         const double p = v * (1.0 - s), q = v * (1.0 - s * f), t = v * (1.0 - s * (1.0 - f));
         switch (i % 6)
         {
-        case 0: r = v; g = t; b = p; break;
-        case 1: r = q; g = v; b = p; break;
-        case 2: r = p; g = v; b = t; break;
-        case 3: r = p; g = q; b = v; break;
-        case 4: r = t; g = p; b = v; break;
-        default: r = v; g = p; b = q; break;
+        case 0:
+            r = v;
+            g = t;
+            b = p;
+            break;
+        case 1:
+            r = q;
+            g = v;
+            b = p;
+            break;
+        case 2:
+            r = p;
+            g = v;
+            b = t;
+            break;
+        case 3:
+            r = p;
+            g = q;
+            b = v;
+            break;
+        case 4:
+            r = t;
+            g = p;
+            b = v;
+            break;
+        default:
+            r = v;
+            g = p;
+            b = q;
+            break;
         }
     }
     rgb[0] = static_cast<unsigned char>(std::lround(r * 255.0));
@@ -506,8 +530,7 @@ void CUtil::MultiplyAlpha(double factor, wxImage& image)
         alpha[i] = static_cast<unsigned char>(std::clamp(factor * alpha[i], 0.0, 255.0));
 }
 
-void CUtil::AdjustImage(wxImage& image, double hue, double saturation, double value, double brightness,
-                        double contrast)
+void CUtil::AdjustImage(wxImage& image, double hue, double saturation, double value, double brightness, double contrast)
 {
     const ColourAdjustment adjustment(hue, saturation, value, brightness, contrast);
     if (!HasPixels(image) || !adjustment.Changes()) return;
@@ -516,8 +539,8 @@ void CUtil::AdjustImage(wxImage& image, double hue, double saturation, double va
     for (size_t i = 0; i < pixels; ++i, rgb += 3) adjustment.Apply(rgb);
 }
 
-wxColour CUtil::AdjustColour(const wxColour& colour, double hue, double saturation, double value,
-                             double brightness, double contrast)
+wxColour CUtil::AdjustColour(const wxColour& colour, double hue, double saturation, double value, double brightness,
+                             double contrast)
 {
     unsigned char rgb[3] = {colour.Red(), colour.Green(), colour.Blue()};
     ColourAdjustment(hue, saturation, value, brightness, contrast).Apply(rgb);
@@ -597,8 +620,8 @@ wxRect CUtil::RotateImage(double angle, const wxImage& source, const wxPoint& ce
     return covered;
 }
 
-void CUtil::BlendPixel(const unsigned char* sourceRGB, const unsigned char* sourceAlpha,
-                       unsigned char* destinationRGB, unsigned char* destinationAlpha)
+void CUtil::BlendPixel(const unsigned char* sourceRGB, const unsigned char* sourceAlpha, unsigned char* destinationRGB,
+                       unsigned char* destinationAlpha)
 {
     BlendOver(sourceRGB, *sourceAlpha, destinationRGB, destinationAlpha);
 }

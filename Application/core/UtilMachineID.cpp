@@ -21,8 +21,10 @@ const wxMemoryBuffer& CUtil::GetMachineID()
     if (id.IsEmpty())
     {
         const std::vector<unsigned char> bytes = Platform::ReadMachineIdentifier();
-        if (!bytes.empty()) id.AppendData(bytes.data(), bytes.size());
-        else id.AppendData(FALLBACK_MACHINE_ID, sizeof FALLBACK_MACHINE_ID);
+        if (!bytes.empty())
+            id.AppendData(bytes.data(), bytes.size());
+        else
+            id.AppendData(FALLBACK_MACHINE_ID, sizeof FALLBACK_MACHINE_ID);
     }
     return id;
 }

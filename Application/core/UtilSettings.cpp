@@ -27,7 +27,4 @@ UtilSettingsOverride::UtilSettingsOverride(const UtilSettingValues& values) : m_
     g_override = &m_Values;
 }
 
-UtilSettingsOverride::~UtilSettingsOverride()
-{
-    g_override = m_Previous;
-}
+UtilSettingsOverride::~UtilSettingsOverride() { g_override = m_Previous; }

@@ -14,7 +14,8 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
-extern "C" {
+extern "C"
+{
 #include <lua.h>
 }
 
@@ -32,7 +33,7 @@ struct Keyword
 
 // The tables' texts are what skins store; the values are those of core/SkinKeywords.h.
 const Keyword ALIGN_KEYWORDS[] = {
-    {"TOP-LEFT", 1},      {"TOP-CENTER", 2},     {"TOP-RIGHT", 4},     {"CENTER-LEFT", 16},    {"CENTER", 32},
+    {"TOP-LEFT", 1},      {"TOP-CENTER", 2},    {"TOP-RIGHT", 4},       {"CENTER-LEFT", 16},    {"CENTER", 32},
     {"CENTER-RIGHT", 64}, {"BOTTOM-LEFT", 256}, {"BOTTOM-CENTER", 512}, {"BOTTOM-RIGHT", 1024},
 };
 const Keyword SCALING_KEYWORDS[] = {{"NONE", 0}, {"STRETCH", 1}, {"UNIFORM", 2}, {"TILE", 3}};
@@ -397,9 +398,7 @@ void CUtil::DumpLuaStack(lua_State* L)
             break;
         case LUA_TNUMBER: LogDebug(wxS("%i - Number: %g"), index, static_cast<double>(lua_tonumber(L, i))); break;
         case LUA_TSTRING: LogDebug(wxS("%i - String: %s"), index, FromUTF8(lua_tostring(L, i))); break;
-        default:
-            LogDebug(wxS("%i - Unknown: %s"), index, wxString::FromAscii(lua_typename(L, lua_type(L, i))));
-            break;
+        default: LogDebug(wxS("%i - Unknown: %s"), index, wxString::FromAscii(lua_typename(L, lua_type(L, i)))); break;
         }
     }
 }

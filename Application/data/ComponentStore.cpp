@@ -25,8 +25,7 @@ std::function<StoreSettings()> g_settingsSource;
 icaltimetype CopyTime(icalcomponent* comp)
 {
     icalproperty* modified = icalcomponent_get_first_property(comp, ICAL_LASTMODIFIED_PROPERTY);
-    if (modified && icalproperty_get_value(modified))
-        return icalproperty_get_lastmodified(modified);
+    if (modified && icalproperty_get_value(modified)) return icalproperty_get_lastmodified(modified);
     return icalcomponent_get_dtstamp(comp);
 }
 
@@ -46,10 +45,7 @@ void TakeOver(ComponentEntry* existing, ComponentEntry* incoming)
     existing->ComponentChanged();
 }
 
-int DaySlotOf(const Recurrence::LocalTime& local)
-{
-    return local.day - Recurrence::DaysFromCivil(local.Year(), 1, 1);
-}
+int DaySlotOf(const Recurrence::LocalTime& local) { return local.day - Recurrence::DaysFromCivil(local.Year(), 1, 1); }
 } // namespace
 
 // ---- ComponentEntry ------------------------------------------------------------------------------
@@ -61,8 +57,7 @@ ComponentEntry::ComponentEntry(icalcomponent* component, const wxArrayPtrVoid& c
 
 ComponentEntry::~ComponentEntry()
 {
-    if (component)
-        icalcomponent_free(component);
+    if (component) icalcomponent_free(component);
 }
 
 void ComponentEntry::ReadSchedule() const
@@ -104,8 +99,7 @@ std::function<StoreSettings()> CComponentStore::SetSettingsSource(std::function<
 
 bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& calendars, int mode)
 {
-    if (!comp)
-        return false;
+    if (!comp) return false;
     if (icalcomponent_get_first_property(comp, ICAL_RECURRENCEID_PROPERTY))
     {
         // Overridden occurrences are not kept: the series shows them as its rule gives them.
@@ -183,8 +177,7 @@ bool CComponentStore::Merge(ComponentEntry* existing, ComponentEntry* incoming, 
         LogDebug(wxS("The existing component was overwritten with the new component."));
         for (void* calendar : existing->calendars)
         {
-            if (incoming->calendars.Index(calendar) == wxNOT_FOUND)
-                dropped.Add(calendar);
+            if (incoming->calendars.Index(calendar) == wxNOT_FOUND) dropped.Add(calendar);
         }
         existing->calendars = incoming->calendars;
         return true;
@@ -203,8 +196,7 @@ bool CComponentStore::Merge(ComponentEntry* existing, ComponentEntry* incoming, 
     }
     for (void* calendar : incoming->calendars)
     {
-        if (existing->calendars.Index(calendar) == wxNOT_FOUND)
-            existing->calendars.Add(calendar);
+        if (existing->calendars.Index(calendar) == wxNOT_FOUND) existing->calendars.Add(calendar);
     }
     return replaced; // owned frees incoming and, when it was not taken, its component
 }
@@ -224,20 +216,19 @@ CCalendarHandler* CComponentStore::GetCalendar(const wxString& calendarId) const
 void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* handler)
 {
     std::unique_ptr<CCalendarHandler>& held = m_Calendars[calendarId];
-    if (held.get() == handler)
-        return;
+    if (held.get() == handler) return;
     if (held)
     {
         // The handler that goes stops its threads first (one may queue a last item while it stops);
         // then no entry may keep pointing to it.
         void* old = held.get();
         held.reset();
-        auto forget = [old](ComponentMap& map) {
+        auto forget = [old](ComponentMap& map)
+        {
             for (auto& item : map)
             {
                 const int at = item.second->calendars.Index(old);
-                if (at != wxNOT_FOUND)
-                    item.second->calendars.RemoveAt(at);
+                if (at != wxNOT_FOUND) item.second->calendars.RemoveAt(at);
             }
         };
         forget(m_Committed);
@@ -251,8 +242,7 @@ void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endS
 {
     icaltimetype start = StoreDetail::ItemStart(comp);
     const icaltimetype end = StoreDetail::ItemEnd(comp);
-    if (icaltime_is_null_time(start))
-        start = end;
+    if (icaltime_is_null_time(start)) start = end;
     if (icaltime_is_null_time(start))
     {
         startSlot = endSlot = 0;
@@ -272,8 +262,7 @@ void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endS
         const Recurrence::LocalTime endTime = Recurrence::ToLocal(CUtil::IcalToDateTime(end));
         endSlot = DaySlotOf(endTime);
         // A slot stands for its day in every year, so an event of a year or more belongs in all of them.
-        if (endTime.day - startTime.day >= DAY_SLOTS - 1)
-            endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
+        if (endTime.day - startTime.day >= DAY_SLOTS - 1) endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
     }
 }
 
@@ -299,22 +288,17 @@ void CComponentStore::IndexEntry(ComponentEntry* entry)
     case ICAL_VEVENT_COMPONENT:
     {
         int slot = entry->firstDaySlot, last = entry->lastDaySlot;
-        if (!queuedSlots)
-            GetDayRange(entry->component, slot, last);
+        if (!queuedSlots) GetDayRange(entry->component, slot, last);
         entry->firstDaySlot = entry->lastDaySlot = -1;
         for (;; slot = (slot + 1) % DAY_SLOTS)
         {
             m_DayIndex[slot].push_back(entry);
-            if (slot == last)
-                break;
+            if (slot == last) break;
         }
         break;
     }
-    case ICAL_VTODO_COMPONENT:
-        m_Todos.push_back(entry);
-        break;
-    default:
-        break;
+    case ICAL_VTODO_COMPONENT: m_Todos.push_back(entry); break;
+    default: break;
     }
 }
 
@@ -325,8 +309,7 @@ void CComponentStore::RemoveFromIndex(ComponentEntry* entry)
         m_Todos.erase(std::remove(m_Todos.begin(), m_Todos.end(), entry), m_Todos.end());
         return;
     }
-    for (DaySlot& slot : m_DayIndex)
-        slot.erase(std::remove(slot.begin(), slot.end(), entry), slot.end());
+    for (DaySlot& slot : m_DayIndex) slot.erase(std::remove(slot.begin(), slot.end(), entry), slot.end());
 }
 
 void CComponentStore::NotifyAlarmWindow()

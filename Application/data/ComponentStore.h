@@ -47,28 +47,28 @@ struct EntrySchedule
 {
     // The occurrence test: S = DTSTART (else the end), the end = DTEND for events, DUE for the others.
     // What every day query reads comes first.
-    bool hasDate = false;                ///< S or the end exists
-    bool dateOnly = false;               ///< S is a DATE value
-    bool recurring = false;              ///< has an RRULE
-    int shift = 0;                       ///< BYDAY weekday shift of a UTC start (Recurrence::WeekdayShift)
+    bool hasDate = false;   ///< S or the end exists
+    bool dateOnly = false;  ///< S is a DATE value
+    bool recurring = false; ///< has an RRULE
+    int shift = 0;          ///< BYDAY weekday shift of a UTC start (Recurrence::WeekdayShift)
     int64_t startInstant = Recurrence::INVALID_INSTANT;
     int64_t lastInstant = Recurrence::INVALID_INSTANT; ///< GetRecurrenceEnd
-    int64_t durationMs = 0;              ///< end - S, exactly
-    Recurrence::LocalTime start;         ///< S in local time
-    Recurrence::CivilDate startDate;     ///< its date
-    int durationDays = 0;                ///< whole calendar days from S's date to the end's date
+    int64_t durationMs = 0;                            ///< end - S, exactly
+    Recurrence::LocalTime start;                       ///< S in local time
+    Recurrence::CivilDate startDate;                   ///< its date
+    int durationDays = 0;                              ///< whole calendar days from S's date to the end's date
     Recurrence::Rule rule;
-    std::vector<int> excludedDays;       ///< local day numbers of the EXDATE values, sorted
+    std::vector<int> excludedDays; ///< local day numbers of the EXDATE values, sorted
     icalcomponent_kind kind = ICAL_NO_COMPONENT;
 
     // The order of day queries (CompareItems).
     bool hasDtstart = false;
-    int64_t sortStart = 0;               ///< DTSTART
-    int sortMinute = 0;                  ///< local hour * 60 + minute of DTSTART
-    std::wstring titleKey;               ///< the title, lower case
+    int64_t sortStart = 0; ///< DTSTART
+    int sortMinute = 0;    ///< local hour * 60 + minute of DTSTART
+    std::wstring titleKey; ///< the title, lower case
 
     // To-dos.
-    bool showInCalendar = false;         ///< X-SORVANDINE-SHOWINCALENDAR is "1"
+    bool showInCalendar = false; ///< X-SORVANDINE-SHOWINCALENDAR is "1"
 
     /// Reads the component; withOrder also reads the sort key.
     static void Read(icalcomponent* item, EntrySchedule& out, bool withOrder);
@@ -107,8 +107,7 @@ struct ComponentEntry
     /// it); whoever does change one must call ComponentChanged.
     const EntrySchedule& Schedule() const
     {
-        if (!m_ScheduleRead)
-            ReadSchedule();
+        if (!m_ScheduleRead) ReadSchedule();
         return m_Schedule;
     }
     void ComponentChanged() { m_ScheduleRead = false; }
@@ -224,13 +223,13 @@ public:
     static wxDateTime GetRecurrenceEnd(icalcomponent* item);
     /// The candidate occurrence start for target; invalid when the rule gives none. It need not lie on
     /// target's day.
-    static wxDateTime FindOccurrence(icalcomponent* item, const icalrecurrencetype& rule,
-                                     const wxDateTime& seriesStart, const wxDateTime& target);
+    static wxDateTime FindOccurrence(icalcomponent* item, const icalrecurrencetype& rule, const wxDateTime& seriesStart,
+                                     const wxDateTime& target);
     /// The occurrence start after current; invalid for frequencies it does not handle. seriesWeekday is
     /// libical's weekday (1 = Sunday) of the series start as written. A result not after current ends
     /// the caller's walk.
-    static wxDateTime GetNextOccurrence(icalcomponent* item, const icalrecurrencetype& rule,
-                                        const wxDateTime& current, int seriesWeekday, bool dateOnly);
+    static wxDateTime GetNextOccurrence(icalcomponent* item, const icalrecurrencetype& rule, const wxDateTime& current,
+                                        int seriesWeekday, bool dateOnly);
     /// Whether the item, or an occurrence of its series, overlaps the day that starts at day.
     /// occurrence receives the occurrence found (invalid without RRULE).
     static bool OccursOnDay(const wxDateTime& day, icalcomponent* item, wxDateTime& occurrence);

@@ -52,29 +52,24 @@ wxDateTime DefaultAck(int days)
 
 void CComponentStore::UpdateAlarm(ComponentEntry* entry)
 {
-    if (!entry || !entry->component)
-        return;
+    if (!entry || !entry->component) return;
     if (!entry->calendars.empty())
     {
         bool allSuppress = true;
         for (void* calendar : entry->calendars)
             allSuppress = allSuppress && static_cast<CCalendarHandler*>(calendar)->suppressAlarms;
-        if (allSuppress)
-            return;
+        if (allSuppress) return;
     }
     icalcomponent* alarm = icalcomponent_get_first_component(entry->component, ICAL_VALARM_COMPONENT);
-    if (!alarm)
-        return;
+    if (!alarm) return;
     icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
-    if (!trigger)
-        return;
+    if (!trigger) return;
     // An absolute trigger has a zero duration; RELATED=END is not read: the offset counts from the start.
     const int offset = icaldurationtype_as_int(icalproperty_get_trigger(trigger).duration);
     const wxDateTime when = GetAlarmTime(entry->component, offset);
     entry->alarmTime = when;
     entry->triggerOffset = offset;
-    if (when.IsValid())
-        entry->alarmTarget = when - wxTimeSpan::Seconds(offset);
+    if (when.IsValid()) entry->alarmTarget = when - wxTimeSpan::Seconds(offset);
     if (GetLogMask() & LOG_DEBUG)
     {
         LogWhen(wxS("Alarm:"), entry->alarmTime);
@@ -147,19 +142,15 @@ wxDateTime CComponentStore::GetAlarmTime(icalcomponent* item, int triggerOffset)
     for (int step = 0; step < MAX_ALARM_STEPS; ++step)
     {
         const int64_t at = clock.ToInstant(candidate);
-        if (at == INVALID_INSTANT || (last != INVALID_INSTANT && at >= last))
-            return wxDateTime();
+        if (at == INVALID_INSTANT || (last != INVALID_INSTANT && at >= last)) return wxDateTime();
         const wxDateTime alarm = DateTimeOf(at + offsetMs);
-        if (debug)
-            LogWhen(wxS("Alarm:"), alarm);
+        if (debug) LogWhen(wxS("Alarm:"), alarm);
         if (!StoreDetail::IsExcludedDay(item, candidate.day) && at + offsetMs >= ackInstant && at >= startInstant)
             return alarm;
         const LocalTime next = NextOccurrence(rule, dateOnly ? 0 : shift, candidate, seriesWeekday, weekend);
-        if (!next.IsValid() || !(candidate < next))
-            return wxDateTime();
+        if (!next.IsValid() || !(candidate < next)) return wxDateTime();
         candidate = next;
-        if (debug)
-            LogWhen(wxS("Alarm moved next:"), ToDateTime(candidate));
+        if (debug) LogWhen(wxS("Alarm moved next:"), ToDateTime(candidate));
     }
     return wxDateTime();
 }

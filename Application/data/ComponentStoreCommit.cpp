@@ -90,7 +90,8 @@ bool CComponentStore::FlushComponents()
         queue.swap(m_Pending);
         CalendarLists writeBack;
         // A new entry joins the indexes.
-        auto addNew = [&](ComponentEntry* entry, const wxString& uid, int mode) {
+        auto addNew = [&](ComponentEntry* entry, const wxString& uid, int mode)
+        {
             if (GetLogMask() & LOG_DEBUG) // the title is worked out for the log alone
                 LogDebug(wxS("The component \"%s\" %s is a new one. Added it to the data structures."),
                          CUtil::GetComponentTitle(entry->component, false, true).Left(10), uid);
@@ -99,15 +100,15 @@ bool CComponentStore::FlushComponents()
             IndexEntry(entry);
         };
         // The end of every committed entry's turn: its writes, its alarm.
-        auto finish = [&](ComponentEntry* committed) {
+        auto finish = [&](ComponentEntry* committed)
+        {
             if (committed->mode & MODE_WRITE)
                 for (void* calendar : committed->calendars)
                 {
                     auto* handler = static_cast<CCalendarHandler*>(calendar);
                     if (HasWriteSupport(handler)) writeBack.Add(handler, committed->component);
                 }
-            if (!committed->withoutAlarm)
-                UpdateAlarm(committed);
+            if (!committed->withoutAlarm) UpdateAlarm(committed);
             committed->withoutAlarm = false;
             committed->mode = 0;
         };
@@ -267,7 +268,8 @@ bool CComponentStore::DeleteComponents(const wxArrayString& uids)
     CalendarLists removals;
     for (const wxString& uid : uids)
         if (ComponentEntry* entry = FindComponent(uid))
-            for (void* calendar : entry->calendars) removals.Add(static_cast<CCalendarHandler*>(calendar), entry->component);
+            for (void* calendar : entry->calendars)
+                removals.Add(static_cast<CCalendarHandler*>(calendar), entry->component);
     for (const auto& list : removals.Lists())
         if (HasWriteSupport(list.first)) list.first->RemoveComponents(list.second);
 
@@ -317,7 +319,8 @@ void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
             {
                 // One pass over the indexes for all of them: a series sits in every day slot.
                 auto isDoomed = [&doomed](ComponentEntry* entry) { return doomed.count(entry) != 0; };
-                for (DaySlot& slot : m_DayIndex) slot.erase(std::remove_if(slot.begin(), slot.end(), isDoomed), slot.end());
+                for (DaySlot& slot : m_DayIndex)
+                    slot.erase(std::remove_if(slot.begin(), slot.end(), isDoomed), slot.end());
                 m_Todos.erase(std::remove_if(m_Todos.begin(), m_Todos.end(), isDoomed), m_Todos.end());
                 for (auto it = m_Committed.begin(); it != m_Committed.end();)
                     it = doomed.count(it->second.get()) ? m_Committed.erase(it) : std::next(it);

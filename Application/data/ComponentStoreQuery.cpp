@@ -26,14 +26,12 @@ int CompareSchedules(const EntrySchedule& a, const EntrySchedule& b)
     // order and the sort well defined.
     if (!a.hasDtstart || !b.hasDtstart)
     {
-        if (a.hasDtstart != b.hasDtstart)
-            return a.hasDtstart ? 1 : -1;
+        if (a.hasDtstart != b.hasDtstart) return a.hasDtstart ? 1 : -1;
         return CompareTitles(a, b);
     }
     if (!a.recurring && !b.recurring)
     {
-        if (a.sortStart != b.sortStart)
-            return a.sortStart < b.sortStart ? -1 : 1;
+        if (a.sortStart != b.sortStart) return a.sortStart < b.sortStart ? -1 : 1;
         return CompareTitles(a, b);
     }
     // A series start says nothing of the day shown: compare the times of day.
@@ -53,25 +51,22 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
     // Collected with their read data, sorted, then written back into out.
     std::vector<std::pair<const EntrySchedule*, void*>> items;
     items.reserve(out.size() + 64);
-    for (void* item : out)
-        items.emplace_back(&static_cast<ComponentEntry*>(item)->Schedule(), item);
-    auto take = [&items, filter](ComponentEntry* entry, const EntrySchedule& schedule) {
-        if (!filter || MatchesFilter(filter, entry))
-            items.emplace_back(&schedule, entry);
+    for (void* item : out) items.emplace_back(&static_cast<ComponentEntry*>(item)->Schedule(), item);
+    auto take = [&items, filter](ComponentEntry* entry, const EntrySchedule& schedule)
+    {
+        if (!filter || MatchesFilter(filter, entry)) items.emplace_back(&schedule, entry);
     };
 
     if (selection & ALL_TODOS)
     {
-        for (ComponentEntry* entry : m_Todos)
-            take(entry, entry->Schedule());
+        for (ComponentEntry* entry : m_Todos) take(entry, entry->Schedule());
     }
     else if (selection & TODOS_OF_DAY)
     {
         for (ComponentEntry* entry : m_Todos)
         {
             const EntrySchedule& schedule = entry->Schedule();
-            if (!schedule.showInCalendar && !settings.showTasksInCalendar)
-                continue;
+            if (!schedule.showInCalendar && !settings.showTasksInCalendar) continue;
             if (!StoreDetail::OccursOnDay(schedule, entry->component, tested, weekend, clock, entry->lastOccurrence))
                 continue;
             const icalproperty_status status = GetTodoStatus(entry->component);
@@ -110,40 +105,34 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
                      [](const auto& a, const auto& b) { return CompareSchedules(*a.first, *b.first) < 0; });
     out.clear();
     out.reserve(items.size());
-    for (const auto& item : items)
-        out.Add(item.second);
+    for (const auto& item : items) out.Add(item.second);
     return !out.empty();
 }
 
 bool CComponentStore::MatchesFilter(const ComponentFilter* filter, ComponentEntry* entry)
 {
-    if (!filter)
-        return true;
+    if (!filter) return true;
     if (!filter->calendars.empty())
     {
         bool listed = false;
         for (void* calendar : entry->calendars)
             listed = listed || filter->calendars.Index(static_cast<CCalendarHandler*>(calendar)->id) != wxNOT_FOUND;
-        if (!listed)
-            return false;
+        if (!listed) return false;
     }
-    if (filter->excludedCategories.empty() && filter->includedCategories.empty())
-        return true;
+    if (filter->excludedCategories.empty() && filter->includedCategories.empty()) return true;
 
     // The first category found in either list decides; a calendar's visual category comes first.
     // A verdict: 1 shows the item, 0 hides it, -1 leaves it to the next category.
-    auto verdict = [filter](const wxString& category) {
-        if (category.empty())
-            return -1;
-        if (filter->excludedCategories.Index(category) != wxNOT_FOUND)
-            return 0;
+    auto verdict = [filter](const wxString& category)
+    {
+        if (category.empty()) return -1;
+        if (filter->excludedCategories.Index(category) != wxNOT_FOUND) return 0;
         return filter->includedCategories.Index(category) != wxNOT_FOUND ? 1 : -1;
     };
     for (void* calendar : entry->calendars)
     {
         const int decided = verdict(static_cast<CCalendarHandler*>(calendar)->visualCategory);
-        if (decided != -1)
-            return decided == 1;
+        if (decided != -1) return decided == 1;
     }
     for (icalproperty* p = icalcomponent_get_first_property(entry->component, ICAL_CATEGORIES_PROPERTY); p;
          p = icalcomponent_get_next_property(entry->component, ICAL_CATEGORIES_PROPERTY))
@@ -151,8 +140,7 @@ bool CComponentStore::MatchesFilter(const ComponentFilter* filter, ComponentEntr
         icalvalue* value = icalproperty_get_value(p);
         const char* text = value ? icalvalue_as_ical_string(value) : nullptr;
         const int decided = verdict(text ? wxString::FromUTF8(text) : wxString());
-        if (decided != -1)
-            return decided == 1;
+        if (decided != -1) return decided == 1;
     }
     return filter->includedCategories.empty();
 }
@@ -165,8 +153,7 @@ int CComponentStore::CompareItems(ComponentEntry** a, ComponentEntry** b)
 wxDateTime CComponentStore::GetTodoDue(icalcomponent* item)
 {
     const icaltimetype dueValue = StoreDetail::ItemDue(item);
-    if (icaltime_is_null_time(dueValue))
-        return wxDateTime();
+    if (icaltime_is_null_time(dueValue)) return wxDateTime();
     const wxDateTime due = CUtil::IcalToDateTime(dueValue);
     icalrecurrencetype ical;
     wxDateTime completed;
@@ -182,8 +169,7 @@ wxDateTime CComponentStore::GetTodoDue(icalcomponent* item)
     // The first occurrence due on or after the day after the completed one.
     const int64_t limit = InstantOf(completed) + MS_PER_DAY - 1000;
     LocalTime candidate = Recurrence::FindOccurrence(rule, shift, dueLocal, ToLocal(completed), weekend);
-    if (!candidate.IsValid())
-        return due;
+    if (!candidate.IsValid()) return due;
 
     // A candidate already past the series end has no occurrence before it: a series completed after
     // its end has no open occurrence (and stays completed).
@@ -192,16 +178,12 @@ wxDateTime CComponentStore::GetTodoDue(icalcomponent* item)
     for (int step = 0; step < MAX_DUE_STEPS; ++step)
     {
         const int64_t at = clock.ToInstant(candidate);
-        if (at == INVALID_INSTANT)
-            return wxDateTime();
-        if (last != INVALID_INSTANT && at >= last)
-            return ToDateTime(previous);
+        if (at == INVALID_INSTANT) return wxDateTime();
+        if (last != INVALID_INSTANT && at >= last) return ToDateTime(previous);
         previous = candidate;
-        if (!StoreDetail::IsExcludedDay(item, candidate.day) && at >= limit)
-            return DateTimeOf(at);
+        if (!StoreDetail::IsExcludedDay(item, candidate.day) && at >= limit) return DateTimeOf(at);
         const LocalTime next = NextOccurrence(rule, dueValue.is_date ? 0 : shift, candidate, seriesWeekday, weekend);
-        if (!next.IsValid() || !(candidate < next))
-            return wxDateTime();
+        if (!next.IsValid() || !(candidate < next)) return wxDateTime();
         candidate = next;
     }
     return wxDateTime();
@@ -210,16 +192,14 @@ wxDateTime CComponentStore::GetTodoDue(icalcomponent* item)
 wxDateTime CComponentStore::GetTodoStart(icalcomponent* item)
 {
     const icaltimetype startValue = StoreDetail::ItemStart(item);
-    if (icaltime_is_null_time(startValue))
-        return wxDateTime();
+    if (icaltime_is_null_time(startValue)) return wxDateTime();
     const wxDateTime start = CUtil::IcalToDateTime(startValue);
     const icaltimetype dueValue = StoreDetail::ItemDue(item);
     if (!icaltime_is_null_time(dueValue))
     {
         const wxDateTime due = CUtil::IcalToDateTime(dueValue);
         const wxDateTime current = GetTodoDue(item);
-        if (current.IsValid() && due.IsValid() && start.IsValid())
-            return current + (start - due);
+        if (current.IsValid() && due.IsValid() && start.IsValid()) return current + (start - due);
     }
     return start;
 }
@@ -250,8 +230,7 @@ void CComponentStore::SetTodoStatus(icalcomponent* item, icalproperty_status sta
         // A series completes the occurrence that is open, not the moment of the click.
         wxDateTime completed = CUtil::Now();
         completed.SetMillisecond(0);
-        if (icalcomponent_get_first_property(item, ICAL_RRULE_PROPERTY))
-            completed = GetTodoDue(item);
+        if (icalcomponent_get_first_property(item, ICAL_RRULE_PROPERTY)) completed = GetTodoDue(item);
         CUtil::SetDateTimeProperty(item, ICAL_COMPLETED_PROPERTY, &completed, false);
     }
 }

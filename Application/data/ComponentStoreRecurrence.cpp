@@ -43,8 +43,7 @@ bool IsExcludedDay(icalcomponent* item, int day)
          p = icalcomponent_get_next_property(item, ICAL_EXDATE_PROPERTY))
     {
         const LocalTime excluded = ToLocal(CUtil::IcalToDateTime(icalproperty_get_exdate(p)));
-        if (excluded.IsValid() && excluded.day == day)
-            return true;
+        if (excluded.IsValid() && excluded.day == day) return true;
     }
     return false;
 }
@@ -52,16 +51,14 @@ bool IsExcludedDay(icalcomponent* item, int day)
 icalproperty* ReadRule(icalcomponent* item, icalrecurrencetype& rule)
 {
     icalproperty* prop = icalcomponent_get_first_property(item, ICAL_RRULE_PROPERTY);
-    if (prop)
-        rule = icalproperty_get_rrule(prop);
+    if (prop) rule = icalproperty_get_rrule(prop);
     return prop;
 }
 
 icaltimetype WeekdayFrameStart(icalcomponent* item)
 {
     icaltimetype t = StoreDetail::ItemStart(item);
-    if (icalcomponent_isa(item) == ICAL_VTODO_COMPONENT && !icaltime_is_valid_time(t))
-        t = StoreDetail::ItemDue(item);
+    if (icalcomponent_isa(item) == ICAL_VTODO_COMPONENT && !icaltime_is_valid_time(t)) t = StoreDetail::ItemDue(item);
     return t;
 }
 
@@ -74,22 +71,17 @@ int ItemWeekdayShift(icalcomponent* item)
 Day::Day(const wxDateTime& day, LocalClock& clock)
     : local(ToLocal(day)), start(InstantOf(day)), end(clock.ToInstant(AddDays(local, 1)))
 {
-    if (local.IsValid())
-        date = CivilDate::Of(local.day);
+    if (local.IsValid()) date = CivilDate::Of(local.day);
 }
 
 bool OccursOnDay(const EntrySchedule& s, icalcomponent* item, const Day& day, WeekendMask weekend, LocalClock& clock,
                  wxDateTime& occurrence)
 {
     occurrence = wxDateTime();
-    if (!s.hasDate || !day.local.IsValid())
-        return false;
-    if (s.startInstant >= day.end)
-        return false;
-    if (s.lastInstant != INVALID_INSTANT && day.start >= s.lastInstant && day.start != s.startInstant)
-        return false;
-    if (!s.recurring)
-        return true;
+    if (!s.hasDate || !day.local.IsValid()) return false;
+    if (s.startInstant >= day.end) return false;
+    if (s.lastInstant != INVALID_INSTANT && day.start >= s.lastInstant && day.start != s.startInstant) return false;
+    if (!s.recurring) return true;
 
     const LocalTime found = FindOccurrence(s.rule, s.shift, s.start, s.startDate, day.local, day.date, weekend);
     const int64_t occurrenceStart = clock.ToInstant(found);
@@ -102,8 +94,7 @@ bool OccursOnDay(const EntrySchedule& s, icalcomponent* item, const Day& day, We
     }
     // An all-day series lasts whole calendar days; any other lasts exactly as long as its first time.
     occurrenceEnd = s.dateOnly ? clock.ToInstant(AddDays(found, s.durationDays)) : occurrenceStart + s.durationMs;
-    if (s.IsExcludedDay(found.day))
-        return false;
+    if (s.IsExcludedDay(found.day)) return false;
     return occurrenceEnd != INVALID_INSTANT && occurrenceStart < day.end &&
            (day.start < occurrenceEnd || day.start == occurrenceStart);
 }
@@ -125,8 +116,7 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
         out.hasDate = start.IsValid();
         out.dateOnly = first.is_date != 0;
         out.start = ToLocal(start);
-        if (out.start.IsValid())
-            out.startDate = CivilDate::Of(out.start.day);
+        if (out.start.IsValid()) out.startDate = CivilDate::Of(out.start.day);
         out.startInstant = InstantOf(start);
         if (out.hasDate && endTime.IsValid())
         {
@@ -148,15 +138,13 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
          p = icalcomponent_get_next_property(item, ICAL_EXDATE_PROPERTY))
     {
         const LocalTime excluded = ToLocal(CUtil::IcalToDateTime(icalproperty_get_exdate(p)));
-        if (excluded.IsValid())
-            out.excludedDays.push_back(excluded.day);
+        if (excluded.IsValid()) out.excludedDays.push_back(excluded.day);
     }
     std::sort(out.excludedDays.begin(), out.excludedDays.end());
 
     out.showInCalendar = CUtil::GetXProperty(item, "X-SORVANDINE-SHOWINCALENDAR").IsSameAs(wxS("1"), false);
 
-    if (!withOrder)
-        return;
+    if (!withOrder) return;
     out.hasDtstart = !icaltime_is_null_time(dtstart);
     if (out.hasDtstart)
     {
@@ -190,17 +178,14 @@ wxDateTime CComponentStore::GetRecurrenceEnd(icalcomponent* item)
     else
     {
         icaltimetype t = StoreDetail::ItemDue(item);
-        if (icaltime_is_null_time(t))
-            t = StoreDetail::ItemStart(item);
+        if (icaltime_is_null_time(t)) t = StoreDetail::ItemStart(item);
         end = CUtil::IcalToDateTime(t);
         // A date without an end lasts its whole day.
-        if (end.IsValid() && ToLocal(end).ms == 0)
-            end += wxTimeSpan::Hours(24);
+        if (end.IsValid() && ToLocal(end).ms == 0) end += wxTimeSpan::Hours(24);
     }
 
     icalrecurrencetype ical;
-    if (!StoreDetail::ReadRule(item, ical))
-        return end;
+    if (!StoreDetail::ReadRule(item, ical)) return end;
     const Rule rule = Rule::From(ical);
     const int64_t n = rule.interval;
     if (rule.count != 0)
@@ -208,31 +193,25 @@ wxDateTime CComponentStore::GetRecurrenceEnd(icalcomponent* item)
         const LocalTime local = ToLocal(end);
         switch (rule.freq)
         {
-        case ICAL_DAILY_RECURRENCE:
-            return ToDateTime(AddDays(local, Span((rule.count - 1) * n)));
+        case ICAL_DAILY_RECURRENCE: return ToDateTime(AddDays(local, Span((rule.count - 1) * n)));
         case ICAL_WEEKLY_RECURRENCE:
         {
             // Count the BYDAY weekdays from the series start, then add the length of one occurrence.
             const icaltimetype startValue = SeriesStartValue(item);
-            const wxDateTime start =
-                icaltime_is_null_time(startValue) ? end : CUtil::IcalToDateTime(startValue);
+            const wxDateTime start = icaltime_is_null_time(startValue) ? end : CUtil::IcalToDateTime(startValue);
             const LocalTime last = LastWeeklyOccurrence(rule, StoreDetail::ItemWeekdayShift(item), ToLocal(start));
             const wxDateTime lastStart = ToDateTime(last);
-            if (!lastStart.IsValid() || !end.IsValid())
-                return wxDateTime();
+            if (!lastStart.IsValid() || !end.IsValid()) return wxDateTime();
             return lastStart + (end - start);
         }
         case ICAL_MONTHLY_RECURRENCE:
             // The first day of the month after the last occurrence's month: a bound, not the exact end.
             return ToDateTime(WithDayOfMonth(AddMonths(local, Span((rule.count - 1) * n + 1)), 1));
-        case ICAL_YEARLY_RECURRENCE:
-            return ToDateTime(AddYears(local, Span((rule.count - 1) * n)));
-        default:
-            return end;
+        case ICAL_YEARLY_RECURRENCE: return ToDateTime(AddYears(local, Span((rule.count - 1) * n)));
+        default: return end;
         }
     }
-    if (icaltime_is_null_time(rule.until))
-        return wxDateTime(); // the series runs for ever
+    if (icaltime_is_null_time(rule.until)) return wxDateTime(); // the series runs for ever
     const LocalTime until = ToLocal(CUtil::IcalToDateTime(rule.until));
     return until.IsValid() ? ToDateTime(LocalTime{until.day + 1, 0}) : wxDateTime();
 }

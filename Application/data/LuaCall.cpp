@@ -5,7 +5,8 @@
 #include "core/Util.h"
 #include "data/LuaState.h"
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lua.h>
 }

@@ -33,8 +33,8 @@ using LuaReadResults = std::function<void(lua_State* L)>;
 /// Calls the global function of that name (UTF-8) with the arguments. A lookup that raises (a script
 /// guarding its globals with a metatable) fails the call like any other error. A failure logs
 /// "Running function "<name>" failed: <message>". Null L does nothing and gives false.
-bool Lua_CallGlobal(lua_State* L, const wxString& name, const LuaPushArguments& arguments = nullptr,
-                    int results = 0, const LuaReadResults& readResults = nullptr);
+bool Lua_CallGlobal(lua_State* L, const wxString& name, const LuaPushArguments& arguments = nullptr, int results = 0,
+                    const LuaReadResults& readResults = nullptr);
 
 /// Calls the function held by a reference into the registry (luaL_ref(L, LUA_REGISTRYINDEX)); a
 /// failure logs failure (e.g. "Script timer callback failed: ") followed by the message. Null L does
@@ -45,5 +45,5 @@ bool Lua_CallReference(lua_State* L, int reference, const wxString& failure,
 
 /// Calls the function on top of L (a chunk just loaded, say) and pops it, whatever the outcome; a
 /// failure logs failure followed by the message.
-bool Lua_CallTop(lua_State* L, const wxString& failure, const LuaPushArguments& arguments = nullptr,
-                 int results = 0, const LuaReadResults& readResults = nullptr);
+bool Lua_CallTop(lua_State* L, const wxString& failure, const LuaPushArguments& arguments = nullptr, int results = 0,
+                 const LuaReadResults& readResults = nullptr);

@@ -15,7 +15,8 @@
 #include <memory>
 #include <string>
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lua.h>
 #include <lualib.h>
@@ -119,7 +120,9 @@ int LoadFileText(lua_State* L, const char* path, const char* chunkName)
     {
         // A "#!" line of an executable script.
         reader.extraLine = true;
-        while ((c = getc(file)) != EOF && c != '\n') {}
+        while ((c = getc(file)) != EOF && c != '\n')
+        {
+        }
         if (c == '\n') c = getc(file);
     }
     if (c == LUA_SIGNATURE[0])

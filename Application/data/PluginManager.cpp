@@ -65,8 +65,7 @@ bool CPluginManager::ScanPlugins()
     // Name order, so which of two plug-ins with the same name wins does not depend on the file system.
     wxArrayString names;
     wxString name;
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name))
-        names.Add(name);
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name)) names.Add(name);
     names.Sort();
     for (const wxString& name : names)
     {

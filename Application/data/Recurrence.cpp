@@ -34,15 +34,17 @@ LocalTime Invalid() { return LocalTime(); }
 bool IsWeekend(WeekendMask weekend, int weekday) { return (weekend >> weekday) & 1u; }
 } // namespace
 
-int DaysFromCivil(int year, int month, int day) { return static_cast<int>(::CivilDate::DaysFromCivil(year, month, day)); }
+int DaysFromCivil(int year, int month, int day)
+{
+    return static_cast<int>(::CivilDate::DaysFromCivil(year, month, day));
+}
 
 void CivilFromDays(int days, int& year, int& month, int& day) { ::CivilDate::CivilFromDays(days, year, month, day); }
 
 int DaysInMonth(int year, int month)
 {
     static const int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
-        return 29;
+    if (month == 2 && (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return 29;
     return DAYS[month - 1];
 }
 
@@ -69,8 +71,7 @@ int LocalTime::DayOfMonth() const
 
 LocalTime ToLocal(const wxDateTime& when)
 {
-    if (!when.IsValid())
-        return Invalid();
+    if (!when.IsValid()) return Invalid();
     const int64_t ms = when.GetValue().GetValue();
     if (ms >= 0 && ms / 1000 < INT32_MAX)
     {
@@ -84,39 +85,31 @@ LocalTime ToLocal(const wxDateTime& when)
                         ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + static_cast<int>(ms % 1000));
     }
     const wxDateTime::Tm tm = when.GetTm(wxDateTime::Local);
-    return Make(DaysFromCivil(tm.year, tm.mon + 1, tm.mday),
-                ((tm.hour * 60 + tm.min) * 60 + tm.sec) * 1000 + tm.msec);
+    return Make(DaysFromCivil(tm.year, tm.mon + 1, tm.mday), ((tm.hour * 60 + tm.min) * 60 + tm.sec) * 1000 + tm.msec);
 }
 
 wxDateTime ToDateTime(const LocalTime& local)
 {
-    if (!local.IsValid())
-        return wxDateTime();
+    if (!local.IsValid()) return wxDateTime();
     int y, m, d;
     CivilFromDays(local.day, y, m, d);
     const int ms = local.ms;
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d), static_cast<wxDateTime::Month>(m - 1), y,
-                      static_cast<wxDateTime::wxDateTime_t>(ms / 3600000),
-                      static_cast<wxDateTime::wxDateTime_t>(ms / 60000 % 60),
-                      static_cast<wxDateTime::wxDateTime_t>(ms / 1000 % 60),
-                      static_cast<wxDateTime::wxDateTime_t>(ms % 1000));
+    return wxDateTime(
+        static_cast<wxDateTime::wxDateTime_t>(d), static_cast<wxDateTime::Month>(m - 1), y,
+        static_cast<wxDateTime::wxDateTime_t>(ms / 3600000), static_cast<wxDateTime::wxDateTime_t>(ms / 60000 % 60),
+        static_cast<wxDateTime::wxDateTime_t>(ms / 1000 % 60), static_cast<wxDateTime::wxDateTime_t>(ms % 1000));
 }
 
-LocalTime AddDays(LocalTime t, int days)
-{
-    return t.IsValid() ? Make(static_cast<int64_t>(t.day) + days, t.ms) : t;
-}
+LocalTime AddDays(LocalTime t, int days) { return t.IsValid() ? Make(static_cast<int64_t>(t.day) + days, t.ms) : t; }
 
 LocalTime AddMonths(LocalTime t, int months)
 {
-    if (!t.IsValid())
-        return t;
+    if (!t.IsValid()) return t;
     int y, m, d;
     CivilFromDays(t.day, y, m, d);
     const int64_t index = static_cast<int64_t>(y) * 12 + (m - 1) + months;
     const int64_t year = index >= 0 ? index / 12 : (index - 11) / 12;
-    if (year < 1 || year > 9999)
-        return Invalid();
+    if (year < 1 || year > 9999) return Invalid();
     const int month = static_cast<int>(index - year * 12) + 1;
     d = std::min(d, DaysInMonth(static_cast<int>(year), month));
     return Make(DaysFromCivil(static_cast<int>(year), month, d), t.ms);
@@ -130,8 +123,7 @@ LocalTime AddYears(LocalTime t, int years)
 
 LocalTime WithDayOfMonth(LocalTime t, int dayOfMonth)
 {
-    if (!t.IsValid())
-        return t;
+    if (!t.IsValid()) return t;
     int y, m, d;
     CivilFromDays(t.day, y, m, d);
     return Make(DaysFromCivil(y, m, std::min(dayOfMonth, DaysInMonth(y, m))), t.ms);
@@ -139,8 +131,7 @@ LocalTime WithDayOfMonth(LocalTime t, int dayOfMonth)
 
 int64_t LocalClock::ToInstant(const LocalTime& local)
 {
-    if (!local.IsValid())
-        return INVALID_INSTANT;
+    if (!local.IsValid()) return INVALID_INSTANT;
     Day& known = m_Days[static_cast<unsigned>(local.day) % m_Days.size()];
     if (known.day != local.day)
     {
@@ -156,12 +147,10 @@ void LocalClock::CheckZone()
 {
     const char* zone = std::getenv("TZ");
     const bool known = zone != nullptr;
-    if (known == m_ZoneKnown && (!known || m_Zone == zone))
-        return;
+    if (known == m_ZoneKnown && (!known || m_Zone == zone)) return;
     m_ZoneKnown = known;
     m_Zone = known ? zone : "";
-    for (Day& day : m_Days)
-        day = Day();
+    for (Day& day : m_Days) day = Day();
 }
 
 Rule Rule::From(const icalrecurrencetype& rule)
@@ -180,10 +169,8 @@ Rule Rule::From(const icalrecurrencetype& rule)
             r.firstWeekday = weekday;
             r.firstPosition = icalrecurrencetype_day_position(rule.by_day[i]);
         }
-        if (weekday >= 1 && weekday <= 7)
-            r.byDayMask |= 1u << (weekday - 1);
-        if (i < 5 && weekday != ICAL_MONDAY_WEEKDAY + i)
-            workingPrefix = false;
+        if (weekday >= 1 && weekday <= 7) r.byDayMask |= 1u << (weekday - 1);
+        if (i < 5 && weekday != ICAL_MONDAY_WEEKDAY + i) workingPrefix = false;
         ++r.byDayCount;
     }
     r.workingDays = workingPrefix && r.byDayCount >= 5;
@@ -191,14 +178,11 @@ Rule Rule::From(const icalrecurrencetype& rule)
     {
         for (int v = 1; v <= 7; ++v)
         {
-            if (r.byDayMask & (1u << (v - 1)))
-                r.localWeekdays[shift + 1] |= 1u << ((v - 1 + shift + 7) % 7);
+            if (r.byDayMask & (1u << (v - 1))) r.localWeekdays[shift + 1] |= 1u << ((v - 1 + shift + 7) % 7);
         }
     }
-    if (rule.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX)
-        r.firstSetPosition = rule.by_set_pos[0];
-    if (rule.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX)
-        r.firstMonthDay = rule.by_month_day[0];
+    if (rule.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX) r.firstSetPosition = rule.by_set_pos[0];
+    if (rule.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX) r.firstMonthDay = rule.by_month_day[0];
     return r;
 }
 
@@ -208,26 +192,20 @@ bool Rule::AtMonthEnd() const
            (workingDays && (firstSetPosition == -1 || firstPosition == -1));
 }
 
-bool Rule::NthWeekday() const
-{
-    return byDayCount > 0 && !(byDayCount == 1 && firstPosition == -1) && !workingDays;
-}
+bool Rule::NthWeekday() const { return byDayCount > 0 && !(byDayCount == 1 && firstPosition == -1) && !workingDays; }
 
 int WeekdayShift(const icaltimetype& t, const LocalTime& seriesStart)
 {
-    if (!seriesStart.IsValid() || icaltime_is_null_time(t) || !icaltime_is_utc(t) ||
-        t.day == seriesStart.DayOfMonth())
+    if (!seriesStart.IsValid() || icaltime_is_null_time(t) || !icaltime_is_utc(t) || t.day == seriesStart.DayOfMonth())
         return 0;
-    if (t.hour > seriesStart.Hour())
-        return 1;
+    if (t.hour > seriesStart.Hour()) return 1;
     return t.hour < seriesStart.Hour() ? -1 : 0;
 }
 
 LocalTime FindOccurrence(const Rule& rule, int shift, const LocalTime& seriesStart, const LocalTime& target,
                          WeekendMask weekend)
 {
-    if (!seriesStart.IsValid() || !target.IsValid())
-        return Invalid();
+    if (!seriesStart.IsValid() || !target.IsValid()) return Invalid();
     return FindOccurrence(rule, shift, seriesStart, CivilDate::Of(seriesStart.day), target, CivilDate::Of(target.day),
                           weekend);
 }
@@ -241,12 +219,10 @@ int64_t MonthIndex(int year, int month) { return static_cast<int64_t>(year) * 12
 bool FirstOfMonth(int64_t index, int64_t& first, int* length = nullptr)
 {
     const int64_t year = index >= 0 ? index / 12 : (index - 11) / 12;
-    if (year < 1 || year > 9999)
-        return false;
+    if (year < 1 || year > 9999) return false;
     const int month = static_cast<int>(index - year * 12) + 1;
     first = DaysFromCivil(static_cast<int>(year), month, 1);
-    if (length)
-        *length = DaysInMonth(static_cast<int>(year), month);
+    if (length) *length = DaysInMonth(static_cast<int>(year), month);
     return true;
 }
 } // namespace
@@ -254,8 +230,7 @@ bool FirstOfMonth(int64_t index, int64_t& first, int* length = nullptr)
 LocalTime FindOccurrence(const Rule& rule, int shift, const LocalTime& seriesStart, const CivilDate& startDate,
                          const LocalTime& target, const CivilDate& targetDate, WeekendMask weekend)
 {
-    if (!seriesStart.IsValid() || !target.IsValid())
-        return Invalid();
+    if (!seriesStart.IsValid() || !target.IsValid()) return Invalid();
     const int n = rule.interval;
     const int ms = seriesStart.ms;
     switch (rule.freq)
@@ -292,8 +267,7 @@ LocalTime FindOccurrence(const Rule& rule, int shift, const LocalTime& seriesSta
         if (rule.byDayCount == 1 && p == -1)
         {
             // The last weekday W of the month: from the last day of the month before, step back to W.
-            if (!FirstOfMonth(index + (secondHalf ? 1 : 0), first))
-                return Invalid();
+            if (!FirstOfMonth(index + (secondHalf ? 1 : 0), first)) return Invalid();
             const int64_t last = first - 1;
             return Make(last - ((Weekday(static_cast<int>(last)) - rule.firstWeekday + 8) % 7), ms);
         }
@@ -301,28 +275,23 @@ LocalTime FindOccurrence(const Rule& rule, int shift, const LocalTime& seriesSta
         {
             if (rule.firstSetPosition == 1 || p == 1)
             {
-                if (!FirstOfMonth(index, first))
-                    return Invalid();
+                if (!FirstOfMonth(index, first)) return Invalid();
                 for (int i = 0; i < 7; ++i)
                 {
-                    if (!IsWeekend(weekend, Weekday(static_cast<int>(first + i))))
-                        return Make(first + i, ms);
+                    if (!IsWeekend(weekend, Weekday(static_cast<int>(first + i)))) return Make(first + i, ms);
                 }
                 return Invalid(); // every weekday is a weekend day
             }
             if (rule.firstSetPosition == -1 || p == -1)
             {
-                if (!FirstOfMonth(index + (secondHalf ? 1 : 0), first))
-                    return Invalid();
+                if (!FirstOfMonth(index + (secondHalf ? 1 : 0), first)) return Invalid();
                 for (int i = 1; i <= 7; ++i)
                 {
-                    if (!IsWeekend(weekend, Weekday(static_cast<int>(first - i))))
-                        return Make(first - i, ms);
+                    if (!IsWeekend(weekend, Weekday(static_cast<int>(first - i)))) return Make(first - i, ms);
                 }
                 return Invalid();
             }
-            if (!FirstOfMonth(index, first, &length))
-                return Invalid();
+            if (!FirstOfMonth(index, first, &length)) return Invalid();
             return Make(first + std::min(startDate.day, length) - 1, ms);
         }
         if (rule.byDayCount > 0)
@@ -330,46 +299,38 @@ LocalTime FindOccurrence(const Rule& rule, int shift, const LocalTime& seriesSta
             // The p-th weekday of the series start in the month (the month before for a target in the
             // first week, whose p-th weekday for p > 1 lies later).
             const int64_t month = index - (targetDate.day <= 7 && p != 1 ? 1 : 0);
-            if (!FirstOfMonth(month, first) || !FirstOfMonth(month + 1, next))
-                return Invalid();
+            if (!FirstOfMonth(month, first) || !FirstOfMonth(month + 1, next)) return Invalid();
             int64_t day = first + static_cast<int64_t>(p - 1) * 7;
             day += (7 - ((day % 7) + 11) % 7 + seriesStart.Weekday()) % 7;
-            if (day < first || day >= next)
-                return Invalid(); // the month has no such day
+            if (day < first || day >= next) return Invalid(); // the month has no such day
             return Make(day, ms);
         }
         if (rule.firstMonthDay == -1)
         {
-            if (!FirstOfMonth(index + (secondHalf ? 1 : 0), first))
-                return Invalid();
+            if (!FirstOfMonth(index + (secondHalf ? 1 : 0), first)) return Invalid();
             return Make(first - 1, ms);
         }
-        if (!FirstOfMonth(index, first, &length))
-            return Invalid();
+        if (!FirstOfMonth(index, first, &length)) return Invalid();
         return Make(first + std::min(startDate.day, length) - 1, ms);
     }
     case ICAL_YEARLY_RECURRENCE:
     {
         const int year = startDate.year + (targetDate.year - startDate.year) / n * n;
-        if (year < 1 || year > 9999)
-            return Invalid();
-        return Make(DaysFromCivil(year, startDate.month, std::min(startDate.day, DaysInMonth(year, startDate.month))), ms);
+        if (year < 1 || year > 9999) return Invalid();
+        return Make(DaysFromCivil(year, startDate.month, std::min(startDate.day, DaysInMonth(year, startDate.month))),
+                    ms);
     }
-    default:
-        return seriesStart;
+    default: return seriesStart;
     }
 }
 
-LocalTime NextOccurrence(const Rule& rule, int shift, const LocalTime& current, int seriesWeekday,
-                         WeekendMask weekend)
+LocalTime NextOccurrence(const Rule& rule, int shift, const LocalTime& current, int seriesWeekday, WeekendMask weekend)
 {
-    if (!current.IsValid())
-        return Invalid();
+    if (!current.IsValid()) return Invalid();
     const int n = rule.interval;
     switch (rule.freq)
     {
-    case ICAL_DAILY_RECURRENCE:
-        return AddDays(current, n);
+    case ICAL_DAILY_RECURRENCE: return AddDays(current, n);
     case ICAL_WEEKLY_RECURRENCE:
     {
         // Weekdays are counted in the frame BYDAY was written in (the local weekday moved back by the
@@ -381,10 +342,8 @@ LocalTime NextOccurrence(const Rule& rule, int shift, const LocalTime& current, 
             c = AddDays(c, 1);
             d = d % 7 + 1;
             const bool found = rule.byDayMask & (1u << (d - 1));
-            if (d == seriesWeekday && n >= 2)
-                c = AddDays(c, (n - 1) * 7);
-            if (found)
-                return c;
+            if (d == seriesWeekday && n >= 2) c = AddDays(c, (n - 1) * 7);
+            if (found) return c;
         }
         return Invalid(); // BYDAY names no weekday
     }
@@ -396,24 +355,20 @@ LocalTime NextOccurrence(const Rule& rule, int shift, const LocalTime& current, 
         target = AddMonths(target, n);
         return FindOccurrence(rule, shift, current, target, weekend);
     }
-    case ICAL_YEARLY_RECURRENCE:
-        return AddYears(current, n);
-    default:
-        return Invalid();
+    case ICAL_YEARLY_RECURRENCE: return AddYears(current, n);
+    default: return Invalid();
     }
 }
 
 LocalTime LastWeeklyOccurrence(const Rule& rule, int shift, const LocalTime& seriesStart)
 {
     const unsigned weekdays = ShiftedWeekdays(rule, shift);
-    if (!weekdays || !seriesStart.IsValid() || rule.count < 1)
-        return Invalid();
+    if (!weekdays || !seriesStart.IsValid() || rule.count < 1) return Invalid();
     int offsets[7];
     int perBlock = 0;
     for (int o = 0; o < 7; ++o)
     {
-        if (weekdays >> Weekday(seriesStart.day + o) & 1u)
-            offsets[perBlock++] = o;
+        if (weekdays >> Weekday(seriesStart.day + o) & 1u) offsets[perBlock++] = o;
     }
     const int64_t block = (rule.count - 1) / perBlock;
     const int64_t days = block * rule.interval * 7 + offsets[(rule.count - 1) % perBlock];

@@ -114,17 +114,17 @@ inline wxDateTime DateTimeOf(int64_t instant)
 struct Rule
 {
     icalrecurrencetype_frequency freq = ICAL_NO_RECURRENCE;
-    int interval = 1;           ///< INTERVAL, at least 1
-    int byDayCount = 0;         ///< BYDAY elements
-    unsigned byDayMask = 0;     ///< bit w-1 for every BYDAY element of libical weekday w (1 = Sunday)
-    int firstWeekday = 0;       ///< libical weekday of the first BYDAY element, 0 without BYDAY
-    int firstPosition = 0;      ///< its position (2 of 2TU, -1 of -1FR), 0 when none
-    bool workingDays = false;   ///< the first five BYDAY elements are MO, TU, WE, TH, FR in this order
-    int firstSetPosition = 0;   ///< first BYSETPOS, 0 when none
-    int firstMonthDay = 0;      ///< first BYMONTHDAY, 0 when none
+    int interval = 1;               ///< INTERVAL, at least 1
+    int byDayCount = 0;             ///< BYDAY elements
+    unsigned byDayMask = 0;         ///< bit w-1 for every BYDAY element of libical weekday w (1 = Sunday)
+    int firstWeekday = 0;           ///< libical weekday of the first BYDAY element, 0 without BYDAY
+    int firstPosition = 0;          ///< its position (2 of 2TU, -1 of -1FR), 0 when none
+    bool workingDays = false;       ///< the first five BYDAY elements are MO, TU, WE, TH, FR in this order
+    int firstSetPosition = 0;       ///< first BYSETPOS, 0 when none
+    int firstMonthDay = 0;          ///< first BYMONTHDAY, 0 when none
     unsigned localWeekdays[3] = {}; ///< ShiftedWeekdays for the shifts -1, 0 and +1
-    int count = 0;              ///< COUNT, 0 when none
-    icaltimetype until{};       ///< UNTIL as written (null when none)
+    int count = 0;                  ///< COUNT, 0 when none
+    icaltimetype until{};           ///< UNTIL as written (null when none)
 
     static Rule From(const icalrecurrencetype& rule);
     /// Whether the rule puts its occurrence at the end of the month (last day, last weekday, last
@@ -157,8 +157,7 @@ LocalTime FindOccurrence(const Rule& rule, int shift, const LocalTime& seriesSta
                          const LocalTime& target, const CivilDate& targetDate, WeekendMask weekend);
 /// The occurrence start after current (see CComponentStore::GetNextOccurrence). seriesWeekday is in
 /// libical numbering and in the frame of the BYDAY weekdays (the start value as written).
-LocalTime NextOccurrence(const Rule& rule, int shift, const LocalTime& current, int seriesWeekday,
-                         WeekendMask weekend);
+LocalTime NextOccurrence(const Rule& rule, int shift, const LocalTime& current, int seriesWeekday, WeekendMask weekend);
 /// Start of the weekly occurrence on which the rule's COUNT is reached, counting from the series start
 /// (its day counts when its weekday is in BYDAY; weeks between blocks are skipped by INTERVAL); invalid
 /// when BYDAY names no weekday.

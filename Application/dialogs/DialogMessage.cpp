@@ -32,8 +32,7 @@ wxArtID IconArt(int kind)
 
 CDialogMessage::CDialogMessage(wxWindow* parent, int id, const wxString& title, const wxPoint& position,
                                const wxSize& size, long style)
-    : wxDialog(parent, id, title, position, size, style,
-               wxString::Format(wxS("MessageDialog%i"), g_dialogCounter))
+    : wxDialog(parent, id, title, position, size, style, wxString::Format(wxS("MessageDialog%i"), g_dialogCounter))
 {
     ++g_dialogCounter;
     g_openDialogs.push_back(this);
@@ -74,8 +73,7 @@ void CDialogMessage::AddMessage(int kind, const wxString& header, const wxString
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     const wxArtID art = IconArt(kind);
     if (!art.empty())
-        row->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0,
-                 wxRIGHT, 10);
+        row->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0, wxRIGHT, 10);
     auto* texts = new wxBoxSizer(wxVERTICAL);
     if (!header.empty())
     {
@@ -110,11 +108,13 @@ int CDialogMessage::ShowModal()
     request.header = m_Header;
     request.text = m_Text;
     request.style = m_Style;
-    return CMessageFunnel::Show(request, false, [this] {
-        GetSizer()->SetSizeHints(this);
-        Centre();
-        return wxDialog::ShowModal();
-    });
+    return CMessageFunnel::Show(request, false,
+                                [this]
+                                {
+                                    GetSizer()->SetSizeHints(this);
+                                    Centre();
+                                    return wxDialog::ShowModal();
+                                });
 }
 
 void CDialogMessage::ShowModeless()
@@ -184,13 +184,15 @@ void CDialogMessage::ShowInformation(wxWindow* parent, const wxString& header, c
 
 void CDialogMessage::InstallPresenter()
 {
-    CMessageFunnel::SetPresenter([](const MessageRequest& request) {
-        int icon = wxICON_INFORMATION;
-        if (request.kind == wxS("askyesno")) icon = wxICON_QUESTION;
-        if (request.kind == wxS("error")) icon = wxICON_ERROR;
-        if (request.kind == wxS("warning")) icon = wxICON_WARNING;
-        return ShowBox(request.kind, nullptr, icon, request.header, request.text);
-    });
+    CMessageFunnel::SetPresenter(
+        [](const MessageRequest& request)
+        {
+            int icon = wxICON_INFORMATION;
+            if (request.kind == wxS("askyesno")) icon = wxICON_QUESTION;
+            if (request.kind == wxS("error")) icon = wxICON_ERROR;
+            if (request.kind == wxS("warning")) icon = wxICON_WARNING;
+            return ShowBox(request.kind, nullptr, icon, request.header, request.text);
+        });
 }
 
 void CDialogMessage::UninstallPresenter() { CMessageFunnel::SetPresenter({}); }

@@ -44,8 +44,7 @@ public:
     static void UninstallPresenter();
 
 private:
-    static int ShowBox(const wxString& kind, wxWindow* parent, int icon, const wxString& header,
-                       const wxString& text);
+    static int ShowBox(const wxString& kind, wxWindow* parent, int icon, const wxString& header, const wxString& text);
     void OnButton(wxCommandEvent& event);
 
     wxBoxSizer* m_MessageSizer = nullptr;

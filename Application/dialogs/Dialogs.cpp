@@ -4,8 +4,7 @@
 #include "core/Log.h"
 
 CDialogComponent::CDialogComponent(const wxString& name, ComponentEntry* entry)
-    : wxFrame(nullptr, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name),
-      m_Entry(entry)
+    : wxFrame(nullptr, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name), m_Entry(entry)
 {
 }
 
@@ -17,10 +16,7 @@ CComponentTemplate* CDialogComponent::CreateTemplate(const wxString& name)
     return created;
 }
 
-void CDialogComponent::ApplyTemplate(const CComponentTemplate&)
-{
-    SORVANDINE_NOT_BUILT_YET();
-}
+void CDialogComponent::ApplyTemplate(const CComponentTemplate&) { SORVANDINE_NOT_BUILT_YET(); }
 
 CDialogEvent::CDialogEvent(ComponentEntry* entry, const wxDateTime*) : CDialogComponent(DIALOG_NAME_EVENT, entry)
 {

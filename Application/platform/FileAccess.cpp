@@ -25,8 +25,10 @@ NewFileResult CreateNewPrivateFile(const wxString& path, const void* data, size_
     {
         const ssize_t n = write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
     }
     if (ok) ok = fsync(fd) == 0;
     if (close(fd) != 0) ok = false;

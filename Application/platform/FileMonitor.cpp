@@ -16,8 +16,8 @@
 
 namespace
 {
-constexpr int QUIT_WAIT_MS = 5000;     // for the loop to end after the quit event
-constexpr int DEATH_WAIT_MS = 5000;    // then for the thread to die before it is killed
+constexpr int QUIT_WAIT_MS = 5000;  // for the loop to end after the quit event
+constexpr int DEATH_WAIT_MS = 5000; // then for the thread to die before it is killed
 constexpr int DEATH_POLL_MS = 100;
 constexpr int NO_EVENTFD_WAKE_MS = 1000; // only without an eventfd: how often the quit flag is read
 

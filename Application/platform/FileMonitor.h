@@ -74,6 +74,6 @@ private:
 
     std::mutex m_DoneMutex; // with m_DoneCondition: the stop handshake; guards m_Done
     std::condition_variable m_DoneCondition;
-    bool m_Done = false;       // the loop has ended
-    bool m_Stopped = false;    // QuitThread has joined or killed the thread (owner thread only)
+    bool m_Done = false;    // the loop has ended
+    bool m_Stopped = false; // QuitThread has joined or killed the thread (owner thread only)
 };

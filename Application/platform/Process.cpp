@@ -27,9 +27,17 @@ void WriteNumber(int fd, int value)
     char digits[16];
     int n = 0;
     unsigned v = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do { digits[n++] = static_cast<char>('0' + v % 10); v /= 10; } while (v && n < 15);
+    do
+    {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v && n < 15);
     if (value < 0) WriteText(fd, "-");
-    while (n) { char c[2] = {digits[--n], 0}; WriteText(fd, c); }
+    while (n)
+    {
+        char c[2] = {digits[--n], 0};
+        WriteText(fd, c);
+    }
 }
 
 void WriteRecord(int fd, int signal, void** frames, int count)
@@ -92,8 +100,7 @@ void InstallFatalSignalHandler(void (*handler)(int signal))
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
-    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
-        sigaction(signal, &action, nullptr);
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(signal, &action, nullptr);
 }
 
 void SetCrashReportFolder(const wxString& folder)

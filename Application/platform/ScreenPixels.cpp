@@ -32,8 +32,8 @@ wxImage ReadScreenPixels(const wxRect& area)
     for (int y = 0; y < rows; ++y)
     {
         const guchar* from = pixels + static_cast<size_t>(y) * stride;
-        unsigned char* to = image.GetData() +
-                            (static_cast<size_t>(visible.y - area.y + y) * area.width + (visible.x - area.x)) * 3;
+        unsigned char* to =
+            image.GetData() + (static_cast<size_t>(visible.y - area.y + y) * area.width + (visible.x - area.x)) * 3;
         for (int x = 0; x < cols; ++x, from += channels, to += 3) std::memcpy(to, from, 3);
     }
     g_object_unref(pixbuf);

@@ -53,8 +53,8 @@ bool KernelBytes(unsigned char* out, size_t size)
 void ClockBytes(unsigned char* out, size_t size)
 {
     static std::atomic<uint64_t> calls{0};
-    uint64_t x = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                 (calls.fetch_add(1) << 48);
+    uint64_t x =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (calls.fetch_add(1) << 48);
     for (size_t i = 0; i < size; ++i)
     {
         x += 0x9E3779B97F4A7C15ull;

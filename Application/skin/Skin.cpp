@@ -35,10 +35,7 @@ void CSkin::Set(const wxString& name, const wxString& key, const wxString& value
     LogError(wxS("CSkin::Set(): Unknown element or color: %s"), name);
 }
 
-void CSkin::AddNamedEntry(const wxString& name, bool isColor)
-{
-    (isColor ? m_Colors : m_Elements)[name];
-}
+void CSkin::AddNamedEntry(const wxString& name, bool isColor) { (isColor ? m_Colors : m_Elements)[name]; }
 
 wxString CSkin::GetVariable(const wxString& windowId, const wxString& name) const
 {
@@ -82,12 +79,6 @@ void CSkin::CreateImage(const wxMemoryBuffer& data, const wxString& fileName, co
     m_Elements[elementName][wxS("type")] = wxS("bitmap");
 }
 
-void CSkin::LoadScripts(lua_State*)
-{
-    SORVANDINE_NOT_BUILT_YET();
-}
+void CSkin::LoadScripts(lua_State*) { SORVANDINE_NOT_BUILT_YET(); }
 
-void CSkin::ReadCategories()
-{
-    SORVANDINE_NOT_BUILT_YET();
-}
+void CSkin::ReadCategories() { SORVANDINE_NOT_BUILT_YET(); }

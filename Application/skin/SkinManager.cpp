@@ -12,7 +12,8 @@
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
-extern "C" {
+extern "C"
+{
 #include <lua.h>
 #include <lauxlib.h>
 }

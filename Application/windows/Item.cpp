@@ -25,13 +25,20 @@ void CItem::Set(const wxString& key, const wxString& value)
     long number = 0;
     value.ToLong(&number);
     const int n = static_cast<int>(number);
-    if (k == wxS("x1")) Rect.SetLeft(n);
-    else if (k == wxS("y1")) Rect.SetTop(n);
-    else if (k == wxS("x2")) Rect.SetRight(n - 1);
-    else if (k == wxS("y2")) Rect.SetBottom(n - 1);
-    else if (k == wxS("w")) Rect.SetWidth(n);
-    else if (k == wxS("h")) Rect.SetHeight(n);
-    else if (k == wxS("visible")) m_Visible = n != 0;
+    if (k == wxS("x1"))
+        Rect.SetLeft(n);
+    else if (k == wxS("y1"))
+        Rect.SetTop(n);
+    else if (k == wxS("x2"))
+        Rect.SetRight(n - 1);
+    else if (k == wxS("y2"))
+        Rect.SetBottom(n - 1);
+    else if (k == wxS("w"))
+        Rect.SetWidth(n);
+    else if (k == wxS("h"))
+        Rect.SetHeight(n);
+    else if (k == wxS("visible"))
+        m_Visible = n != 0;
     else
     {
         LogError(wxS("Unknown field (%s) for item (%s)."), key, Id);

@@ -33,7 +33,4 @@ wxMenu* CTrayIcon::CreatePopupMenu()
     return source ? source->CreateMenu(nullptr, wxPoint(0, 0)) : nullptr;
 }
 
-void CTrayIcon::OnMenu(wxCommandEvent& event)
-{
-    CCommandTarget::Post(event);
-}
+void CTrayIcon::OnMenu(wxCommandEvent& event) { CCommandTarget::Post(event); }

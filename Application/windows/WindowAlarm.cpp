@@ -7,15 +7,9 @@
 CWindowAlarm::CWindowAlarm() : CWindowBase(wxS("Alarm"), wxEmptyString) {}
 CWindowAlarm::~CWindowAlarm() = default;
 
-void CWindowAlarm::ReadAlarms()
-{
-    SORVANDINE_NOT_BUILT_YET();
-}
+void CWindowAlarm::ReadAlarms() { SORVANDINE_NOT_BUILT_YET(); }
 
-void CWindowAlarm::RemoveAlarm(const wxString&)
-{
-    SORVANDINE_NOT_BUILT_YET();
-}
+void CWindowAlarm::RemoveAlarm(const wxString&) { SORVANDINE_NOT_BUILT_YET(); }
 
 void CWindowAlarm::DismissAlarm(const wxString& uid)
 {

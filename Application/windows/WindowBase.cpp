@@ -7,8 +7,7 @@
 wxDEFINE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
 
 CWindowBase::CWindowBase(const wxString& id, const wxString& skinName)
-    : Id(id), m_Impl(new CWindowImplWin32(id, wxDefaultPosition, wxSize(1, 1))), m_SkinName(skinName),
-      m_Size(1, 1)
+    : Id(id), m_Impl(new CWindowImplWin32(id, wxDefaultPosition, wxSize(1, 1))), m_SkinName(skinName), m_Size(1, 1)
 {
 }
 

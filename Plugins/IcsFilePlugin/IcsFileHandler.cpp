@@ -272,10 +272,12 @@ void CIcsFileHandler::Reload()
         return;
     }
     int events = 0, todos = 0;
-    TakeItems(file, [&](icalcomponent* item) {
-        ++(icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT ? events : todos);
-        Sorvandine_AddComponent(item, this, 0);
-    });
+    TakeItems(file,
+              [&](icalcomponent* item)
+              {
+                  ++(icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT ? events : todos);
+                  Sorvandine_AddComponent(item, this, 0);
+              });
     HandlerLog(this, LOG_INFO, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, W(path));
 }
 
@@ -337,62 +339,66 @@ void CIcsFileHandler::WriteFile(const std::function<void(CIcsFile&)>& change)
 
 void CIcsFileHandler::AddComponents(const wxArrayPtrVoid& components)
 {
-    WriteFile([&](CIcsFile& file) {
-        icalcomponent* root = file.Root();
-        UidIndex index(root);
-        icalcomponent* first = nullptr;
-        for (void* pointer : components)
+    WriteFile(
+        [&](CIcsFile& file)
         {
-            icalcomponent* item = static_cast<icalcomponent*>(pointer);
-            if (!item) continue;
-            if (!first) first = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT);
-            const char* uid = GetUid(item);
-            bool found = false;
-            // The series is replaced where it is; its overridden occurrences stay beside it.
-            for (UidIndex::Place& place : index.Find(uid))
+            icalcomponent* root = file.Root();
+            UidIndex index(root);
+            icalcomponent* first = nullptr;
+            for (void* pointer : components)
             {
-                if (IsOverride(place.component)) continue;
-                icalcomponent_remove_component(place.calendar, place.component);
-                icalcomponent_free(place.component);
-                place.component = icalcomponent_new_clone(item);
-                icalcomponent_add_component(place.calendar, place.component);
-                found = true;
+                icalcomponent* item = static_cast<icalcomponent*>(pointer);
+                if (!item) continue;
+                if (!first) first = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT);
+                const char* uid = GetUid(item);
+                bool found = false;
+                // The series is replaced where it is; its overridden occurrences stay beside it.
+                for (UidIndex::Place& place : index.Find(uid))
+                {
+                    if (IsOverride(place.component)) continue;
+                    icalcomponent_remove_component(place.calendar, place.component);
+                    icalcomponent_free(place.component);
+                    place.component = icalcomponent_new_clone(item);
+                    icalcomponent_add_component(place.calendar, place.component);
+                    found = true;
+                }
+                if (found) continue;
+                if (!first)
+                {
+                    first = NewCalendarComponent();
+                    icalcomponent_add_component(root, first);
+                }
+                icalcomponent* copy = icalcomponent_new_clone(item);
+                icalcomponent_add_component(first, copy);
+                index.Add(uid, {first, copy});
             }
-            if (found) continue;
-            if (!first)
+            if (first)
             {
-                first = NewCalendarComponent();
-                icalcomponent_add_component(root, first);
+                icalcomponent_strip_errors(first);
+                SetCalendarName(first);
             }
-            icalcomponent* copy = icalcomponent_new_clone(item);
-            icalcomponent_add_component(first, copy);
-            index.Add(uid, {first, copy});
-        }
-        if (first)
-        {
-            icalcomponent_strip_errors(first);
-            SetCalendarName(first);
-        }
-    });
+        });
 }
 
 void CIcsFileHandler::RemoveComponents(const wxArrayPtrVoid& components)
 {
-    WriteFile([&](CIcsFile& file) {
-        UidIndex index(file.Root());
-        for (void* pointer : components)
+    WriteFile(
+        [&](CIcsFile& file)
         {
-            icalcomponent* item = static_cast<icalcomponent*>(pointer);
-            if (!item) continue;
-            const char* uid = GetUid(item);
-            for (const UidIndex::Place& place : index.Find(uid))
+            UidIndex index(file.Root());
+            for (void* pointer : components)
             {
-                icalcomponent_remove_component(place.calendar, place.component);
-                icalcomponent_free(place.component);
+                icalcomponent* item = static_cast<icalcomponent*>(pointer);
+                if (!item) continue;
+                const char* uid = GetUid(item);
+                for (const UidIndex::Place& place : index.Find(uid))
+                {
+                    icalcomponent_remove_component(place.calendar, place.component);
+                    icalcomponent_free(place.component);
+                }
+                if (uid) index.Remove(uid);
             }
-            if (uid) index.Remove(uid);
-        }
-    });
+        });
 }
 
 bool CIcsFileHandler::Import(wxArrayPtrVoid& out, const wxString& file)
@@ -403,16 +409,18 @@ bool CIcsFileHandler::Import(wxArrayPtrVoid& out, const wxString& file)
         HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(file));
         return false;
     }
-    TakeItems(set, [&](icalcomponent* item) {
-        if (!GetUid(item))
-        {
-            HandlerLog(this, LOG_ERROR, L"The item doesn't contain UID so a new one will be created.");
-            wxString uid;
-            Sorvandine_CreateGUID(uid);
-            icalcomponent_set_uid(item, uid.utf8_str());
-        }
-        out.Add(item);
-    });
+    TakeItems(set,
+              [&](icalcomponent* item)
+              {
+                  if (!GetUid(item))
+                  {
+                      HandlerLog(this, LOG_ERROR, L"The item doesn't contain UID so a new one will be created.");
+                      wxString uid;
+                      Sorvandine_CreateGUID(uid);
+                      icalcomponent_set_uid(item, uid.utf8_str());
+                  }
+                  out.Add(item);
+              });
     return true;
 }
 
@@ -472,10 +480,7 @@ bool CIcsFileHandler::Export(const wxArrayPtrVoid& components, const wxString& f
     return true;
 }
 
-wxString CIcsFileHandler::GetImportFilter()
-{
-    return _("iCalendar files (*.ics)|*.ics|vCalendar files (*.vcs)|*.vcs");
-}
+wxString CIcsFileHandler::GetImportFilter() { return _("iCalendar files (*.ics)|*.ics|vCalendar files (*.vcs)|*.vcs"); }
 
 wxString CIcsFileHandler::GetExportFilter() { return _("iCalendar files (*.ics)|*.ics"); }
 

@@ -67,11 +67,11 @@ public:
     /// Filename made absolute: a relative name lies in the host's configuration folder.
     wxString GetFullPath() const;
 
-    CPluginSetting* settings[3]; ///< Filename, Monitor, null
-    wxString filename;           ///< as configured (absolute, or relative to the configuration folder)
-    bool monitor;                ///< watch the file for outside changes
+    CPluginSetting* settings[3];                  ///< Filename, Monitor, null
+    wxString filename;                            ///< as configured (absolute, or relative to the configuration folder)
+    bool monitor;                                 ///< watch the file for outside changes
     std::unique_ptr<MonitorThread> monitorThread; ///< the running monitor, or null
-    bool started;                ///< Start has been called
+    bool started;                                 ///< Start has been called
 
 private:
     /// The write path: the file is copied to the working file (its name + "-bak"), the change is applied

@@ -16,8 +16,7 @@ wxString WideFormat(const wchar_t* format)
     for (const wchar_t* p = format; *p; ++p)
     {
         out += *p;
-        if (*p != L'%')
-            continue;
+        if (*p != L'%') continue;
         if (p[1] == L'%')
         {
             out += *++p;
@@ -25,11 +24,9 @@ wxString WideFormat(const wchar_t* format)
         }
         // Flags, width, precision and length, up to the conversion character.
         const wchar_t* q = p + 1;
-        while (*q && wcschr(L"-+ #0123456789.*", *q))
-            ++q;
+        while (*q && wcschr(L"-+ #0123456789.*", *q)) ++q;
         const wchar_t* length = q;
-        while (*q && wcschr(L"hlLqjzt", *q))
-            ++q;
+        while (*q && wcschr(L"hlLqjzt", *q)) ++q;
         if (*q == L's' || *q == L'c')
         {
             out.append(p + 1, length);
@@ -46,8 +43,8 @@ wxString WideFormat(const wchar_t* format)
 } // namespace
 
 CCalendarHandler::CCalendarHandler(wxConfigBase* config, const wchar_t* id, const wchar_t* pluginName)
-    : config(config), id(id ? id : L""), pluginName(pluginName ? pluginName : L""), enabled(true),
-      readOnly(false), suppressAlarms(false)
+    : config(config), id(id ? id : L""), pluginName(pluginName ? pluginName : L""), enabled(true), readOnly(false),
+      suppressAlarms(false)
 {
 }
 
@@ -89,7 +86,6 @@ void HandlerLog(CCalendarHandler* handler, int level, const wchar_t* format, ...
     va_start(args, format);
     wxString text = wxString::FormatV(WideFormat(format ? format : L""), args);
     va_end(args);
-    if (handler)
-        text = handler->id + wxS(": ") + text;
+    if (handler) text = handler->id + wxS(": ") + text;
     Sorvandine_Log(level, text.wc_str());
 }

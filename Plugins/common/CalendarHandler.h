@@ -23,7 +23,7 @@ enum : int
     TASKS = 0x40,        ///< offered for to-dos in the to-do editor
     EXPORT_RANGE = 0x80, ///< the export asks for a day range first
 };
-}
+} // namespace PluginSupportFlags
 
 /// One calendar. Made inside a plug-in library by CreateCalendarHandler, owned by the host's component
 /// store and deleted by the host through the virtual destructor before the library is unloaded.
@@ -71,13 +71,13 @@ public:
     /// Copies config, id, pluginName, enabled, readOnly, visualCategory and suppressAlarms.
     virtual void CopyFrom(const CCalendarHandler& other);
 
-    wxConfigBase* config;   ///< the host's settings object, not owned
-    wxString id;            ///< the calendar's name in the host's calendar list
-    wxString pluginName;    ///< GetPluginName of the plug-in that made the handler
-    bool enabled;           ///< written only through SetEnabled
-    bool readOnly;          ///< the host treats the calendar as having no WRITE support
+    wxConfigBase* config;    ///< the host's settings object, not owned
+    wxString id;             ///< the calendar's name in the host's calendar list
+    wxString pluginName;     ///< GetPluginName of the plug-in that made the handler
+    bool enabled;            ///< written only through SetEnabled
+    bool readOnly;           ///< the host treats the calendar as having no WRITE support
     wxString visualCategory; ///< counts as a category of every item of the calendar
-    bool suppressAlarms;    ///< items held only by such calendars get no alarm
+    bool suppressAlarms;     ///< items held only by such calendars get no alarm
 
 private:
     CCalendarHandler(const CCalendarHandler&) = delete;
@@ -91,21 +91,22 @@ void HandlerLog(CCalendarHandler* handler, int level, const wchar_t* format, ...
 
 // The seven functions every plug-in library exports by these names. The host looks them up by name;
 // a library without GetPluginName is not a plug-in.
-extern "C" {
-/// Display name and identity of the plug-in; static, never freed.
-typedef const wchar_t* (*GetPluginNameFunc)();
-/// Static author text.
-typedef const wchar_t* (*GetPluginAuthorFunc)();
-/// (major << 28) | (minor << 16) | build; the build must equal the host's.
-typedef int (*GetPluginVersionFunc)();
-/// PluginSupportFlags bits.
-typedef int (*GetPluginSupportFlagsFunc)();
-/// Once per library, before its first handler is made.
-typedef void (*InitializeFunc)(const wxString& executablePath, wxLocale* hostLocale);
-/// Once, before the library is unloaded, after every handler of it was deleted.
-typedef void (*UninitializeFunc)();
-/// A new handler owned by the caller, or null when memory runs out.
-typedef CCalendarHandler* (*CreateCalendarHandlerFunc)(wxConfigBase* config, const wchar_t* id);
+extern "C"
+{
+    /// Display name and identity of the plug-in; static, never freed.
+    typedef const wchar_t* (*GetPluginNameFunc)();
+    /// Static author text.
+    typedef const wchar_t* (*GetPluginAuthorFunc)();
+    /// (major << 28) | (minor << 16) | build; the build must equal the host's.
+    typedef int (*GetPluginVersionFunc)();
+    /// PluginSupportFlags bits.
+    typedef int (*GetPluginSupportFlagsFunc)();
+    /// Once per library, before its first handler is made.
+    typedef void (*InitializeFunc)(const wxString& executablePath, wxLocale* hostLocale);
+    /// Once, before the library is unloaded, after every handler of it was deleted.
+    typedef void (*UninitializeFunc)();
+    /// A new handler owned by the caller, or null when memory runs out.
+    typedef CCalendarHandler* (*CreateCalendarHandlerFunc)(wxConfigBase* config, const wchar_t* id);
 }
 
 #ifdef SORVANDINE_PLUGIN

@@ -19,7 +19,7 @@ enum : int
     CHOICE = 6,      ///< intValue, an index into choices
     MULTICHOICE = 7, ///< selected, texts equal to entries of choices
 };
-}
+} // namespace SettingType
 
 /// A handler makes its descriptors when constructed, refills them in GetSettings and deletes them in its
 /// destructor; the host writes edited values into them and never frees or keeps them.

@@ -31,8 +31,9 @@ public:
     void Reload() override
     {
         ++reloads;
-        icalcomponent* event = icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:reloaded\r\nDTSTART:20241201T100000\r\n"
-                                                             "SUMMARY:back\r\nEND:VEVENT\r\n");
+        icalcomponent* event =
+            icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:reloaded\r\nDTSTART:20241201T100000\r\n"
+                                          "SUMMARY:back\r\nEND:VEVENT\r\n");
         wxArrayPtrVoid calendars;
         calendars.Add(this);
         wxGetApp().GetComponentStore()->AddComponent(event, calendars, 0);
@@ -85,18 +86,24 @@ TEST_F(ControlWindowTest, CommandsPostedFromAnotherThreadArriveOnTheGuiThreadInO
     std::vector<int> received;
     bool allOnGuiThread = true;
     // 2009 belongs to the manager window; the control window itself ignores it.
-    control->Bind(wxEVT_CONTROL_COMMAND, [&](wxCommandEvent& event) {
-        received.push_back(event.GetInt());
-        allOnGuiThread = allOnGuiThread && wxThread::IsMain();
-    }, 2009);
-    std::thread poster([] {
-        for (int i = 0; i < count; ++i)
+    control->Bind(
+        wxEVT_CONTROL_COMMAND,
+        [&](wxCommandEvent& event)
         {
-            wxCommandEvent event(wxEVT_CONTROL_COMMAND, 2009);
-            event.SetInt(i);
-            CCommandTarget::Post(event);
-        }
-    });
+            received.push_back(event.GetInt());
+            allOnGuiThread = allOnGuiThread && wxThread::IsMain();
+        },
+        2009);
+    std::thread poster(
+        []
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                wxCommandEvent event(wxEVT_CONTROL_COMMAND, 2009);
+                event.SetInt(i);
+                CCommandTarget::Post(event);
+            }
+        });
     poster.join();
     ASSERT_TRUE(::Test::WaitFor([&] { return received.size() == count; }, 10000));
     EXPECT_TRUE(allOnGuiThread);
@@ -105,7 +112,8 @@ TEST_F(ControlWindowTest, CommandsPostedFromAnotherThreadArriveOnTheGuiThreadInO
 
 TEST_F(ControlWindowTest, HeartbeatCommitsAndWritesSettingsOnceTheyStoppedChanging)
 {
-    icalcomponent* event = icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:queued\r\nDTSTART:20241201T100000\r\nEND:VEVENT\r\n");
+    icalcomponent* event =
+        icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:queued\r\nDTSTART:20241201T100000\r\nEND:VEVENT\r\n");
     wxArrayPtrVoid calendars;
     calendars.Add(calendar);
     store->AddComponent(event, calendars, 0);
@@ -245,7 +253,8 @@ TEST_F(ControlWindowTest, ABurstOfMessagesGrowsOneBox)
 TEST_F(ControlWindowTest, AMessageAfterTheBoxWentOpensANewOne)
 {
     ::Test::MessageRecorder recorder;
-    const auto shownHeaders = [&] {
+    const auto shownHeaders = [&]
+    {
         std::vector<wxString> headers;
         for (const MessageRequest& request : recorder.Messages()) headers.push_back(request.header);
         return headers;
@@ -292,7 +301,8 @@ TEST_F(ControlWindowTest, MenuCommandsOfBothRangesArriveDirectlyAndThroughTheTra
         {ID_MENU_STOCK_LAST + 1, false},
     };
     // The handler's debug lines naming the id as a whole number.
-    auto handled = [&](int id) {
+    auto handled = [&](int id)
+    {
         const std::regex naming("CControlWindow::OnCommand.*[^0-9]" + std::to_string(id) + "([^0-9].*)?$");
         const std::vector<std::string> lines = log.Messages();
         return std::count_if(lines.begin(), lines.end(),

@@ -132,6 +132,6 @@ TEST(LayerOrder, AnIncludeAgainstTheOrderIsReported)
     Write(application / "skin" / "Skin.h", "#pragma once\n");
     Write(shared / "Skinned.h", "#include \"skin/Skin.h\"\n");
     EXPECT_EQ(Join(FindLayerViolations(application, folders)), "Bad.cpp: core/Log.h (platform -> core)\n"
-                                                                "Config.cpp: data/Store.h (core -> data)\n"
-                                                                "Skinned.h: skin/Skin.h (data -> skin)\n");
+                                                               "Config.cpp: data/Store.h (core -> data)\n"
+                                                               "Skinned.h: skin/Skin.h (data -> skin)\n");
 }

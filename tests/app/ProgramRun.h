@@ -39,7 +39,7 @@ public:
     /// Starts the program; when its log shows the text (by default the report of being started), sends
     /// stopSignal (0: let it run to its end).
     ::Test::ProcessResult Run(const std::vector<std::string>& args, const std::string& answers, int stopSignal,
-                            bool* started = nullptr, const std::string& until = "Sorvandine2 started")
+                              bool* started = nullptr, const std::string& until = "Sorvandine2 started")
     {
         std::vector<std::string> argv = {(m_Program + wxS("Sorvandine2")).ToStdString()};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -50,22 +50,26 @@ public:
         };
         wxRemoveFile(LogPath());
         bool sawStart = false;
-        auto result = ::Test::RunProcess(argv, env, 30000, [&](int pid) {
-            if (!stopSignal) return;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (std::chrono::steady_clock::now() < deadline)
+        auto result = ::Test::RunProcess(
+            argv, env, 30000,
+            [&](int pid)
             {
-                if (Log().find(until) != std::string::npos)
+                if (!stopSignal) return;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (std::chrono::steady_clock::now() < deadline)
                 {
-                    sawStart = true;
-                    break;
+                    if (Log().find(until) != std::string::npos)
+                    {
+                        sawStart = true;
+                        break;
+                    }
+                    int status;
+                    if (waitpid(pid, &status, WNOHANG) == pid) return; // ended on its own (reaped: result lost)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
-                int status;
-                if (waitpid(pid, &status, WNOHANG) == pid) return; // ended on its own (reaped: result lost)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            kill(pid, stopSignal);
-        }, m_Dir / wxS("stderr.txt"));
+                kill(pid, stopSignal);
+            },
+            m_Dir / wxS("stderr.txt"));
         if (started) *started = sawStart;
         return result;
     }
@@ -76,4 +80,3 @@ private:
     wxString m_Home;
     wxString m_Config;
 };
-

@@ -187,7 +187,8 @@ TEST(Startup, LogIsTruncatedAtEveryStart)
     const std::string first = run.Log();
     ASSERT_TRUE(run.Run({}, "", SIGTERM).exited);
     const std::string second = run.Log();
-    auto count = [](const std::string& text) {
+    auto count = [](const std::string& text)
+    {
         size_t n = 0, at = 0;
         while ((at = text.find("Sorvandine2 started", at)) != std::string::npos) ++n, ++at;
         return n;
@@ -264,27 +265,33 @@ TEST(Startup, SecondInstanceAsksAndNoEndsIt)
     // Keep the first instance running while the others start.
     std::vector<std::string> argv = {(run.Program() + wxS("Sorvandine2")).ToStdString()};
     const std::map<std::string, std::string> baseEnv = {{"HOME", run.Home().ToStdString()}};
-    auto firstRun = ::Test::RunProcess(argv, baseEnv, 60000, [&](int pid) {
-        ASSERT_TRUE(::Test::WaitFor([&] { return run.Log().find("Sorvandine2 started") != std::string::npos; }, 20000));
-        auto env = baseEnv;
-        env["SORVANDINE2_TEST_MESSAGES"] = run.MessagesPath().ToStdString();
-        env["SORVANDINE2_TEST_ANSWERS"] = "no";
-        second = ::Test::RunProcess(argv, env, 20000);
-        const std::string asked = ::Test::ReadFile(run.MessagesPath());
-        EXPECT_NE(asked.find("askyesno\tSorvandine\tDo you want to start another instance?\tSorvandine seems to be "
-                             "already running. You can start another instance by selecting 'Yes'.\t5104"),
-                  std::string::npos)
-            << asked;
-        wxRemoveFile(run.MessagesPath());
-        env["SORVANDINE2_TEST_ANSWERS"] = "";
-        argv.push_back("--multiple");
-        multiple = ::Test::RunProcess(argv, env, 20000, [&](int second) {
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-            kill(second, SIGTERM);
+    auto firstRun = ::Test::RunProcess(
+        argv, baseEnv, 60000,
+        [&](int pid)
+        {
+            ASSERT_TRUE(
+                ::Test::WaitFor([&] { return run.Log().find("Sorvandine2 started") != std::string::npos; }, 20000));
+            auto env = baseEnv;
+            env["SORVANDINE2_TEST_MESSAGES"] = run.MessagesPath().ToStdString();
+            env["SORVANDINE2_TEST_ANSWERS"] = "no";
+            second = ::Test::RunProcess(argv, env, 20000);
+            const std::string asked = ::Test::ReadFile(run.MessagesPath());
+            EXPECT_NE(asked.find("askyesno\tSorvandine\tDo you want to start another instance?\tSorvandine seems to be "
+                                 "already running. You can start another instance by selecting 'Yes'.\t5104"),
+                      std::string::npos)
+                << asked;
+            wxRemoveFile(run.MessagesPath());
+            env["SORVANDINE2_TEST_ANSWERS"] = "";
+            argv.push_back("--multiple");
+            multiple = ::Test::RunProcess(argv, env, 20000,
+                                          [&](int second)
+                                          {
+                                              std::this_thread::sleep_for(std::chrono::seconds(2));
+                                              kill(second, SIGTERM);
+                                          });
+            EXPECT_TRUE(::Test::ReadFile(run.MessagesPath()).empty()) << "multiple: no question";
+            kill(pid, SIGTERM);
         });
-        EXPECT_TRUE(::Test::ReadFile(run.MessagesPath()).empty()) << "multiple: no question";
-        kill(pid, SIGTERM);
-    });
     EXPECT_TRUE(second.exited);
     EXPECT_NE(second.exitCode, 0);
     EXPECT_TRUE(multiple.exited);

@@ -44,10 +44,13 @@ TEST_F(StoreSettingsTest, TheApplicationsStoreFollowsTheSettingsFile)
         {"defaults", "", {}, false},
         {"tasks in the calendar", "[DefaultSettings]\nShowTasksInCalendar=1\n", {"cancelled", "done", "open"}, false},
         {"finished tasks hidden",
-         "[DefaultSettings]\nShowTasksInCalendar=1\nTodoListHideCompleted=1\nTodoListHideCanceled=1\n", {"open"},
+         "[DefaultSettings]\nShowTasksInCalendar=1\nTodoListHideCompleted=1\nTodoListHideCanceled=1\n",
+         {"open"},
          false},
-        {"only completed ones hidden", "[DefaultSettings]\nShowTasksInCalendar=1\nTodoListHideCompleted=1\n",
-         {"cancelled", "open"}, false},
+        {"only completed ones hidden",
+         "[DefaultSettings]\nShowTasksInCalendar=1\nTodoListHideCompleted=1\n",
+         {"cancelled", "open"},
+         false},
         {"alarms of a month ago still shown", "[GlobalSettings]\nHideFromAlarmAfterDays=30\n", {}, true},
     };
     const ScopedNow now(Local(2024, 3, 14, 12));

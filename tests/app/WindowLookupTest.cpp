@@ -53,20 +53,23 @@ protected:
 
 TEST_F(WindowLookup, FindWindowsBySkinIdAndCopyNumber)
 {
-    for (const auto& [skin, id] : std::vector<std::pair<const wxChar*, const wxChar*>>{
-             {wxS("S"), wxS("Cal")}, {wxS("S"), wxS("Cal.1")}, {wxS("S"), wxS("Cal.2")}, {wxS("S"), wxS("Todo")},
-             {wxS("O"), wxS("cal")}, {wxS("O"), wxS("Cal.1")}})
+    for (const auto& [skin, id] : std::vector<std::pair<const wxChar*, const wxChar*>>{{wxS("S"), wxS("Cal")},
+                                                                                       {wxS("S"), wxS("Cal.1")},
+                                                                                       {wxS("S"), wxS("Cal.2")},
+                                                                                       {wxS("S"), wxS("Todo")},
+                                                                                       {wxS("O"), wxS("cal")},
+                                                                                       {wxS("O"), wxS("Cal.1")}})
         Add(skin, id);
     wxGetApp().GetWindowSet()->Windows.insert(wxGetApp().GetWindowSet()->Windows.begin() + 2, nullptr);
 
     const std::pair<const wxChar*, std::string> cases[] = {
         {wxS("cal"), "S::Cal S::Cal.1 S::Cal.2 O::cal O::Cal.1"}, // every copy in every skin
         {wxS("Cal.0"), "S::Cal S::Cal.1 S::Cal.2 O::cal O::Cal.1"},
-        {wxS("CAL.1"), "S::Cal.1 O::Cal.1"},                       // that copy only
+        {wxS("CAL.1"), "S::Cal.1 O::Cal.1"}, // that copy only
         {wxS("o::CAL.1"), "O::Cal.1"},
         {wxS("s::Cal"), "S::Cal S::Cal.1 S::Cal.2"},
-        {wxS("::Todo"), "S::Todo"},                                // an empty skin name matches all
-        {wxS("Todo::"), ""},                                       // ends in "::": a window name
+        {wxS("::Todo"), "S::Todo"}, // an empty skin name matches all
+        {wxS("Todo::"), ""},        // ends in "::": a window name
         {wxS("S::Cal.3"), ""},
         {wxS("Nope"), ""},
     };
@@ -98,12 +101,12 @@ TEST_F(WindowLookup, PlaceWindowFromItsStoredPositionLinksAndVisibility)
 
     wxPoint next(0, 0);
     EXPECT_TRUE(app.PlaceWindow(top, false, &next));
-    EXPECT_EQ(top->GetPosition(), wxPoint(300, 320));    // the stored y is the bottom edge
+    EXPECT_EQ(top->GetPosition(), wxPoint(300, 320)); // the stored y is the bottom edge
     EXPECT_TRUE(app.PlaceWindow(below, false, &next));
-    EXPECT_EQ(below->GetPosition(), wxPoint(310, 400));  // hangs below its link target
+    EXPECT_EQ(below->GetPosition(), wxPoint(310, 400)); // hangs below its link target
     EXPECT_TRUE(app.PlaceWindow(edge, false, &next));
     EXPECT_EQ(edge->GetPosition(), wxPoint(1280 + 1280 - 100 - 1, 500));
-    EXPECT_EQ(next, wxPoint(0, 0));                      // only unplaced windows move it
+    EXPECT_EQ(next, wxPoint(0, 0)); // only unplaced windows move it
     EXPECT_EQ(top->GetState(), WINDOW_STATE_SHOWN);
 
     // The same edge flags on display 0 are not applied.

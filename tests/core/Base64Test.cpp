@@ -22,8 +22,8 @@ TEST(Base64, EncodesAndDecodesTheStandardTable)
         {"foob", "Zm9vYg=="},
         {"fooba", "Zm9vYmE="},
         {"foobar", "Zm9vYmFy"},
-        {std::string("\xFB\xFF\xBF", 3), "+/+/"},          // the last two alphabet characters
-        {std::string("\x00\x01\x00", 3), "AAEA"},          // zero bytes are data, not an end
+        {std::string("\xFB\xFF\xBF", 3), "+/+/"}, // the last two alphabet characters
+        {std::string("\x00\x01\x00", 3), "AAEA"}, // zero bytes are data, not an end
         {std::string("\xFF\xFF\xFF\xFF", 4), "/////w=="},
     };
     for (const Case& c : cases)
@@ -66,12 +66,12 @@ TEST(Base64, MalformedTextDecodesByItsGroupsAndNeverFails)
         const char* text;
         std::string bytes;
     } cases[] = {
-        {"QUJ", ""},                      // shorter than one group
-        {"Zg=", ""},                      // two characters and one "=" are still no group
-        {"QUJDREVGRw", "ABCDEF"},         // characters after the last whole group are ignored
-        {"QUJD=QUJD", "AB"},              // the data ends at the first "="
-        {"Q!JD", "\x01\x02\x43"},         // invalid later in a group: skipped, no shift
-        {"!UJD", "\x01\x42\x43"},         // invalid first in a group: counts as 0
+        {"QUJ", ""},                                      // shorter than one group
+        {"Zg=", ""},                                      // two characters and one "=" are still no group
+        {"QUJDREVGRw", "ABCDEF"},                         // characters after the last whole group are ignored
+        {"QUJD=QUJD", "AB"},                              // the data ends at the first "="
+        {"Q!JD", "\x01\x02\x43"},                         // invalid later in a group: skipped, no shift
+        {"!UJD", "\x01\x42\x43"},                         // invalid first in a group: counts as 0
         {"QU\xC3\xA4JD", std::string("\x00\x04\x14", 3)}, // non-ASCII bytes are skipped like any invalid one
     };
     for (const Case& c : cases)

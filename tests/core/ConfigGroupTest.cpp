@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lua.h>
 }
@@ -18,9 +19,9 @@ namespace
 {
 struct GroupCase
 {
-    const char* start;                ///< the current path before
-    std::vector<const char*> groups;  ///< entered one inside the other
-    const char* inside;               ///< the current path within the innermost
+    const char* start;               ///< the current path before
+    std::vector<const char*> groups; ///< entered one inside the other
+    const char* inside;              ///< the current path within the innermost
 };
 
 /// A Lua function that enters the group its argument names, writes a key there and raises.

@@ -39,21 +39,23 @@ protected:
     bool HasGroup(const wxString& path) { return wxConfigBase::Get()->HasGroup(path); }
     void ExpectAtRoot() { EXPECT_EQ(wxConfigBase::Get()->GetPath(), wxS("")) << "operations end at the root"; }
 
-    ::Test::ScopedPlugins plugins{::Test::ScopedPlugins::Files{{wxS("FixtureValid.so"), wxS("a.so")}, {wxS("FixtureNoCreate.so"), wxS("b.so")}}};
+    ::Test::ScopedPlugins plugins{
+        ::Test::ScopedPlugins::Files{{wxS("FixtureValid.so"), wxS("a.so")}, {wxS("FixtureNoCreate.so"), wxS("b.so")}}};
     std::unique_ptr<CoreTest::ScopedConfig> settings;
     CConfig* config = nullptr;
 };
 
-const std::string THREE_CALENDARS = "[Calendars]\nCount=3\n"
-                                    "[Calendars/Calendar1]\nName=Home\nPlugin=Fixture\n"
-                                    "[Calendars/Calendar2]\nName=Work\nPlugin=Fixture\nEnabled=0\nReadOnly=1\n"
-                                    "SuppressAlarms=1\nVisualCategory=Business\n"
-                                    "[Calendars/Calendar3]\nName=Lost\nPlugin=NoCreate\n"
-                                    "[Fixture/Home]\nFile=home.ics\n[Fixture/Work]\nFile=work.ics\n"
-                                    "[NoCreate/Work]\nKey=1\n[NoCreate/Home]\nKey=2\n"
-                                    "[Hotkeys]\nCount=1\n[Hotkeys/Hotkey1]\nKeyCode=112\nModifier=3\nFunction=Hotkey_Show\n"
-                                    "[ActiveSkins]\nCount=2\n[ActiveSkins/Window1]\nSkin=Shadow4\nName=Calendar\n"
-                                    "[ActiveSkins/Window2]\nSkin=Shadow4\nName=Todo List\n";
+const std::string THREE_CALENDARS =
+    "[Calendars]\nCount=3\n"
+    "[Calendars/Calendar1]\nName=Home\nPlugin=Fixture\n"
+    "[Calendars/Calendar2]\nName=Work\nPlugin=Fixture\nEnabled=0\nReadOnly=1\n"
+    "SuppressAlarms=1\nVisualCategory=Business\n"
+    "[Calendars/Calendar3]\nName=Lost\nPlugin=NoCreate\n"
+    "[Fixture/Home]\nFile=home.ics\n[Fixture/Work]\nFile=work.ics\n"
+    "[NoCreate/Work]\nKey=1\n[NoCreate/Home]\nKey=2\n"
+    "[Hotkeys]\nCount=1\n[Hotkeys/Hotkey1]\nKeyCode=112\nModifier=3\nFunction=Hotkey_Show\n"
+    "[ActiveSkins]\nCount=2\n[ActiveSkins/Window1]\nSkin=Shadow4\nName=Calendar\n"
+    "[ActiveSkins/Window2]\nSkin=Shadow4\nName=Todo List\n";
 
 std::vector<CCalendarInfo> Infos(CConfig* config)
 {

@@ -46,7 +46,8 @@ wxString Get(const CConfig& config, const GlobalField& field)
 void Set(CConfig& config, const GlobalField& field, const wxString& text)
 {
     std::visit(
-        [&](auto member) {
+        [&](auto member)
+        {
             using T = std::decay_t<decltype(config.*member)>;
             config.*member = FromText<T>(text);
         },
@@ -61,7 +62,8 @@ wxString Get(const CConfig& config, const WindowField& field, const wxString& sk
 void Set(CConfig& config, const WindowField& field, const wxString& skin, const wxString& window, const wxString& text)
 {
     std::visit(
-        [&](auto member) {
+        [&](auto member)
+        {
             using T = std::decay_t<decltype((config.*member).Get(skin, window))>;
             (config.*member).Set(skin, window, FromText<T>(text));
         },
@@ -328,7 +330,8 @@ TEST(Config, EveryPerWindowKeyIsReadAndWrittenWithItsOverrides)
     for (const WindowKey& key : WINDOW_KEYS)
     {
         EXPECT_EQ(empty.OnDiskValue(wxString(wxS("DefaultSettings/")) + key.key), wxString(key.other)) << key.key;
-        EXPECT_EQ(empty.OnDiskValue(wxString(wxS("OverriddenSettings/Shadow4/Calendar.2/")) + key.key), wxString(key.builtIn))
+        EXPECT_EQ(empty.OnDiskValue(wxString(wxS("OverriddenSettings/Shadow4/Calendar.2/")) + key.key),
+                  wxString(key.builtIn))
             << key.key;
     }
 }
@@ -351,11 +354,12 @@ TEST(Config, NumbersThatDoNotParseKeepTheDefault)
 TEST(Config, FormatKeysAreReadWithoutEnvironmentExpansion)
 {
     setenv("SORVANDINE_TEST_SOUNDS", "/opt/sounds", 1);
-    CoreTest::ScopedConfig file("[GlobalSettings]\nTimeFormat=%H:%M $SORVANDINE_TEST_SOUNDS\n"
-                                "DateFormat=${SORVANDINE_TEST_SOUNDS} %d\nTooltipFormat=$SORVANDINE_TEST_SOUNDS\n"
-                                "DefaultAlarmFile=$SORVANDINE_TEST_SOUNDS/bell.wav\nProxyUser=${SORVANDINE_TEST_SOUNDS}\n"
-                                "[DefaultSettings]\nEventListHeaderFormat=%A $SORVANDINE_TEST_SOUNDS\n"
-                                "CalendarFilter=$SORVANDINE_TEST_SOUNDS\n");
+    CoreTest::ScopedConfig file(
+        "[GlobalSettings]\nTimeFormat=%H:%M $SORVANDINE_TEST_SOUNDS\n"
+        "DateFormat=${SORVANDINE_TEST_SOUNDS} %d\nTooltipFormat=$SORVANDINE_TEST_SOUNDS\n"
+        "DefaultAlarmFile=$SORVANDINE_TEST_SOUNDS/bell.wav\nProxyUser=${SORVANDINE_TEST_SOUNDS}\n"
+        "[DefaultSettings]\nEventListHeaderFormat=%A $SORVANDINE_TEST_SOUNDS\n"
+        "CalendarFilter=$SORVANDINE_TEST_SOUNDS\n");
     CConfig config;
     config.ReadSettings();
     unsetenv("SORVANDINE_TEST_SOUNDS");
@@ -485,9 +489,9 @@ TEST(Config, TheLanguageKeyUsesTheFilesNumbering)
     EXPECT_EQ(CConfig::GetLanguage(), 87);
 
     const std::pair<int, int> table[] = {
-        {0, wxLANGUAGE_DEFAULT},       {56, wxLANGUAGE_ENGLISH}, {57, wxLANGUAGE_ENGLISH_UK},
-        {58, wxLANGUAGE_ENGLISH_US},   {78, wxLANGUAGE_FRENCH},  {87, wxLANGUAGE_GERMAN},
-        {52, wxLANGUAGE_CZECH},        {42, wxLANGUAGE_CATALAN}, {-1, wxLANGUAGE_DEFAULT},
+        {0, wxLANGUAGE_DEFAULT},      {56, wxLANGUAGE_ENGLISH}, {57, wxLANGUAGE_ENGLISH_UK},
+        {58, wxLANGUAGE_ENGLISH_US},  {78, wxLANGUAGE_FRENCH},  {87, wxLANGUAGE_GERMAN},
+        {52, wxLANGUAGE_CZECH},       {42, wxLANGUAGE_CATALAN}, {-1, wxLANGUAGE_DEFAULT},
         {100000, wxLANGUAGE_DEFAULT},
     };
     for (const auto& [number, language] : table) EXPECT_EQ(CConfig::ToToolkitLanguage(number), language) << number;
@@ -578,10 +582,8 @@ TEST(Config, TheGridFilterMatchesLabelsAndValuesIgnoringCase)
     };
     const Case cases[] = {
         {"SNAP", false, true, false, true}, // label of one, value of the other
-        {"%h", true, false, false, false},
-        {"days", false, false, true, false},
-        {"nothing", false, false, false, false},
-        {"", true, true, true, true},
+        {"%h", true, false, false, false},       {"days", false, false, true, false},
+        {"nothing", false, false, false, false}, {"", true, true, true, true},
     };
     for (const Case& c : cases)
     {
@@ -592,8 +594,7 @@ TEST(Config, TheGridFilterMatchesLabelsAndValuesIgnoringCase)
         EXPECT_EQ(shown(proxy), c.proxy) << c.text;
         EXPECT_TRUE(shown(general) && shown(network)) << "categories stay: " << c.text;
         // Hiding and showing reach the children of a row.
-        for (unsigned i = 0; i < weekend->GetChildCount(); ++i)
-            EXPECT_EQ(shown(weekend->Item(i)), c.weekend) << c.text;
+        for (unsigned i = 0; i < weekend->GetChildCount(); ++i) EXPECT_EQ(shown(weekend->Item(i)), c.weekend) << c.text;
     }
     frame->Destroy();
 }

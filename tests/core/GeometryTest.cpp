@@ -60,7 +60,8 @@ public:
                                              : key == wxS("WindowPositionY") ? config->WindowPositionY
                                              : key == wxS("WindowSizeX")     ? config->WindowSizeX
                                                                              : config->WindowSizeY;
-        return setting.IsSet(wxS("Dialog"), wxS("EventDialog")) ? setting.Get(wxS("Dialog"), wxS("EventDialog")) : -12345;
+        return setting.IsSet(wxS("Dialog"), wxS("EventDialog")) ? setting.Get(wxS("Dialog"), wxS("EventDialog"))
+                                                                : -12345;
     }
 
 private:
@@ -221,8 +222,11 @@ TEST(GeometryDialog, FirstOpeningIsCentredOnThePrimaryDisplay)
         {"designed high enough keeps its size", "", {400, 160}, {0, 0}, {440, 432, 400, 160}},
         {"default size, integer halves", "", {400, 120}, {500, 401}, {390, 311, 500, 401}},
         {"one default of zero ignores both", "", {400, 160}, {500, 0}, {440, 432, 400, 160}},
-        {"a saved size without a position", SavedGeometry("EventDialog", "WindowSizeX=600\nWindowSizeY=500\n"),
-         {400, 160}, {0, 0}, {440, 432, 400, 160}},
+        {"a saved size without a position",
+         SavedGeometry("EventDialog", "WindowSizeX=600\nWindowSizeY=500\n"),
+         {400, 160},
+         {0, 0},
+         {440, 432, 400, 160}},
     };
     // The primary display is the second one; the first lies left of it.
     ::Test::ScopedDisplays displays({Display(-1280, 0, 1280, 1024), Display(0, 0, 1280, 1024, true)});
@@ -265,18 +269,26 @@ TEST(GeometryDialog, SavedGeometryIsKeptOnScreenAndCascaded)
         {"cascaded twice", KEEP_ON + SavedGeometry("EventDialog", saved), 2, {140, 160, 420, 310}},
         {"pulled back from the right", KEEP_ON + SavedGeometry("EventDialog", offRight), 0, {1179, 120, 420, 310}},
         {"pulled back, then cascaded", KEEP_ON + SavedGeometry("EventDialog", offRight), 1, {1199, 140, 420, 310}},
-        {"left off screen when the setting is off", KEEP_OFF + SavedGeometry("EventDialog", offRight), 0,
+        {"left off screen when the setting is off",
+         KEEP_OFF + SavedGeometry("EventDialog", offRight),
+         0,
          {5000, 120, 420, 310}},
         {"a saved position without a size counts as nothing saved",
-         KEEP_ON + SavedGeometry("EventDialog", "WindowPositionX=50\nWindowPositionY=70\n"), 0, {440, 432, 400, 160}},
+         KEEP_ON + SavedGeometry("EventDialog", "WindowPositionX=50\nWindowPositionY=70\n"),
+         0,
+         {440, 432, 400, 160}},
         {"a saved width without a height keeps the designed height",
-         KEEP_ON + SavedGeometry("EventDialog", "WindowPositionX=50\nWindowPositionY=70\nWindowSizeX=420\n"), 0,
+         KEEP_ON + SavedGeometry("EventDialog", "WindowPositionX=50\nWindowPositionY=70\nWindowSizeX=420\n"),
+         0,
          {50, 70, 420, 160}},
         {"a saved y of -1 is a position like any other",
          KEEP_ON + SavedGeometry("EventDialog", "WindowPositionX=50\nWindowPositionY=-1\nWindowSizeX=420\n"
                                                 "WindowSizeY=310\n"),
-         0, {50, -1, 420, 310}},
-        {"another dialog's geometry is not used", KEEP_ON + SavedGeometry("TodoDialog", saved), 0,
+         0,
+         {50, -1, 420, 310}},
+        {"another dialog's geometry is not used",
+         KEEP_ON + SavedGeometry("TodoDialog", saved),
+         0,
          {440, 432, 400, 160}},
     };
     ::Test::ScopedDisplays displays({Display(0, 0, 1280, 1024, true)});
@@ -366,9 +378,9 @@ public:
         // Ready once the manager announces itself on the root window.
         for (int i = 0; i < 100 && !m_Ready; ++i)
         {
-            const ::Test::ProcessResult check = ::Test::RunProcess(
-                {"/bin/sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"},
-                {{"DISPLAY", m_Name}}, 5000);
+            const ::Test::ProcessResult check =
+                ::Test::RunProcess({"/bin/sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"},
+                                   {{"DISPLAY", m_Name}}, 5000);
             m_Ready = check.exited && check.exitCode == 0;
             if (!m_Ready) usleep(100000);
         }
@@ -400,9 +412,9 @@ TEST(GeometryDialog, MaximizedAndIconizedWithAWindowManager)
     if (InManagedChild()) GTEST_SKIP() << "this is the child run";
     ManagedDisplay display;
     ASSERT_TRUE(display.Ready()) << "no private X server with openbox";
-    const ::Test::ProcessResult child = ::Test::RunProcess(
-        {"/proc/self/exe", "--gtest_filter=GeometryManagedDialog.*"},
-        {{"DISPLAY", display.Name()}, {"GDK_BACKEND", "x11"}, {MANAGED_ENV, "1"}}, 120000);
+    const ::Test::ProcessResult child =
+        ::Test::RunProcess({"/proc/self/exe", "--gtest_filter=GeometryManagedDialog.*"},
+                           {{"DISPLAY", display.Name()}, {"GDK_BACKEND", "x11"}, {MANAGED_ENV, "1"}}, 120000);
     EXPECT_TRUE(child.exited && child.exitCode == 0) << "the managed-window tests failed (see their output above)";
 }
 

@@ -16,10 +16,7 @@ struct ComponentDeleter
 using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
 
 /// The component of an iCalendar text (null when libical cannot read it).
-inline Component Parse(const std::string& text)
-{
-    return Component(icalcomponent_new_from_string(text.c_str()));
-}
+inline Component Parse(const std::string& text) { return Component(icalcomponent_new_from_string(text.c_str())); }
 
 /// A VEVENT with UID {event} and the given content lines (each ending in "\r\n").
 inline Component Event(const std::string& lines = "")

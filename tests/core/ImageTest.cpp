@@ -249,8 +249,9 @@ TEST(ImageDraw, EqualSizesBlendPixelByPixel)
     CUtil::DrawImage(source, wxRect(0, 0, 3, 2), dest, wxRect(1, 1, 3, 2), 1);
     const std::vector<Px> row1 = {BG, a, Blend(b, BG), BG, BG};
     const std::vector<Px> row2 = {BG, Blend(d, BG), Blend(e, BG), f, BG};
-    EXPECT_EQ(Pixels(dest), (std::vector<Px>{BG, BG, BG, BG, BG, row1[0], row1[1], row1[2], row1[3], row1[4],
-                                             row2[0], row2[1], row2[2], row2[3], row2[4], BG, BG, BG, BG, BG}));
+    EXPECT_EQ(Pixels(dest),
+              (std::vector<Px>{BG,      BG,      BG,      BG,      BG,      row1[0], row1[1], row1[2], row1[3], row1[4],
+                               row2[0], row2[1], row2[2], row2[3], row2[4], BG,      BG,      BG,      BG,      BG}));
     // By hand: 50 + (-50 * 128 >> 8) = 25, 60 + (195 * 128 >> 8) = 157, 70 + (-70 * 128 >> 8) = 35.
     EXPECT_EQ(At(dest, 2, 1), (Px{25, 157, 35, 255}));
 }
@@ -462,11 +463,13 @@ TEST(ImageScreen, GrabsWhatTheScreenShowsNow)
     CUtil::GrabScreen(spot);
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxS("grab"), where.GetPosition(), where.GetSize(), wxBORDER_NONE);
     wxImage grabbed;
-    auto showsColour = [&](const wxColour& colour) {
+    auto showsColour = [&](const wxColour& colour)
+    {
         frame->SetBackgroundColour(colour);
         frame->Refresh();
         return ::Test::WaitFor(
-            [&] {
+            [&]
+            {
                 grabbed = CUtil::GrabScreen(spot);
                 return grabbed.IsOk() && At(grabbed, 0, 0) == (Px{colour.Red(), colour.Green(), colour.Blue(), 255});
             },

@@ -69,10 +69,7 @@ public:
         SORVANDINE_NOT_BUILT_YET();
         return false;
     }
-    template <typename T> void Take(T)
-    {
-        SORVANDINE_NOT_BUILT_YET();
-    }
+    template <typename T> void Take(T) { SORVANDINE_NOT_BUILT_YET(); }
 };
 } // namespace
 
@@ -151,9 +148,11 @@ TEST(Log, EightThreadsWriteWholeLinesOnly)
     constexpr int threads = 8, perThread = 2000;
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back([t] {
-            for (int i = 0; i < perThread; ++i) LogWarning(wxS("thread %d line %d %s"), t, i, wxS("payload"));
-        });
+        workers.emplace_back(
+            [t]
+            {
+                for (int i = 0; i < perThread; ++i) LogWarning(wxS("thread %d line %d %s"), t, i, wxS("payload"));
+            });
     for (auto& worker : workers) worker.join();
     const auto lines = capture.Lines();
     ASSERT_EQ(lines.size(), static_cast<size_t>(threads * perThread));

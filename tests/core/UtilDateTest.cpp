@@ -177,11 +177,11 @@ TEST_P(DateFunctions, ParseDateReadsYearsAndEightDigitDates)
         {wxS("20250301"), Local(2025, 3, 1, 12), false},
         {wxS("=20241231"), Local(2024, 12, 31, 12), false},
         {wxS("19550615"), Local(1955, 6, 15, 12), false},
-        {wxS("20251301"), fallback, true},  // month 13
+        {wxS("20251301"), fallback, true}, // month 13
         {wxS("20250001"), fallback, true},
         {wxS("20250132"), fallback, true},
-        {wxS("20250230"), fallback, true},  // no 30 February
-        {wxS("00000101"), fallback, true},  // year 0
+        {wxS("20250230"), fallback, true}, // no 30 February
+        {wxS("00000101"), fallback, true}, // year 0
         {wxS("="), fallback, false},
         {wxS(""), fallback, false},
         {wxS("202503"), fallback, false},
@@ -193,7 +193,8 @@ TEST_P(DateFunctions, ParseDateReadsYearsAndEightDigitDates)
         CoreTest::LogCapture log;
         EXPECT_EQ(Text(CUtil::ParseDate(c.text, fallback)), Text(c.expected));
         std::vector<std::string> expectedLog;
-        if (c.warns) expectedLog.push_back("WARNING: Incorrect date format (YYYYMMDD): " + wxString(c.text).ToStdString());
+        if (c.warns)
+            expectedLog.push_back("WARNING: Incorrect date format (YYYYMMDD): " + wxString(c.text).ToStdString());
         EXPECT_EQ(log.Lines(), expectedLog);
     }
     {
@@ -214,9 +215,9 @@ TEST_P(DateFunctions, ParseTimeSetsHourAndMinute)
         int hour, minute;
     };
     const Case cases[] = {
-        {wxS("12:30 PM"), 12, 30}, {wxS("12:15 am"), 0, 15}, {wxS("7pm"), 19, 0},   {wxS("9"), 9, 0},
-        {wxS("99"), 0, 59},        {wxS("123456"), 12, 34},  {wxS("930"), 9, 30},   {wxS("1230"), 12, 30},
-        {wxS("25"), 0, 25},        {wxS(""), 0, 0},          {wxS("12 AM"), 0, 0},  {wxS("2359"), 23, 59},
+        {wxS("12:30 PM"), 12, 30}, {wxS("12:15 am"), 0, 15}, {wxS("7pm"), 19, 0},     {wxS("9"), 9, 0},
+        {wxS("99"), 0, 59},        {wxS("123456"), 12, 34},  {wxS("930"), 9, 30},     {wxS("1230"), 12, 30},
+        {wxS("25"), 0, 25},        {wxS(""), 0, 0},          {wxS("12 AM"), 0, 0},    {wxS("2359"), 23, 59},
         {wxS("2400"), 23, 0},      {wxS("11:45pm"), 23, 45}, {wxS("at 8.15"), 8, 15}, {wxS("7 PM"), 19, 0},
     };
     for (const char* localeName : {"C.UTF-8", "de_DE.UTF-8"}) // the second has no AM/PM designators
@@ -296,8 +297,8 @@ TEST_P(DateFunctions, ParseNaturalDateExamples)
 TEST_P(DateFunctions, NaturalDatesOnChangeDaysAreMidnight)
 {
     const ChangeDays changes = Changes();
-    for (const wxDateTime& dayBefore :
-         {Local(2025, changes.springMonth, changes.springDay - 1, 22), Local(2025, changes.fallMonth, changes.fallDay - 1, 22)})
+    for (const wxDateTime& dayBefore : {Local(2025, changes.springMonth, changes.springDay - 1, 22),
+                                        Local(2025, changes.fallMonth, changes.fallDay - 1, 22)})
     {
         PinnedNow now(dayBefore);
         wxDateTime out;
@@ -320,8 +321,8 @@ TEST_P(DateFunctions, ExpandDateTags)
     };
     const Case cases[] = {
         {wxS("Born [years=1970]"), Local(2025, 4, 2), wxS("Born 55")},
-        {wxS("[weeks]"), Local(2025, 7, 6, 8), wxS("2")},     // 20 days from now
-        {wxS("[weeks]"), Local(2025, 5, 27, 23), wxS("2")},   // 20 days ago
+        {wxS("[weeks]"), Local(2025, 7, 6, 8), wxS("2")},   // 20 days from now
+        {wxS("[weeks]"), Local(2025, 5, 27, 23), wxS("2")}, // 20 days ago
         {wxS("[hours]"), Local(2025, 7, 6), wxS("[hours]")},
         {wxS("[Days] left"), Local(2025, 6, 19, 1), wxS("3 left")},
         {wxS("[DAYS=20250101]"), Local(2025, 3, 1, 18), wxS("59")},
@@ -407,10 +408,10 @@ TEST_P(DateFunctions, AddDaysKeepsTheWallClockTime)
 TEST(DateTexts, Ordinals)
 {
     const std::pair<int, const wxChar*> cases[] = {
-        {1, wxS("1st")},   {2, wxS("2nd")},     {3, wxS("3rd")},     {4, wxS("4th")},   {11, wxS("11th")},
-        {12, wxS("12th")}, {13, wxS("13th")},   {21, wxS("21st")},   {22, wxS("22nd")}, {23, wxS("23rd")},
-        {101, wxS("101st")}, {111, wxS("111th")}, {112, wxS("112th")}, {0, wxS("0th")}, {20, wxS("20th")},
-        {1000, wxS("1000th")},
+        {1, wxS("1st")},     {2, wxS("2nd")},   {3, wxS("3rd")},     {4, wxS("4th")},
+        {11, wxS("11th")},   {12, wxS("12th")}, {13, wxS("13th")},   {21, wxS("21st")},
+        {22, wxS("22nd")},   {23, wxS("23rd")}, {101, wxS("101st")}, {111, wxS("111th")},
+        {112, wxS("112th")}, {0, wxS("0th")},   {20, wxS("20th")},   {1000, wxS("1000th")},
     };
     for (const auto& [n, expected] : cases) EXPECT_EQ(CUtil::GetOrdinal(n), expected) << n;
 }
@@ -419,7 +420,8 @@ TEST_P(DateFunctions, AnniversaryTextCountsTheComingAnniversary)
 {
     const std::string start = "DTSTART;VALUE=DATE:19900310\r\n";
     const wxDateTime born = Local(1990, 3, 10);
-    const auto after = [&born](int years, int days) {
+    const auto after = [&born](int years, int days)
+    {
         wxDateTime day = born + wxDateSpan::Years(years);
         CUtil::AddDays(day, days);
         return day;
@@ -440,12 +442,15 @@ TEST_P(DateFunctions, AnniversaryTextCountsTheComingAnniversary)
         const wxChar* expected;
     };
     const Case cases[] = {
-        {"30 years 300 days: the coming 31st", start + "CATEGORIES:Birthday\r\n", noCalendars, after(30, 300), wxS(" (31st)")},
-        {"30 years 200 days: still the 30th", start + "CATEGORIES:Birthday\r\n", noCalendars, after(30, 200), wxS(" (30th)")},
+        {"30 years 300 days: the coming 31st", start + "CATEGORIES:Birthday\r\n", noCalendars, after(30, 300),
+         wxS(" (31st)")},
+        {"30 years 200 days: still the 30th", start + "CATEGORIES:Birthday\r\n", noCalendars, after(30, 200),
+         wxS(" (30th)")},
         {"on the day", start + "CATEGORIES:Anniversary\r\n", noCalendars, after(22, 0), wxS(" (22nd)")},
         {"264 days after the start", start + "CATEGORIES:Birthday\r\n", noCalendars, after(0, 264), wxS("")},
         {"265 days after the start", start + "CATEGORIES:Birthday\r\n", noCalendars, after(0, 265), wxS(" (1st)")},
-        {"category case-insensitive", start + "CATEGORIES:Work,BIRTHDAY\r\n", noCalendars, after(10, 0), wxS(" (10th)")},
+        {"category case-insensitive", start + "CATEGORIES:Work,BIRTHDAY\r\n", noCalendars, after(10, 0),
+         wxS(" (10th)")},
         {"calendar category", start, birthdayCalendar, after(3, 0), wxS(" (3rd)")},
         {"calendar category is exact", start, lowerCaseCalendar, after(3, 0), wxS("")},
         {"neither", start + "CATEGORIES:Work\r\n", noCalendars, after(3, 0), wxS("")},

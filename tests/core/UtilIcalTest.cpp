@@ -63,12 +63,12 @@ TEST_P(IcalConversion, IcalToDateTimeGivesLocalTimeForEachKindOfValue)
         wxDateTime expected;
     };
     const Case cases[] = {
-        {"20250301", Local(2025, 3, 1)},                        // DATE: local midnight
-        {"20250301T120000Z", Utc(2025, 3, 1, 12)},              // UTC: that instant
-        {"20250301T120000", Local(2025, 3, 1, 12)},             // floating: the same wall-clock time
+        {"20250301", Local(2025, 3, 1)},            // DATE: local midnight
+        {"20250301T120000Z", Utc(2025, 3, 1, 12)},  // UTC: that instant
+        {"20250301T120000", Local(2025, 3, 1, 12)}, // floating: the same wall-clock time
         {"20250701T235959Z", Utc(2025, 7, 1, 23, 59, 59)},
-        {"19690101T000000Z", Utc(1969, 1, 1)},                  // before the time_t epoch
-        {"21000301T060000Z", Utc(2100, 3, 1, 6)},               // far beyond 2038
+        {"19690101T000000Z", Utc(1969, 1, 1)},    // before the time_t epoch
+        {"21000301T060000Z", Utc(2100, 3, 1, 6)}, // far beyond 2038
         {"19600229", Local(1960, 2, 29)},
         {"19600701T120000", Local(1960, 7, 1, 12)},
     };
@@ -135,10 +135,10 @@ TEST_P(IcalConversion, ZonedTimesConvertThroughTheirZone)
         wxDateTime expected;
     };
     const Case cases[] = {
-        {ICAL_DTSTART_PROPERTY, Utc(2025, 3, 1, 4)},       // own VTIMEZONE, +05:00
-        {ICAL_DTEND_PROPERTY, Utc(2025, 3, 1, 14)},        // New York in winter, -05:00
-        {ICAL_DUE_PROPERTY, Utc(2025, 7, 1, 7)},           // Berlin in summer, +02:00, by libical's full id
-        {ICAL_DTSTAMP_PROPERTY, Local(2025, 3, 1, 9)},     // unknown zone: read as floating
+        {ICAL_DTSTART_PROPERTY, Utc(2025, 3, 1, 4)},   // own VTIMEZONE, +05:00
+        {ICAL_DTEND_PROPERTY, Utc(2025, 3, 1, 14)},    // New York in winter, -05:00
+        {ICAL_DUE_PROPERTY, Utc(2025, 7, 1, 7)},       // Berlin in summer, +02:00, by libical's full id
+        {ICAL_DTSTAMP_PROPERTY, Local(2025, 3, 1, 9)}, // unknown zone: read as floating
     };
     for (const Case& c : cases)
     {
@@ -169,7 +169,7 @@ TEST_P(IcalConversion, DateTimeToIcalWritesUtcOrTheLocalDay)
         {Utc(1960, 7, 1, 12) + wxTimeSpan::Milliseconds(750), false, "19600701T120000Z"},
         {Utc(1970, 1, 1) - wxTimeSpan::Milliseconds(1), false, "19691231T235959Z"},
         {Utc(2100, 12, 31, 23, 59, 59), false, "21001231T235959Z"},
-        {Local(2025, 3, 1, 0, 30), true, "20250301"},   // the local day, whatever the UTC day is
+        {Local(2025, 3, 1, 0, 30), true, "20250301"}, // the local day, whatever the UTC day is
         {Local(2025, 3, 1, 23, 30), true, "20250301"},
         {Local(1960, 7, 1, 23, 30), true, "19600701"},
         {wxDateTime(), false, "null"},
@@ -190,9 +190,12 @@ TEST_P(IcalConversion, RoundTripsKeepTheInstantOrTheDay)
 {
     const ChangeDays days = Changes();
     const wxDateTime samples[] = {
-        Local(2025, days.springMonth, days.springDay, 1, 30), Local(2025, days.springMonth, days.springDay, 3, 30),
-        Local(2025, days.fallMonth, days.fallDay, 0, 30),     Local(2025, days.fallMonth, days.fallDay, 23, 59, 59),
-        Local(2024, 2, 29, 12),                               Local(1955, 5, 5, 5, 5, 5),
+        Local(2025, days.springMonth, days.springDay, 1, 30),
+        Local(2025, days.springMonth, days.springDay, 3, 30),
+        Local(2025, days.fallMonth, days.fallDay, 0, 30),
+        Local(2025, days.fallMonth, days.fallDay, 23, 59, 59),
+        Local(2024, 2, 29, 12),
+        Local(1955, 5, 5, 5, 5, 5),
         Local(2050, 8, 1, 18, 45),
     };
     for (const wxDateTime& sample : samples)
@@ -262,7 +265,8 @@ TEST(IcalProperties, TextPropertiesAreReplacedAndReadAsUtf8)
     ASSERT_TRUE(CUtil::GetTextProperty(event.get(), ICAL_LOCATION_PROPERTY, text));
     EXPECT_EQ(text, wxString::FromUTF8("Caf\xc3\xa9")) << "bytes that are not UTF-8 are read as Windows-1252";
 
-    const wxString greeting = wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac, ok; [x]");
+    const wxString greeting = wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f"
+                                                 "e \xe2\x82\xac, ok; [x]");
     CUtil::SetTextProperty(event.get(), ICAL_SUMMARY_PROPERTY, greeting);
     wxArrayString summaries;
     CUtil::GetTextProperties(event.get(), ICAL_SUMMARY_PROPERTY, summaries);
@@ -372,8 +376,8 @@ TEST_P(IcalConversion, LastAlarmAckReadsOwnThenMozillaAcknowledgement)
         {"own text", "X-SORVANDINE-LASTALARMACK:20250301T120000Z\r\n", true, Utc(2025, 3, 1, 12)},
         {"own floating", "X-SORVANDINE-LASTALARMACK:20250301T120000\r\n", true, Local(2025, 3, 1, 12)},
         {"own DATE-TIME", "X-SORVANDINE-LASTALARMACK;VALUE=DATE-TIME:20250301T130000Z\r\n", true, Utc(2025, 3, 1, 13)},
-        {"own beats Mozilla", "X-SORVANDINE-LASTALARMACK:20250301T120000Z\r\nX-MOZ-LASTACK:20250309T000000Z\r\n",
-         true, Utc(2025, 3, 1, 12)},
+        {"own beats Mozilla", "X-SORVANDINE-LASTALARMACK:20250301T120000Z\r\nX-MOZ-LASTACK:20250309T000000Z\r\n", true,
+         Utc(2025, 3, 1, 12)},
         {"Mozilla on item", "X-MOZ-LASTACK:20250303T080000Z\r\n" + mozillaOnAlarm, true, Utc(2025, 3, 3, 8)},
         {"Mozilla on alarm", mozillaOnAlarm, true, Utc(2025, 3, 2, 8)},
         {"Mozilla setting off", mozillaOnAlarm, false, wxDateTime()},
@@ -404,9 +408,9 @@ TEST(IcalProperties, ComponentTitle)
     const Case cases[] = {
         {"SUMMARY:Tom & Jerry\r\n", true, false, wxS("Tom && Jerry")},
         {"SUMMARY:Tom & Jerry\r\n", false, false, wxS("Tom & Jerry")},
-        {"SUMMARY:" + long150 + "\r\n", false, false, wxString(long150)},        // a summary stays whole
-        {"SUMMARY:" + long150 + "\r\n", true, false, cut},                       // but not in a menu
-        {"DESCRIPTION:" + long150 + "\r\n", false, false, cut},                  // a description is cut
+        {"SUMMARY:" + long150 + "\r\n", false, false, wxString(long150)}, // a summary stays whole
+        {"SUMMARY:" + long150 + "\r\n", true, false, cut},                // but not in a menu
+        {"DESCRIPTION:" + long150 + "\r\n", false, false, cut},           // a description is cut
         {"DESCRIPTION:" + std::string(100, 'y') + "\r\n", false, false, wxString(100, 'y')},
         {"SUMMARY:See [[notes.txt][Notes]] & [[x][edit]]\r\n", true, true, wxS("See Notes && ")},
         {"SUMMARY:See [[notes.txt][Notes]]\r\n", false, false, wxS("See [[notes.txt][Notes]]")},
@@ -435,7 +439,7 @@ TEST(IcalProperties, RemoveLinkMarkupLeavesTheVisiblePart)
         {wxS("a[[x][edit]]b"), wxS("ab")},
         {wxS("[[x][editing notes]]"), wxS("")},
         {wxS("[[a]] and [[b][B]] and [[c]]"), wxS("a and B and c")},
-        {wxS("[[outer [[inner]]"), wxS("[[outer inner")},  // a later "[[" restarts the link
+        {wxS("[[outer [[inner]]"), wxS("[[outer inner")}, // a later "[[" restarts the link
         {wxS("no [[end"), wxS("no [[end")},
         {wxS("stray ]] and ][ here"), wxS("stray ]] and ][ here")},
         {wxS("[[a]]]]"), wxS("a]]")},

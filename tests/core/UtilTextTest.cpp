@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lua.h>
 }
@@ -19,9 +20,15 @@ extern "C" {
 TEST(UtilText, AlignKeywordsReadIgnoringCaseAndWriteBack)
 {
     const std::pair<const char*, int> table[] = {
-        {"TOP-LEFT", ALIGN_TOP_LEFT},       {"TOP-CENTER", ALIGN_TOP_CENTER},       {"TOP-RIGHT", ALIGN_TOP_RIGHT},
-        {"CENTER-LEFT", ALIGN_CENTER_LEFT}, {"CENTER", ALIGN_CENTER},               {"CENTER-RIGHT", ALIGN_CENTER_RIGHT},
-        {"BOTTOM-LEFT", ALIGN_BOTTOM_LEFT}, {"BOTTOM-CENTER", ALIGN_BOTTOM_CENTER}, {"BOTTOM-RIGHT", ALIGN_BOTTOM_RIGHT},
+        {"TOP-LEFT", ALIGN_TOP_LEFT},
+        {"TOP-CENTER", ALIGN_TOP_CENTER},
+        {"TOP-RIGHT", ALIGN_TOP_RIGHT},
+        {"CENTER-LEFT", ALIGN_CENTER_LEFT},
+        {"CENTER", ALIGN_CENTER},
+        {"CENTER-RIGHT", ALIGN_CENTER_RIGHT},
+        {"BOTTOM-LEFT", ALIGN_BOTTOM_LEFT},
+        {"BOTTOM-CENTER", ALIGN_BOTTOM_CENTER},
+        {"BOTTOM-RIGHT", ALIGN_BOTTOM_RIGHT},
     };
     CoreTest::LogCapture log;
     for (const auto& [keyword, value] : table)
@@ -63,9 +70,9 @@ TEST(UtilText, ScalingAndEffectKeywordsBothWays)
     EXPECT_EQ(CUtil::ScalingToString(4), wxString());
     EXPECT_EQ(CUtil::StringToEffect(wxS(" SHADOW")), 0);
     EXPECT_EQ(CUtil::EffectToString(-1), wxString());
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"WARNING: Unknown scaling: FIT", "WARNING: Unknown scaling: 4",
-                                                     "WARNING: Unknown effect:  SHADOW",
-                                                     "WARNING: Unknown effect: -1"}));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{"WARNING: Unknown scaling: FIT", "WARNING: Unknown scaling: 4",
+                                        "WARNING: Unknown effect:  SHADOW", "WARNING: Unknown effect: -1"}));
 }
 
 TEST(UtilText, IntegerListsKeepEveryPiece)
@@ -131,7 +138,8 @@ TEST(UtilText, DoublesAcceptAPointUnderTheCLocale)
     const std::pair<const char*, double> cases[] = {
         {"3.25", 3.25}, {"-0.5", -0.5}, {"", 0.0}, {"abc", 0.0}, {"1.5px", 1.0}, {"2,5", 2.0},
     };
-    for (const auto& [text, expected] : cases) EXPECT_DOUBLE_EQ(CUtil::StringToDouble(wxString(text)), expected) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_DOUBLE_EQ(CUtil::StringToDouble(wxString(text)), expected) << text;
 }
 
 TEST(UtilText, NamesSplitAtANumericSuffix)
@@ -143,8 +151,9 @@ TEST(UtilText, NamesSplitAtANumericSuffix)
         int number;
     };
     const Case cases[] = {
-        {"Calendar.2", "Calendar", 2},   {"Calendar.2b", "Calendar.2b", 0}, {"Calendar.", "Calendar.", 0},
-        {"Calendar", "Calendar", 0},     {"a.b.15", "a.b", 15},             {".7", "", 7},
+        {"Calendar.2", "Calendar", 2}, {"Calendar.2b", "Calendar.2b", 0},
+        {"Calendar.", "Calendar.", 0}, {"Calendar", "Calendar", 0},
+        {"a.b.15", "a.b", 15},         {".7", "", 7},
         {"Skin 1.0.3", "Skin 1.0", 3},
     };
     for (const Case& c : cases)
@@ -184,8 +193,8 @@ TEST(UtilText, PathSeparatorIsAddedOnce)
 TEST(UtilText, ImageTypesByExtension)
 {
     const std::pair<const char*, wxBitmapType> cases[] = {
-        {"a.png", wxBITMAP_TYPE_PNG},  {"PHOTO.JPEG", wxBITMAP_TYPE_JPEG}, {"x.Jpg", wxBITMAP_TYPE_JPEG},
-        {"b.bmp", wxBITMAP_TYPE_BMP},  {"icon.ICO", wxBITMAP_TYPE_ICO},    {"archive.png.bak", wxBITMAP_TYPE_ANY},
+        {"a.png", wxBITMAP_TYPE_PNG}, {"PHOTO.JPEG", wxBITMAP_TYPE_JPEG}, {"x.Jpg", wxBITMAP_TYPE_JPEG},
+        {"b.bmp", wxBITMAP_TYPE_BMP}, {"icon.ICO", wxBITMAP_TYPE_ICO},    {"archive.png.bak", wxBITMAP_TYPE_ANY},
         {"noext", wxBITMAP_TYPE_ANY},
     };
     for (const auto& [name, type] : cases) EXPECT_EQ(CUtil::GetImageType(wxString(name)), type) << name;
@@ -211,7 +220,9 @@ TEST(UtilText, Utf8FallsBackToWindows1252)
 {
     EXPECT_EQ(CUtil::FromUTF8(nullptr), wxString());
     EXPECT_EQ(CUtil::FromUTF8(""), wxString());
-    EXPECT_EQ(CUtil::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e"), wxString::FromUTF8("Grüße"));
+    EXPECT_EQ(CUtil::FromUTF8("Gr\xc3\xbc\xc3\x9f"
+                              "e"),
+              wxString::FromUTF8("Grüße"));
     EXPECT_EQ(CUtil::FromUTF8("\xe9"), wxString(wchar_t(0xE9)));
     EXPECT_EQ(CUtil::FromUTF8("caf\xe9 \x80"), wxString(L"caf\u00e9 \u20ac"));
 }
@@ -300,9 +311,10 @@ TEST(UtilText, NearMeansWithinTheTolerance)
         bool near;
     };
     const Case cases[] = {
-        {10, 10, 0, true}, {15, 10, 5, true}, {5, 10, 5, true},   {16, 10, 5, false},
-        {4, 10, 5, false}, {11, 10, 0, false}, {-3, 3, 6, true},  {2147483647, -2147483647, 10, false},
+        {10, 10, 0, true}, {15, 10, 5, true},  {5, 10, 5, true}, {16, 10, 5, false},
+        {4, 10, 5, false}, {11, 10, 0, false}, {-3, 3, 6, true}, {2147483647, -2147483647, 10, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CUtil::IsNear(c.value, c.target, c.tolerance), c.near) << c.value << " " << c.target << " " << c.tolerance;
+        EXPECT_EQ(CUtil::IsNear(c.value, c.target, c.tolerance), c.near)
+            << c.value << " " << c.target << " " << c.tolerance;
 }

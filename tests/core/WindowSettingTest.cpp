@@ -20,8 +20,12 @@ TEST(WindowSetting, LookupTakesExactSkinAndWindowThenTheWindowThenTheDefault)
         int expected;
     };
     const Case cases[] = {
-        {"Shadow4", "Calendar", 65}, {"shadow4", "CALENDAR", 65}, {"Other", "Calendar", 1},
-        {"Shadow4", "", 1},          {"", "", 1},                 {"Shadow4", "Calendar.2", 1},
+        {"Shadow4", "Calendar", 65},
+        {"shadow4", "CALENDAR", 65},
+        {"Other", "Calendar", 1},
+        {"Shadow4", "", 1},
+        {"", "", 1},
+        {"Shadow4", "Calendar.2", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(setting.Get(wxString(c.skin), wxString(c.window)), c.expected) << c.skin << "/" << c.window;
@@ -126,6 +130,7 @@ TEST(WindowSetting, ConfigHelpersReachTheirSettings)
     EXPECT_EQ(file.OnDiskValue(wxS("OverriddenSettings/Path/CalendarFile/DefaultPath")), wxS("<missing>"))
         << "the helpers write nothing";
     config.WriteSettings(true);
-    EXPECT_EQ(file.OnDiskValue(wxS("OverriddenSettings/Path/CalendarFile/DefaultPath")), wxS("/home/someone/calendars"));
+    EXPECT_EQ(file.OnDiskValue(wxS("OverriddenSettings/Path/CalendarFile/DefaultPath")),
+              wxS("/home/someone/calendars"));
     EXPECT_EQ(file.OnDiskValue(wxS("OverriddenSettings/Skin/Tasks/TodoListSorting2")), wxS("5"));
 }

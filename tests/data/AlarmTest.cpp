@@ -15,8 +15,9 @@ protected:
     {
         ScopedNow clock(now);
         icalcomponent* comp = Make(kind, "UID:a\n" + lines);
-        icalcomponent_add_component(comp, icalcomponent_new_from_string(
-                                              ("BEGIN:VALARM\r\nACTION:DISPLAY\r\n" + trigger + "\r\nEND:VALARM\r\n").c_str()));
+        icalcomponent_add_component(
+            comp, icalcomponent_new_from_string(
+                      ("BEGIN:VALARM\r\nACTION:DISPLAY\r\n" + trigger + "\r\nEND:VALARM\r\n").c_str()));
         ComponentEntry entry(comp, Calendars({}), 0);
         CComponentStore::UpdateAlarm(&entry);
         if (entry.alarmTime.IsValid())
@@ -47,11 +48,14 @@ TEST_F(AlarmTest, AlarmTimesOnAPinnedClock)
         {"one-off, acknowledged at 09:50", Local(2024, 3, 4, 9, 55), "VEVENT",
          oneOff + "\nX-SORVANDINE-LASTALARMACK:20240304T085000Z", "invalid"},
         {"weekly, acknowledged last Monday", Local(2024, 3, 6, 12), "VEVENT",
-         "DTSTART:20240101T100000\nRRULE:FREQ=WEEKLY;BYDAY=MO\nX-SORVANDINE-LASTALARMACK:20240304T085000Z", "2024-03-11 09:45"},
+         "DTSTART:20240101T100000\nRRULE:FREQ=WEEKLY;BYDAY=MO\nX-SORVANDINE-LASTALARMACK:20240304T085000Z",
+         "2024-03-11 09:45"},
         {"daily, tomorrow excluded", Local(2024, 3, 4, 12), "VEVENT",
-         "DTSTART:20240101T100000\nRRULE:FREQ=DAILY\nEXDATE:20240305T100000\nX-SORVANDINE-LASTALARMACK:20240304T085000Z",
+         "DTSTART:20240101T100000\nRRULE:FREQ=DAILY\nEXDATE:20240305T100000\nX-SORVANDINE-LASTALARMACK:"
+         "20240304T085000Z",
          "2024-03-06 09:45"},
-        {"series ended by COUNT", Local(2024, 3, 20, 12), "VEVENT", "DTSTART:20240301T100000\nRRULE:FREQ=DAILY;COUNT=3", "invalid"},
+        {"series ended by COUNT", Local(2024, 3, 20, 12), "VEVENT", "DTSTART:20240301T100000\nRRULE:FREQ=DAILY;COUNT=3",
+         "invalid"},
         {"series ended by UNTIL", Local(2024, 3, 20, 12), "VEVENT",
          "DTSTART:20240301T100000\nRRULE:FREQ=DAILY;UNTIL=20240305T100000Z", "invalid"},
         {"series starting in a month", Local(2024, 3, 1, 12), "VEVENT", "DTSTART:20240401T100000\nRRULE:FREQ=DAILY",
@@ -61,20 +65,21 @@ TEST_F(AlarmTest, AlarmTimesOnAPinnedClock)
         {"daily to-do, today's acknowledged", Local(2024, 3, 4, 16, 30), "VTODO",
          "DTSTART:20240304T090000\nDUE:20240304T170000\nRRULE:FREQ=DAILY\nX-SORVANDINE-LASTALARMACK:20240304T150500Z",
          "2024-03-05 16:00", "TRIGGER:-PT1H"},
-        {"one-off to-do", Local(2024, 3, 4, 8), "VTODO", "DTSTART:20240304T090000\nDUE:20240304T170000", "2024-03-04 16:00",
-         "TRIGGER:-PT1H"},
+        {"one-off to-do", Local(2024, 3, 4, 8), "VTODO", "DTSTART:20240304T090000\nDUE:20240304T170000",
+         "2024-03-04 16:00", "TRIGGER:-PT1H"},
         {"absolute trigger counts as the start", Local(2024, 3, 4, 8), "VEVENT", oneOff, "2024-03-04 10:00",
          "TRIGGER;VALUE=DATE-TIME:20240304T080000Z"},
         {"trigger after the start", Local(2024, 3, 4, 8), "VEVENT", oneOff, "2024-03-04 10:30", "TRIGGER:PT30M"},
         // The next occurrence of an n-th weekday series is in the following month.
         {"second Tuesday, February's acknowledged", Local(2024, 2, 20, 12), "VEVENT",
-         "DTSTART:20240109T100000\nRRULE:FREQ=MONTHLY;BYDAY=2TU\nX-SORVANDINE-LASTALARMACK:20240213T085000Z", "2024-03-12 09:45"},
+         "DTSTART:20240109T100000\nRRULE:FREQ=MONTHLY;BYDAY=2TU\nX-SORVANDINE-LASTALARMACK:20240213T085000Z",
+         "2024-03-12 09:45"},
         // Just after local midnight the weekday stays the series' own.
         {"weekly at 00:30, acknowledged", Local(2024, 3, 5, 12), "VEVENT",
-         "DTSTART:20240304T003000\nRRULE:FREQ=WEEKLY;BYDAY=MO\nX-SORVANDINE-LASTALARMACK:20240303T232000Z", "2024-03-11 00:15"},
+         "DTSTART:20240304T003000\nRRULE:FREQ=WEEKLY;BYDAY=MO\nX-SORVANDINE-LASTALARMACK:20240303T232000Z",
+         "2024-03-11 00:15"},
     };
-    for (const Case& t : cases)
-        EXPECT_EQ(AlarmAt(t.now, t.kind, t.lines, t.trigger), t.alarm) << t.name;
+    for (const Case& t : cases) EXPECT_EQ(AlarmAt(t.now, t.kind, t.lines, t.trigger), t.alarm) << t.name;
 }
 
 TEST_F(AlarmTest, HideFromAlarmAfterDaysComesFromTheSettings)
@@ -98,7 +103,8 @@ TEST_F(AlarmTest, CalendarsThatSuppressAlarmsLeaveTheFieldsAlone)
     ScopedNow clock(Local(2024, 3, 4, 8));
     NullHandler quiet(L"Quiet"), loud(L"Loud");
     quiet.suppressAlarms = true;
-    const std::string lines = "UID:s\nDTSTART:20240304T100000\nBEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT15M\nEND:VALARM";
+    const std::string lines =
+        "UID:s\nDTSTART:20240304T100000\nBEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT15M\nEND:VALARM";
 
     ComponentEntry suppressed(Event(lines), Calendars({&quiet}), 0);
     suppressed.alarmTime = Local(2020, 1, 1);

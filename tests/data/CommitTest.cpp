@@ -28,7 +28,8 @@ public:
     {
         std::string text;
         for (void* comp : components)
-            text += (text.empty() ? "" : ",") + std::string(CUtil::GetUID(static_cast<icalcomponent*>(comp)).utf8_str());
+            text +=
+                (text.empty() ? "" : ",") + std::string(CUtil::GetUID(static_cast<icalcomponent*>(comp)).utf8_str());
         return text;
     }
     std::vector<std::string> calls;
@@ -227,7 +228,8 @@ TEST_F(CommitTest, ChangesAskedForFromInsideAHandlerCallWaitForTheCommitToEnd)
     Hold("UID:gone\nDTSTART:20240301T100000", {b});
     Hold("UID:alsogone\nDTSTART:20240301T100000", {b});
     bool nestedCommit = true;
-    a->onAdd = [&] {
+    a->onAdd = [&]
+    {
         // What a modal message's event loop could deliver while the handler writes.
         a->onAdd = nullptr;
         nestedCommit = store->FlushComponents();
@@ -237,7 +239,8 @@ TEST_F(CommitTest, ChangesAskedForFromInsideAHandlerCallWaitForTheCommitToEnd)
         store->Clear(wxS("A"), false);
     };
     for (int i = 0; i < 20; ++i)
-        store->AddComponent(Event("UID:w" + std::to_string(i) + "\nDTSTART:20240301T100000"), Calendars({a}), MODE_WRITE);
+        store->AddComponent(Event("UID:w" + std::to_string(i) + "\nDTSTART:20240301T100000"), Calendars({a}),
+                            MODE_WRITE);
     EXPECT_TRUE(store->FlushComponents());
     EXPECT_FALSE(nestedCommit);
     EXPECT_EQ(store->FindComponent(wxS("gone")), nullptr);

@@ -25,18 +25,12 @@ TEST_P(DaysBetween, CountsLocalDatesWhateverTheHoursBetween)
     // Berlin changes on 31 March / 27 October 2024, New York on 10 March / 3 November 2024; each
     // row crosses a change in one of the zones, and both zones run every row.
     const Case cases[] = {
-        {Local(2024, 3, 30, 23), Local(2024, 3, 31, 1), 1},
-        {Local(2024, 3, 9, 23), Local(2024, 3, 10, 1), 1},
-        {Local(2024, 3, 31, 1), Local(2024, 3, 30, 23), -1},
-        {Local(2024, 3, 10, 12), Local(2024, 3, 9, 0), -1},
-        {Local(2024, 10, 26, 12), Local(2024, 10, 28, 12), 2},
-        {Local(2024, 11, 2, 0), Local(2024, 11, 4, 23, 59), 2},
-        {Local(2024, 3, 1), Local(2024, 11, 30), 274},
-        {Local(2024, 11, 30, 22), Local(2024, 3, 1, 3), -274},
-        {Local(2024, 6, 1, 0), Local(2024, 6, 1, 23, 59), 0},
-        {Local(2024, 6, 1, 23, 59), Local(2024, 6, 1, 0), 0},
-        {Local(2024, 1, 1), Local(2025, 1, 1), 366},
-        {Local(2035, 12, 31), Local(2005, 12, 31), -10957},
+        {Local(2024, 3, 30, 23), Local(2024, 3, 31, 1), 1},    {Local(2024, 3, 9, 23), Local(2024, 3, 10, 1), 1},
+        {Local(2024, 3, 31, 1), Local(2024, 3, 30, 23), -1},   {Local(2024, 3, 10, 12), Local(2024, 3, 9, 0), -1},
+        {Local(2024, 10, 26, 12), Local(2024, 10, 28, 12), 2}, {Local(2024, 11, 2, 0), Local(2024, 11, 4, 23, 59), 2},
+        {Local(2024, 3, 1), Local(2024, 11, 30), 274},         {Local(2024, 11, 30, 22), Local(2024, 3, 1, 3), -274},
+        {Local(2024, 6, 1, 0), Local(2024, 6, 1, 23, 59), 0},  {Local(2024, 6, 1, 23, 59), Local(2024, 6, 1, 0), 0},
+        {Local(2024, 1, 1), Local(2025, 1, 1), 366},           {Local(2035, 12, 31), Local(2005, 12, 31), -10957},
         {Local(1960, 1, 1, 18), Local(1970, 1, 1, 6), 3653},
     };
     for (const Case& c : cases)

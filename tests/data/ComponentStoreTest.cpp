@@ -20,11 +20,13 @@ public:
     LastWordHandler(CComponentStore& store, const char* uid) : CCalendarHandler(nullptr, L"Home", L"Test")
     {
         icalcomponent* last = Event(std::string("UID:") + uid + "\nDTSTART:20240301T100000");
-        m_Worker = std::thread([this, &store, last] {
-            std::unique_lock<std::mutex> lock(m_Lock);
-            m_Wake.wait(lock, [this] { return m_Stopping; });
-            store.AddComponent(last, Calendars({this}), 0);
-        });
+        m_Worker = std::thread(
+            [this, &store, last]
+            {
+                std::unique_lock<std::mutex> lock(m_Lock);
+                m_Wake.wait(lock, [this] { return m_Stopping; });
+                store.AddComponent(last, Calendars({this}), 0);
+            });
     }
     ~LastWordHandler() override
     {
@@ -77,20 +79,55 @@ TEST_F(ComponentStoreTest, TwoQueuedCopiesMergeByAgeAndUniteTheirCalendars)
     };
     const std::string uid = "UID:m1\n";
     const std::vector<Case> cases = {
-        {"later LAST-MODIFIED wins", "SUMMARY:one\nLAST-MODIFIED:20240101T100000Z", "SUMMARY:two\nLAST-MODIFIED:20240102T100000Z",
-         0, "two", 0, {&a, &b}},
-        {"earlier LAST-MODIFIED loses", "SUMMARY:one\nLAST-MODIFIED:20240102T100000Z", "SUMMARY:two\nLAST-MODIFIED:20240101T100000Z",
-         1, "one", 3, {&a, &b}},
-        {"equal times keep the first", "SUMMARY:one\nLAST-MODIFIED:20240102T100000Z", "SUMMARY:two\nLAST-MODIFIED:20240102T100000Z",
-         0, "one", 3, {&a, &b}},
-        {"DTSTAMP stands in for a missing LAST-MODIFIED", "SUMMARY:one\nDTSTAMP:20240105T100000Z",
-         "SUMMARY:two\nLAST-MODIFIED:20240104T100000Z", 0, "one", 3, {&a, &b}},
-        {"each copy is judged by itself", "SUMMARY:one\nLAST-MODIFIED:20240101T100000Z\nDTSTAMP:20240109T000000Z",
-         "SUMMARY:two\nDTSTAMP:20240102T100000Z", 0, "two", 0, {&a, &b}},
-        {"overwrite wins whatever its age and replaces the list", "SUMMARY:one\nLAST-MODIFIED:20240109T100000Z",
-         "SUMMARY:two\nLAST-MODIFIED:20240101T100000Z", MODE_OVERWRITE, "two", MODE_OVERWRITE, {&b}},
-        {"deletion with overwrite replaces a queued addition", "SUMMARY:one\nLAST-MODIFIED:20240109T100000Z", "SUMMARY:del",
-         MODE_DELETE | MODE_OVERWRITE, "del", MODE_DELETE | MODE_OVERWRITE, {&b}},
+        {"later LAST-MODIFIED wins",
+         "SUMMARY:one\nLAST-MODIFIED:20240101T100000Z",
+         "SUMMARY:two\nLAST-MODIFIED:20240102T100000Z",
+         0,
+         "two",
+         0,
+         {&a, &b}},
+        {"earlier LAST-MODIFIED loses",
+         "SUMMARY:one\nLAST-MODIFIED:20240102T100000Z",
+         "SUMMARY:two\nLAST-MODIFIED:20240101T100000Z",
+         1,
+         "one",
+         3,
+         {&a, &b}},
+        {"equal times keep the first",
+         "SUMMARY:one\nLAST-MODIFIED:20240102T100000Z",
+         "SUMMARY:two\nLAST-MODIFIED:20240102T100000Z",
+         0,
+         "one",
+         3,
+         {&a, &b}},
+        {"DTSTAMP stands in for a missing LAST-MODIFIED",
+         "SUMMARY:one\nDTSTAMP:20240105T100000Z",
+         "SUMMARY:two\nLAST-MODIFIED:20240104T100000Z",
+         0,
+         "one",
+         3,
+         {&a, &b}},
+        {"each copy is judged by itself",
+         "SUMMARY:one\nLAST-MODIFIED:20240101T100000Z\nDTSTAMP:20240109T000000Z",
+         "SUMMARY:two\nDTSTAMP:20240102T100000Z",
+         0,
+         "two",
+         0,
+         {&a, &b}},
+        {"overwrite wins whatever its age and replaces the list",
+         "SUMMARY:one\nLAST-MODIFIED:20240109T100000Z",
+         "SUMMARY:two\nLAST-MODIFIED:20240101T100000Z",
+         MODE_OVERWRITE,
+         "two",
+         MODE_OVERWRITE,
+         {&b}},
+        {"deletion with overwrite replaces a queued addition",
+         "SUMMARY:one\nLAST-MODIFIED:20240109T100000Z",
+         "SUMMARY:del",
+         MODE_DELETE | MODE_OVERWRITE,
+         "del",
+         MODE_DELETE | MODE_OVERWRITE,
+         {&b}},
     };
     for (const Case& t : cases)
     {
@@ -104,8 +141,7 @@ TEST_F(ComponentStoreTest, TwoQueuedCopiesMergeByAgeAndUniteTheirCalendars)
         EXPECT_STREQ(icalcomponent_get_summary(queued->component), t.kept);
         EXPECT_EQ(queued->mode, t.keptMode);
         ASSERT_EQ(queued->calendars.size(), t.calendars.size());
-        for (size_t i = 0; i < t.calendars.size(); ++i)
-            EXPECT_EQ(queued->calendars[i], t.calendars[i]);
+        for (size_t i = 0; i < t.calendars.size(); ++i) EXPECT_EQ(queued->calendars[i], t.calendars[i]);
     }
 }
 
@@ -156,7 +192,8 @@ TEST_F(ComponentStoreTest, RulesAreFixedUpWhenQueued)
         std::string rule; // expected RRULE after queueing
     };
     const std::vector<Case> cases = {
-        {"DTSTART:20240512T100000\nRRULE:FREQ=YEARLY;BYMONTH=5;BYDAY=2SU", "FREQ=MONTHLY;INTERVAL=12;BYDAY=2SU;BYMONTH=5"},
+        {"DTSTART:20240512T100000\nRRULE:FREQ=YEARLY;BYMONTH=5;BYDAY=2SU",
+         "FREQ=MONTHLY;INTERVAL=12;BYDAY=2SU;BYMONTH=5"},
         {"DTSTART:20240126T100000\nRRULE:FREQ=YEARLY;INTERVAL=2;BYDAY=-1FR", "FREQ=MONTHLY;INTERVAL=24;BYDAY=-1FR"},
         {"DTSTART:20240306T100000\nRRULE:FREQ=WEEKLY", "FREQ=WEEKLY;BYDAY=WE"},
         {"RRULE:FREQ=WEEKLY", "FREQ=WEEKLY"},
@@ -332,8 +369,7 @@ TEST_F(ComponentStoreTest, ClearingEverythingEmptiesQueueAndIndexes)
     EXPECT_TRUE(store.GetComponents().empty());
     EXPECT_TRUE(store.GetTodos().empty());
     EXPECT_EQ(store.GetPendingCount(), 0u);
-    for (int s = 0; s < CComponentStore::DAY_SLOTS; ++s)
-        EXPECT_TRUE(store.GetDaySlot(s).empty());
+    for (int s = 0; s < CComponentStore::DAY_SLOTS; ++s) EXPECT_TRUE(store.GetDaySlot(s).empty());
     EXPECT_NE(store.GetCalendar(wxS("Home")), nullptr);
     store.Clear(wxEmptyString, true);
     EXPECT_TRUE(store.GetCalendars().empty());
@@ -385,17 +421,20 @@ TEST_F(ComponentStoreTest, ThreadsAddingOverlappingItemsWhileTheMainThreadCommit
     std::vector<std::thread> threads;
     for (int t = 0; t < THREADS; ++t)
     {
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < ITEMS; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                // Every thread adds the same UIDs; the later LAST-MODIFIED decides which copy stays.
-                const std::string lines = "UID:s" + std::to_string(i) + "\nSUMMARY:t" + std::to_string(t) +
-                                          "\nDTSTART:20240301T100000\nLAST-MODIFIED:2024010" + std::to_string(1 + t) +
-                                          "T000000Z" + (i % 3 == 0 ? "\nRRULE:FREQ=WEEKLY" : "");
-                store.AddComponent(Event(lines), Calendars({t % 2 ? &a : &b}), 0);
-            }
-            --running;
-        });
+                for (int i = 0; i < ITEMS; ++i)
+                {
+                    // Every thread adds the same UIDs; the later LAST-MODIFIED decides which copy stays.
+                    const std::string lines = "UID:s" + std::to_string(i) + "\nSUMMARY:t" + std::to_string(t) +
+                                              "\nDTSTART:20240301T100000\nLAST-MODIFIED:2024010" +
+                                              std::to_string(1 + t) + "T000000Z" +
+                                              (i % 3 == 0 ? "\nRRULE:FREQ=WEEKLY" : "");
+                    store.AddComponent(Event(lines), Calendars({t % 2 ? &a : &b}), 0);
+                }
+                --running;
+            });
     }
     int commits = 0;
     while (running > 0)
@@ -403,8 +442,7 @@ TEST_F(ComponentStoreTest, ThreadsAddingOverlappingItemsWhileTheMainThreadCommit
         store.FlushComponents();
         ++commits;
     }
-    for (std::thread& thread : threads)
-        thread.join();
+    for (std::thread& thread : threads) thread.join();
     store.FlushComponents();
 
     EXPECT_GT(commits, 0);

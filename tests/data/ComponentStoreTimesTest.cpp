@@ -29,8 +29,7 @@ const TimesCase CASES[] = {
     {"all-day without end", "BEGIN:VEVENT\nDTSTART;VALUE=DATE:20240301\nEND:VEVENT\n"},
     {"time without end", "BEGIN:VEVENT\nDTSTART:20240301T100000\nEND:VEVENT\n"},
     {"no dates", "BEGIN:VEVENT\nSUMMARY:none\nEND:VEVENT\n"},
-    {"zone and duration",
-     "BEGIN:VEVENT\nDTSTART;TZID=Europe/Berlin:20240301T100000\nDURATION:PT90M\nEND:VEVENT\n"},
+    {"zone and duration", "BEGIN:VEVENT\nDTSTART;TZID=Europe/Berlin:20240301T100000\nDURATION:PT90M\nEND:VEVENT\n"},
     {"zones of file and system",
      "BEGIN:VEVENT\nDTSTART;TZID=Europe/Berlin:20240301T100000\nDTEND;TZID=America/New_York:20240301T100000\n"
      "END:VEVENT\n"},
@@ -49,8 +48,8 @@ std::string Describe(const icaltimetype& t)
 {
     char text[96];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d date=%d zone=%s", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second, t.is_date, t.zone ? icaltimezone_get_tzid(const_cast<icaltimezone*>(t.zone))
-                                                        : "none");
+                  t.minute, t.second, t.is_date,
+                  t.zone ? icaltimezone_get_tzid(const_cast<icaltimezone*>(t.zone)) : "none");
     // The zone object itself must be the same one: a file's zone and the built-in zone share their TZID.
     return std::string(text) + (t.zone ? " @" + std::to_string(reinterpret_cast<uintptr_t>(t.zone)) : "");
 }
@@ -67,25 +66,21 @@ void ExpectLibicalTimes(icalcomponent* item, const std::string& where)
 TEST(ComponentStoreTimesTest, ReadersGiveLibicalsTimesInsideTheCalendarAndDetached)
 {
     std::string text = std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n") + ZONES;
-    for (const TimesCase& c : CASES)
-        text += c.item;
+    for (const TimesCase& c : CASES) text += c.item;
     text += "END:VCALENDAR\r\n";
     std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> calendar(icalparser_parse_string(text.c_str()),
-                                                                       icalcomponent_free);
+                                                                      icalcomponent_free);
     ASSERT_NE(calendar, nullptr);
 
     std::vector<icalcomponent*> items;
     for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(calendar.get(), ICAL_ANY_COMPONENT))
-        if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT)
-            items.push_back(c);
+        if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT) items.push_back(c);
     ASSERT_EQ(items.size(), std::size(CASES));
 
-    for (size_t i = 0; i < items.size(); ++i)
-        ExpectLibicalTimes(items[i], std::string(CASES[i].name) + ", inside");
+    for (size_t i = 0; i < items.size(); ++i) ExpectLibicalTimes(items[i], std::string(CASES[i].name) + ", inside");
     // Detached twice over: the second round reads what the first one met again.
-    for (size_t i = 0; i < items.size(); ++i)
-        icalcomponent_remove_component(calendar.get(), items[i]);
+    for (size_t i = 0; i < items.size(); ++i) icalcomponent_remove_component(calendar.get(), items[i]);
     for (int round = 0; round < 2; ++round)
         for (size_t i = 0; i < items.size(); ++i)
             ExpectLibicalTimes(items[i], std::string(CASES[i].name) + ", detached");
@@ -96,6 +91,5 @@ TEST(ComponentStoreTimesTest, ReadersGiveLibicalsTimesInsideTheCalendarAndDetach
     ExpectLibicalTimes(wrapper, "wrapped");
     icalcomponent_free(wrapper);
     for (size_t i = 0; i < items.size(); ++i)
-        if (i != 5)
-            icalcomponent_free(items[i]);
+        if (i != 5) icalcomponent_free(items[i]);
 }

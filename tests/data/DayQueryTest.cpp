@@ -57,7 +57,8 @@ TEST_F(DayQueryTest, TodosShowOnTheirDaysByTheirFlagOrTheSetting)
 {
     Add(Todo("UID:t1\nSUMMARY:flagged\nDTSTART:20240304T090000\nDUE:20240306T090000\nX-SORVANDINE-SHOWINCALENDAR:1"));
     Add(Todo("UID:t2\nSUMMARY:plain\nDUE:20240305T090000"));
-    Add(Todo("UID:t3\nSUMMARY:daily\nDTSTART:20240301T080000\nDUE:20240301T090000\nRRULE:FREQ=DAILY\nX-SORVANDINE-SHOWINCALENDAR:1"));
+    Add(Todo("UID:t3\nSUMMARY:daily\nDTSTART:20240301T080000\nDUE:20240301T090000\nRRULE:FREQ=DAILY\nX-SORVANDINE-"
+             "SHOWINCALENDAR:1"));
 
     EXPECT_EQ(Query(Local(2024, 3, 5), TODOS_OF_DAY), Names({"daily", "flagged"}));
     EXPECT_EQ(Query(Local(2024, 3, 7), TODOS_OF_DAY), Names({"daily"}));
@@ -74,8 +75,9 @@ TEST_F(DayQueryTest, HiddenCompletedTodosAndAReopenedSeries)
     Add(Todo("UID:t1\nSUMMARY:done once\nDUE:20240305T170000\nSTATUS:COMPLETED\nX-SORVANDINE-SHOWINCALENDAR:1"));
     Add(Todo("UID:t2\nSUMMARY:cancelled\nDUE:20240305T170000\nSTATUS:CANCELLED\nX-SORVANDINE-SHOWINCALENDAR:1"));
     // A daily to-do completed yesterday: today's occurrence needs action.
-    icalcomponent* daily = Todo("UID:t3\nSUMMARY:daily\nDTSTART:20240301T160000\nDUE:20240301T170000\nRRULE:FREQ=DAILY\n"
-                                "COMPLETED:20240303T160000Z\nX-SORVANDINE-SHOWINCALENDAR:1");
+    icalcomponent* daily =
+        Todo("UID:t3\nSUMMARY:daily\nDTSTART:20240301T160000\nDUE:20240301T170000\nRRULE:FREQ=DAILY\n"
+             "COMPLETED:20240303T160000Z\nX-SORVANDINE-SHOWINCALENDAR:1");
     CComponentStore::SetTodoStatus(daily, ICAL_STATUS_COMPLETED, 0);
     EXPECT_EQ(Text(CComponentStore::GetTodoDue(daily)), "2024-03-05 17:00");
     EXPECT_EQ(CComponentStore::GetTodoStatus(daily), ICAL_STATUS_NEEDSACTION);
@@ -140,8 +142,7 @@ TEST_F(DayQueryTest, FiltersByCalendarAndCategory)
     for (const Case& t : cases)
     {
         wxArrayPtrVoid held;
-        for (CCalendarHandler* h : t.held)
-            held.Add(h);
+        for (CCalendarHandler* h : t.held) held.Add(h);
         ComponentEntry entry(Event("UID:f\n" + t.lines), held, 0);
         EXPECT_EQ(CComponentStore::MatchesFilter(&categories, &entry), t.passCategories) << t.name;
         EXPECT_EQ(CComponentStore::MatchesFilter(&calendars, &entry), t.passCalendars) << t.name;
@@ -187,20 +188,25 @@ TEST_F(DayQueryTest, CompletingRecurringTodos)
         icalproperty_status status;
     };
     const std::vector<Case> cases = {
-        {"completed by another program after its due", "DUE:20240301T170000\nRRULE:FREQ=DAILY\nSTATUS:COMPLETED\nCOMPLETED:20240301T170000Z",
-         "2024-03-03 17:00", "invalid", ICAL_STATUS_NEEDSACTION},
-        {"start moves with the due", "DTSTART:20240301T090000\nDUE:20240303T090000\nRRULE:FREQ=DAILY\nCOMPLETED:20240303T080000Z",
+        {"completed by another program after its due",
+         "DUE:20240301T170000\nRRULE:FREQ=DAILY\nSTATUS:COMPLETED\nCOMPLETED:20240301T170000Z", "2024-03-03 17:00",
+         "invalid", ICAL_STATUS_NEEDSACTION},
+        {"start moves with the due",
+         "DTSTART:20240301T090000\nDUE:20240303T090000\nRRULE:FREQ=DAILY\nCOMPLETED:20240303T080000Z",
          "2024-03-04 09:00", "2024-03-02 09:00", NO_STATUS},
-        {"completed after its last occurrence", "DUE:20240301T170000\nRRULE:FREQ=DAILY;UNTIL=20240303T170000Z\nSTATUS:COMPLETED\n"
-                                                "COMPLETED:20240310T100000Z",
+        {"completed after its last occurrence",
+         "DUE:20240301T170000\nRRULE:FREQ=DAILY;UNTIL=20240303T170000Z\nSTATUS:COMPLETED\n"
+         "COMPLETED:20240310T100000Z",
          "invalid", "invalid", ICAL_STATUS_COMPLETED},
-        {"one-off keeps its dates", "DTSTART:20240301T090000\nDUE:20240303T090000\nSTATUS:COMPLETED\nCOMPLETED:20240310T100000Z",
+        {"one-off keeps its dates",
+         "DTSTART:20240301T090000\nDUE:20240303T090000\nSTATUS:COMPLETED\nCOMPLETED:20240310T100000Z",
          "2024-03-03 09:00", "2024-03-01 09:00", ICAL_STATUS_COMPLETED},
-        {"weekly, open occurrence next week", "DTSTART:20240304T090000\nDUE:20240304T170000\nRRULE:FREQ=WEEKLY;BYDAY=MO\n"
-                                              "COMPLETED:20240304T160000Z",
+        {"weekly, open occurrence next week",
+         "DTSTART:20240304T090000\nDUE:20240304T170000\nRRULE:FREQ=WEEKLY;BYDAY=MO\n"
+         "COMPLETED:20240304T160000Z",
          "2024-03-11 17:00", "2024-03-11 09:00", NO_STATUS},
-        {"no due", "DTSTART:20240301T090000\nRRULE:FREQ=DAILY\nCOMPLETED:20240303T080000Z", "invalid", "2024-03-01 09:00",
-         NO_STATUS},
+        {"no due", "DTSTART:20240301T090000\nRRULE:FREQ=DAILY\nCOMPLETED:20240303T080000Z", "invalid",
+         "2024-03-01 09:00", NO_STATUS},
     };
     for (const Case& t : cases)
     {

@@ -37,8 +37,8 @@ TEST_F(LuaDownload, TheFunctionGetsResultBytesAndData)
                "Sorvandine_Download('http://127.0.0.1:1/none', function(code, text, data)\n"
                "  failed = code .. '|' .. text .. '|' .. tostring(data)\n"
                "end)\n"
-               "Sorvandine_Download(" + Quote(wxS("file://") + dir.Path() + wxS("page.txt")) +
-               ", function() error('callback broke') end)");
+               "Sorvandine_Download(" +
+               Quote(wxS("file://") + dir.Path() + wxS("page.txt")) + ", function() error('callback broke') end)");
     EXPECT_EQ(Global("result"), "0|line one\nline two|mine");
     EXPECT_EQ(Global("failed"), "0||");
     EXPECT_TRUE(Logged("WARNING: Unable to connect to the host."));
@@ -55,8 +55,11 @@ TEST_F(LuaDownload, AnElementDownloadBecomesTheSkinsImage)
     const std::string url = Quote(wxS("file://") + dir.Path() + wxS("logo.png"));
     RunAndWait("calls = 0\n"
                "local function done(code, text, data) calls = calls + 1; last = tostring(text) .. '|' .. data end\n"
-               "Sorvandine_DownloadElement(" + url + ", done, 'Logo', 'Shadow', 'one')\n"
-               "Sorvandine_DownloadElement(" + url + ", done, 'Logo', 'Nope', 'two')");
+               "Sorvandine_DownloadElement(" +
+               url +
+               ", done, 'Logo', 'Shadow', 'one')\n"
+               "Sorvandine_DownloadElement(" +
+               url + ", done, 'Logo', 'Nope', 'two')");
     EXPECT_EQ(Global("calls"), "2");
     EXPECT_EQ(Global("last").substr(0, 4), "nil|");
     EXPECT_EQ(skin->Get(wxS("Logo"), wxS("type")), wxS("bitmap"));
@@ -94,10 +97,13 @@ TEST_F(LuaDownload, EndingTheThreadStopsARunningTransfer)
     CControlWindow* control = wxGetApp().GetControlWindow();
     ASSERT_EQ(control->Downloads.size(), 1u);
     std::unique_ptr<wxSocketBase> connection;
-    EXPECT_TRUE(::Test::WaitFor([&] {
-        connection.reset(server.Accept(false));
-        return connection != nullptr;
-    }, 10000));
+    EXPECT_TRUE(::Test::WaitFor(
+        [&]
+        {
+            connection.reset(server.Accept(false));
+            return connection != nullptr;
+        },
+        10000));
 
     control->Downloads.front()->End(); // returns once the thread has ended
     control->Downloads.clear();

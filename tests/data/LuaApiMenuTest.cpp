@@ -20,10 +20,12 @@ public:
     MenuDriver(wxWindow* window, std::vector<int> keys) : m_Window(window), m_Keys(std::move(keys))
     {
         m_Window->Bind(wxEVT_MENU_OPEN, &MenuDriver::OnOpen, this);
-        m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            wxUIActionSimulator simulator;
-            for (int key : m_Keys) simulator.Char(key);
-        });
+        m_Timer.Bind(wxEVT_TIMER,
+                     [this](wxTimerEvent&)
+                     {
+                         wxUIActionSimulator simulator;
+                         for (int key : m_Keys) simulator.Char(key);
+                     });
         m_Watchdog.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
         m_Watchdog.Start(15000);
     }

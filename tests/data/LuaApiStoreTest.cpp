@@ -126,8 +126,7 @@ TEST_F(LuaApiStore, CreateComponentQueuesTheItemForItsCalendar)
     EXPECT_EQ(PendingMode(wxS("N1")), MODE_WRITE | MODE_OVERWRITE);
     EXPECT_EQ(PendingCalendars(wxS("N1")), "Home");
     const wxString fresh = wxString::FromUTF8(Global("fresh"));
-    EXPECT_TRUE(wxRegEx(wxS("^\\{[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\}$")).Matches(fresh))
-        << fresh;
+    EXPECT_TRUE(wxRegEx(wxS("^\\{[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\}$")).Matches(fresh)) << fresh;
     EXPECT_EQ(PendingCalendars(fresh), "");
     EXPECT_EQ(CUtil::GetUID(const_cast<icalcomponent*>(store->FindPending(fresh)->component)), fresh);
 
@@ -163,7 +162,8 @@ TEST_F(LuaApiStore, CreateComponentRefusalsReturnNothing)
         {Quote("not an iCalendar text"), "Lua_CreateComponent(): The text does not hold an iCalendar component."},
         {Quote("BEGIN:VCALENDAR\nVERSION:2.0\nEND:VCALENDAR\n"),
          "Lua_CreateComponent(): The text does not hold an iCalendar component."},
-        {Quote(Event("N4", "20240320T080000", "Gym")) + ", 'Nope'", "Lua_CreateComponent(): Unable to find the calendar: Nope"},
+        {Quote(Event("N4", "20240320T080000", "Gym")) + ", 'Nope'",
+         "Lua_CreateComponent(): Unable to find the calendar: Nope"},
         {Quote("BEGIN:VEVENT\nUID:N5\nRECURRENCE-ID:20240320T080000\nDTSTART:20240320T090000\nEND:VEVENT\n"),
          "Ignored exception in component N5."},
     };

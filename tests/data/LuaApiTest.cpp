@@ -18,15 +18,49 @@ using namespace LuaTest;
 namespace
 {
 /// The API in registration order, without the "Sorvandine_" prefix.
-const char* const API_NAMES[] = {
-    "Log",           "Message",         "GetDisplayDate",    "SetDisplayDate",   "Redraw",           "Refresh",
-    "Execute",       "Version",         "GetAlarmItems",     "DismissAlarm",     "SnoozeAlarm",      "GetWindows",
-    "HideWindow",    "ShowWindow",      "IsWindowVisible",   "OpenDialog",       "EnableCalendar",   "GetAllItems",
-    "GetItemValue",  "SetItemValue",    "GetElementValue",   "SetElementValue",  "QuickAdd",         "GetOption",
-    "SetOption",     "GetVariable",     "SetVariable",       "CreateTimer",      "Download",         "DownloadElement",
-    "SetEventHandler", "ConvertString", "GetString",         "ShowMenu",         "GetWindowSize",    "GetWindowPosition",
-    "SetWindowPosition", "ListAllComponents", "GetComponent", "DeleteComponent", "CreateComponent",  "UpdateComponent",
-    "FlushComponents"};
+const char* const API_NAMES[] = {"Log",
+                                 "Message",
+                                 "GetDisplayDate",
+                                 "SetDisplayDate",
+                                 "Redraw",
+                                 "Refresh",
+                                 "Execute",
+                                 "Version",
+                                 "GetAlarmItems",
+                                 "DismissAlarm",
+                                 "SnoozeAlarm",
+                                 "GetWindows",
+                                 "HideWindow",
+                                 "ShowWindow",
+                                 "IsWindowVisible",
+                                 "OpenDialog",
+                                 "EnableCalendar",
+                                 "GetAllItems",
+                                 "GetItemValue",
+                                 "SetItemValue",
+                                 "GetElementValue",
+                                 "SetElementValue",
+                                 "QuickAdd",
+                                 "GetOption",
+                                 "SetOption",
+                                 "GetVariable",
+                                 "SetVariable",
+                                 "CreateTimer",
+                                 "Download",
+                                 "DownloadElement",
+                                 "SetEventHandler",
+                                 "ConvertString",
+                                 "GetString",
+                                 "ShowMenu",
+                                 "GetWindowSize",
+                                 "GetWindowPosition",
+                                 "SetWindowPosition",
+                                 "ListAllComponents",
+                                 "GetComponent",
+                                 "DeleteComponent",
+                                 "CreateComponent",
+                                 "UpdateComponent",
+                                 "FlushComponents"};
 
 /// __newindex of a globals table: records the names in the order they are set.
 int RecordGlobal(lua_State* L)
@@ -142,7 +176,8 @@ TEST_F(LuaApiBasics, LogWritesTheTextUnchangedAndVersionIsFixed)
 TEST_F(LuaApiBasics, MessageShowsTheToolkitBoxAndReturnsThePressedButton)
 {
     ::Test::MessageRecorder messages({wxID_YES});
-    EXPECT_EQ(Run("answer = Sorvandine_Message('Keep going?', " + std::to_string(wxYES_NO | wxICON_QUESTION) + ")"), "");
+    EXPECT_EQ(Run("answer = Sorvandine_Message('Keep going?', " + std::to_string(wxYES_NO | wxICON_QUESTION) + ")"),
+              "");
     EXPECT_EQ(Global("answer"), std::to_string(wxID_YES));
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].caption, wxS("Sorvandine"));
@@ -217,10 +252,12 @@ TEST_F(LuaApiBasics, OpenDialogPostsItsMenuCommandWithoutAPresetDay)
 {
     CControlWindow* control = wxGetApp().GetControlWindow();
     std::vector<int> commands;
-    control->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
-        commands.push_back(event.GetId());
-        event.Skip();
-    });
+    control->Bind(wxEVT_MENU,
+                  [&](wxCommandEvent& event)
+                  {
+                      commands.push_back(event.GetId());
+                      event.Skip();
+                  });
     control->MenuDate = wxDateTime(3, wxDateTime::May, 2024);
     EXPECT_EQ(Run("for _, name in ipairs({ 'About', 'event', 'TODO', 'Manager', 'options' }) do\n"
                   "  Sorvandine_OpenDialog(name)\n"
@@ -282,17 +319,16 @@ TEST_F(LuaApiBasics, AVariableGivesTheUsersStoredValueBeforeItsDefault)
         const char* expected;
     };
     const Case cases[] = {
-        {"Calendar", "Colour", "blue"},     // stored wins over the default
-        {"Calendar.2", "Colour", "green"},  // a copy has its own stored value
-        {"Calendar.3", "Colour", "red"},    // a copy without one gets the default
-        {"Calendar", "Width", "80"},        // an empty stored value counts as none
-        {"Calendar", "Undefined", ""},      // stored but never defined by the skin
+        {"Calendar", "Colour", "blue"},    // stored wins over the default
+        {"Calendar.2", "Colour", "green"}, // a copy has its own stored value
+        {"Calendar.3", "Colour", "red"},   // a copy without one gets the default
+        {"Calendar", "Width", "80"},       // an empty stored value counts as none
+        {"Calendar", "Undefined", ""},     // stored but never defined by the skin
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(Run(std::string("value = Sorvandine_GetVariable('Shadow', '") + c.window + "', '" + c.variable +
-                      "')"),
-                  "");
+        EXPECT_EQ(
+            Run(std::string("value = Sorvandine_GetVariable('Shadow', '") + c.window + "', '" + c.variable + "')"), "");
         EXPECT_EQ(Global("value"), c.expected) << c.window << " " << c.variable;
     }
 }

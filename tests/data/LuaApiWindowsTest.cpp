@@ -89,10 +89,12 @@ TEST_F(LuaApiWindows, SizeAndPositionOfTheFirstWindowFound)
     config->LinkedScreenEdge.Set(wxS("Shadow"), wxS("Todo"), 5);
     config->LinkedWindow.Set(wxS("Shadow"), wxS("Todo"), wxS("Shadow::Calendar"));
     std::vector<std::pair<int, wxPoint>> moves;
-    todo->GetImpl()->Bind(wxEVT_MOVE, [&](wxMoveEvent& event) {
-        moves.emplace_back(event.GetId(), event.GetPosition());
-        event.Skip();
-    });
+    todo->GetImpl()->Bind(wxEVT_MOVE,
+                          [&](wxMoveEvent& event)
+                          {
+                              moves.emplace_back(event.GetId(), event.GetPosition());
+                              event.Skip();
+                          });
 
     EXPECT_EQ(Run("width, height = Sorvandine_GetWindowSize('Todo')\n"
                   "Sorvandine_SetWindowPosition('Shadow::Todo', 120, 240)\n"
@@ -105,9 +107,9 @@ TEST_F(LuaApiWindows, SizeAndPositionOfTheFirstWindowFound)
     EXPECT_EQ(todo->GetPosition(), wxPoint(120, 240));
     EXPECT_EQ(config->LinkedScreenEdge.Get(wxS("Shadow"), wxS("Todo")), 0);
     EXPECT_EQ(config->LinkedWindow.Get(wxS("Shadow"), wxS("Todo")), wxS(""));
-    const bool sentMoveOne = std::any_of(moves.begin(), moves.end(), [](const auto& move) {
-        return move.first == 1 && move.second == wxPoint(120, 240);
-    });
+    const bool sentMoveOne =
+        std::any_of(moves.begin(), moves.end(),
+                    [](const auto& move) { return move.first == 1 && move.second == wxPoint(120, 240); });
     EXPECT_TRUE(sentMoveOne);
 
     EXPECT_EQ(Run("assert(select('#', Sorvandine_GetWindowPosition('')) == 0)"), "");
@@ -129,11 +131,10 @@ TEST_F(LuaApiWindows, ItemsOfExactlyOneWindow)
     EXPECT_EQ(Global("listed"), "Title,List");
     EXPECT_EQ(Global("width"), "30");
     EXPECT_EQ(todo->Items[1]->Rect.GetWidth(), 44);
-    for (const char* warning :
-         {"Lua_GetAllItems(): Found more than one window called \"Calendar\".",
-          "Lua_GetAllItems(): Unable to find window \"Nowhere\".",
-          "Lua_GetItemValue(): Unable to find item \"Clock\" from window \"Todo\".",
-          "Lua_SetItemValue(): Unable to find item Clock from window \"Todo\"."})
+    for (const char* warning : {"Lua_GetAllItems(): Found more than one window called \"Calendar\".",
+                                "Lua_GetAllItems(): Unable to find window \"Nowhere\".",
+                                "Lua_GetItemValue(): Unable to find item \"Clock\" from window \"Todo\".",
+                                "Lua_SetItemValue(): Unable to find item Clock from window \"Todo\"."})
         EXPECT_TRUE(Logged(warning)) << warning;
     EXPECT_FALSE(Logged("Lua_GetAllItems(): Unable to find window \"\"."));
 }

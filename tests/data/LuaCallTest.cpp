@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lua.h>
 }
@@ -50,7 +51,8 @@ public:
     /// Pushes the texts as string arguments.
     static LuaPushArguments Texts(std::vector<std::string> texts)
     {
-        return [texts](lua_State* state) {
+        return [texts](lua_State* state)
+        {
             for (const std::string& text : texts) lua_pushlstring(state, text.data(), text.size());
             return static_cast<int>(texts.size());
         };
@@ -58,7 +60,8 @@ public:
     /// Reads count results into out as "text,text" (tostring of each).
     static LuaReadResults Into(std::string& out, int count)
     {
-        return [&out, count](lua_State* state) {
+        return [&out, count](lua_State* state)
+        {
             for (int i = -count; i < 0; ++i)
             {
                 lua_getglobal(state, "tostring");
@@ -100,62 +103,64 @@ TEST_F(LuaCall, CallsReportTheirOutcomeAndLeaveTheStackAsItWas)
              return Lua_CallGlobal(f.L, wxS("Join"), Texts({"a", "\xc3\xbc", ""}), 2, Into(out, 2));
          },
          true, "a|\xc3\xbc|,3", ""},
-        {"global without arguments",
-         [](LuaCall& f, std::string& out) { return Lua_CallGlobal(f.L, wxS("Noop")); }, true, "", ""},
+        {"global without arguments", [](LuaCall& f, std::string& out) { return Lua_CallGlobal(f.L, wxS("Noop")); },
+         true, "", ""},
         {"the call runs in the call scope",
          [](LuaCall& f, std::string& out) { return Lua_CallGlobal(f.L, wxS("Scoped"), nullptr, 1, Into(out, 1)); },
          true, "true", ""},
         {"missing results are nil",
-         [](LuaCall& f, std::string& out) { return Lua_CallGlobal(f.L, wxS("Noop"), nullptr, 2, Into(out, 2)); },
-         true, "nil,nil", ""},
+         [](LuaCall& f, std::string& out) { return Lua_CallGlobal(f.L, wxS("Noop"), nullptr, 2, Into(out, 2)); }, true,
+         "nil,nil", ""},
         {"global that raises",
-         [](LuaCall& f, std::string& out) {
-             return Lua_CallGlobal(f.L, wxS("Fail"), Texts({"bad things"}), 1, Into(out, 1));
-         },
+         [](LuaCall& f, std::string& out)
+         { return Lua_CallGlobal(f.L, wxS("Fail"), Texts({"bad things"}), 1, Into(out, 1)); },
          false, "", "ERROR: Running function \"Fail\" failed: bad things"},
-        {"missing global",
-         [](LuaCall& f, std::string&) { return Lua_CallGlobal(f.L, wxS("Missing")); },
-         false, "", "ERROR: Running function \"Missing\" failed: attempt to call a nil value"},
+        {"missing global", [](LuaCall& f, std::string&) { return Lua_CallGlobal(f.L, wxS("Missing")); }, false, "",
+         "ERROR: Running function \"Missing\" failed: attempt to call a nil value"},
         {"error object that is no string",
-         [](LuaCall& f, std::string&) { return Lua_CallGlobal(f.L, wxS("FailWithTable")); },
-         false, "", "ERROR: Running function \"FailWithTable\" failed: (error object is a table value)"},
+         [](LuaCall& f, std::string&) { return Lua_CallGlobal(f.L, wxS("FailWithTable")); }, false, "",
+         "ERROR: Running function \"FailWithTable\" failed: (error object is a table value)"},
         {"reference with arguments and results",
          [](LuaCall& f, std::string& out) {
              return Lua_CallReference(f.L, f.m_JoinRef, wxS("Join failed: "), Texts({"x", "y"}), 1, Into(out, 1));
          },
          true, "x|y", ""},
         {"reference that raises",
-         [](LuaCall& f, std::string&) {
-             return Lua_CallReference(f.L, f.m_FailRef, wxS("Script timer callback failed: "), Texts({"tick failed"}));
-         },
+         [](LuaCall& f, std::string&)
+         { return Lua_CallReference(f.L, f.m_FailRef, wxS("Script timer callback failed: "), Texts({"tick failed"})); },
          false, "", "ERROR: Script timer callback failed: tick failed"},
         {"released reference",
-         [](LuaCall& f, std::string&) {
-             return Lua_CallReference(f.L, LUA_NOREF, wxS("Script event callback failed: "));
-         },
+         [](LuaCall& f, std::string&)
+         { return Lua_CallReference(f.L, LUA_NOREF, wxS("Script event callback failed: ")); },
          false, "", "ERROR: Script event callback failed: attempt to call a nil value"},
         {"arguments that raise",
-         [](LuaCall& f, std::string&) {
-             return Lua_CallReference(f.L, f.m_JoinRef, wxS("Join failed: "), [](lua_State* state) {
-                 lua_pushstring(state, "pushed");
-                 return luaL_error(state, "no arguments");
-             });
+         [](LuaCall& f, std::string&)
+         {
+             return Lua_CallReference(f.L, f.m_JoinRef, wxS("Join failed: "),
+                                      [](lua_State* state)
+                                      {
+                                          lua_pushstring(state, "pushed");
+                                          return luaL_error(state, "no arguments");
+                                      });
          },
          false, "", "ERROR: Join failed: no arguments"},
         {"results reader that raises",
-         [](LuaCall& f, std::string&) {
+         [](LuaCall& f, std::string&)
+         {
              return Lua_CallGlobal(f.L, wxS("Join"), Texts({"a"}), 2,
                                    [](lua_State* state) { luaL_error(state, "unexpected result"); });
          },
          false, "", "ERROR: Running function \"Join\" failed: unexpected result"},
         {"chunk on top",
-         [](LuaCall& f, std::string& out) {
+         [](LuaCall& f, std::string& out)
+         {
              f.PushChunk("local a, b = ... return a .. b");
              return Lua_CallTop(f.L, wxS("Unable to parse script \"x\": "), Texts({"4", "2"}), 1, Into(out, 1));
          },
          true, "42", ""},
         {"chunk on top that raises",
-         [](LuaCall& f, std::string&) {
+         [](LuaCall& f, std::string&)
+         {
              f.PushChunk("error('stopped')");
              return Lua_CallTop(f.L, wxS("Unable to parse script \"x\": "));
          },
@@ -202,7 +207,8 @@ TEST_F(LuaCall, ARefreshAskedForDuringACallRunsOnceWhenTheOutermostCallEnds)
     lua_pushlightuserdata(L, &refreshes);
     lua_pushcclosure(
         L,
-        [](lua_State* state) {
+        [](lua_State* state)
+        {
             auto* count = static_cast<int*>(lua_touserdata(state, lua_upvalueindex(1)));
             CLuaCallScope::DeferRefresh([count] { ++*count; });
             CLuaCallScope::DeferRefresh([count] { ++*count; });
@@ -212,11 +218,13 @@ TEST_F(LuaCall, ARefreshAskedForDuringACallRunsOnceWhenTheOutermostCallEnds)
     lua_setglobal(L, "AskForRefresh");
 
     // The outer call runs an inner one, as a nested event loop would.
-    EXPECT_TRUE(Lua_CallGlobal(L, wxS("Noop"), [&](lua_State*) {
-        EXPECT_TRUE(Lua_CallGlobal(L, wxS("AskForRefresh")));
-        seenInside = refreshes;
-        return 0;
-    }));
+    EXPECT_TRUE(Lua_CallGlobal(L, wxS("Noop"),
+                               [&](lua_State*)
+                               {
+                                   EXPECT_TRUE(Lua_CallGlobal(L, wxS("AskForRefresh")));
+                                   seenInside = refreshes;
+                                   return 0;
+                               }));
     EXPECT_EQ(seenInside, 0) << "the inner call's end is not the outermost";
     EXPECT_EQ(refreshes, 1);
 }

@@ -105,11 +105,13 @@ TEST_F(LuaScriptState, ScriptsFolderRunsTextScriptsAndRefusesPrecompiledOnes)
     const std::string parseError = "ERROR: Unable to parse script \"" + path + "d.lua\": ";
     const std::string reason = "d.lua:1: stopped";
     const std::vector<std::string> lines = log.Lines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.size() >= parseError.size() + reason.size() &&
-               line.compare(0, parseError.size(), parseError) == 0 &&
-               line.compare(line.size() - reason.size(), reason.size(), reason) == 0;
-    }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line)
+                            {
+                                return line.size() >= parseError.size() + reason.size() &&
+                                       line.compare(0, parseError.size(), parseError) == 0 &&
+                                       line.compare(line.size() - reason.size(), reason.size(), reason) == 0;
+                            }));
 }
 
 TEST_F(LuaScriptState, GlobalsDumpListsEveryKeyAndSurvivesKeysThatAreNoStrings)
@@ -180,7 +182,8 @@ TEST_F(LuaScriptState, TimersRunUntilTheirFunctionReturnsFalse)
 
     EXPECT_TRUE(::Test::WaitFor([&] { return control->ScriptTimers.size() == 2; }, 5000));
     const std::string forever = Global("forever");
-    EXPECT_TRUE(::Test::WaitFor([&] { return Global("forever") != forever && std::stoi(Global("failures")) > 3; }, 5000));
+    EXPECT_TRUE(
+        ::Test::WaitFor([&] { return Global("forever") != forever && std::stoi(Global("failures")) > 3; }, 5000));
     EXPECT_EQ(Global("ticks"), "3");
     EXPECT_EQ(Global("seen"), "payload");
     EXPECT_TRUE(Logged("ERROR: Script timer callback failed: test:7: tick failed"));
@@ -233,20 +236,26 @@ TEST_F(LuaScriptState, RefreshWaitsForTheRunningScript)
     // Refresh commands reach the control window's handler only while a script runs; afterwards they
     // are counted here instead of rebuilding the test's application.
     int whileRunning = 0, afterwards = 0;
-    app.GetControlWindow()->Bind(wxEVT_CONTROL_COMMAND, [&](wxCommandEvent& event) {
-        if (CLuaCallScope::IsActive())
+    app.GetControlWindow()->Bind(
+        wxEVT_CONTROL_COMMAND,
+        [&](wxCommandEvent& event)
         {
-            ++whileRunning;
-            event.Skip();
-        }
-        else
-            ++afterwards;
-    }, ID_CMD_REFRESH);
+            if (CLuaCallScope::IsActive())
+            {
+                ++whileRunning;
+                event.Skip();
+            }
+            else
+                ++afterwards;
+        },
+        ID_CMD_REFRESH);
     // The message box stands for any nested event loop a script can run.
-    CMessageFunnel::Responder previous = CMessageFunnel::SetResponder([](const MessageRequest&) {
-        wxTheApp->ProcessPendingEvents();
-        return static_cast<int>(wxID_OK);
-    });
+    CMessageFunnel::Responder previous = CMessageFunnel::SetResponder(
+        [](const MessageRequest&)
+        {
+            wxTheApp->ProcessPendingEvents();
+            return static_cast<int>(wxID_OK);
+        });
     EXPECT_EQ(Run("function Act()\n"
                   "  Sorvandine_Refresh()\n"
                   "  Sorvandine_Message('Working', 4)\n"

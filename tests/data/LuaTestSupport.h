@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lua.h>
 }
@@ -56,15 +57,13 @@ public:
         calls.push_back(enable ? "SetEnabled(1)" : "SetEnabled(0)");
     }
     void AddComponents(const wxArrayPtrVoid& components) override { calls.push_back("Add " + Uids(components)); }
-    void RemoveComponents(const wxArrayPtrVoid& components) override
-    {
-        calls.push_back("Remove " + Uids(components));
-    }
+    void RemoveComponents(const wxArrayPtrVoid& components) override { calls.push_back("Remove " + Uids(components)); }
     static std::string Uids(const wxArrayPtrVoid& components)
     {
         std::string uids;
         for (void* component : components)
-            uids += (uids.empty() ? "" : ",") + std::string(icalcomponent_get_uid(static_cast<icalcomponent*>(component)));
+            uids +=
+                (uids.empty() ? "" : ",") + std::string(icalcomponent_get_uid(static_cast<icalcomponent*>(component)));
         return uids;
     }
     void Reload() override

@@ -87,8 +87,8 @@ TEST_F(StoredPassword, RoundTripsWithTheMarkerAndTheExpectedPayloadLength)
     const wxString texts[] = {
         wxS("a"),
         wxS("correct horse battery staple"),
-        wxString::FromUTF8("P\xC3\xA4sswo\xCC\x88rd \xE2\x82\xAC"),                 // accents, combining mark, euro
-        wxString::FromUTF8("\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x94\x91"),           // CJK and a 4-byte character
+        wxString::FromUTF8("P\xC3\xA4sswo\xCC\x88rd \xE2\x82\xAC"),      // accents, combining mark, euro
+        wxString::FromUTF8("\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x94\x91"), // CJK and a 4-byte character
         wxString(300, wxUniChar('z')),
     };
     for (const wxString& text : texts)
@@ -183,13 +183,16 @@ TEST_F(StoredPassword, DamagedValuesGiveEmptyOrTruncatedTextWithoutOverreading)
         bool enciphered;
         wxString expected;
     } cases[] = {
-        {"payload shorter than a salt", wxS("rs:") + CUtil::EncodeBase64(::Test::Buffer("\x01\x02\x03\x04\x05")), true, wxString()},
+        {"payload shorter than a salt", wxS("rs:") + CUtil::EncodeBase64(::Test::Buffer("\x01\x02\x03\x04\x05")), true,
+         wxString()},
         {"salt only", wxS("rs:") + CUtil::EncodeBase64(::Test::Buffer(std::string(10, 'x'))), true, wxString()},
         {"less than one Base64 group", wxS("rs:QUJ"), true, wxString()},
         {"marker only", wxS("rs:"), true, wxString()},
         {"not UTF-8", wxS("rs:") + CUtil::EncodeBase64(::Test::Buffer("\xFF\xFE\xFD")), false, wxString()},
-        {"a zero byte ends the text", wxS("rs:") + CUtil::EncodeBase64(::Test::Buffer(std::string("ab\0cd", 5))), false, wxS("ab")},
-        {"marker in another case is no marker", wxS("RS:") + CUtil::EncodeBase64(::Test::Buffer("abc")), false, wxString()},
+        {"a zero byte ends the text", wxS("rs:") + CUtil::EncodeBase64(::Test::Buffer(std::string("ab\0cd", 5))), false,
+         wxS("ab")},
+        {"marker in another case is no marker", wxS("RS:") + CUtil::EncodeBase64(::Test::Buffer("abc")), false,
+         wxString()},
     };
     for (const Case& c : cases)
     {

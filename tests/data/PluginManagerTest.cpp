@@ -18,7 +18,8 @@ using PluginFolder = ::Test::ScopedPlugins;
 std::vector<wxString> Names(const CPluginManager& manager)
 {
     std::vector<wxString> names;
-    for (const auto& plugin : manager.GetPlugins()) names.push_back(plugin->file.GetFullName() + wxS("=") + plugin->name);
+    for (const auto& plugin : manager.GetPlugins())
+        names.push_back(plugin->file.GetFullName() + wxS("=") + plugin->name);
     return names;
 }
 } // namespace
@@ -53,10 +54,12 @@ TEST(PluginManager, ScanJudgesEveryFileAndWarnsOnce)
     const MessageRequest& warning = messages.Messages()[0];
     EXPECT_EQ(warning.kind, wxS("warning"));
     EXPECT_EQ(warning.header, wxS("Invalid plugins found!"));
-    EXPECT_EQ(warning.text, wxString(wxS("The following files in Sorvandine's plugins\nfolder are invalid and should be removed:\n")) +
-                                wxS("\n") + folder.Path() + wxS("c_old.so") + wxS("\n") + folder.Path() + wxS("e_noname.so") +
-                                wxS("\n") + folder.Path() + wxS("f_garbage.so") +
-                                wxS("\n\nMake sure that all the plugins are from the same Sorvandine version."));
+    EXPECT_EQ(
+        warning.text,
+        wxString(wxS("The following files in Sorvandine's plugins\nfolder are invalid and should be removed:\n")) +
+            wxS("\n") + folder.Path() + wxS("c_old.so") + wxS("\n") + folder.Path() + wxS("e_noname.so") + wxS("\n") +
+            folder.Path() + wxS("f_garbage.so") +
+            wxS("\n\nMake sure that all the plugins are from the same Sorvandine version."));
     const std::string text = log.Text();
     const std::string buildWarning = "WARNING: Invalid build number (" + std::to_string(FIXTURE_OLD_BUILD) + "<>" +
                                      std::to_string(SORVANDINE_BUILD) + ") in plugin: c_old.so";

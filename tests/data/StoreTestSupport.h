@@ -30,10 +30,8 @@ inline icalcomponent* Make(const char* kind, const std::string& lines)
     while (start < lines.size())
     {
         size_t end = lines.find('\n', start);
-        if (end == std::string::npos)
-            end = lines.size();
-        if (end > start)
-            text += lines.substr(start, end - start) + "\r\n";
+        if (end == std::string::npos) end = lines.size();
+        if (end > start) text += lines.substr(start, end - start) + "\r\n";
         start = end + 1;
     }
     text += std::string("END:") + kind + "\r\n";
@@ -62,8 +60,7 @@ inline std::string Text(const wxDateTime& when)
 inline std::string RuleText(icalcomponent* comp)
 {
     icalproperty* p = icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY);
-    if (!p)
-        return std::string();
+    if (!p) return std::string();
     icalrecurrencetype rule = icalproperty_get_rrule(p);
     return icalrecurrencetype_as_string(&rule);
 }
@@ -126,8 +123,7 @@ public:
 inline wxArrayPtrVoid Calendars(std::initializer_list<CCalendarHandler*> handlers)
 {
     wxArrayPtrVoid list;
-    for (CCalendarHandler* handler : handlers)
-        list.Add(handler);
+    for (CCalendarHandler* handler : handlers) list.Add(handler);
     return list;
 }
 

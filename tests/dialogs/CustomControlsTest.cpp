@@ -42,7 +42,8 @@ TEST(BitmapPanel, ShowsTheLastBitmapWithOnePaintHandlerHoweverOftenItIsSet)
     EXPECT_EQ(BoundHandlers(*panel, wxEVT_PAINT), 1);
 
     // The panel shows the bitmap set last.
-    const auto centre = [&] {
+    const auto centre = [&]
+    {
         frame->Raise(); // above any window another test program shows on the same display
         const wxImage shown = Platform::ReadScreenPixels(panel->GetScreenRect());
         return shown.IsOk() ? wxColour(shown.GetRed(20, 15), shown.GetGreen(20, 15), shown.GetBlue(20, 15))

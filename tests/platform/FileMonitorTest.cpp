@@ -49,7 +49,8 @@ protected:
     {
         m_Monitor = std::make_unique<MonitorThread>(
             file, [this] { ++m_Reloads; },
-            [this](int level, const wxString& text) {
+            [this](int level, const wxString& text)
+            {
                 std::lock_guard<std::mutex> lock(m_LogLock);
                 m_Log.push_back({level, text});
             });
@@ -178,7 +179,8 @@ TEST_F(FileMonitor, DeletingARunningMonitorStopsItFirst)
 
 TEST_F(FileMonitor, AMonitorThatNeverRanStopsAtOnce)
 {
-    MonitorThread monitor(m_File, [this] { ++m_Reloads; }, nullptr);
+    MonitorThread monitor(
+        m_File, [this] { ++m_Reloads; }, nullptr);
     const auto start = std::chrono::steady_clock::now();
     monitor.QuitThread();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));

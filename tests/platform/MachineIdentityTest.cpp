@@ -28,8 +28,10 @@ void MakeTree(const ::Test::TempDir& root, const std::vector<Interface>& interfa
     {
         const wxString folder = root / wxS("sys/class/net/") + i.name + wxS("/");
         ::Test::WriteFile(folder + wxS("type"), std::string(i.type) + "\n");
-        if (i.address) ::Test::WriteFile(folder + wxS("address"), std::string(i.address) + "\n");
-        else wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
+        if (i.address)
+            ::Test::WriteFile(folder + wxS("address"), std::string(i.address) + "\n");
+        else
+            wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
     }
     if (machineId) ::Test::WriteFile(root / wxS("etc/machine-id"), std::string(machineId) + "\n");
 }
@@ -55,11 +57,15 @@ TEST(MachineIdentity, TakesTheFirstUsableInterfaceByNameElseTheMachineId)
          MACHINE_ID,
          {0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0x03}},
         {"a loopback is skipped whatever its name",
-         {{"a-loop", "00:00:00:00:00:01", "772"}, {"lo", "00:00:00:00:00:00", "772"}, {"wlan0", "12:34:56:78:9a:bc", "1"}},
+         {{"a-loop", "00:00:00:00:00:01", "772"},
+          {"lo", "00:00:00:00:00:00", "772"},
+          {"wlan0", "12:34:56:78:9a:bc", "1"}},
          MACHINE_ID,
          {0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc}},
         {"interfaces without a usable address are skipped",
-         {{"bond0", "00:00:00:00:00:00", "1"}, {"ppp0", "", "512"}, {"tun0", nullptr, "65534"},
+         {{"bond0", "00:00:00:00:00:00", "1"},
+          {"ppp0", "", "512"},
+          {"tun0", nullptr, "65534"},
           {"wwan0", "02:00:00:00:00:07", "1"}},
          MACHINE_ID,
          {0x02, 0x00, 0x00, 0x00, 0x00, 0x07}},
@@ -85,19 +91,23 @@ TEST(MachineIdentity, TheProcessIdentifierIsBuiltOnceAndTheSameOnEveryThread)
     std::vector<std::vector<unsigned char>> seen(8);
     std::vector<std::thread> threads;
     for (auto& bytes : seen)
-        threads.emplace_back([&bytes] {
-            const wxMemoryBuffer& id = CWindowImplWin32::GetMachineID();
-            const unsigned char* data = static_cast<const unsigned char*>(id.GetData());
-            bytes.assign(data, data + id.GetDataLen());
-        });
+        threads.emplace_back(
+            [&bytes]
+            {
+                const wxMemoryBuffer& id = CWindowImplWin32::GetMachineID();
+                const unsigned char* data = static_cast<const unsigned char*>(id.GetData());
+                bytes.assign(data, data + id.GetDataLen());
+            });
     for (std::thread& thread : threads) thread.join();
 
     // This computer's identifier, or the built-in 8 bytes on one that has none.
     const std::vector<unsigned char> system = Platform::ReadMachineIdentifier();
     for (const auto& bytes : seen)
     {
-        if (system.empty()) EXPECT_EQ(bytes.size(), 8u);
-        else EXPECT_EQ(bytes, system);
+        if (system.empty())
+            EXPECT_EQ(bytes.size(), 8u);
+        else
+            EXPECT_EQ(bytes, system);
     }
     EXPECT_EQ(&CWindowImplWin32::GetMachineID(), &CWindowImplWin32::GetMachineID());
 }

@@ -101,9 +101,9 @@ TEST(CalendarHandler, HandlerLogPrefixesTheIdAndKeepsPercentSigns)
     HandlerLog(&handler, LOG_WARNING, L"warned");
     HandlerLog(&handler, 3, L"odd level");
     HandlerLog(nullptr, LOG_INFO, L"no handler");
-    EXPECT_EQ(log.Lines(), std::vector<std::string>({"ERROR: 100% Home: Unable to read C:%s.ics (5%) narrow|w",
-                                                     "WARNING: 100% Home: warned", "DEBUG: 100% Home: odd level",
-                                                     "no handler"}));
+    EXPECT_EQ(log.Lines(),
+              std::vector<std::string>({"ERROR: 100% Home: Unable to read C:%s.ics (5%) narrow|w",
+                                        "WARNING: 100% Home: warned", "DEBUG: 100% Home: odd level", "no handler"}));
 }
 
 TEST(PluginSetting, ACopyIsWholeAndOutlivesItsOriginal)

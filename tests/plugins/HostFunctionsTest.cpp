@@ -56,21 +56,24 @@ TEST_F(HostFunctions, PluginThreadsQueueComponentsLogAndPostToTheGuiThread)
 
     std::vector<std::thread> threads;
     for (int t = 0; t < THREADS; ++t)
-        threads.emplace_back([this, t, &messageResults] {
-            for (int i = 0; i < CALLS; ++i)
+        threads.emplace_back(
+            [this, t, &messageResults]
             {
-                const wxString tag = wxString::Format(wxS("t%d-%d"), t, i);
-                Sorvandine_AddComponent(Make("VEVENT", "UID:" + Text(tag) + "\nSUMMARY:Threaded").release(), &m_Calendar,
-                                        MODE_WRITE);
-                Sorvandine_Log(4, (wxS("Line ") + tag + wxS(" 100%d")).wc_str());
-                Sorvandine_ReloadComponents(tag);
-                Sorvandine_WriteSetting(wxS("Group"), wxS("Key") + tag, wxS("Value"));
-                messageResults += Sorvandine_Message(tag, 0x804, true);
-            }
-        });
+                for (int i = 0; i < CALLS; ++i)
+                {
+                    const wxString tag = wxString::Format(wxS("t%d-%d"), t, i);
+                    Sorvandine_AddComponent(Make("VEVENT", "UID:" + Text(tag) + "\nSUMMARY:Threaded").release(),
+                                            &m_Calendar, MODE_WRITE);
+                    Sorvandine_Log(4, (wxS("Line ") + tag + wxS(" 100%d")).wc_str());
+                    Sorvandine_ReloadComponents(tag);
+                    Sorvandine_WriteSetting(wxS("Group"), wxS("Key") + tag, wxS("Value"));
+                    messageResults += Sorvandine_Message(tag, 0x804, true);
+                }
+            });
     // The GUI thread takes the events while the threads are still posting.
     const bool allArrived = ::Test::WaitFor(
-        [&] {
+        [&]
+        {
             return commands.Count(ID_CMD_RELOAD_COMPONENTS) == TOTAL && commands.Count(ID_CMD_WRITE_SETTING) == TOTAL &&
                    commands.Count(ID_CMD_MESSAGE) == TOTAL;
         },
@@ -130,7 +133,8 @@ TEST_F(HostFunctions, AdditionsAndRemovalsQueueWithTheirModes)
 TEST_F(HostFunctions, LogLevelsAndTextsPassUnchanged)
 {
     const std::pair<int, const char*> cases[] = {
-        {1, "ERROR: "}, {2, "WARNING: "}, {4, ""}, {8, ""}, {0, "DEBUG: "}, {3, "DEBUG: "}, {16, "DEBUG: "}, {-1, "DEBUG: "},
+        {1, "ERROR: "}, {2, "WARNING: "}, {4, ""},         {8, ""},
+        {0, "DEBUG: "}, {3, "DEBUG: "},   {16, "DEBUG: "}, {-1, "DEBUG: "},
     };
     for (const auto& c : cases)
     {
@@ -321,15 +325,17 @@ TEST_F(HostFunctions, APluginThreadGetsTheProxySettingsOfTheLastChangeWhole)
     // A plug-in thread that reads all the while the settings change gets one whole set every time.
     std::atomic<bool> stop{false};
     std::atomic<int> reads{0}, mixed{0};
-    std::thread reader([&] {
-        while (!stop)
+    std::thread reader(
+        [&]
         {
-            ProxyParameters parameters;
-            Sorvandine_GetProxyParameters(&parameters);
-            if (!Is(parameters, first) && !Is(parameters, second)) ++mixed;
-            ++reads;
-        }
-    });
+            while (!stop)
+            {
+                ProxyParameters parameters;
+                Sorvandine_GetProxyParameters(&parameters);
+                if (!Is(parameters, first) && !Is(parameters, second)) ++mixed;
+                ++reads;
+            }
+        });
     for (int i = 0; i < 2000 || reads < 100; ++i)
     {
         SetProxy(config, i % 2 ? first : second);
@@ -350,21 +356,23 @@ public:
     FileDialogDriver(int button, const wxString& path) : m_Button(button), m_Path(path)
     {
         Register();
-        m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (!m_Dialog || !m_Dialog->IsModal()) return;
-            if (!m_Looked)
-            {
-                m_Looked = true;
-                wildcard = m_Dialog->GetWildcard();
-                message = m_Dialog->GetMessage();
-                style = m_Dialog->GetWindowStyle();
-                if (!m_Path.empty()) m_Dialog->SetPath(m_Path);
-            }
-            // The native dialog selects a file once it has read its folder, a few ticks later.
-            if (!m_Path.empty() && m_Dialog->GetPath() != m_Path && ++m_Ticks < 100) return;
-            m_Timer.Stop();
-            m_Dialog->EndModal(m_Button);
-        });
+        m_Timer.Bind(wxEVT_TIMER,
+                     [this](wxTimerEvent&)
+                     {
+                         if (!m_Dialog || !m_Dialog->IsModal()) return;
+                         if (!m_Looked)
+                         {
+                             m_Looked = true;
+                             wildcard = m_Dialog->GetWildcard();
+                             message = m_Dialog->GetMessage();
+                             style = m_Dialog->GetWindowStyle();
+                             if (!m_Path.empty()) m_Dialog->SetPath(m_Path);
+                         }
+                         // The native dialog selects a file once it has read its folder, a few ticks later.
+                         if (!m_Path.empty() && m_Dialog->GetPath() != m_Path && ++m_Ticks < 100) return;
+                         m_Timer.Stop();
+                         m_Dialog->EndModal(m_Button);
+                     });
         m_Timer.Start(50);
     }
     ~FileDialogDriver() override { Unregister(); }

@@ -167,14 +167,16 @@ TEST_F(IcsFileHandler, EditingASeriesKeepsItsOverriddenOccurrences)
     {
         auto series = Make("VEVENT", std::string("UID:series\nDTSTAMP:20240102T000000Z\n"
                                                  "DTSTART;TZID=Europe/Berlin:20240304T091500\n"
-                                                 "RRULE:FREQ=DAILY;COUNT=20\nSUMMARY:") + summary);
+                                                 "RRULE:FREQ=DAILY;COUNT=20\nSUMMARY:") +
+                                         summary);
         handler->AddComponents(List({series.get()}));
 
         ComponentPtr root = ParseFile(m_File);
         const auto calendars = Calendars(root.get());
         ASSERT_EQ(calendars.size(), 2u);
-        EXPECT_EQ(Describe(Children(calendars[0], ICAL_VEVENT_COMPONENT)),
-                  (std::vector<std::string>{"VEVENT:series/Stand-up (moved)+R", std::string("VEVENT:series/") + summary}));
+        EXPECT_EQ(
+            Describe(Children(calendars[0], ICAL_VEVENT_COMPONENT)),
+            (std::vector<std::string>{"VEVENT:series/Stand-up (moved)+R", std::string("VEVENT:series/") + summary}));
     }
 }
 
@@ -223,7 +225,8 @@ TEST_F(IcsFileHandler, AnEmptyListRewritesTheSameContent)
 TEST_F(IcsFileHandler, TheFirstWriteCreatesTheFileWithTheHeaderAndCalendarName)
 {
     // A working copy left over from some earlier failure is not taken for the calendar.
-    ::Test::WriteFile(m_File + wxS("-bak"), Lines("BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:stale\nEND:VEVENT\nEND:VCALENDAR\n"));
+    ::Test::WriteFile(m_File + wxS("-bak"),
+                      Lines("BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:stale\nEND:VEVENT\nEND:VCALENDAR\n"));
     auto handler = Handler(L"Work", m_File);
     auto fresh = Make("VEVENT", "UID:fresh\nDTSTAMP:20240102T000000Z\nDTSTART:20240305T120000Z\nSUMMARY:Fresh");
     handler->AddComponents(List({fresh.get()}));
@@ -286,7 +289,8 @@ TEST_F(IcsFileHandler, AFailedWriteShowsTheMessageAndLeavesTheFileAsItWas)
         EXPECT_EQ(m_Messages.Messages().size(), 1u); // shown without waiting, through the control window
         ASSERT_TRUE(::Test::WaitFor([&] { return m_Commands.Count(ID_CMD_MESSAGE) == 1; }, 3000));
         const ::Test::RecordedCommand message = m_Commands.Commands()[0];
-        EXPECT_EQ(message.text, wxS("Write Error!\nUnable to make a temporary copy of the file \"") + m_File + wxS("\"."));
+        EXPECT_EQ(message.text,
+                  wxS("Write Error!\nUnable to make a temporary copy of the file \"") + m_File + wxS("\"."));
         EXPECT_EQ(message.extra, 0x204);
     }
 }
@@ -338,8 +342,9 @@ END:VCALENDAR
 TEST_F(IcsFileHandler, ExportWritesCopiesWithoutExtensionProperties)
 {
     auto handler = Handler(L"", wxEmptyString);
-    auto event = Make("VEVENT", "UID:e\nSUMMARY:Event\nX-SORVANDINE-READONLY:1\nX-SORVANDINE-LASTALARMACK:20240101T000000Z\n"
-                                "X-OTHER:something");
+    auto event =
+        Make("VEVENT", "UID:e\nSUMMARY:Event\nX-SORVANDINE-READONLY:1\nX-SORVANDINE-LASTALARMACK:20240101T000000Z\n"
+                       "X-OTHER:something");
     auto todo = Make("VTODO", "UID:t\nDTSTAMP:20200101T000000Z\nSUMMARY:Task\nX-SORVANDINE-SHOWINCALENDAR:1");
     ::Test::WriteFile(m_Dir / wxS("notes.ics"), "old content");
     ASSERT_TRUE(handler->Export(List({event.get(), nullptr, todo.get()}), m_Dir / wxS("notes")));
@@ -362,15 +367,15 @@ TEST_F(IcsFileHandler, ExportWritesCopiesWithoutExtensionProperties)
     // A target that cannot be created: the message, asynchronously, and false.
     EXPECT_FALSE(handler->Export(List({event.get()}), m_Dir / wxS("missing/folder/out.ics")));
     ASSERT_TRUE(::Test::WaitFor([&] { return m_Commands.Count(ID_CMD_MESSAGE) == 1; }, 3000));
-    EXPECT_EQ(m_Commands.Commands()[0].text,
-              wxS("Write Error!\nUnable to open file \"") + m_Dir.Path() + wxS("missing/folder/out.ics\" for writing."));
+    EXPECT_EQ(m_Commands.Commands()[0].text, wxS("Write Error!\nUnable to open file \"") + m_Dir.Path() +
+                                                 wxS("missing/folder/out.ics\" for writing."));
 }
 
 TEST_F(IcsFileHandler, CanImportLooksAtTheLastThreeCharacters)
 {
     auto handler = Handler(L"", wxEmptyString);
     const std::pair<const char*, bool> cases[] = {
-        {"x.ics", true}, {"x.VCS", true}, {"calendarics", true}, {"/a/b.Ics", true},
+        {"x.ics", true},   {"x.VCS", true},      {"calendarics", true}, {"/a/b.Ics", true},
         {"x.ical", false}, {"x.ics.txt", false}, {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(handler->CanImport(wxString::FromUTF8(c.first)), c.second) << c.first;

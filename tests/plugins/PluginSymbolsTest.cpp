@@ -55,7 +55,7 @@ TEST(PluginSymbols, TheProgramExportsExactlyTheFourteenHostFunctions)
 
 TEST(PluginSymbols, ThePluginExportsExactlyItsSevenEntryPoints)
 {
-    const std::set<std::string> expected = {"CreateCalendarHandler", "GetPluginAuthor", "GetPluginName",
+    const std::set<std::string> expected = {"CreateCalendarHandler", "GetPluginAuthor",  "GetPluginName",
                                             "GetPluginSupportFlags", "GetPluginVersion", "Initialize",
                                             "Uninitialize"};
     EXPECT_EQ(DynamicSymbols(PLUGIN, "--defined-only"), expected);

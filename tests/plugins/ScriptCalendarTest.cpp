@@ -26,8 +26,8 @@ protected:
     std::string File() const { return ::Test::ReadFile(file); }
 
     CoreTest::ScopedConfig settings;
-    ::Test::ScopedPlugins plugins{
-        ::Test::ScopedPlugins::Files{{::Test::ProgramDir() + wxS("plugins/IcsFilePlugin.so"), wxS("IcsFilePlugin.so")}}};
+    ::Test::ScopedPlugins plugins{::Test::ScopedPlugins::Files{
+        {::Test::ProgramDir() + wxS("plugins/IcsFilePlugin.so"), wxS("IcsFilePlugin.so")}}};
     ::Test::TempDir dir;
     wxString file = dir / wxS("calendar.ics");
 };

@@ -77,8 +77,9 @@ ScopedPlugins::~ScopedPlugins()
 
 void ScopedPlugins::Copy(const wxString& fixture, const wxString& name)
 {
-    const wxString from =
-        fixture.StartsWith(wxS("/")) ? fixture : wxString(wxS(SORVANDINE_TEST_BINARY_DIR)) + wxS("/fixture-plugins/") + fixture;
+    const wxString from = fixture.StartsWith(wxS("/"))
+                              ? fixture
+                              : wxString(wxS(SORVANDINE_TEST_BINARY_DIR)) + wxS("/fixture-plugins/") + fixture;
     wxCopyFile(from, m_Path + name);
 }
 
@@ -145,13 +146,15 @@ std::string ReadFile(const wxString& path)
 MessageRecorder::MessageRecorder(std::vector<int> answers, int fallback)
     : m_Answers(std::move(answers)), m_Fallback(fallback)
 {
-    m_Previous = CMessageFunnel::SetResponder([this](const MessageRequest& request) {
-        m_Messages.push_back(request);
-        const size_t index = m_Messages.size() - 1;
-        if (index < m_Answers.size()) return m_Answers[index];
-        if (m_Fallback != -1) return m_Fallback;
-        return (request.kind == wxS("messagebox")) ? static_cast<int>(wxOK) : static_cast<int>(wxID_OK);
-    });
+    m_Previous = CMessageFunnel::SetResponder(
+        [this](const MessageRequest& request)
+        {
+            m_Messages.push_back(request);
+            const size_t index = m_Messages.size() - 1;
+            if (index < m_Answers.size()) return m_Answers[index];
+            if (m_Fallback != -1) return m_Fallback;
+            return (request.kind == wxS("messagebox")) ? static_cast<int>(wxOK) : static_cast<int>(wxID_OK);
+        });
 }
 
 MessageRecorder::~MessageRecorder() { CMessageFunnel::SetResponder(m_Previous); }
@@ -314,8 +317,7 @@ ScopedConfigFolder::ScopedConfigFolder(const wxString& folder)
 
 ScopedConfigFolder::~ScopedConfigFolder() { wxGetApp().SetFolders({m_Config, m_Log, m_Backups}); }
 
-ScopedAppObjects::ScopedAppObjects()
-    : m_Config(new CConfig), m_Window(new CControlWindow), m_Store(new CComponentStore)
+ScopedAppObjects::ScopedAppObjects() : m_Config(new CConfig), m_Window(new CControlWindow), m_Store(new CComponentStore)
 {
     m_Window->GetTimer(TIMER_TICK).Stop();
     CSorvandine& app = wxGetApp();

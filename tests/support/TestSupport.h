@@ -159,11 +159,11 @@ private:
 /// Result of a child process.
 struct ProcessResult
 {
-    bool exited = false;    ///< ended by exit()
+    bool exited = false; ///< ended by exit()
     int exitCode = -1;
-    bool signaled = false;  ///< ended by a signal
+    bool signaled = false; ///< ended by a signal
     int signal = 0;
-    bool timedOut = false;  ///< killed after the time limit
+    bool timedOut = false; ///< killed after the time limit
 };
 
 /// Runs a program with arguments and extra environment; waits at most timeoutMs. With a non-null
@@ -225,8 +225,8 @@ private:
 struct RecordedCommand
 {
     int id = 0;
-    wxString text;       ///< the event's string
-    long extra = 0;      ///< the event's extra long
+    wxString text;  ///< the event's string
+    long extra = 0; ///< the event's extra long
     bool onGuiThread = false;
 };
 
