@@ -88,6 +88,7 @@ bool CSorvandine::Refresh()
         if (dialog.ShowModal() == wxID_YES) CConfig::ResetSettings();
     }
 
+    m_Locale.reset(); // the old locale restores the C library's before the new one is set up
     m_Locale = std::make_unique<wxLocale>();
     {
         wxLogNull quiet; // a language the system lacks is no error of ours
