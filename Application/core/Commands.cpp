@@ -19,14 +19,6 @@ bool CCommandTarget::Post(const wxCommandEvent& event)
     return true;
 }
 
-bool CCommandTarget::Process(wxCommandEvent& event)
-{
-    wxWindow* target = Get();
-    if (!target) return false;
-    target->GetEventHandler()->ProcessEvent(event);
-    return true;
-}
-
 wxWindow* CCommandTarget::Set(wxWindow* window)
 {
     std::lock_guard<std::mutex> guard(g_targetLock);

@@ -28,8 +28,6 @@ public:
     /// Queues a copy of the event for the registered target (safe from any thread); without a target
     /// the event is dropped and false returned. Client data of a dropped event stays the caller's.
     static bool Post(const wxCommandEvent& event);
-    /// Runs the event at once on the registered target (GUI thread only); false without a target.
-    static bool Process(wxCommandEvent& event);
 
     /// Makes window the target of every later post (its current event handler, so handlers pushed
     /// onto it see the commands first); null detaches it (the target must detach before it is
