@@ -91,6 +91,7 @@ StoreSettings StoreSettingsOf(const CConfig& config)
 void OnTerminateSignal(int)
 {
     // Delivered on the GUI thread by the toolkit: end the main loop the normal way.
+    Platform::RequestTermination();
     if (wxTheApp) wxTheApp->ExitMainLoop();
 }
 } // namespace

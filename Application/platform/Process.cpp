@@ -16,6 +16,7 @@ namespace
 {
 char g_crashPath[PATH_MAX] = "";
 std::atomic<int> g_crashLogFd{-1};
+std::atomic<bool> g_terminationRequested{false};
 
 void WriteText(int fd, const char* text)
 {
@@ -112,4 +113,8 @@ void SetCrashReportFolder(const wxString& folder)
 }
 
 void SetCrashLogDescriptor(int fd) { g_crashLogFd.store(fd); }
+
+bool TerminationRequested() { return g_terminationRequested.load(std::memory_order_relaxed); }
+
+void RequestTermination() { g_terminationRequested.store(true, std::memory_order_relaxed); }
 } // namespace Platform

@@ -18,4 +18,10 @@ void InstallFatalSignalHandler(void (*handler)(int signal));
 void SetCrashReportFolder(const wxString& folder);
 /// File descriptor of the open log file that the crash record is appended to as well (-1: none).
 void SetCrashLogDescriptor(int fd);
+
+/// True once the process was asked to end (SIGTERM, SIGINT or RequestTermination). Long work polls it so the
+/// program ends within a few seconds at any moment, start-up included. Async-signal-safe.
+bool TerminationRequested();
+/// Marks the process as asked to end. Async-signal-safe.
+void RequestTermination();
 } // namespace Platform
