@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox x11-utils binutils
   xdg-utils
+  python3-pil # tools/skin-art.py, which redraws the committed pictures of the default skin
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
