@@ -193,6 +193,7 @@ const std::vector<ReadCase>& ReadCases()
 
 TEST(SkinXMLRead, ResultsAndMessages)
 {
+    CoreTest::ScopedConfig settings; // where the user's values of variables are looked up
     for (const Kind kind : KINDS)
         for (const ReadCase& c : ReadCases())
         {
@@ -267,6 +268,7 @@ TEST(SkinXMLRead, IncludedNodesTakeTheirPlaceInDocumentOrder)
 
 TEST(SkinXMLRead, IncludesInsideWindowsAndElementsTakeEffect)
 {
+    CoreTest::ScopedConfig settings; // where the user's values of variables are looked up
     const Files files = {
         {"skin.xml",
          SkinXml("<window id=\"Main\"><text id=\"t\"/>" + Include("window part.xml") + "</window>" +
@@ -366,6 +368,7 @@ TEST(SkinXMLVariables, ExpansionTable)
 
 TEST(SkinXMLVariables, AttributesAreExpandedAndDefinitionsKeptWhole)
 {
+    CoreTest::ScopedConfig settings; // where the user's values of variables are looked up
     const Files files = {
         {"skin.xml", SkinXml("<variables>"
                              "<variable name=\"unit\" default=\"px\"/>"
@@ -513,6 +516,7 @@ TEST(SkinXMLInfo, AddonsAreTheArchiveEntriesOfThatExtension)
 
 TEST(SkinXMLInfo, FlagsTextsAndWindows)
 {
+    CoreTest::ScopedConfig settings; // where the user's values of variables are looked up
     struct Case
     {
         const char* what;
