@@ -14,6 +14,7 @@
 #include "dialogs/Dialogs.h"
 #include "platform/Process.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinArchiveFSHandler.h"
 #include "windows/WindowSet.h"
 #include "windows/TrayIcon.h"
 #include "windows/WindowAlarm.h"
@@ -332,7 +333,9 @@ bool CSorvandine::Startup()
     wxLocale::AddCatalogLookupPathPrefix(GetPath(PATH_USER_LOCALE));
     AddCustomLanguages();
 
-    // 13. Archives, layout and image handlers.
+    // 13. Archives (skin archives by their own handler, which reads escaped entry names), layout and
+    // image handlers.
+    CSkinArchiveFSHandler::Register();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxXmlResource::Get()->InitAllHandlers();
     wxInitAllImageHandlers();

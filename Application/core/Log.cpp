@@ -34,11 +34,12 @@ wxString ElapsedStamp()
                             ms % 1000);
 }
 
-/// The toolkit's log target: its messages become program log lines with our level prefixes.
+/// The toolkit's log target: its messages become program log lines with our level prefixes (the
+/// message alone: our line has its own time stamp, so none of the toolkit's is added).
 class CToolkitLog : public wxLog
 {
 protected:
-    void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
     {
         switch (level)
         {
@@ -162,4 +163,16 @@ void InstallToolkitLogRouting()
 {
     delete wxLog::SetActiveTarget(new CToolkitLog);
     wxSetAssertHandler(AssertToLog);
+}
+
+CToolkitLogScope::CToolkitLogScope()
+    : m_PreviousTarget(wxLog::SetActiveTarget(new CToolkitLog)),
+      m_PreviousAssertHandler(wxSetAssertHandler(AssertToLog))
+{
+}
+
+CToolkitLogScope::~CToolkitLogScope()
+{
+    wxSetAssertHandler(m_PreviousAssertHandler);
+    delete wxLog::SetActiveTarget(m_PreviousTarget);
 }

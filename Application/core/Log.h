@@ -75,3 +75,21 @@ void LogNotBuiltYet(const char* signature);
 /// Routes the toolkit's own log messages into the program log and replaces its assert dialog with a
 /// log line, so nothing of the toolkit can open a modal window behind the program's back.
 void InstallToolkitLogRouting();
+
+class wxLog;
+
+/// For its lifetime the toolkit's log messages go into the program log and its asserts become log lines,
+/// whatever target and handler were active; those come back afterwards. Reading outside data (skins,
+/// archives) runs inside one, so a damaged file can never make the toolkit open a message box.
+class CToolkitLogScope
+{
+public:
+    CToolkitLogScope();
+    ~CToolkitLogScope();
+    CToolkitLogScope(const CToolkitLogScope&) = delete;
+    CToolkitLogScope& operator=(const CToolkitLogScope&) = delete;
+
+private:
+    wxLog* m_PreviousTarget;
+    void (*m_PreviousAssertHandler)(const wxString&, int, const wxString&, const wxString&, const wxString&);
+};

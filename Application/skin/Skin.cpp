@@ -2,6 +2,7 @@
 #include "skin/Skin.h"
 #include "core/Config.h"
 #include "core/Log.h"
+#include "core/Util.h"
 
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -77,6 +78,27 @@ void CSkin::CreateImage(const wxMemoryBuffer& data, const wxString& fileName, co
     }
     if (!image.HasAlpha()) image.InitAlpha();
     m_Elements[elementName][wxS("type")] = wxS("bitmap");
+}
+
+bool CSkin::Read(bool) { return false; }
+
+CSkinInfo* CSkin::GetInfo() { return nullptr; }
+
+const wxArrayString* CSkin::GetLanguages() const { return nullptr; }
+
+void CSkin::CopyVariables(CSkinVariableMap& target) const
+{
+    for (const auto& window : m_Variables)
+        for (const auto& entry : window.second)
+        {
+            CSkinVariable& copy = target[window.first][entry.first];
+            copy = CSkinVariable();
+            copy.hidden = entry.second.hidden;
+            copy.name = entry.first;
+            copy.defaultValue = entry.second.defaultValue;
+            copy.values = CUtil::ArrayToString(entry.second.values);
+            copy.description = entry.second.description;
+        }
 }
 
 void CSkin::LoadScripts(lua_State*) { SORVANDINE_NOT_BUILT_YET(); }

@@ -7,6 +7,24 @@
 #include <map>
 
 struct lua_State;
+class CSkinInfo;
+
+// ---- Variable records as a skin description hands them out (CSkinInfo). Kept in one block with the
+// reader operations below until the skin object keeps its variables as these records itself. ----
+/// One definition of a skin variable.
+struct CSkinVariable
+{
+    bool hidden = false;
+    wxString skin;   ///< empty when created; copied with the record
+    wxString window; ///< empty when created; copied with the record
+    wxString name;
+    wxString defaultValue;
+    wxString values; ///< the values the skin offers, as written
+    wxString description;
+};
+/// Window id ("" for the skin's global variables) -> variable name -> definition.
+using CSkinVariableMap = std::map<wxString, std::map<wxString, CSkinVariable>>;
+// ---- end of the block ----
 
 class CSkin
 {
@@ -42,6 +60,19 @@ public:
     /// Registers an element, or with isColor a colour, of that name: a new one has no keys, one registered
     /// before keeps its keys.
     void AddNamedEntry(const wxString& name, bool isColor);
+
+    // ---- Reading a skin and describing it: what the skin manager asks of every reader. The skin.xml
+    // reader (CSkinXML) overrides these; kept in one block for the merge with the skin object's rewrite,
+    // which declares the whole set of reader operations. ----
+    /// Reads the skin's description; false when the skin is unusable. The base has none: false.
+    virtual bool Read(bool infoOnly);
+    /// A new description of the skin, owned by the caller; null when the skin cannot describe itself.
+    virtual CSkinInfo* GetInfo();
+    /// The languages the skin names (owned by the skin), or null when it keeps no list.
+    virtual const wxArrayString* GetLanguages() const;
+    /// Adds a copy of every variable definition of the skin to target, under the same window id and name.
+    void CopyVariables(CSkinVariableMap& target) const;
+    // ---- end of the block ----
 
 protected:
     struct Variable
