@@ -183,6 +183,7 @@ int Lua_Message(lua_State* L)
     request.caption = MESSAGE_CAPTION;
     request.text = text;
     request.style = style;
+    const CLuaWaitScope waiting; // the user's time to answer is not the script's
     const int answer = CMessageFunnel::Show(request, false,
                                             [&]
                                             {
