@@ -129,14 +129,15 @@ void CControlWindow::OnRunAction(wxCommandEvent& event)
 
 void CControlWindow::OnRefresh(wxCommandEvent&)
 {
+    CSorvandine& app = wxGetApp();
+    if (app.IsRefreshing()) return; // merged into the running refresh
     // A script still running (inside a message box or menu, say) keeps its state and windows.
     if (CLuaCallScope::IsActive())
     {
-        CLuaCallScope::DeferRefresh([]
-                                    { CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH)); });
+        CLuaCallScope::DeferRefresh([] { wxGetApp().RequestRefresh(); });
         return;
     }
-    wxGetApp().Refresh();
+    app.Refresh();
 }
 
 void CControlWindow::OnMessage(wxCommandEvent& event)

@@ -236,7 +236,7 @@ int Lua_Redraw(lua_State* L)
 
 int Lua_Refresh(lua_State*)
 {
-    CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
+    wxGetApp().RequestRefresh();
     return 0;
 }
 

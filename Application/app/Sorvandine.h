@@ -59,6 +59,12 @@ public:
 
     /// Rebuilds calendars, skins, scripts and windows from the settings.
     bool Refresh();
+    /// Asks for a refresh once the current work is done (posts ID_CMD_REFRESH). A request made while a
+    /// refresh runs (by a script it loads, a window's OnCreate) is merged into that refresh.
+    void RequestRefresh();
+    /// Whether a refresh is running (a refresh command arriving meanwhile, in a nested event loop of
+    /// it, is merged into it).
+    bool IsRefreshing() const { return m_Refreshing; }
     void SetDefaults(bool skinOnly);
     /// Has every readable, enabled calendar of the settings hand its items to the store, and commits.
     void ReloadCalendars();
@@ -152,6 +158,7 @@ private:
     unsigned m_LuaStateSerial = 0;
     wxString m_SettingsPath;
     bool m_Redrawing = false;
+    bool m_Refreshing = false;
     std::unique_ptr<wxLocale> m_Locale;
     std::unique_ptr<wxHtmlHelpController> m_HelpController;
     std::unique_ptr<CIPCServer> m_IPCServer;
