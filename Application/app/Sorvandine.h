@@ -133,6 +133,8 @@ private:
     // How the settings' calendar list becomes handlers in the store.
     bool CreateCalendar(const CCalendarInfo& calendar) override;
     wxArrayString GetPluginNames() const override;
+    /// Tells the user (once a session per calendar) that the plug-in a calendar needs is not there.
+    void ReportMissingPlugin(const CCalendarInfo& calendar);
 
     /// Offers to import the event files an older version left in %APPDATA%.
     void ImportOldVersionFiles();
@@ -159,6 +161,8 @@ private:
     wxString m_SettingsPath;
     bool m_Redrawing = false;
     bool m_Refreshing = false;
+    /// Calendars whose missing plug-in the user has been told about in this session.
+    wxArrayString m_MissingPluginReported;
     std::unique_ptr<wxLocale> m_Locale;
     std::unique_ptr<wxHtmlHelpController> m_HelpController;
     std::unique_ptr<CIPCServer> m_IPCServer;
