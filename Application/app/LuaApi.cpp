@@ -183,6 +183,7 @@ int Lua_Message(lua_State* L)
     request.caption = MESSAGE_CAPTION;
     request.text = text;
     request.style = style;
+    const CLuaWaitScope waiting; // the user's time to answer is not the script's
     const int answer = CMessageFunnel::Show(request, false,
                                             [&]
                                             {
@@ -235,7 +236,7 @@ int Lua_Redraw(lua_State* L)
 
 int Lua_Refresh(lua_State*)
 {
-    CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
+    wxGetApp().RequestRefresh();
     return 0;
 }
 

@@ -265,6 +265,7 @@ int Lua_ShowMenu(lua_State* L)
     if (control)
     {
         control->ScriptMenuChoice = 0;
+        const CLuaWaitScope waiting; // the user's time to choose is not the script's
         // (-1, -1) is the toolkit's default position: the mouse pointer.
         control->PopupMenu(script.menu.get(), x, y);
         const int chosen = control->ScriptMenuChoice;

@@ -41,6 +41,19 @@ const wxString ICS_PLUGIN = wxS("iCalendar Format");
 const wxString INI_PLUGIN = wxS("Sorvandine Ini Format");
 const wxString DEFAULT_CALENDAR_FILE = wxS("Default.ics");
 
+/// Sets a flag for the scope.
+class ScopedFlag
+{
+public:
+    explicit ScopedFlag(bool& flag) : m_Flag(flag) { m_Flag = true; }
+    ~ScopedFlag() { m_Flag = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& m_Flag;
+};
+
 /// Makes a folder the working folder for the scope.
 class ScopedWorkingFolder
 {
@@ -67,8 +80,21 @@ void CSorvandine::ReloadCalendars()
     m_ComponentStore->FlushComponents();
 }
 
+void CSorvandine::RequestRefresh()
+{
+    if (m_Refreshing)
+    {
+        // A script loaded by this refresh would otherwise ask for the next one, for ever.
+        LogDebug(wxS("Refresh asked for while refreshing: merged into the running refresh."));
+        return;
+    }
+    CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
+}
+
 bool CSorvandine::Refresh()
 {
+    // Requests made from here on are answered by this refresh (RequestRefresh).
+    const ScopedFlag refreshing(m_Refreshing);
     CloseDialogs();
     m_ControlWindow->UnregisterHotkeys();
     m_ControlWindow->ClearScriptTimers();

@@ -40,6 +40,7 @@ extern "C"
 #include <lua.h>
 }
 
+#include <algorithm>
 #include <csignal>
 
 namespace
@@ -506,13 +507,36 @@ bool CSorvandine::CreateCalendar(const CCalendarInfo& calendar)
 {
     CCalendarHandler* handler =
         m_ComponentStore ? m_ComponentStore->CreateCalendar(calendar.name, calendar.plugin) : nullptr;
-    if (!handler) return false;
+    if (!handler)
+    {
+        ReportMissingPlugin(calendar);
+        return false;
+    }
     handler->SetEnabled(calendar.enabled);
     handler->readOnly = calendar.readOnly;
     handler->suppressAlarms = calendar.suppressAlarms;
     handler->visualCategory = calendar.visualCategory;
     handler->Start(0);
     return true;
+}
+
+void CSorvandine::ReportMissingPlugin(const CCalendarInfo& calendar)
+{
+    if (!m_PluginManager || m_MissingPluginReported.Index(calendar.name) != wxNOT_FOUND) return;
+    const auto& plugins = m_PluginManager->GetPlugins();
+    if (std::any_of(plugins.begin(), plugins.end(),
+                    [&](const auto& plugin) { return plugin->name == calendar.plugin; }))
+        return; // there, but it made no handler: the log says why
+    m_MissingPluginReported.Add(calendar.name);
+    // Beside the plug-ins' own calendar messages, in the box of posted messages.
+    wxCommandEvent message(wxEVT_CONTROL_COMMAND, ID_CMD_MESSAGE);
+    message.SetString(wxString(_("Calendar not available")) + wxS("\n") +
+                      wxString::Format(_("The calendar \"%s\" needs the plugin \"%s\", which is not in the plugins "
+                                         "folder:\n%s\nThe calendar is kept in the settings but not shown until "
+                                         "the plugin is back."),
+                                       calendar.name, calendar.plugin, GetPath(PATH_PLUGINS)));
+    message.SetExtraLong(wxOK | wxICON_WARNING);
+    CCommandTarget::Post(message);
 }
 
 wxArrayString CSorvandine::GetPluginNames() const
