@@ -163,3 +163,7 @@ void InstallToolkitLogRouting()
     delete wxLog::SetActiveTarget(new CToolkitLog);
     wxSetAssertHandler(AssertToLog);
 }
+
+CToolkitLogRoute::CToolkitLogRoute() : m_Previous(wxLog::SetActiveTarget(new CToolkitLog)) {}
+
+CToolkitLogRoute::~CToolkitLogRoute() { delete wxLog::SetActiveTarget(m_Previous); }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <utility>
 
+class wxLog;
+
 /// The mask starts with errors, warnings and information; only the command line changes it.
 constexpr int LOG_DEFAULT_MASK = LOG_ERROR | LOG_WARNING | LOG_INFO;
 
@@ -75,3 +77,19 @@ void LogNotBuiltYet(const char* signature);
 /// Routes the toolkit's own log messages into the program log and replaces its assert dialog with a
 /// log line, so nothing of the toolkit can open a modal window behind the program's back.
 void InstallToolkitLogRouting();
+
+/// For its scope, the toolkit's messages go to the program log whatever log target is active (start-up
+/// installs the program's, but a dialog or a library may have replaced it): around steps that hand
+/// outside data to the toolkit (pictures, archives), so a damaged file gives a log line and never a
+/// message box of the toolkit's own. The previous target returns at the end.
+class CToolkitLogRoute
+{
+public:
+    CToolkitLogRoute();
+    ~CToolkitLogRoute();
+    CToolkitLogRoute(const CToolkitLogRoute&) = delete;
+    CToolkitLogRoute& operator=(const CToolkitLogRoute&) = delete;
+
+private:
+    wxLog* m_Previous;
+};
