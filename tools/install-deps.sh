@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-mixer-dev tzdata locales fonts-dejavu-core zip unzip ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox x11-utils binutils
-  xdg-utils
+  xdg-utils gettext
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
