@@ -7,7 +7,8 @@ PACKAGES=(
   libsdl2-mixer-dev tzdata locales fonts-dejavu-core zip unzip ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox x11-utils binutils
-  xdg-utils gettext
+  xdg-utils
+  gettext # msgfmt: the skin tests build their message catalog
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

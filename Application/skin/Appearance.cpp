@@ -7,7 +7,7 @@
 #include "data/ComponentStore.h"
 #include "skin/Skin.h"
 
-#include <wx/intl.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 
@@ -21,6 +21,16 @@ constexpr int BONUS_YEARLY = 40;
 constexpr int BONUS_OTHER = 50; ///< one-off items and the frequencies below a day
 
 bool Is(const wxString& key, const wxChar* name) { return key.CmpNoCase(name) == 0; }
+
+/// Equal ignoring case (which keeps lengths: the toolkit folds character by character).
+bool EqualNoCase(const wxString& a, const wxString& b) { return a.length() == b.length() && a.CmpNoCase(b) == 0; }
+
+/// The text through the program's catalogs; the text itself when they do not translate it or there are none.
+const wxString& Translated(const wxTranslations* translations, const wxString& text)
+{
+    const wxString* translated = translations ? translations->GetTranslatedString(text) : nullptr;
+    return translated ? *translated : text;
+}
 
 /// The int fields by key.
 int* IntField(CAppearance& layer, const wxString& key)
@@ -162,8 +172,9 @@ const CAppearanceList::Group* CAppearanceList::FindGroup(const wxString& name, c
     // With a fallback skin, the skin's categories answer and this list's translated names are not tried.
     if (fallback) return fallback->GetCategories().FindGroup(name, nullptr);
     // Skins may name their categories in English while the user's items carry the translated words.
+    const wxTranslations* translations = wxTranslations::Get();
     for (const auto& group : m_Names)
-        if (wxGetTranslation(group.first).CmpNoCase(name) == 0) return &m_Groups[group.second];
+        if (EqualNoCase(Translated(translations, group.first), name)) return &m_Groups[group.second];
     return nullptr;
 }
 
