@@ -34,7 +34,7 @@ public:
     CSkin& operator=(const CSkin&) = delete;
 
     // ---- What a reader provides. The base is a skin without a description: it reads nothing and
-    // ---- makes no window. The order is the order of the virtual table in the design.
+    // ---- makes no window.
     /// Reads the description (infoOnly: only what GetInfo needs). Base: false.
     virtual bool Read(bool infoOnly);
     /// Creates the elements the description names. Base: false.

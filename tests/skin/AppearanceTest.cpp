@@ -23,7 +23,7 @@ using namespace SkinTest;
 namespace
 {
 /// A layer named by its element, for reading results: "name" + layer / priority.
-struct Spec
+struct Sketch
 {
     const char* name;
     int layer;
@@ -32,14 +32,14 @@ struct Spec
     int target = -1;
 };
 
-CAppearance* Make(const Spec& spec)
+CAppearance* Make(const Sketch& sketch)
 {
     auto* layer = new CAppearance;
-    layer->element = wxString::FromUTF8(spec.name);
-    layer->layer = spec.layer;
-    layer->priority = spec.priority;
-    layer->showAlways = spec.showAlways;
-    layer->target = spec.target;
+    layer->element = wxString::FromUTF8(sketch.name);
+    layer->layer = sketch.layer;
+    layer->priority = sketch.priority;
+    layer->showAlways = sketch.showAlways;
+    layer->target = sketch.target;
     return layer;
 }
 
@@ -56,12 +56,12 @@ std::string Describe(const CAppearanceArray& layers)
 }
 std::string Describe(const CAppearanceCopies& layers) { return Describe(CAppearanceList::Pointers(layers)); }
 
-/// Owned layers made from specs, and pointers to them as merges take them.
+/// Owned layers made from sketches, and pointers to them as merges take them.
 struct Layers
 {
-    explicit Layers(const std::vector<Spec>& specs)
+    explicit Layers(const std::vector<Sketch>& sketches)
     {
-        for (const Spec& spec : specs) owned.emplace_back(Make(spec));
+        for (const Sketch& sketch : sketches) owned.emplace_back(Make(sketch));
     }
     CAppearanceArray Pointers() const { return CAppearanceList::Pointers(owned); }
     CAppearanceCopies owned;
@@ -95,7 +95,7 @@ TEST(AppearanceMerge, OneOrdinaryLayerPerNumberPlusEveryShowAlwaysLayerSorted)
     const struct
     {
         const char* name;
-        std::vector<Spec> a, b;
+        std::vector<Sketch> a, b;
         int mask;
         std::string expected;
     } cases[] = {
