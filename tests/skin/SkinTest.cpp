@@ -255,3 +255,17 @@ TEST_F(Skins, TheDefaultTrayIconIsMadeOnceFromTheResourceArchive)
     EXPECT_FALSE(icon->HasFrame(32));
     std::remove(archive.fn_str());
 }
+
+TEST_F(Skins, AColourSetByAReaderIsAdjustedOnUpdate)
+{
+    CColor colour(wxS("Title"));
+    EXPECT_EQ(colour.Get(wxS("color")), wxS("0,0,0,255"));
+    colour.SetBaseColour(wxColour(40, 80, 120, 200));
+    colour.SetAdjustment(0, 0, 0, 0.5, 0);
+    EXPECT_EQ(colour.GetColour(), wxColour(0, 0, 0, 255)); // the reader sets what it has, then updates once
+    colour.Update();
+    EXPECT_EQ(colour.GetColour(), CUtil::AdjustColour(wxColour(40, 80, 120, 200), 0, 0, 0, 0.5, 0));
+    EXPECT_NE(colour.GetColour(), wxColour(40, 80, 120, 200));
+    EXPECT_EQ(colour.Get(wxS("Brightness")), wxS("0.500000"));
+    EXPECT_EQ(colour.Get(wxS("color")), CUtil::ColourToString(colour.GetColour()));
+}
