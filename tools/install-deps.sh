@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth openbox x11-utils binutils
   xdg-utils
   python3-pil # tools/skin-art.py, which redraws the committed pictures of the default skin
+  gettext # msgfmt: the skin tests build their message catalog
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

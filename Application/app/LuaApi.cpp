@@ -415,7 +415,7 @@ int Lua_SetVariable(lua_State* L)
     const wxString value = CheckText(L, 4);
     if (WarnIf("SetVariable", skinName.empty() || windowId.empty() || variable.empty())) return 0;
     for (CSkin* skin : SkinsNamed(skinName))
-        skin->AddVariable(windowId, variable, value, wxEmptyString, wxArrayString(), false);
+        skin->AddVariable(windowId, variable, value, wxEmptyString, wxEmptyString, false);
     return 0;
 }
 

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <utility>
 
+class wxLog;
+
 /// The mask starts with errors, warnings and information; only the command line changes it.
 constexpr int LOG_DEFAULT_MASK = LOG_ERROR | LOG_WARNING | LOG_INFO;
 

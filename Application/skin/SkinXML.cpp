@@ -316,12 +316,10 @@ void CSkinXML::ReadVariables(const wxXmlNode* node)
         const wxString description = GetAttribute(child, wxS("description"), wxEmptyString);
         // Lenient like every number of a skin: the leading digits count, none is 0.
         const wxString hiddenText = GetAttribute(child, wxS("hidden"), wxS("0"));
-        const bool hidden = std::wcstol(static_cast<const wchar_t*>(hiddenText.wc_str()), nullptr, 10) != 0;
+        const bool hidden = CUtil::StringToInt(hiddenText) != 0;
         LogDebug(wxS("Variable: %s: %s"), name, defaultValue);
         if (name.empty()) continue;
-        wxArrayString valueList; // kept as written, as one text
-        if (!values.empty()) valueList.Add(values);
-        AddVariable(window, name, defaultValue, description, valueList, hidden);
+        AddVariable(window, name, defaultValue, description, values, hidden);
     }
 }
 
@@ -483,7 +481,7 @@ CSkinInfo* CSkinXML::GetInfo()
         info->WindowIds.Add(id);
         if (GetAttribute(m_Windows[id], wxS("default"), wxS("0")) == wxS("1")) info->DefaultWindows.Add(id);
     }
-    CopyVariables(info->Variables);
+    CopyVariables(m_Variables, info->Variables);
     info->AddonNames = GetAddons();
     return info;
 }

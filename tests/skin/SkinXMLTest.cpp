@@ -390,16 +390,16 @@ TEST(SkinXMLVariables, AttributesAreExpandedAndDefinitionsKeptWhole)
     EXPECT_EQ(reader->GetAttribute(main, wxS("Width"), wxS("none")), wxS("none")) << "attribute names keep their case";
 
     std::unique_ptr<CSkinInfo> info(reader->GetInfo());
-    const CSkinVariable& w = info->Variables[wxS("")][wxS("w")];
+    const CSkinVariable& w = *info->Variables[wxS("")][wxS("w")];
     EXPECT_EQ(w.name, wxS("w"));
-    EXPECT_EQ(w.defaultValue, wxS("80"));
+    EXPECT_EQ(w.value, wxS("80"));
     EXPECT_EQ(w.description, wxS("Width in px, %w")) << "a variable is known from its definition on";
     EXPECT_EQ(w.values, wxS("80;100"));
     EXPECT_TRUE(w.hidden);
-    EXPECT_FALSE(info->Variables[wxS("")][wxS("yes")].hidden) << "no leading digits: 0";
-    EXPECT_TRUE(info->Variables[wxS("")][wxS("lead")].hidden);
+    EXPECT_FALSE(info->Variables[wxS("")][wxS("yes")]->hidden) << "no leading digits: 0";
+    EXPECT_TRUE(info->Variables[wxS("")][wxS("lead")]->hidden);
     EXPECT_EQ(info->Variables[wxS("")].count(wxS("")), 0u) << "a nameless variable is not kept";
-    EXPECT_EQ(info->Variables[wxS("Main")][wxS("local")].defaultValue, wxS("1"));
+    EXPECT_EQ(info->Variables[wxS("Main")][wxS("local")]->value, wxS("1"));
 }
 
 TEST(SkinXMLFiles, LocationsTable)
