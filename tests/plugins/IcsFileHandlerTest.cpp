@@ -17,6 +17,7 @@
 #include <csignal>
 #include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace PluginTest;
@@ -147,9 +148,10 @@ TEST_F(IcsFileHandler, AnItemIsReplacedInTheCalendarThatHoldsItAndEverythingElse
 {
     ::Test::WriteFile(m_File, FixtureText());
     ::Test::WriteFile(m_Dir / wxS("fixture.ics"), FixtureText());
+    ASSERT_EQ(chmod(m_File.fn_str(), 0640), 0);
     auto handler = Handler(L"Work", m_File);
     auto lunch = Make("VEVENT", "UID:second\nDTSTAMP:20240102T000000Z\nDTSTART:20240305T130000Z\nSUMMARY:Late lunch");
-    handler->AddComponents(List({lunch.get()}));
+    EXPECT_TRUE(handler->AddComponents(List({lunch.get()})));
 
     ComponentPtr root = ParseFile(m_File);
     const auto calendars = Calendars(root.get());
@@ -168,6 +170,10 @@ TEST_F(IcsFileHandler, AnItemIsReplacedInTheCalendarThatHoldsItAndEverythingElse
     EXPECT_NE(Value(Children(Calendars(ParseFile(m_Dir / wxS("fixture.ics")).get())[0])[3], "X-LIC-ERROR"), "");
     EXPECT_EQ(::Test::ReadFile(m_File).find("X-LIC-ERROR"), std::string::npos);
     EXPECT_EQ(Leftovers(), std::vector<std::string>());
+    // The new file has the permissions of the one it replaced.
+    struct stat written;
+    ASSERT_EQ(stat(m_File.fn_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0640u);
     // The host's item is left as it was.
     EXPECT_EQ(Value(lunch.get(), "SUMMARY"), "Late lunch");
     EXPECT_TRUE(m_Messages.Messages().empty());
