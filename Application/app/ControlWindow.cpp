@@ -237,9 +237,13 @@ void CControlWindow::Tick()
     // A resume from suspend shows as a jump between the clocks.
     if (m_ResumeDetector && m_ResumeDetector->CheckResumed()) StartResumeTimer();
 
-    // 1. Commit queued store changes.
+    // 1. Commit queued store changes; the windows show them even when a calendar could not store them.
     if (CComponentStore* store = app.GetComponentStore())
-        if (store->FlushComponents()) app.Redraw(false);
+    {
+        bool changed = false;
+        store->FlushComponents(&changed);
+        if (changed) app.Redraw(false);
+    }
 
     // 2. Deferred settings write, once the requests stopped for a tick.
     if (config) config->OnHeartbeat(LastPendingWrites);

@@ -253,6 +253,9 @@ bool CSorvandine::Startup()
     InstallToolkitLogRouting();
     SetSignalHandler(SIGTERM, OnTerminateSignal);
     SetSignalHandler(SIGINT, OnTerminateSignal);
+    // A file-size limit (ulimit -f) reached by a write would end the program in the middle of a save:
+    // ignored, the write fails with EFBIG and the save reports it.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // 2. The command line (folders, log mask, commands for a running instance).
     if (!wxApp::OnInit()) return false;

@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -36,10 +37,11 @@ public:
     /// What the last run wrote to standard error.
     std::string Errors() const { return ::Test::ReadFile(m_Dir / wxS("stderr.txt")); }
 
-    /// Starts the program; when its log shows the text (by default the report of being started), sends
-    /// stopSignal (0: let it run to its end).
+    /// Starts the program; when its log shows the text (by default the report of being started), calls
+    /// beforeStop with its pid (when given) and sends stopSignal (0: let it run to its end).
     ::Test::ProcessResult Run(const std::vector<std::string>& args, const std::string& answers, int stopSignal,
-                              bool* started = nullptr, const std::string& until = "Sorvandine2 started")
+                              bool* started = nullptr, const std::string& until = "Sorvandine2 started",
+                              const std::function<void(int pid)>& beforeStop = nullptr)
     {
         std::vector<std::string> argv = {(m_Program + wxS("Sorvandine2")).ToStdString()};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -67,6 +69,7 @@ public:
                     if (waitpid(pid, &status, WNOHANG) == pid) return; // ended on its own (reaped: result lost)
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
+                if (beforeStop) beforeStop(pid);
                 kill(pid, stopSignal);
             },
             m_Dir / wxS("stderr.txt"));

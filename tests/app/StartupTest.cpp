@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,6 +196,26 @@ TEST(Startup, LogIsTruncatedAtEveryStart)
     };
     EXPECT_EQ(count(first), 1u);
     EXPECT_EQ(count(second), 1u);
+}
+
+TEST(Startup, AFileSizeLimitMakesWritesFailInsteadOfEndingTheProgram)
+{
+    // Once started, the program may not grow any file beyond the size its log has: the lines of the
+    // shut-down that follows cannot be written, and it still ends as usual.
+    ProgramRun run;
+    bool started = false;
+    const auto result = run.Run({}, "", SIGTERM, &started, "Sorvandine2 started",
+                                [&](int pid)
+                                {
+                                    struct stat log;
+                                    ASSERT_EQ(stat(run.LogPath().fn_str(), &log), 0);
+                                    const struct rlimit limit = {static_cast<rlim_t>(log.st_size), RLIM_INFINITY};
+                                    ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+                                });
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(run.Log().find("Sorvandine2 ended"), std::string::npos); // the limit held
 }
 
 TEST(Startup, MissingLayoutEndsStartupDamagedOneDoesNot)

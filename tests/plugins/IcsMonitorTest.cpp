@@ -121,13 +121,14 @@ TEST_F(IcsMonitor, AFileWithoutMonitorSettingIsNotWatched)
     EXPECT_EQ(m_Log.Count("Monitoring file"), 0);
 }
 
-TEST_F(IcsMonitor, AWriteThatCouldNotCopyTheFileKeepsTheMonitorHeldUntilTheNextGoodWrite)
+TEST_F(IcsMonitor, AFailedWriteKeepsTheMonitorHeldUntilTheNextGoodWrite)
 {
     auto handler = Handler(L"Work", m_File, true);
     handler->Start(0);
     ASSERT_TRUE(Monitoring(1));
 
-    ASSERT_TRUE(wxFileName::Mkdir(m_File + wxS("-bak")));
+    // The lock file that orders the writers cannot be made.
+    ASSERT_TRUE(wxFileName::Mkdir(m_File + wxS(".lock")));
     auto item = Item("item");
     handler->AddComponents(List({item.get()}));
     ASSERT_TRUE(::Test::WaitFor([&] { return m_Commands.Count(ID_CMD_MESSAGE) == 1; }, WAIT_MS));
@@ -136,7 +137,7 @@ TEST_F(IcsMonitor, AWriteThatCouldNotCopyTheFileKeepsTheMonitorHeldUntilTheNextG
     ::Test::WaitFor([] { return false; }, 50);
     EXPECT_EQ(m_Commands.Count(ID_CMD_RELOAD_COMPONENTS), 0u);
 
-    ASSERT_TRUE(wxFileName::Rmdir(m_File + wxS("-bak")));
+    ASSERT_TRUE(wxFileName::Rmdir(m_File + wxS(".lock")));
     handler->AddComponents(List({item.get()}));
     Append(m_File, Lines("X-OUTSIDE:2\n"));
     EXPECT_EQ(ReloadsAfter(1), 1u);
