@@ -37,6 +37,11 @@ wxString OpenForWritingMessage(const wxString& file)
     return wxString::Format(_("Write Error!\nUnable to open file \"%s\" for writing."), file);
 }
 
+wxString OpenForReadingMessage(const wxString& file)
+{
+    return wxString::Format(_("Read Error!\nUnable to open file \"%s\" for reading."), file);
+}
+
 bool IsItem(icalcomponent* comp)
 {
     const icalcomponent_kind kind = icalcomponent_isa(comp);
@@ -166,6 +171,7 @@ CCalendarHandler* CIcsFileHandler::Clone()
 {
     auto* clone = new CIcsFileHandler(config, id.wc_str(), pluginName.wc_str());
     clone->CopyFrom(*this);
+    clone->readOnly = m_Unclean ? m_ReadOnlyBefore : readOnly; // the clone has read nothing yet
     *clone->settings[0] = *settings[0];
     *clone->settings[1] = *settings[1];
     return clone;
@@ -260,17 +266,30 @@ void CIcsFileHandler::SetCalendarName(icalcomponent* calendar)
 void CIcsFileHandler::Reload()
 {
     const wxString path = GetFullPath();
+    if (wxFileName::DirExists(path))
+    {
+        HandlerLog(this, LOG_ERROR, L"The file \"%s\" is a directory.", W(path));
+        ReadUnclean(path, wxEmptyString);
+        return;
+    }
     if (!wxFileName::FileExists(path))
     {
         HandlerLog(this, LOG_WARNING, L"The file \"%s\" does not exist.", W(path));
+        ReadClean(path); // nothing to lose: the first write creates the file
         return;
     }
     CIcsFile file;
     if (!file.Read(path))
     {
         HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(path));
+        ReadUnclean(path, wxEmptyString);
         return;
     }
+    // What did read is shown all the same; the calendar is read-only while it lacks the rest.
+    if (file.IsClean())
+        ReadClean(path);
+    else
+        ReadUnclean(path, file.GetProblem());
     int events = 0, todos = 0;
     TakeItems(file,
               [&](icalcomponent* item)
@@ -281,9 +300,36 @@ void CIcsFileHandler::Reload()
     HandlerLog(this, LOG_INFO, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, W(path));
 }
 
+void CIcsFileHandler::ReadUnclean(const wxString& path, const wxString& problem)
+{
+    if (!problem.empty()) HandlerLog(this, LOG_ERROR, L"The file \"%s\" did not read whole: %s.", W(path), W(problem));
+    if (m_Unclean) return;
+    m_Unclean = true;
+    m_ReadOnlyBefore = readOnly;
+    readOnly = true;
+    HandlerLog(this, LOG_WARNING, L"The calendar is read-only until its file reads whole.");
+    Sorvandine_Message(OpenForReadingMessage(path), ERROR_MESSAGE_STYLE, true);
+}
+
+void CIcsFileHandler::ReadClean(const wxString& path)
+{
+    if (!m_Unclean) return;
+    m_Unclean = false;
+    readOnly = m_ReadOnlyBefore;
+    HandlerLog(this, LOG_INFO, L"The file \"%s\" reads whole again: the calendar is writable.", W(path));
+}
+
+bool CIcsFileHandler::RefuseUncleanWrite(const wxString& path)
+{
+    if (!m_Unclean) return false;
+    HandlerLog(this, LOG_WARNING, L"The file \"%s\" is not written: it did not read whole.", W(path));
+    return true;
+}
+
 void CIcsFileHandler::WriteFile(const std::function<void(CIcsFile&)>& change)
 {
     const wxString path = GetFullPath();
+    if (RefuseUncleanWrite(path)) return;
     const bool exists = wxFileName::FileExists(path);
     if (exists && !wxFile::Access(path, wxFile::write))
     {
@@ -314,6 +360,12 @@ void CIcsFileHandler::WriteFile(const std::function<void(CIcsFile&)>& change)
         if (!file.Read(workingPath))
         {
             Sorvandine_Message(OpenForWritingMessage(filename), ERROR_MESSAGE_STYLE, false);
+            return;
+        }
+        if (!file.IsClean()) // changed since the last reload, or never reloaded
+        {
+            wxRemoveFile(workingPath);
+            ReadUnclean(path, file.GetProblem());
             return;
         }
     }
@@ -409,6 +461,8 @@ bool CIcsFileHandler::Import(wxArrayPtrVoid& out, const wxString& file)
         HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(file));
         return false;
     }
+    if (!set.IsClean())
+        HandlerLog(this, LOG_WARNING, L"The file \"%s\" did not read whole: %s.", W(file), W(set.GetProblem()));
     TakeItems(set,
               [&](icalcomponent* item)
               {

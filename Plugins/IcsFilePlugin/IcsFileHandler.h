@@ -31,7 +31,9 @@ public:
     void Start(WXWidget parent) override;
     /// On: starts the monitor after Start when Monitor is set. Off: stops it.
     void SetEnabled(bool enable) override;
-    /// Hands every VEVENT and VTODO of the file's VCALENDARs to the store (mode 0).
+    /// Hands every VEVENT and VTODO of the file's VCALENDARs to the store (mode 0). A file that does
+    /// not read whole (see CIcsFile::IsClean), cannot be read or is a directory makes the calendar
+    /// read-only and unwritten until a later reload reads it whole; the user is told once.
     void Reload() override;
     /// Replaces the items with the same UID (the series, never its overridden occurrences), or adds
     /// them to the first VCALENDAR; the file is created when missing.
@@ -74,6 +76,18 @@ public:
     bool started;                                 ///< Start has been called
 
 private:
+    /// The calendar's file did not read whole (problem says why, empty when logged already): from the
+    /// first such read on, until one reads whole again, the calendar is read-only, the file is never
+    /// written, and the load error has been shown once.
+    void ReadUnclean(const wxString& path, const wxString& problem);
+    /// The file read whole: a calendar made read-only by an unclean read is writable again.
+    void ReadClean(const wxString& path);
+    /// True (and logged) when the last read was unclean: the caller writes nothing.
+    bool RefuseUncleanWrite(const wxString& path);
+
+    bool m_Unclean = false;        ///< the last read of the file was not whole
+    bool m_ReadOnlyBefore = false; ///< readOnly as the host set it, given back when the file reads whole
+
     /// The write path: the file is copied to the working file (its name + "-bak"), the change is applied
     /// to the copy, the copy is committed and then takes the file's place in one rename, with the
     /// monitor held meanwhile. The file itself is never written in place, so it is always either the
