@@ -52,6 +52,11 @@ wxString OpenForWritingMessage(const wxString& file)
     return wxString::Format(_("Write Error!\nUnable to open file \"%s\" for writing."), file);
 }
 
+wxString OpenForReadingMessage(const wxString& file)
+{
+    return wxString::Format(_("Read Error!\nUnable to open file \"%s\" for reading."), file);
+}
+
 bool IsItem(icalcomponent* comp)
 {
     const icalcomponent_kind kind = icalcomponent_isa(comp);
@@ -277,6 +282,7 @@ CCalendarHandler* CIcsFileHandler::Clone()
 {
     auto* clone = new CIcsFileHandler(config, id.wc_str(), pluginName.wc_str());
     clone->CopyFrom(*this);
+    clone->readOnly = m_Unclean ? m_ReadOnlyBefore : readOnly; // the clone has read nothing yet
     *clone->settings[0] = *settings[0];
     *clone->settings[1] = *settings[1];
     return clone;
@@ -371,17 +377,30 @@ void CIcsFileHandler::SetCalendarName(icalcomponent* calendar)
 void CIcsFileHandler::Reload()
 {
     const wxString path = GetFullPath();
+    if (wxFileName::DirExists(path))
+    {
+        HandlerLog(this, LOG_ERROR, L"The file \"%s\" is a directory.", W(path));
+        ReadUnclean(path, wxEmptyString);
+        return;
+    }
     if (!wxFileName::FileExists(path))
     {
         HandlerLog(this, LOG_WARNING, L"The file \"%s\" does not exist.", W(path));
+        ReadClean(path); // nothing to lose: the first write creates the file
         return;
     }
     CIcsFile file;
     if (!file.Read(path))
     {
         HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(path));
+        ReadUnclean(path, wxEmptyString);
         return;
     }
+    // What did read is shown all the same; the calendar is read-only while it lacks the rest.
+    if (file.IsClean())
+        ReadClean(path);
+    else
+        ReadUnclean(path, file.GetProblem());
     ApplyPending(file); // the calendar as the user left it, also what is not written yet
     int events = 0, todos = 0;
     TakeItems(file,
@@ -393,9 +412,40 @@ void CIcsFileHandler::Reload()
     HandlerLog(this, LOG_INFO, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, W(path));
 }
 
+void CIcsFileHandler::ReadUnclean(const wxString& path, const wxString& problem)
+{
+    if (!problem.empty()) HandlerLog(this, LOG_ERROR, L"The file \"%s\" did not read whole: %s.", W(path), W(problem));
+    if (m_Unclean) return;
+    m_Unclean = true;
+    m_ReadOnlyBefore = readOnly;
+    readOnly = true;
+    HandlerLog(this, LOG_WARNING, L"The calendar is read-only until its file reads whole.");
+    Sorvandine_Message(OpenForReadingMessage(path), ERROR_MESSAGE_STYLE, true);
+}
+
+void CIcsFileHandler::ReadClean(const wxString& path)
+{
+    if (!m_Unclean) return;
+    m_Unclean = false;
+    readOnly = m_ReadOnlyBefore;
+    HandlerLog(this, LOG_INFO, L"The file \"%s\" reads whole again: the calendar is writable.", W(path));
+}
+
+bool CIcsFileHandler::RefuseUncleanWrite(const wxString& path)
+{
+    if (!m_Unclean) return false;
+    HandlerLog(this, LOG_WARNING, L"The file \"%s\" is not written: it did not read whole.", W(path));
+    return true;
+}
+
 bool CIcsFileHandler::WriteFile(const ItemChange& change, bool quiet)
 {
     const wxString path = GetFullPath();
+    if (RefuseUncleanWrite(path))
+    {
+        KeepPending(change);
+        return false;
+    }
     // A link at the calendar's path stays a link: the file it leads to is the one replaced.
     const wxString target = Platform::ResolveLinks(path);
     SaveResult result;
@@ -419,7 +469,12 @@ bool CIcsFileHandler::WriteFile(const ItemChange& change, bool quiet)
     if (result.kind != SaveResult::SAVED)
     {
         KeepPending(change);
-        Report(result, path, quiet);
+        // A file that no longer reads whole (damaged since the last reload, or never reloaded) makes
+        // the calendar read-only; the user is told that once, not as a failed write.
+        if (result.kind == SaveResult::UNCLEAN)
+            ReadUnclean(path, result.problem);
+        else
+            Report(result, path, quiet);
         return false;
     }
     DropPending();
@@ -455,6 +510,12 @@ CIcsFileHandler::SaveResult CIcsFileHandler::SaveCycle(const wxString& target, c
         }
         CIcsFile file;
         if (source.Exists()) file.Parse(text);
+        if (!file.IsClean())
+        {
+            result.kind = SaveResult::UNCLEAN;
+            result.problem = file.GetProblem();
+            return result;
+        }
         AddMissing(file, salvaged);
         ApplyPending(file);
         Apply(file, change);
@@ -520,7 +581,8 @@ void CIcsFileHandler::Report(const SaveResult& result, const wxString& path, boo
     bool async = true;
     switch (result.kind)
     {
-    case SaveResult::SAVED: return;
+    case SaveResult::SAVED:
+    case SaveResult::UNCLEAN: return; // told by ReadUnclean
     case SaveResult::NOT_WRITABLE: text = OpenForWritingMessage(filename); break;
     case SaveResult::LOCK:
         text = wxString::Format(_("Write Error!\nUnable to lock the file \"%s\" against other programs."), path);
@@ -628,6 +690,8 @@ bool CIcsFileHandler::Import(wxArrayPtrVoid& out, const wxString& file)
         HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(file));
         return false;
     }
+    if (!set.IsClean())
+        HandlerLog(this, LOG_WARNING, L"The file \"%s\" did not read whole: %s.", W(file), W(set.GetProblem()));
     TakeItems(set,
               [&](icalcomponent* item)
               {

@@ -32,7 +32,9 @@ public:
     /// On: starts the monitor after Start when Monitor is set. Off: stops it.
     void SetEnabled(bool enable) override;
     /// Hands every VEVENT and VTODO of the file's VCALENDARs to the store (mode 0), with the changes
-    /// that could not be written yet applied.
+    /// that could not be written yet applied. A file that does not read whole (see CIcsFile::IsClean),
+    /// cannot be read or is a directory makes the calendar read-only and unwritten until a later reload
+    /// reads it whole; the user is told once.
     void Reload() override;
     /// Replaces the items with the same UID (the series, never its overridden occurrences), or adds
     /// them to the first VCALENDAR; the file is created when missing. False when the file could not be
@@ -77,6 +79,18 @@ public:
     bool started;                                 ///< Start has been called
 
 private:
+    /// The calendar's file did not read whole (problem says why, empty when logged already): from the
+    /// first such read on, until one reads whole again, the calendar is read-only, the file is never
+    /// written, and the load error has been shown once.
+    void ReadUnclean(const wxString& path, const wxString& problem);
+    /// The file read whole: a calendar made read-only by an unclean read is writable again.
+    void ReadClean(const wxString& path);
+    /// True (and logged) when the last read was unclean: the caller writes nothing.
+    bool RefuseUncleanWrite(const wxString& path);
+
+    bool m_Unclean = false;        ///< the last read of the file was not whole
+    bool m_ReadOnlyBefore = false; ///< readOnly as the host set it, given back when the file reads whole
+
     /// One change of the calendar's items: store them, or delete their UIDs.
     struct ItemChange
     {
@@ -97,10 +111,12 @@ private:
             SYNC,         ///< the working copy could not be flushed to the disk
             RENAME,       ///< the working copy could not take the file's place
             CHANGING,     ///< other programs changed the file during every attempt
+            UNCLEAN,      ///< the file does not read whole: it is not written
         };
         Kind kind = SAVED;
         int error = 0;              ///< the system's error number
         bool mergedOutside = false; ///< changes another program made meanwhile were taken in
+        wxString problem;           ///< UNCLEAN: what did not read
     };
 
     /// The write path. Under a lock shared with every other writer of the file, the file is read, the
