@@ -10,6 +10,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -17,6 +18,21 @@ namespace
 char g_crashPath[PATH_MAX] = "";
 std::atomic<int> g_crashLogFd{-1};
 std::atomic<bool> g_terminationRequested{false};
+
+/// Gives the calling thread a stack of its own for signal handlers (once per thread): a handler of a stack
+/// overflow cannot run on the stack that overflowed.
+void EnsureAlternateSignalStack()
+{
+    stack_t current;
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+    // The handler formats the record and unwinds the stack: room for that, whatever the minimum says.
+    const size_t size = std::max<size_t>(SIGSTKSZ, 64 * 1024);
+    stack_t stack;
+    stack.ss_sp = new char[size]; // kept for the life of the thread that may need it (never freed)
+    stack.ss_size = size;
+    stack.ss_flags = 0;
+    sigaltstack(&stack, nullptr);
+}
 
 void WriteText(int fd, const char* text)
 {
@@ -96,11 +112,12 @@ void InstallFatalSignalHandler(void (*handler)(int signal))
     // Make sure backtrace() has loaded its unwinder before a crash needs it.
     void* warmup[1];
     backtrace(warmup, 1);
+    EnsureAlternateSignalStack();
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
     for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(signal, &action, nullptr);
 }
 

@@ -9,7 +9,9 @@ namespace Platform
 wxString ExecutablePath();
 
 /// Makes handler the handler of the fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT), reset to the
-/// default before it runs. The handler may only make async-signal-safe calls, such as ReportFatalSignal.
+/// default before it runs. It runs on a stack of its own (made for the calling thread), so a stack overflow
+/// of that thread still leaves a crash record. The handler may only make async-signal-safe calls, such as
+/// ReportFatalSignal.
 void InstallFatalSignalHandler(void (*handler)(int signal));
 /// Writes the crash record of the signal (its number and name, a backtrace) into the crash folder and the
 /// open log, then ends the process by the same signal. Async-signal-safe.

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +113,41 @@ TEST(CrashRecord, FatalSignalWritesTheRecordAndEndsByThatSignal)
         EXPECT_NE(record.find("crashed: signal " + std::to_string(sig)), std::string::npos) << record;
         EXPECT_NE(record.find("Backtrace:"), std::string::npos);
     }
+}
+
+namespace
+{
+/// Recurses until the stack runs out (depth is never reached); each frame keeps a buffer alive.
+__attribute__((noinline)) int RecurseDeeply(size_t depth, volatile char* previous)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char>(previous ? previous[0] + 1 : 0);
+    if (depth == 0) return frame[0];
+    return RecurseDeeply(depth - 1, frame) + frame[1];
+}
+} // namespace
+
+TEST(CrashRecord, StackOverflowStillWritesTheRecord)
+{
+    TempDir dir;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        Platform::SetCrashReportFolder(dir.Path());
+        Platform::InstallFatalSignalHandler(CSorvandine::ExceptionFilter);
+        // A small stack limit makes the overflow come soon.
+        struct rlimit limit = {1 << 20, 1 << 20};
+        setrlimit(RLIMIT_STACK, &limit);
+        _exit(RecurseDeeply(static_cast<size_t>(-1), nullptr));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const std::string record = ::Test::ReadFile(dir / wxS("sorvandine2-crash.txt"));
+    EXPECT_NE(record.find("crashed: signal " + std::to_string(SIGSEGV)), std::string::npos) << record;
+    EXPECT_NE(record.find("Backtrace:"), std::string::npos) << record;
 }
 
 #include "app/ProgramRun.h"
