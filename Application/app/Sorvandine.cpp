@@ -12,6 +12,7 @@
 #include "data/PluginManager.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
+#include "platform/FileAccess.h"
 #include "platform/Process.h"
 #include "skin/SkinManager.h"
 #include "windows/WindowSet.h"
@@ -93,6 +94,50 @@ void OnTerminateSignal(int)
     // Delivered on the GUI thread by the toolkit: end the main loop the normal way.
     Platform::RequestTermination();
     if (wxTheApp) wxTheApp->ExitMainLoop();
+}
+
+/// Checks the folders the program writes its settings, log and crash record into: each must be the user's
+/// and writable by the user only (Platform::SecureOwnFolder). False, after telling the user, when one may
+/// not be used; a folder that was tightened adds a warning for the log.
+bool CheckOwnFolders(const wxArrayString& folders, wxArrayString& warnings)
+{
+    for (const wxString& folder : folders)
+    {
+        const Platform::FolderCheck check = Platform::SecureOwnFolder(folder);
+        wxString refusal;
+        switch (check.state)
+        {
+        case Platform::FolderState::PRIVATE:
+        case Platform::FolderState::ABSENT: break;
+        case Platform::FolderState::TIGHTENED:
+            warnings.Add(wxString::Format(
+                wxS("Group or others could write to the folder %s: its permissions are now 0700 (they were %04o)"),
+                folder, check.mode));
+            break;
+        case Platform::FolderState::FOREIGN:
+            refusal = wxString::Format(_("The folder\n\n%s\n\nbelongs to another user. Sorvandine keeps its "
+                                         "settings and log only in a folder of your own."),
+                                       folder);
+            break;
+        case Platform::FolderState::SHARED:
+            refusal = wxString::Format(_("The folder\n\n%s\n\nis shared by all users. Sorvandine keeps its "
+                                         "settings and log only in a folder of your own."),
+                                       folder);
+            break;
+        case Platform::FolderState::FAILED:
+            refusal =
+                wxString::Format(_("Unable to use the folder:\n\n%s\n\n%s"), folder, wxSysErrorMsgStr(check.error));
+            break;
+        }
+        if (!refusal.empty())
+        {
+            // The log is not open yet: the line goes to standard error.
+            LogError(wxS("%s"), refusal);
+            ShowStartupError(refusal);
+            return false;
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -254,6 +299,13 @@ bool CSorvandine::Startup()
 
     // 2. The command line (folders, log mask, commands for a running instance).
     if (!wxApp::OnInit()) return false;
+
+    // 2a. The folders of the settings, the log and the crash record: the user's own, writable by the user
+    // only, or a link planted in them could turn the program's writes on other files.
+    wxArrayString folders, folderWarnings;
+    folders.Add(GetPath(PATH_CONFIG));
+    if (GetPath(PATH_LOG) != GetPath(PATH_CONFIG)) folders.Add(GetPath(PATH_LOG));
+    if (!CheckOwnFolders(folders, folderWarnings)) return false;
     Platform::SetCrashReportFolder(GetPath(PATH_LOG));
 
     // 3. One instance per user unless "multiple" was given.
@@ -273,13 +325,9 @@ bool CSorvandine::Startup()
         }
     }
 
-    // 4. The settings file.
+    // 4. The settings file (a link at its name is used as it is, but never made by creating its target).
     m_SettingsPath = GetPath(PATH_CONFIG) + SETTINGS_FILE_NAME;
-    if (!wxFileName::FileExists(m_SettingsPath))
-    {
-        ToolkitLogOff quiet;
-        wxFFile created(m_SettingsPath, wxS("w"));
-    }
+    if (!wxFileName::FileExists(m_SettingsPath)) Platform::CreateNewPrivateFile(m_SettingsPath, nullptr, 0);
     if (!wxFileName::FileExists(m_SettingsPath))
     {
         ShowStartupError(wxString::Format(
@@ -307,22 +355,24 @@ bool CSorvandine::Startup()
     SetConfig(new CConfig);
 
     // 10. The log file, truncated at every start.
+    const wxString logPath = GetPath(PATH_LOG) + LOG_FILE_NAME;
+    wxString logFailure;
+    if (FILE* file = OpenLogFile(logPath, &logFailure))
     {
-        ToolkitLogOff quiet;
-        auto logFile = std::make_unique<wxFFile>(GetPath(PATH_LOG) + LOG_FILE_NAME, wxS("w"));
-        if (logFile->IsOpened())
-        {
-            m_LogFile = std::move(logFile);
-            SetLogFile(m_LogFile->fp());
-            Platform::SetCrashLogDescriptor(fileno(m_LogFile->fp()));
-        }
+        m_LogFile = std::make_unique<wxFFile>();
+        m_LogFile->Attach(file, logPath);
+        SetLogFile(file);
+        Platform::SetCrashLogDescriptor(fileno(file));
     }
-    if (!m_LogFile)
+    else
     {
-        // No log at all from here on: the lines of the command line went to standard error only.
+        // No log at all from here on: the lines of the command line (and this one) went to standard
+        // error only.
+        LogError(wxS("Unable to open the log file %s: %s"), logPath, logFailure);
         SetLogFile(nullptr);
         wxLog::EnableLogging(false);
     }
+    for (const wxString& warning : folderWarnings) LogWarning(wxS("%s"), warning);
 
     // 11.
     LogDebug(wxS("Debugging enabled"));

@@ -1,13 +1,16 @@
-// Platform layer: executable path and the fatal-signal crash record (in place of the Windows error
-// reporting hook). The handler only uses async-signal-safe calls: write, open, backtrace_symbols_fd.
+// Platform layer: executable path, the fatal-signal crash record (in place of the Windows error
+// reporting hook), the request to end and the opening of record files. The signal handlers only use
+// async-signal-safe calls: write, open, fstat, ftruncate, fchmod, fcntl, backtrace_symbols_fd.
 #include "platform/Process.h"
 
+#include <errno.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,7 +80,7 @@ void ReportFatalSignal(int signal)
     const int count = backtrace(frames, 64);
     if (g_crashPath[0])
     {
-        const int fd = open(g_crashPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int fd = OpenRecordFile(g_crashPath);
         if (fd >= 0)
         {
             WriteRecord(fd, signal, frames, count);
@@ -130,6 +133,48 @@ void SetCrashReportFolder(const wxString& folder)
 }
 
 void SetCrashLogDescriptor(int fd) { g_crashLogFd.store(fd); }
+
+int OpenRecordFile(const char* path)
+{
+    // Not emptied by the open itself: what sits at the name is checked first. O_NONBLOCK keeps a FIFO
+    // planted there from blocking the open; a plain file ignores it.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) return -1;
+    struct stat info;
+    int error = 0;
+    if (fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_uid != geteuid())
+        error = EPERM;
+    else if (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0)
+        error = errno;
+    else
+    {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) error = errno;
+    }
+    if (error)
+    {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+FILE* OpenRecordStream(const wxString& path)
+{
+    const int fd = OpenRecordFile(path.fn_str());
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, "w");
+    if (!file)
+    {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
+}
 
 bool TerminationRequested() { return g_terminationRequested.load(std::memory_order_relaxed); }
 

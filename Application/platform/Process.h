@@ -1,7 +1,10 @@
-// Platform layer: process facts (executable path, login name) and process-ending signals.
+// Platform layer: process facts (executable path, login name), process-ending signals and the files
+// that record what happened (the log, the crash record).
 #pragma once
 
 #include <wx/string.h>
+
+#include <cstdio>
 
 namespace Platform
 {
@@ -20,6 +23,15 @@ void InstallFatalSignalHandler(void (*handler)(int signal));
 void SetCrashReportFolder(const wxString& folder);
 /// File descriptor of the open log file that the crash record is appended to as well (-1: none).
 void SetCrashLogDescriptor(int fd);
+
+/// Opens a record file (the log, the crash record) for writing from its start: created when missing,
+/// emptied, readable and writable by its owner only. A link at that name is never followed and anything
+/// but a plain file of ours with one name is refused, so a planted name cannot turn the write on another
+/// file. Close-on-exec. Returns the descriptor, or -1 with errno set (ELOOP: a link; ENXIO: a named pipe;
+/// EISDIR: a folder; EPERM: not a plain file of ours with one name). Async-signal-safe.
+int OpenRecordFile(const char* path);
+/// OpenRecordFile as a stream opened for writing; null on failure (errno set).
+FILE* OpenRecordStream(const wxString& path);
 
 /// True once the process was asked to end (SIGTERM, SIGINT or RequestTermination). Long work polls it so the
 /// program ends within a few seconds at any moment, start-up included. Async-signal-safe.
