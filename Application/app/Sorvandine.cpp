@@ -22,6 +22,7 @@
 #include "CalendarHandler.h"
 
 #include <wx/cmdline.h>
+#include <wx/dialog.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/fileconf.h>
@@ -91,8 +92,13 @@ StoreSettings StoreSettingsOf(const CConfig& config)
 
 void OnTerminateSignal(int)
 {
-    // Delivered on the GUI thread by the toolkit: end the main loop the normal way.
+    // Delivered on the GUI thread by the toolkit, from whatever loop runs: end the main loop the normal
+    // way, and close a question that waits for the user (start-up, which runs no main loop yet, sees the
+    // request once the question returns and stops).
     Platform::RequestTermination();
+    CDialogMessage::CloseAll();
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
     if (wxTheApp) wxTheApp->ExitMainLoop();
 }
 
@@ -294,8 +300,11 @@ bool CSorvandine::Startup()
     // 1. Crash record for fatal signals; nothing is logged before this.
     Platform::InstallFatalSignalHandler(ExceptionFilter);
     InstallToolkitLogRouting();
+    // The toolkit's handler wakes the main loop; ours, run first, makes the request visible at once to
+    // start-up and long work, which run outside that loop.
     SetSignalHandler(SIGTERM, OnTerminateSignal);
     SetSignalHandler(SIGINT, OnTerminateSignal);
+    Platform::InstallTerminationHandler();
 
     // 2. The command line (folders, log mask, commands for a running instance).
     if (!wxApp::OnInit()) return false;
@@ -307,6 +316,7 @@ bool CSorvandine::Startup()
     if (GetPath(PATH_LOG) != GetPath(PATH_CONFIG)) folders.Add(GetPath(PATH_LOG));
     if (!CheckOwnFolders(folders, folderWarnings)) return false;
     Platform::SetCrashReportFolder(GetPath(PATH_LOG));
+    if (StopRequested()) return false;
 
     // 3. One instance per user unless "multiple" was given.
     if (!m_AllowMultiple)
@@ -324,6 +334,7 @@ bool CSorvandine::Startup()
                 return false;
         }
     }
+    if (StopRequested()) return false;
 
     // 4. The settings file (a link at its name is used as it is, but never made by creating its target).
     m_SettingsPath = GetPath(PATH_CONFIG) + SETTINGS_FILE_NAME;
@@ -373,6 +384,7 @@ bool CSorvandine::Startup()
         wxLog::EnableLogging(false);
     }
     for (const wxString& warning : folderWarnings) LogWarning(wxS("%s"), warning);
+    if (StopRequested()) return false;
 
     // 11.
     LogDebug(wxS("Debugging enabled"));
@@ -418,6 +430,7 @@ bool CSorvandine::Startup()
         ShowStartupError(wxString::Format(_("Unable to load resources from path:\n%s"), GetPath(PATH_RESOURCES)));
         return false;
     }
+    if (StopRequested()) return false;
 
     // 18. The displayed month.
     SetDisplayDate(CUtil::Now());
@@ -433,7 +446,7 @@ bool CSorvandine::Startup()
     m_IPCServer->Create(IPC_SERVICE);
 
     // 20.
-    if (!Refresh()) return false;
+    if (!Refresh() || StopRequested()) return false;
 
     // 21.
     m_ControlWindow->CheckForUpdates();
@@ -455,10 +468,28 @@ bool CSorvandine::Startup()
 
 bool CSorvandine::OnInit()
 {
-    if (Startup()) return true;
+    // A start-up stopped by a request to end is no failure: OnRun ends at once and OnExit releases what
+    // was made.
+    if (Startup() || Platform::TerminationRequested()) return true;
     // The toolkit calls no OnExit after a failed start-up: release what was made, in the same order.
     Shutdown();
     return false;
+}
+
+int CSorvandine::OnRun()
+{
+    // A request to end during start-up was seen by start-up, maybe not by the main loop (the toolkit's
+    // wake-up may have been taken by a question's loop): never enter the loop then.
+    if (Platform::TerminationRequested()) return 0;
+    return wxApp::OnRun();
+}
+
+bool CSorvandine::StopRequested()
+{
+    if (!Platform::TerminationRequested()) return false;
+    if (!m_StopLogged) LogInfo(wxS("Stopped early: the program was asked to end"));
+    m_StopLogged = true;
+    return true;
 }
 
 int CSorvandine::OnExit()

@@ -21,6 +21,24 @@ namespace
 char g_crashPath[PATH_MAX] = "";
 std::atomic<int> g_crashLogFd{-1};
 std::atomic<bool> g_terminationRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the request to end is set inside a signal handler");
+
+/// What handled SIGTERM and SIGINT before OnTerminationSignal (the toolkit's handler, which wakes its loop).
+struct sigaction g_previousTerm, g_previousInt;
+
+void OnTerminationSignal(int signal, siginfo_t* info, void* context)
+{
+    const int savedErrno = errno;
+    g_terminationRequested.store(true, std::memory_order_relaxed);
+    const struct sigaction& previous = signal == SIGTERM ? g_previousTerm : g_previousInt;
+    if (previous.sa_flags & SA_SIGINFO)
+    {
+        if (previous.sa_sigaction) previous.sa_sigaction(signal, info, context);
+    }
+    else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN)
+        previous.sa_handler(signal);
+    errno = savedErrno;
+}
 
 /// Gives the calling thread a stack of its own for signal handlers (once per thread): a handler of a stack
 /// overflow cannot run on the stack that overflowed.
@@ -174,6 +192,27 @@ FILE* OpenRecordStream(const wxString& path)
         errno = error;
     }
     return file;
+}
+
+void InstallTerminationHandler()
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_sigaction = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    // Restarted calls: a write in progress when the signal comes completes (a save finishes first).
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT})
+    {
+        struct sigaction& previous = signal == SIGTERM ? g_previousTerm : g_previousInt;
+        struct sigaction current;
+        if (sigaction(signal, nullptr, &current) != 0) continue;
+        // Installed again (a second start-up in one process): keep what came before the first time.
+        if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == OnTerminationSignal) continue;
+        // Stored before the handler that reads it is in place.
+        previous = current;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 bool TerminationRequested() { return g_terminationRequested.load(std::memory_order_relaxed); }

@@ -33,6 +33,10 @@ int OpenRecordFile(const char* path);
 /// OpenRecordFile as a stream opened for writing; null on failure (errno set).
 FILE* OpenRecordStream(const wxString& path);
 
+/// Makes SIGTERM and SIGINT set the request to end at once, from any thread, then run what handled them
+/// before (install the toolkit's handler first: it wakes the main loop, which ends it). Async-signal-safe.
+void InstallTerminationHandler();
+
 /// True once the process was asked to end (SIGTERM, SIGINT or RequestTermination). Long work polls it so the
 /// program ends within a few seconds at any moment, start-up included. Async-signal-safe.
 bool TerminationRequested();

@@ -34,7 +34,8 @@ public:
     wxString LogFolder() const { return m_LogFolder.empty() ? ConfigFolder() : m_LogFolder; }
     void SetLogFolder(const wxString& folder) { m_LogFolder = folder; }
     wxString LogPath() const { return LogFolder() + wxS("sorvandine2.log"); }
-
+    /// Questions show their real dialogs and wait for the user (no scripted answers).
+    void UseRealDialogs() { m_RealDialogs = true; }
     wxString MessagesPath() const { return m_Dir / wxS("messages.txt"); }
     std::string Log() const { return ::Test::ReadFile(LogPath()); }
     std::string Messages() const { return ::Test::ReadFile(MessagesPath()); }
@@ -51,7 +52,7 @@ public:
         argv.insert(argv.end(), args.begin(), args.end());
         const std::map<std::string, std::string> env = {
             {"HOME", m_Home.ToStdString()},
-            {"SORVANDINE2_TEST_ANSWERS", answers},
+            {m_RealDialogs ? "SORVANDINE2_TEST_ANSWERS!" : "SORVANDINE2_TEST_ANSWERS", m_RealDialogs ? "" : answers},
             {"SORVANDINE2_TEST_MESSAGES", MessagesPath().ToStdString()},
         };
         struct stat info;
@@ -88,4 +89,5 @@ private:
     wxString m_Home;
     wxString m_Config;
     wxString m_LogFolder;
+    bool m_RealDialogs = false;
 };

@@ -395,6 +395,29 @@ void WriteSettings(const ProgramRun& run, const std::string& text)
     ::Test::WriteFile(run.ConfigFolder() + wxS("sorvandine2.ini"), text);
 }
 
+/// Lists whose Count runs far beyond the groups written: two calendars, one hot key, two windows.
+const std::string HUGE_COUNTS = "[GlobalSettings]\nFirstRun=0\n"
+                                "[Calendars]\nCount=2000000000\n"
+                                "[Calendars/Calendar1]\nName=Home\nPlugin=iCalendar Format\n"
+                                "[Calendars/Calendar2]\nName=Work\nPlugin=iCalendar Format\n"
+                                "[Hotkeys]\nCount=2000000000\n"
+                                "[Hotkeys/Hotkey1]\nKeyCode=112\nModifier=3\nFunction=Hotkey_Show\n"
+                                "[ActiveSkins]\nCount=2000000000\n"
+                                "[ActiveSkins/Window1]\nSkin=Shadow4\nName=Calendar\n"
+                                "[ActiveSkins/Window2]\nSkin=Shadow4\nName=Todo List\n";
+
+/// The names of the calendars the log shows being read ("Calendar Handler: <name>" lines, debug level).
+std::vector<std::string> CalendarsRead(const std::string& log)
+{
+    static const std::regex HANDLER(R"(DEBUG: Calendar Handler: (.*))");
+    std::vector<std::string> names;
+    std::istringstream lines(log);
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_search(line, match, HANDLER)) names.push_back(match[1]);
+    return names;
+}
+
 std::string Octal(unsigned mode)
 {
     char text[8];
@@ -408,6 +431,51 @@ bool IsEmptyFolder(const wxString& folder)
     return std::filesystem::is_empty(folder.ToStdString(), error) && !error;
 }
 } // namespace
+
+TEST(Startup, HugeListCountsReadOnlyTheGroupsWritten)
+{
+    ProgramRun run;
+    WriteSettings(run, HUGE_COUNTS);
+    bool started = false;
+    const auto result = run.Run({"--debug"}, "", SIGTERM, &started);
+    ASSERT_TRUE(started) << run.Log().substr(0, 4000);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string log = run.Log();
+    EXPECT_EQ(CalendarsRead(log), (std::vector<std::string>{"Home", "Work"})) << log;
+    EXPECT_NE(log.find("System-wide hot keys are not available in this version (1 configured)."), std::string::npos)
+        << log;
+}
+
+TEST(Startup, SigtermDuringStartupEndsTheProgram)
+{
+    struct Case
+    {
+        const char* name;
+        std::string settings;
+        bool realDialogs;  ///< questions wait for a user who never answers
+        std::string until; ///< the log line after which SIGTERM comes
+    };
+    const Case cases[] = {
+        {"lists with huge counts", HUGE_COUNTS, false, "Debugging enabled"},
+        // The marker of a refresh that crashed after loading the skins: start-up asks what to do.
+        {"a question waits for the user", "[GlobalSettings]\nFirstRun=0\nRefreshStep=2\n", true, "waits for an answer"},
+    };
+    for (const Case& c : cases)
+    {
+        ProgramRun run;
+        if (c.realDialogs) run.UseRealDialogs();
+        WriteSettings(run, c.settings);
+        bool reached = false;
+        const auto result = run.Run({"--debug"}, "", SIGTERM, &reached, c.until);
+        EXPECT_TRUE(reached) << c.name << "\n" << run.Log().substr(0, 4000);
+        // A liveness check, not a measure of speed: the bound (30 s) is far beyond what ending needs.
+        EXPECT_FALSE(result.timedOut) << c.name;
+        EXPECT_TRUE(result.exited) << c.name << ": signal " << result.signal;
+        EXPECT_EQ(result.exitCode, 0) << c.name;
+        EXPECT_NE(run.Log().find("Sorvandine2 ended"), std::string::npos) << c.name << "\n" << run.Log();
+    }
+}
 
 TEST(Startup, APlantedLogLinkLeavesItsTargetUnchanged)
 {

@@ -1,5 +1,5 @@
-// Tests of the process layer: record files that never write through a planted name and the folder check
-// of the program's own folders.
+// Tests of the process layer: record files that never write through a planted name, the folder check of
+// the program's own folders, and the request to end set straight from SIGTERM and SIGINT.
 #include "platform/FileAccess.h"
 #include "platform/Process.h"
 #include "support/TestSupport.h"
@@ -11,7 +11,9 @@
 #include <string>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using ::Test::TempDir;
@@ -105,4 +107,36 @@ TEST(OwnFolder, TightensWhatOthersCanWriteAndReportsWhatItMayNotUse)
     TempDir dir;
     ::Test::WriteFile(dir / wxS("file"), "");
     EXPECT_EQ(Platform::SecureOwnFolder(dir / wxS("file")).state, Platform::FolderState::ABSENT);
+}
+
+namespace
+{
+volatile sig_atomic_t g_previousRuns = 0;
+void PreviousHandler(int) { g_previousRuns = g_previousRuns + 1; }
+} // namespace
+
+TEST(TerminationHandler, SetsTheRequestAtOnceAndStillRunsThePreviousHandler)
+{
+    for (int sig : {SIGTERM, SIGINT})
+    {
+        // In a child: the request to end, once set, stays set for the whole process.
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+        {
+            struct sigaction previous = {};
+            previous.sa_handler = PreviousHandler; // stands in for the toolkit's, which wakes its loop
+            sigaction(sig, &previous, nullptr);
+            Platform::InstallTerminationHandler();
+            Platform::InstallTerminationHandler(); // a second start-up in one process changes nothing
+            if (Platform::TerminationRequested()) _exit(10);
+            raise(sig);
+            if (!Platform::TerminationRequested()) _exit(11);
+            _exit(g_previousRuns == 1 ? 0 : 12);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "signal " << sig;
+    }
 }
