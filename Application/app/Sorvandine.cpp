@@ -13,6 +13,7 @@
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
 #include "platform/FileAccess.h"
+#include "platform/NativeDialogs.h"
 #include "platform/Process.h"
 #include "skin/SkinManager.h"
 #include "windows/WindowSet.h"
@@ -97,6 +98,7 @@ void OnTerminateSignal(int)
     // request once the question returns and stops).
     Platform::RequestTermination();
     CDialogMessage::CloseAll();
+    Platform::CloseNativeModalDialogs();
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
     if (wxTheApp) wxTheApp->ExitMainLoop();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -453,18 +454,30 @@ TEST(Startup, SigtermDuringStartupEndsTheProgram)
     {
         const char* name;
         std::string settings;
-        bool realDialogs;  ///< questions wait for a user who never answers
-        std::string until; ///< the log line after which SIGTERM comes
+        std::function<void(ProgramRun&)> prepare; ///< what else the run needs (may be empty)
+        std::string until;                        ///< the log line after which SIGTERM comes
     };
+    // Questions wait for a user who never answers: the real dialogs, no scripted answers.
+    const auto realDialogs = [](ProgramRun& run) { run.UseRealDialogs(); };
     const Case cases[] = {
-        {"lists with huge counts", HUGE_COUNTS, false, "Debugging enabled"},
-        // The marker of a refresh that crashed after loading the skins: start-up asks what to do.
-        {"a question waits for the user", "[GlobalSettings]\nFirstRun=0\nRefreshStep=2\n", true, "waits for an answer"},
+        {"lists with huge counts", HUGE_COUNTS, nullptr, "Debugging enabled"},
+        // The marker of a refresh that crashed after loading the skins: start-up asks what to do (the
+        // program's own box).
+        {"a question waits for the user", "[GlobalSettings]\nFirstRun=0\nRefreshStep=2\n", realDialogs,
+         "waits for an answer"},
+        // A missing dialog layout: start-up reports it in the toolkit's box before it ends.
+        {"a toolkit box waits for the user", "",
+         [](ProgramRun& run)
+         {
+             run.UseRealDialogs();
+             wxRemoveFile(run.Program() + wxS("resources/about.xrs"));
+         },
+         "waits for an answer"},
     };
     for (const Case& c : cases)
     {
         ProgramRun run;
-        if (c.realDialogs) run.UseRealDialogs();
+        if (c.prepare) c.prepare(run);
         WriteSettings(run, c.settings);
         bool reached = false;
         const auto result = run.Run({"--debug"}, "", SIGTERM, &reached, c.until);
