@@ -10,6 +10,7 @@
 #include "app/LuaApi.h"
 #include "data/PluginManager.h"
 #include "dialogs/DialogMessage.h"
+#include "platform/Process.h"
 #include "skin/Skin.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
@@ -72,6 +73,7 @@ void CSorvandine::ReloadCalendars()
     if (!m_Config || !m_ComponentStore) return;
     for (const wxString& id : m_Config->CalendarIds)
     {
+        if (Platform::TerminationRequested()) break; // what was read is still committed below
         LogDebug(wxS("Calendar Handler: %s"), id);
         CCalendarHandler* handler = m_ComponentStore->GetCalendar(id);
         if (handler && handler->enabled && (m_PluginManager->GetCalendarFlags(handler) & PluginSupportFlags::READ))
@@ -101,6 +103,14 @@ bool CSorvandine::Refresh()
     m_ControlWindow->ClearEventHandlers();
     m_ComponentStore->Clear(wxEmptyString, true);
     m_PluginManager->ScanPlugins();
+    // A request to end stops the refresh between its steps. Once the crash marker is set, a stop on
+    // request clears it: nothing crashed, and the next start must not ask about it.
+    if (StopRequested()) return false;
+    const auto stopWithMarker = []
+    {
+        CConfig::SetRefreshStep(REFRESH_DONE);
+        return false;
+    };
 
     const int marker = CConfig::GetRefreshStep();
     if (marker == REFRESH_SKINS_LOADED)
@@ -113,6 +123,7 @@ bool CSorvandine::Refresh()
                             "settings and try again?"));
         if (dialog.ShowModal() == wxID_YES) CConfig::ResetSettings();
     }
+    if (StopRequested()) return false;
 
     m_Locale.reset(); // the old locale restores the C library's before the new one is set up
     m_Locale = std::make_unique<wxLocale>();
@@ -123,6 +134,7 @@ bool CSorvandine::Refresh()
     m_Locale->AddCatalog(wxS("sorvandine2"));
 
     m_Config->ReadSettings();
+    if (StopRequested()) return false;
 
     if (!m_SkinManager->ScanSkins())
     {
@@ -137,6 +149,7 @@ bool CSorvandine::Refresh()
                                  _("Sorvandine was not able to load the selected skin. Do you want to use the "
                                    "default skin instead?")) == wxID_YES)
         SetDefaults(true);
+    if (StopRequested()) return false;
 
     CConfig::SetRefreshStep(REFRESH_LOADING_SKINS);
     CWindowSet* windows = m_SkinManager->LoadSkins(m_Config->GetActiveWindowList());
@@ -149,6 +162,7 @@ bool CSorvandine::Refresh()
     }
     CConfig::SetRefreshStep(REFRESH_SKINS_LOADED);
     SetWindowSet(windows);
+    if (StopRequested()) return stopWithMarker();
 
     wxPropertyGrid::SetBoolChoices(_("Yes"), _("No"));
     const wxDateTime now = CUtil::Now();
@@ -175,6 +189,7 @@ bool CSorvandine::Refresh()
     CConfig::DumpSettings(m_SettingsPath);
 
     ReloadCalendars();
+    if (StopRequested()) return stopWithMarker();
 
     if (m_LuaState)
     {
@@ -191,6 +206,7 @@ bool CSorvandine::Refresh()
         }
         Lua_DumpGlobals(L);
     }
+    if (StopRequested()) return stopWithMarker();
 
     m_ControlWindow->RegisterHotkeys();
     Redraw(true);

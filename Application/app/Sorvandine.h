@@ -39,6 +39,7 @@ public:
     ~CSorvandine() override;
 
     bool OnInit() override;
+    int OnRun() override;
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
@@ -127,6 +128,9 @@ private:
     bool Startup();
     /// Shut-down in its fixed order; safe to run after a start-up that stopped half-way, and twice.
     void Shutdown();
+    /// True once the program was asked to end (SIGTERM, SIGINT): start-up and refresh stop between their
+    /// steps then. Logs that it stops, once.
+    bool StopRequested();
     // What the store tells the windows and the settings.
     void AlarmsChanged() override;
     void ItemsDeleted(const wxArrayString& uids) override;
@@ -163,6 +167,7 @@ private:
     bool m_Refreshing = false;
     /// Calendars whose missing plug-in the user has been told about in this session.
     wxArrayString m_MissingPluginReported;
+    bool m_StopLogged = false;
     std::unique_ptr<wxLocale> m_Locale;
     std::unique_ptr<wxHtmlHelpController> m_HelpController;
     std::unique_ptr<CIPCServer> m_IPCServer;

@@ -1,11 +1,13 @@
 // Application core: the log file writer, the level mask and the toolkit's log and assert routing.
 #include "core/Log.h"
+#include "platform/Process.h"
 
 #include <wx/log.h>
 #include <wx/time.h>
 #include <wx/debug.h>
 
 #include <atomic>
+#include <cerrno>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -110,6 +112,24 @@ void SetLogFile(FILE* file)
     std::lock_guard<std::mutex> guard(LogLock());
     g_logFile = file;
     g_logFileSet = true;
+}
+
+FILE* OpenLogFile(const wxString& path, wxString* reason)
+{
+    FILE* file = Platform::OpenRecordStream(path);
+    if (!file && reason)
+    {
+        const int error = errno;
+        if (error == ELOOP)
+            *reason = wxS("it is a symbolic link");
+        else if (error == ENXIO)
+            *reason = wxS("it is a named pipe");
+        else if (error == EPERM)
+            *reason = wxS("it is not a plain file of this user");
+        else
+            *reason = wxSysErrorMsgStr(error);
+    }
+    return file;
 }
 
 bool IsLogOpen()

@@ -31,6 +31,10 @@ void LogTime(int mask, const wxString& label, const wxDateTime& when, bool utc);
 /// the log file leaves). Taking it away happens under the lock, so lines from other threads written
 /// afterwards are dropped, never written to a closed file.
 void SetLogFile(FILE* file);
+/// Opens the log file at path for writing from its start, for SetLogFile. A link at that name is never
+/// followed and a file that is not a plain file of this user is never written (Platform::OpenRecordFile).
+/// Null on failure, with the reason in reason.
+FILE* OpenLogFile(const wxString& path, wxString* reason);
 /// Whether a log file is set.
 bool IsLogOpen();
 

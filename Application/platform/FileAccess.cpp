@@ -1,5 +1,6 @@
-// Platform layer: exclusive creation of small private files, committed writes, and the pieces of a
-// safe replacing save: links resolved, file stamps, writer locks, working copies.
+// Platform layer: exclusive creation of small private files, committed writes, the pieces of a safe
+// replacing save (links resolved, file stamps, writer locks, working copies) and the check of the
+// program's own folders.
 #include "platform/FileAccess.h"
 #include "platform/SystemRandom.h"
 
@@ -115,6 +116,39 @@ bool WriteFileCommitted(const wxString& path, const void* data, size_t size)
     if (ok && fsync(fileno(file)) != 0) ok = false;
     if (fclose(file) != 0) ok = false;
     return ok;
+}
+
+FolderCheck SecureOwnFolder(const wxString& folder)
+{
+    FolderCheck check;
+    // Checked and tightened through one descriptor: the folder judged is the folder changed.
+    const int fd = open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        check.error = errno;
+        check.state = errno == ENOENT || errno == ENOTDIR ? FolderState::ABSENT : FolderState::FAILED;
+        return check;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+    {
+        check.error = errno;
+        close(fd);
+        return check;
+    }
+    check.mode = info.st_mode & 07777;
+    if (info.st_uid != geteuid())
+        check.state = FolderState::FOREIGN;
+    else if (!(info.st_mode & (S_IWGRP | S_IWOTH)))
+        check.state = FolderState::PRIVATE;
+    else if ((info.st_mode & S_ISVTX) && (info.st_mode & S_IWOTH))
+        check.state = FolderState::SHARED;
+    else if (fchmod(fd, 0700) == 0)
+        check.state = FolderState::TIGHTENED;
+    else
+        check.error = errno;
+    close(fd);
+    return check;
 }
 
 wxString ErrorText(int error)

@@ -146,4 +146,27 @@ private:
     FileStamp m_Stamp;
     bool m_Placed = false;
 };
+
+enum class FolderState
+{
+    PRIVATE,   ///< the user's, and nobody else can write to it: used as it is
+    TIGHTENED, ///< the user's, but group or others could write to it: its mode is now 0700
+    ABSENT,    ///< no folder at that path (nothing there to check: writes into it fail)
+    FOREIGN,   ///< another user's folder
+    SHARED,    ///< the user's, but meant for everyone (writable by others, sticky, like /tmp): left as it is
+    FAILED,    ///< it could not be checked or tightened
+};
+
+struct FolderCheck
+{
+    FolderState state = FolderState::FAILED;
+    unsigned mode = 0; ///< the permission bits found
+    int error = 0;     ///< errno of FAILED
+};
+
+/// Checks a folder the program keeps its own files in (settings, log, crash record): it must belong to
+/// the user running the program, and nobody else may write to it, or a planted link could turn one of
+/// its writes on another file. One of the user's that group or others can write to is tightened to 0700.
+/// A link to a folder is judged by the folder it leads to.
+FolderCheck SecureOwnFolder(const wxString& folder);
 } // namespace Platform
