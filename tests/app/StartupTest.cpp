@@ -493,6 +493,14 @@ TEST(Startup, SigtermDuringStartupEndsTheProgram)
              wxRemoveFile(run.Program() + wxS("resources/about.xrs"));
          },
          "waits for an answer"},
+        // A script of the scripts folder that never returns from its load (its time budget is far away).
+        {"a script loops for ever at load", "",
+         [](ProgramRun& run)
+         {
+             ::Test::WriteFile(run.Program() + wxS("scripts/loop.lua"),
+                               "Sorvandine_Log('looping for ever')\nwhile true do end\n");
+         },
+         "looping for ever"},
     };
     for (const Case& c : cases)
     {
