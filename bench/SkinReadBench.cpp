@@ -1,12 +1,16 @@
 // Benchmarks of reading a skin description (CSkinXML::Read): a generated skin of the default skin's
 // size (three windows of items, about sixty elements, colours, variables, a category and an include),
-// as a folder and as an archive, and the shipped default skin as it stands in the program folder.
+// as a folder and as an archive, and the shipped default skin as it stands in the program folder; and
+// of loading the shipped default skin as a refresh does (description, elements, colours, categories)
+// with the first use of every picture it has.
 #include "skin/SkinXML.h"
+#include "skin/Element.h"
 #include "core/Log.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
@@ -122,11 +126,51 @@ void BM_ReadShippedDefaultSkin(benchmark::State& state)
     ReadSkin(state, wxS(SORVANDINE_PROGRAM_DIR "/skins/Shadow4/skin.xml"), false);
 }
 BENCHMARK(BM_ReadShippedDefaultSkin)->Unit(benchmark::kMicrosecond);
+
+/// Every frame of every bitmap and bitmap font of the skin, loaded (decoded, adjusted, cut) on first use;
+/// the number of frames that hold a picture.
+int UseEveryPicture(CSkinXML& skin)
+{
+    int pictures = 0;
+    for (const wxXmlNode* node : skin.GetElementNodes())
+    {
+        auto* bitmap = dynamic_cast<CElementBitmap*>(skin.GetElement(skin.GetAttribute(node, wxS("id"), wxS(""))));
+        if (!bitmap) continue;
+        // A single picture is frame 0; the frames of a strip are 1 to N.
+        const int count = bitmap->GetFrameCount();
+        for (int frame = count > 1 ? 1 : 0; frame <= (count > 1 ? count : 0); ++frame)
+            if (bitmap->GetImage(frame)) ++pictures;
+    }
+    return pictures;
+}
+
+/// The default skin loaded as a refresh loads it, and every picture of it used once.
+void BM_LoadShippedDefaultSkinAndItsPictures(benchmark::State& state)
+{
+    const wxString file = wxS(SORVANDINE_PROGRAM_DIR "/skins/Shadow4/skin.xml");
+    int pictures = 0;
+    for (auto _ : state)
+    {
+        CSkinXML skin(file, wxS("Shadow4"), false);
+        if (!skin.Read(false) || !skin.ReadElements())
+        {
+            state.SkipWithError("the skin does not read");
+            break;
+        }
+        skin.ReadColors();
+        skin.ReadCategories();
+        pictures = UseEveryPicture(skin);
+        benchmark::DoNotOptimize(pictures);
+    }
+    state.counters["pictures"] = pictures;
+}
+BENCHMARK(BM_LoadShippedDefaultSkinAndItsPictures)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
     wxInitializer toolkit;
+    wxInitAllImageHandlers();
     SetLogFile(nullptr); // lines are formatted as in the program, then dropped
     // Variable lookups ask the settings: an in-memory settings object, never the user's file.
     delete wxConfigBase::Set(new wxFileConfig(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, 0));

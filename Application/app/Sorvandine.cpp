@@ -28,7 +28,6 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/fileconf.h>
-#include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -403,8 +402,7 @@ bool CSorvandine::Startup()
 
     // 13. Archives (skin archives by their own handler, which reads escaped entry names), layout and
     // image handlers.
-    CSkinArchiveFSHandler::Register();
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    CSkinArchiveFSHandler::InstallFileSystemHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     wxInitAllImageHandlers();
 

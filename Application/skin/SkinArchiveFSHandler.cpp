@@ -1,6 +1,7 @@
 // Skin model: reading files inside skin archives through the virtual file system.
 #include "skin/SkinArchiveFSHandler.h"
 
+#include <wx/fs_arc.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -43,6 +44,17 @@ wxString Unescape(const wxString& text)
     }
     return plain;
 }
+
+/// The toolkit's archive handler, kept away from the entries of skin archives.
+class ToolkitArchiveFSHandler : public wxArchiveFSHandler
+{
+public:
+    bool CanOpen(const wxString& location) override
+    {
+        wxString archive, entry;
+        return !Split(location, archive, entry) && wxArchiveFSHandler::CanOpen(location);
+    }
+};
 } // namespace
 
 CSkinArchiveFSHandler::CSkinArchiveFSHandler() { ++g_handlers; }
@@ -52,6 +64,12 @@ CSkinArchiveFSHandler::~CSkinArchiveFSHandler() { --g_handlers; }
 void CSkinArchiveFSHandler::Register()
 {
     if (g_handlers == 0) wxFileSystem::AddHandler(new CSkinArchiveFSHandler);
+}
+
+void CSkinArchiveFSHandler::InstallFileSystemHandlers()
+{
+    wxFileSystem::AddHandler(new ToolkitArchiveFSHandler);
+    wxFileSystem::AddHandler(new CSkinArchiveFSHandler);
 }
 
 bool CSkinArchiveFSHandler::CanOpen(const wxString& location)

@@ -19,4 +19,9 @@ public:
 
     /// Adds one to the file system's handlers unless one is there already.
     static void Register();
+    /// What start-up installs: the toolkit's archive handler for every archive but skin archives (the
+    /// resource archive, other zip files), and one of these for skin archives. The file system asks
+    /// every handler that can open a location until one opens it, and the toolkit's handler would take
+    /// an escaped entry name literally ("a%23.png" for "a#.png"): so it never gets a skin archive's entry.
+    static void InstallFileSystemHandlers();
 };

@@ -97,6 +97,31 @@ CSkin* CSkinManager::CreateSkin(const wxString& path, const wxString& name)
     return nullptr;
 }
 
+CSkin* CSkinManager::LoadSkin(const wxString& name) const
+{
+    std::unique_ptr<CSkin> skin;
+    const int index = m_SkinNames.Index(name, true);
+    if (index != wxNOT_FOUND) skin.reset(CreateSkin(m_SkinPaths[index], name));
+    if (skin && !skin->Read(false))
+    {
+        LogError(wxS("Loading of skin \"%s\" failed."), name);
+        skin.reset();
+    }
+    if (skin && !skin->ReadElements())
+    {
+        LogError(wxS("Reading elements of skin \"%s\" failed."), name);
+        skin.reset();
+    }
+    if (!skin)
+    {
+        LogError(wxS("Initalization of skin \"%s\" failed."), name);
+        return nullptr;
+    }
+    skin->ReadColors(); // a skin without colours is still a skin
+    LogDebug(wxS("Skin \"%s\" read ok."), name);
+    return skin.release();
+}
+
 CSkinInfo* CSkinManager::GetSkinInfo(const wxString& skinName)
 {
     LogDebug(wxS("Info for skin: %s"), skinName);

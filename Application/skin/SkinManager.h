@@ -36,6 +36,11 @@ public:
     /// description does not load (warned). INI skins are not built yet (null).
     CSkinInfo* GetSkinInfo(const wxString& skinName);
 
+    /// A new skin of that installed name, read for use (caller deletes): its description, then its
+    /// elements, then its colours. Null when the name is not installed, no skin object can be made for
+    /// it, or the description or elements do not read; the reason and "Initalization of skin" are logged.
+    CSkin* LoadSkin(const wxString& name) const;
+
     /// A new skin object for the file (caller deletes), not read yet: a ".zvskin" archive or a folder
     /// skin's "skin.xml" (endings compared ignoring case) give the skin.xml reader; anything else null.
     /// The INI skin converter is not built yet (null).

@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+class CElement;
+class CElementBitmap;
+class CColor;
 class wxFSFile;
 
 /// Nodes of the skin's document in walk order; the document owns them.
@@ -36,6 +39,16 @@ public:
     CSkinInfo* GetInfo() override;
     /// The languages the skin names, in document order (may be empty); owned by the skin.
     const wxArrayString* GetLanguages() const override;
+    /// Creates the drawing elements of the element nodes in order and adds each without replacing: of
+    /// two elements of one name the first stays (the second is logged). Nodes of other names are passed
+    /// over. Font sizes are scaled by the skin's FontScale setting. Always true.
+    bool ReadElements() override;
+    /// Creates the named colours of the colour nodes in order; a later colour replaces an earlier one
+    /// of the same name. Nodes not named "color" are passed over. Always true.
+    bool ReadColors() override;
+    /// Adds the appearance layers of every category node to the skin's categories under the node's
+    /// "id"; a category without a usable layer adds nothing.
+    void ReadCategories() override;
     /// Runs the source text of every script the skin lists, in order, in L; a script that does not
     /// open, does not compile (a precompiled chunk never does) or fails when run is logged and the next
     /// one runs. The scripts see the state's standard library.
@@ -50,6 +63,13 @@ public:
     void ExpandVariables(wxString& text) const;
     /// The first direct child element whose name equals name ignoring case, or null.
     static wxXmlNode* FindChild(const wxXmlNode* node, const wxString& name);
+
+    /// New layers (the caller takes them over) from the children of node named "appearance", in
+    /// document order; one without an "element" is skipped with a warning.
+    CAppearanceArray ReadAppearances(const wxXmlNode* node) const;
+    /// Applies the node's "opacity" (unless written empty) and its non-empty "hue", "saturation",
+    /// "value", "brightness" and "contrast" to the bitmap; what the node leaves out keeps its value.
+    void ReadBitmapEffects(CElementBitmap* bitmap, const wxXmlNode* node) const;
 
     /// Where a file of the skin lies for the toolkit's virtual file system. relativePath is relative to
     /// the skin's root ("/" or "\\" separated); an absolute path, a drive or scheme prefix, or a ".." that
@@ -109,6 +129,10 @@ private:
     /// success resolved is the file's skin-relative path.
     bool ReadInclude(wxXmlNode* node, wxString& resolved);
     bool RegisterWindow(wxXmlNode* node);
+    /// A new element for an element node (caller owns), or null for a node of another name.
+    std::unique_ptr<CElement> CreateElement(const wxXmlNode* node, int fontScale) const;
+    /// A new colour for a "color" node (caller owns).
+    std::unique_ptr<CColor> CreateColor(const wxXmlNode* node) const;
     void ReadVariables(const wxXmlNode* node);
     void ReadThemes(const wxXmlNode* node);
     void ReadLanguages(const wxXmlNode* node);

@@ -13,7 +13,8 @@
 CWindowSet* CSkinManager::LoadSkins(const CActiveWindowArray& windows)
 {
     // Not built yet: the fallback to a usable skin and the windows themselves. The skins the active
-    // windows name are read (once each), so their scripts and variables are there.
+    // windows name are read (once each) with their elements and colours, so their scripts, variables
+    // and elements are there.
     SORVANDINE_NOT_BUILT_YET();
     auto* set = new CWindowSet;
     std::set<wxString> failed;
@@ -22,21 +23,12 @@ CWindowSet* CSkinManager::LoadSkins(const CActiveWindowArray& windows)
         if (!window) continue;
         const wxString& name = window->skin;
         if (set->Skins.count(name) || failed.count(name)) continue;
-        std::unique_ptr<CSkin> skin;
-        const int index = m_SkinNames.Index(name, true);
-        if (index != wxNOT_FOUND) skin.reset(CreateSkin(m_SkinPaths[index], name));
-        if (skin && !skin->Read(false))
-        {
-            LogError(wxS("Loading of skin \"%s\" failed."), name);
-            skin.reset();
-        }
+        std::unique_ptr<CSkin> skin(LoadSkin(name));
         if (!skin)
         {
-            LogError(wxS("Initalization of skin \"%s\" failed."), name);
             failed.insert(name);
             continue;
         }
-        LogDebug(wxS("Skin \"%s\" read ok."), name);
         set->Skins[name] = std::move(skin);
     }
     return set;

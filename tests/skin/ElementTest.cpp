@@ -13,7 +13,7 @@ using namespace SkinTest;
 
 namespace
 {
-class Elements : public SkinFixture
+class Elements : public SkinModelTest
 {
 protected:
     PictureDir dir;

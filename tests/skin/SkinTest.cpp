@@ -18,7 +18,7 @@ using namespace SkinTest;
 
 namespace
 {
-class Skins : public SkinFixture
+class Skins : public SkinModelTest
 {
 protected:
     CSkin skin{wxS("Shadow")};

@@ -6,12 +6,12 @@
 #include "core/Config.h"
 #include "core/Log.h"
 #include "core/Util.h"
+#include "skin/SkinArchiveFSHandler.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
-#include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -22,14 +22,14 @@
 
 namespace SkinTest
 {
-/// The image handlers and the archive file system, as the program's start-up installs them.
+/// The image handlers and the archive file systems, as the program's start-up installs them.
 inline void InstallToolkitHandlers()
 {
     static bool installed = false;
     if (installed) return;
     installed = true;
     wxInitAllImageHandlers();
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    CSkinArchiveFSHandler::InstallFileSystemHandlers();
 }
 
 struct Px
@@ -161,9 +161,9 @@ private:
 };
 
 /// Every test of the skin model has the image handlers and the archive file system.
-class SkinFixture : public ::testing::Test
+class SkinModelTest : public ::testing::Test
 {
 protected:
-    SkinFixture() { InstallToolkitHandlers(); }
+    SkinModelTest() { InstallToolkitHandlers(); }
 };
 } // namespace SkinTest

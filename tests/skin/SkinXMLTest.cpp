@@ -1,6 +1,7 @@
 // Tests of the skin.xml reader on skins built by the test, each as a folder and as an archive: reading
 // and its failures, includes (order, depth, cycles, escapes), windows, variables and their expansion,
 // file locations, add-ons, the skin's description, scripts, and the toolkit's log kept off the screen.
+#include "skin/SkinTestSupport.h"
 #include "skin/SkinXMLTestSupport.h"
 
 #include "core/CoreTestSupport.h"
@@ -457,6 +458,9 @@ TEST(SkinXMLFiles, LocationsTable)
 
 TEST(SkinXMLFiles, FilesWithEscapedNamesOpenInPlace)
 {
+    // With the toolkit's own archive handler installed as start-up installs it: an escaped entry name
+    // must never be taken literally ("b#.txt" is not the entry "b%23.txt").
+    SkinTest::InstallToolkitHandlers();
     for (const Kind kind : KINDS)
     {
         SkinFixture skin(kind, {{"skin.xml", SkinXml("")},
