@@ -135,9 +135,16 @@ int Lua_DeleteComponent(lua_State* L)
     const ComponentEntry* entry = FindCommitted("DeleteComponent", uid, wxS("The component doesn't exist."));
     if (!entry) return 0;
     CComponentStore* store = Store();
-    wxArrayPtrVoid calendars = entry->calendars;
-    if (CCalendarHandler* calendar = calendarId.empty() ? nullptr : store->GetCalendar(calendarId))
+    wxArrayPtrVoid calendars = entry->calendars; // no id: every calendar of the item
+    if (!calendarId.empty())
     {
+        // A mistyped id deletes nothing rather than the item from every calendar.
+        CCalendarHandler* calendar = store->GetCalendar(calendarId);
+        if (!calendar)
+        {
+            Warn("DeleteComponent", wxS("Unable to find the calendar: %s"), calendarId);
+            return 0;
+        }
         calendars.Clear();
         calendars.Add(calendar);
     }

@@ -41,6 +41,7 @@ void TakeOver(ComponentEntry* existing, ComponentEntry* incoming)
     existing->alarmTarget = incoming->alarmTarget;
     existing->firstDaySlot = incoming->firstDaySlot;
     existing->lastDaySlot = incoming->lastDaySlot;
+    existing->daySlotsQueued = incoming->daySlotsQueued;
     existing->withoutAlarm = incoming->withoutAlarm;
     existing->ComponentChanged();
 }
@@ -149,7 +150,10 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
     if (!(mode & (MODE_DELETE | MODE_MOVE)))
     {
         if (icalcomponent_isa(comp) == ICAL_VEVENT_COMPONENT)
+        {
             GetDayRange(comp, entry->firstDaySlot, entry->lastDaySlot);
+            entry->daySlotsQueued = true;
+        }
         entry->withoutAlarm = !icalcomponent_get_first_component(comp, ICAL_VALARM_COMPONENT);
     }
 
@@ -249,6 +253,12 @@ void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endS
         return;
     }
     const Recurrence::LocalTime startTime = Recurrence::ToLocal(CUtil::IcalToDateTime(start));
+    if (!startTime.IsValid())
+    {
+        // Month 13, 30 February, hour 99, year 0: a date no calendar has is on no day.
+        startSlot = endSlot = NO_DAY_SLOT;
+        return;
+    }
     startSlot = DaySlotOf(startTime);
     if (icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY))
     {
@@ -259,7 +269,10 @@ void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endS
     endSlot = startSlot;
     if (!icaltime_is_null_time(end))
     {
-        const Recurrence::LocalTime endTime = Recurrence::ToLocal(CUtil::IcalToDateTime(end));
+        // An invalid end, or one before the start, leaves the start's day alone; a huge DURATION ends on
+        // the last day there is.
+        const Recurrence::LocalTime endTime = Recurrence::ToLocalClamped(CUtil::IcalToDateTime(end));
+        if (!endTime.IsValid() || endTime < startTime) return;
         endSlot = DaySlotOf(endTime);
         // A slot stands for its day in every year, so an event of a year or more belongs in all of them.
         if (endTime.day - startTime.day >= DAY_SLOTS - 1) endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
@@ -282,14 +295,16 @@ const ComponentEntry* CComponentStore::FindPending(const wxString& uid)
 void CComponentStore::IndexEntry(ComponentEntry* entry)
 {
     // Day slots worked out when the entry was queued stand for an event.
-    const bool queuedSlots = entry->firstDaySlot >= 0;
+    const bool queuedSlots = entry->daySlotsQueued;
     switch (queuedSlots ? ICAL_VEVENT_COMPONENT : icalcomponent_isa(entry->component))
     {
     case ICAL_VEVENT_COMPONENT:
     {
         int slot = entry->firstDaySlot, last = entry->lastDaySlot;
         if (!queuedSlots) GetDayRange(entry->component, slot, last);
-        entry->firstDaySlot = entry->lastDaySlot = -1;
+        entry->firstDaySlot = entry->lastDaySlot = NO_DAY_SLOT;
+        entry->daySlotsQueued = false;
+        if (slot == NO_DAY_SLOT) break;
         for (;; slot = (slot + 1) % DAY_SLOTS)
         {
             m_DayIndex[slot].push_back(entry);

@@ -96,10 +96,11 @@ struct ComponentEntry
     wxDateTime alarmTarget;    ///< start (or due) of the occurrence the alarm belongs to
     wxDateTime lastOccurrence; ///< occurrence found by the latest day test; invalid without RRULE
     /// While pending: what the commit needs of the component, read when it was queued, while its
-    /// properties were at hand. The day-index slots of an event (GetDayRange; -1 for other items),
-    /// and whether the component has no VALARM (its alarm fields then stay as they are). Reset by the
-    /// commit.
+    /// properties were at hand. The day-index slots of an event (GetDayRange; daySlotsQueued is false
+    /// for other items), and whether the component has no VALARM (its alarm fields then stay as they
+    /// are). Reset by the commit.
     int firstDaySlot = -1, lastDaySlot = -1;
+    bool daySlotsQueued = false;
     bool withoutAlarm = false;
 
     /// Dates, rule and sort key of the component, worked out on first use and kept until the component
@@ -148,6 +149,8 @@ public:
     using CalendarMap = std::unordered_map<wxString, std::unique_ptr<CCalendarHandler>>;
     using DaySlot = std::vector<ComponentEntry*>;
     static constexpr int DAY_SLOTS = 366;
+    /// The slot of an event whose date is not a valid one: it is in no slot.
+    static constexpr int NO_DAY_SLOT = -1;
 
     CComponentStore();
     /// Deletes every entry, component and calendar handler (which stops the plug-ins' threads).
@@ -172,6 +175,8 @@ public:
     void AddCalendar(const wxString& calendarId, CCalendarHandler* handler);
     /// Day-index slots of an event: from the local day of the year of DTSTART to that of its end
     /// (minus 1 each), wrapping from 365 to 0; all 366 for a series or an event of a year or more.
+    /// An end that is not a valid date or lies before the start counts as the start; a start that is
+    /// not a valid date (or lies outside the years 1 to 9999) gives NO_DAY_SLOT for both.
     static void GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot);
 
     /// The committed entries (walked in the map's order by the alarm window, manager and scripts).

@@ -93,7 +93,8 @@ bool OccursOnDay(const EntrySchedule& s, icalcomponent* item, const Day& day, We
         return false;
     }
     // An all-day series lasts whole calendar days; any other lasts exactly as long as its first time.
-    occurrenceEnd = s.dateOnly ? clock.ToInstant(AddDays(found, s.durationDays)) : occurrenceStart + s.durationMs;
+    occurrenceEnd =
+        s.dateOnly ? clock.ToInstant(AddDaysClamped(found, s.durationDays)) : occurrenceStart + s.durationMs;
     if (s.IsExcludedDay(found.day)) return false;
     return occurrenceEnd != INVALID_INSTANT && occurrenceStart < day.end &&
            (day.start < occurrenceEnd || day.start == occurrenceStart);
@@ -113,15 +114,24 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
     {
         const wxDateTime start = CUtil::IcalToDateTime(first);
         const wxDateTime endTime = icaltime_is_null_time(end) ? start : CUtil::IcalToDateTime(end);
-        out.hasDate = start.IsValid();
         out.dateOnly = first.is_date != 0;
         out.start = ToLocal(start);
-        if (out.start.IsValid()) out.startDate = CivilDate::Of(out.start.day);
+        // A start that is no valid date (month 13, year 0) is on no day.
+        out.hasDate = out.start.IsValid();
+        if (out.hasDate) out.startDate = CivilDate::Of(out.start.day);
         out.startInstant = InstantOf(start);
         if (out.hasDate && endTime.IsValid())
         {
-            out.durationMs = InstantOf(endTime) - out.startInstant;
-            out.durationDays = ToLocal(endTime).day - out.start.day;
+            // An end beyond the years there are (a huge DURATION) is clamped to their first or last moment.
+            LocalTime endLocal = ToLocal(endTime);
+            int64_t endInstant = InstantOf(endTime);
+            if (!endLocal.IsValid())
+            {
+                endLocal = ToLocalClamped(endTime);
+                endInstant = InstantOf(ToDateTime(endLocal));
+            }
+            out.durationMs = endInstant - out.startInstant;
+            out.durationDays = endLocal.day - out.start.day;
         }
     }
 

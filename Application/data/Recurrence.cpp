@@ -30,6 +30,9 @@ LocalTime Make(int64_t day, int ms)
 }
 
 LocalTime Invalid() { return LocalTime(); }
+/// The first and the last moment handled, where spans beyond them are clamped.
+LocalTime FirstMoment() { return LocalTime{FIRST_DAY, 0}; }
+LocalTime LastMoment() { return LocalTime{LAST_DAY, static_cast<int>(MS_PER_DAY - 1)}; }
 
 bool IsWeekend(WeekendMask weekend, int weekday) { return (weekend >> weekday) & 1u; }
 } // namespace
@@ -84,8 +87,25 @@ LocalTime ToLocal(const wxDateTime& when)
             return Make(DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
                         ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + static_cast<int>(ms % 1000));
     }
+    // An instant more than a day (any zone's offset) outside the years handled is not broken down at
+    // all: the toolkit's fields cannot hold such dates (a huge DURATION reaches millions of years).
+    if (ms / MS_PER_DAY < FIRST_DAY - 1 || ms / MS_PER_DAY > LAST_DAY + 1) return Invalid();
     const wxDateTime::Tm tm = when.GetTm(wxDateTime::Local);
     return Make(DaysFromCivil(tm.year, tm.mon + 1, tm.mday), ((tm.hour * 60 + tm.min) * 60 + tm.sec) * 1000 + tm.msec);
+}
+
+LocalTime ToLocalClamped(const wxDateTime& when)
+{
+    const LocalTime local = ToLocal(when);
+    if (local.IsValid() || !when.IsValid()) return local;
+    return when.GetValue() < 0 ? FirstMoment() : LastMoment();
+}
+
+LocalTime AddDaysClamped(LocalTime t, int64_t days)
+{
+    if (!t.IsValid()) return t;
+    const int64_t day = t.day + days;
+    return day < FIRST_DAY ? FirstMoment() : day > LAST_DAY ? LastMoment() : Make(day, t.ms);
 }
 
 wxDateTime ToDateTime(const LocalTime& local)

@@ -60,13 +60,19 @@ struct LocalTime
     friend bool operator!=(const LocalTime& a, const LocalTime& b) { return !(a == b); }
 };
 
-/// The local wall-clock reading of an instant; invalid for an invalid date.
+/// The local wall-clock reading of an instant; invalid for an invalid date and for one outside the
+/// years 1 to 9999.
 LocalTime ToLocal(const wxDateTime& when);
+/// ToLocal for the end of an item: an instant beyond those years (a huge DURATION) reads as the first
+/// or the last moment the engine handles, so that no span reaches further; invalid for an invalid date.
+LocalTime ToLocalClamped(const wxDateTime& when);
 /// The instant of a local wall-clock time (a time in a daylight-saving gap moves forward, as the
 /// toolkit does); invalid for an invalid time.
 wxDateTime ToDateTime(const LocalTime& local);
 
 LocalTime AddDays(LocalTime t, int days);
+/// AddDays that stops at the first or the last moment the engine handles instead of giving up.
+LocalTime AddDaysClamped(LocalTime t, int64_t days);
 /// Calendar months; the day of the month is capped at the new month's last day.
 LocalTime AddMonths(LocalTime t, int months);
 /// Calendar years; 29 February becomes 28 February in other years.

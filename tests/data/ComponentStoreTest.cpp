@@ -265,6 +265,117 @@ TEST_F(ComponentStoreTest, DayRangeCoversTheDaysOfTheEvent)
     }
 }
 
+TEST_F(ComponentStoreTest, InvalidDatesGetNoDaySlotAndHugeDurationsAreClamped)
+{
+    // Each item is committed with an alarm and looked for on a few days; none of it may misbehave.
+    ScopedNow now(Local(2024, 3, 1, 8));
+    struct Case
+    {
+        const char* name;
+        const char* kind;
+        std::string lines;
+        int slots; ///< day slots holding an event
+        std::vector<wxDateTime> shownOn, notShownOn;
+        const char* alarm;
+    };
+    const std::vector<Case> cases = {
+        {"month 13",
+         "VEVENT",
+         "DTSTART:20241301T100000\nDTEND:20241301T110000",
+         0,
+         {},
+         {Local(2024, 12, 31), Local(2025, 1, 1)},
+         "invalid"},
+        {"30 February",
+         "VEVENT",
+         "DTSTART;VALUE=DATE:20240230\nDTEND;VALUE=DATE:20240301",
+         0,
+         {},
+         {Local(2024, 2, 29), Local(2024, 3, 1)},
+         "invalid"},
+        {"hour 99",
+         "VEVENT",
+         "DTSTART:20240301T990000Z\nDTEND:20240302T010000Z",
+         0,
+         {},
+         {Local(2024, 3, 1), Local(2024, 3, 2)},
+         "invalid"},
+        {"year 0", "VEVENT", "DTSTART:00000101T100000\nDTEND:00000101T110000", 0, {}, {Local(2024, 1, 1)}, "invalid"},
+        {"year 0, a series",
+         "VEVENT",
+         "DTSTART:00000301T100000\nRRULE:FREQ=YEARLY",
+         0,
+         {},
+         {Local(2024, 3, 1)},
+         "invalid"},
+        {"an invalid end: the start day alone",
+         "VEVENT",
+         "DTSTART:20240301T100000\nDTEND:20240399T000000",
+         1,
+         {Local(2024, 3, 1)},
+         {Local(2024, 3, 2)},
+         "2024-03-01 09:45"},
+        {"a huge duration lasts to the last day",
+         "VEVENT",
+         "DTSTART:20240301T100000Z\nDURATION:P99999999W",
+         366,
+         {Local(2024, 3, 1), Local(2024, 12, 31), Local(2031, 7, 15), Local(9999, 12, 30)},
+         {Local(2024, 2, 29)},
+         "2024-03-01 10:45"},
+        {"a huge duration of an all-day series",
+         "VEVENT",
+         "DTSTART;VALUE=DATE:20240301\nDURATION:P99999999W\nRRULE:FREQ=YEARLY",
+         366,
+         {Local(2024, 3, 1), Local(2024, 12, 31), Local(2025, 3, 1)},
+         {Local(2024, 2, 29)},
+         "2024-02-29 23:45"},
+        {"a huge negative duration: the start day alone",
+         "VEVENT",
+         "DTSTART:20240301T000000\nDURATION:-P99999999W",
+         1,
+         {Local(2024, 3, 1)},
+         {Local(2024, 2, 29), Local(2024, 3, 2)},
+         "2024-02-29 23:45"},
+        {"a to-do series due in month 13",
+         "VTODO",
+         "DUE:20241301T100000\nRRULE:FREQ=DAILY\nX-SORVANDINE-SHOWINCALENDAR:1",
+         0,
+         {},
+         {Local(2024, 3, 1), Local(2025, 1, 1)},
+         "invalid"},
+        {"a to-do due at hour 99",
+         "VTODO",
+         "DTSTART:20240301T080000\nDUE:20240301T990000\nX-SORVANDINE-SHOWINCALENDAR:1",
+         0,
+         {Local(2024, 3, 1)},
+         {Local(2024, 2, 29)},
+         "invalid"},
+    };
+    for (const Case& t : cases)
+    {
+        SCOPED_TRACE(t.name);
+        CComponentStore fresh;
+        icalcomponent* comp = Make(t.kind, "UID:u\nSUMMARY:item\n" + t.lines +
+                                               "\nBEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT15M\nEND:VALARM");
+        ASSERT_TRUE(fresh.AddComponent(comp, Calendars({&a}), 0));
+        fresh.FlushComponents();
+        const ComponentEntry* entry = fresh.FindComponent(wxS("u"));
+        ASSERT_NE(entry, nullptr);
+        int slots = 0;
+        for (int s = 0; s < CComponentStore::DAY_SLOTS; ++s)
+            slots += std::count(fresh.GetDaySlot(s).begin(), fresh.GetDaySlot(s).end(), entry);
+        EXPECT_EQ(slots, t.slots);
+        EXPECT_EQ(Text(entry->alarmTime), t.alarm);
+        auto shown = [&fresh](const wxDateTime& day)
+        {
+            wxArrayPtrVoid out;
+            return fresh.GetItems(out, day, EVENTS_OF_DAY | TODOS_OF_DAY, nullptr);
+        };
+        for (const wxDateTime& day : t.shownOn) EXPECT_TRUE(shown(day)) << Text(day);
+        for (const wxDateTime& day : t.notShownOn) EXPECT_FALSE(shown(day)) << Text(day);
+    }
+}
+
 TEST_F(ComponentStoreTest, CommitIndexesEventsByDayAndTodosInOrder)
 {
     store.AddComponent(Event("UID:e1\nDTSTART:20231230T100000\nDTEND:20240102T100000"), Calendars({&a}), MODE_WRITE);

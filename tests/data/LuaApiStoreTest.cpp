@@ -199,7 +199,7 @@ TEST_F(LuaApiStore, DeleteComponentQueuesARemovalFromTheNamedOrEveryCalendar)
 {
     EXPECT_EQ(Run("Sorvandine_DeleteComponent('B')\n"
                   "Sorvandine_DeleteComponent('A', 'Work')\n"
-                  "Sorvandine_DeleteComponent('T', 'Nope')\n"
+                  "Sorvandine_DeleteComponent('T', '')\n"
                   "Sorvandine_DeleteComponent('Z')"),
               "");
     for (const wxChar* uid : {wxS("A"), wxS("B"), wxS("T")})
@@ -222,6 +222,28 @@ TEST_F(LuaApiStore, DeleteComponentQueuesARemovalFromTheNamedOrEveryCalendar)
     std::vector<std::string> workCalls = work->calls;
     std::sort(workCalls.begin(), workCalls.end());
     EXPECT_EQ(workCalls, (std::vector<std::string>{"Remove B", "Remove T"}));
+}
+
+TEST_F(LuaApiStore, DeleteComponentThroughACalendarThatDoesNotExistWarnsAndDeletesNothing)
+{
+    // A mistyped id (ids compare exactly) must not fall back to every calendar of the item.
+    EXPECT_EQ(Run("Sorvandine_DeleteComponent('B', 'Nope')\n"
+                  "Sorvandine_DeleteComponent('T', 'work')\n"
+                  "committed = Sorvandine_FlushComponents()"),
+              "");
+    EXPECT_EQ(Global("committed"), "false");
+    EXPECT_TRUE(Logged("WARNING: Lua_DeleteComponent(): Unable to find the calendar: Nope"));
+    EXPECT_TRUE(Logged("WARNING: Lua_DeleteComponent(): Unable to find the calendar: work"));
+    for (const wxChar* uid : {wxS("B"), wxS("T")})
+    {
+        EXPECT_EQ(store->FindPending(uid), nullptr) << uid;
+        EXPECT_NE(store->FindComponent(uid), nullptr) << uid;
+    }
+    const ComponentEntry* shared = store->FindComponent(wxS("B"));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->calendars.size(), 2u);
+    EXPECT_TRUE(home->calls.empty());
+    EXPECT_TRUE(work->calls.empty());
 }
 
 TEST_F(LuaApiStore, EnableCalendarSwitchesTheHandlerTheSettingAndTheItems)
