@@ -7,6 +7,7 @@ PACKAGES=(
   libsdl2-mixer-dev tzdata locales fonts-dejavu-core zip unzip ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox x11-utils binutils
+  xcompmgr xdotool x11-apps libxtst-dev # window tests: a compositor, fake input, screen dumps
   xdg-utils
   python3-pil # tools/skin-art.py, which redraws the committed pictures of the default skin
 )
