@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config make
-  libwxgtk3.2-dev libgtk-3-dev libx11-dev libical-dev liblua5.1-0-dev libcurl4-openssl-dev libexpat1-dev zlib1g-dev
+  libwxgtk3.2-dev libgtk-3-dev libx11-dev libxrender-dev libical-dev liblua5.1-0-dev libcurl4-openssl-dev libexpat1-dev zlib1g-dev
   libsdl2-mixer-dev tzdata locales fonts-dejavu-core zip unzip ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox x11-utils binutils

@@ -7,6 +7,8 @@
 #include <wx/image.h>
 #include <wx/region.h>
 
+#include <X11/extensions/Xrender.h>
+#include <cairo-xlib-xrender.h>
 #include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -66,16 +68,18 @@ struct CNativeWindow::State
     ~State()
     {
         if (target) cairo_surface_destroy(target);
-        if (serverPicture) cairo_surface_destroy(serverPicture);
+        DropServerPicture();
         if (picture) cairo_surface_destroy(picture);
     }
 
     CNativeWindowListener& listener;
     GtkWidget* window = nullptr;
-    cairo_surface_t* picture = nullptr;       ///< premultiplied ARGB or RGB, in memory
+    cairo_surface_t* picture = nullptr;       ///< premultiplied ARGB, in memory
     bool pictureChanged = false;              ///< the server copy is out of date
     cairo_surface_t* serverPicture = nullptr; ///< copy of the picture on the X server
-    cairo_surface_t* target = nullptr;        ///< the window itself, for drawing outside of exposes
+    Pixmap serverPixmap = 0;                  ///< ... in a pixmap of its own, when the server has one of depth 32
+    GC serverGC = nullptr;
+    cairo_surface_t* target = nullptr; ///< the window itself, for drawing outside of exposes
     bool layered = false;
     int alpha = 255;
     double opacity = 1.0; ///< the opacity the window carries now
@@ -96,22 +100,74 @@ struct CNativeWindow::State
     GdkWindow* Gdk() const { return window ? gtk_widget_get_window(window) : nullptr; }
     void Deliver(const NativeInput& input) { listener.OnNativeInput(input); }
     void Upload();
+    void DropServerPicture();
     void Paint(cairo_t* cr);
 };
+
+void CNativeWindow::State::DropServerPicture()
+{
+    if (serverPicture) cairo_surface_destroy(serverPicture);
+    serverPicture = nullptr;
+    GdkWindow* gdkWindow = Gdk();
+    if (gdkWindow && serverPixmap)
+    {
+        XFreeGC(GDK_WINDOW_XDISPLAY(gdkWindow), serverGC);
+        XFreePixmap(GDK_WINDOW_XDISPLAY(gdkWindow), serverPixmap);
+    }
+    serverPixmap = 0;
+    serverGC = nullptr;
+}
 
 void CNativeWindow::State::Upload()
 {
     GdkWindow* gdkWindow = Gdk();
     if (!pictureChanged || !gdkWindow) return;
     pictureChanged = false;
-    if (serverPicture) cairo_surface_destroy(serverPicture);
-    serverPicture = nullptr;
-    if (!picture) return;
+    if (!picture)
+    {
+        DropServerPicture();
+        return;
+    }
     const int width = cairo_image_surface_get_width(picture);
     const int height = cairo_image_surface_get_height(picture);
-    const bool alpha = cairo_image_surface_get_format(picture) == CAIRO_FORMAT_ARGB32;
-    serverPicture = gdk_window_create_similar_surface(
-        gdkWindow, alpha ? CAIRO_CONTENT_COLOR_ALPHA : CAIRO_CONTENT_COLOR, width, height);
+    if (serverPicture && (cairo_xlib_surface_get_width(serverPicture) != width ||
+                          cairo_xlib_surface_get_height(serverPicture) != height))
+        DropServerPicture();
+
+    // The pixels go over as they are, in one request: the drawing library's own upload of a picture that
+    // changed costs many times as much.
+    Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
+    XRenderPictFormat* argb = XRenderFindStandardFormat(display, PictStandardARGB32);
+    if (!serverPicture && argb)
+    {
+        serverPixmap = XCreatePixmap(display, GDK_WINDOW_XID(gdkWindow), static_cast<unsigned>(width),
+                                     static_cast<unsigned>(height), 32);
+        serverGC = XCreateGC(display, serverPixmap, 0, nullptr);
+        serverPicture = cairo_xlib_surface_create_with_xrender_format(
+            display, serverPixmap, gdk_x11_screen_get_xscreen(gdk_window_get_screen(gdkWindow)), argb, width, height);
+    }
+    if (serverPixmap)
+    {
+        cairo_surface_flush(picture);
+        XImage* image = XCreateImage(
+            display, nullptr, 32, ZPixmap, 0, reinterpret_cast<char*>(cairo_image_surface_get_data(picture)),
+            static_cast<unsigned>(width), static_cast<unsigned>(height), 32, cairo_image_surface_get_stride(picture));
+        if (image)
+        {
+            // The memory is the picture's own, in the byte order of this machine.
+            const uint32_t probe = 1;
+            image->byte_order = *reinterpret_cast<const unsigned char*>(&probe) ? LSBFirst : MSBFirst;
+            XPutImage(display, serverPixmap, serverGC, image, 0, 0, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+        cairo_surface_mark_dirty(serverPicture);
+        return;
+    }
+    // A server without pictures of depth 32: through the drawing library.
+    if (!serverPicture)
+        serverPicture = gdk_window_create_similar_surface(gdkWindow, CAIRO_CONTENT_COLOR_ALPHA, width, height);
     cairo_t* cr = cairo_create(serverPicture);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, picture, 0, 0);
@@ -252,8 +308,10 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data)
     }
     if (state.target) cairo_xlib_surface_set_size(state.target, state.size.x, state.size.y);
 
-    // A report of an earlier request than the last is out of date; a position nobody asked for is
-    // the window manager's.
+    // Under a window manager only its own reports (synthetic events, in screen coordinates) say where
+    // the window is: the server's events then tell the place in the manager's frame. A report of an
+    // earlier request than the last is out of date; a position nobody asked for is the manager's.
+    if (!event->send_event && GetDisplayFeatures().windowManager) return FALSE;
     const wxPoint position(event->x, event->y);
     if (Answered(state.pendingMoves, position) || position == state.position) return FALSE;
     state.pendingMoves.clear();
@@ -398,14 +456,20 @@ unsigned long CNativeWindow::GetId() const
 void CNativeWindow::SetPicture(const wxImage& image)
 {
     State& s = *m_State;
-    if (s.picture) cairo_surface_destroy(s.picture);
-    s.picture = nullptr;
     s.pictureChanged = true;
+    const int width = image.IsOk() ? image.GetWidth() : 0;
+    const int height = image.IsOk() ? image.GetHeight() : 0;
+    const unsigned char* alpha = image.IsOk() && image.HasAlpha() ? image.GetAlpha() : nullptr;
+    const cairo_format_t format = CAIRO_FORMAT_ARGB32; // an opaque picture has alpha 255 throughout
+    // A picture of the same size and kind reuses the memory (and what the drawing library keeps for it).
+    if (s.picture &&
+        (cairo_image_surface_get_width(s.picture) != width || cairo_image_surface_get_height(s.picture) != height))
+    {
+        cairo_surface_destroy(s.picture);
+        s.picture = nullptr;
+    }
     if (!image.IsOk()) return;
-    const int width = image.GetWidth();
-    const int height = image.GetHeight();
-    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
-    s.picture = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
+    if (!s.picture) s.picture = cairo_image_surface_create(format, width, height);
     if (cairo_surface_status(s.picture) != CAIRO_STATUS_SUCCESS)
     {
         cairo_surface_destroy(s.picture);

@@ -241,17 +241,21 @@ DISPLAY_TEST(COMPOSITED, HalfTransparentPictureBlendsWithWhatIsBeneath)
     Window picture(wxRect(200, 150, 120, 80), Solid(120, 80, RED, 128), true, 255);
     picture.impl.SetZOrder(WINDOW_POSITION_ON_TOP);
     const wxColour blended(128, 0, 127);
-    EXPECT_TRUE(Shows(picture.Centre(), blended, 2)) << Text(Probe(picture.Centre()));
+    EXPECT_TRUE(Shows(picture.Centre(), blended, 2))
+        << Text(Probe(picture.Centre())) << " at " << picture.Centre().x << "," << picture.Centre().y;
 
     // The window alpha: an opaque picture at window alpha 128 looks the same.
     picture.impl.SetBitmap(Solid(120, 80, RED));
     picture.impl.SetAlpha(true, 128);
-    EXPECT_TRUE(Shows(picture.Centre(), blended, 2)) << Text(Probe(picture.Centre()));
+    EXPECT_TRUE(Shows(picture.Centre(), blended, 2))
+        << Text(Probe(picture.Centre())) << " at " << picture.Centre().x << "," << picture.Centre().y;
     // Fading out to 0 leaves only the background; the alpha alone changes.
     picture.impl.SetAlpha(true, 0);
-    EXPECT_TRUE(Shows(picture.Centre(), BLUE, 2)) << Text(Probe(picture.Centre()));
+    EXPECT_TRUE(Shows(picture.Centre(), BLUE, 2))
+        << Text(Probe(picture.Centre())) << " at " << picture.Centre().x << "," << picture.Centre().y;
     picture.impl.SetAlpha(true, 255);
-    EXPECT_TRUE(Shows(picture.Centre(), RED, 2)) << Text(Probe(picture.Centre()));
+    EXPECT_TRUE(Shows(picture.Centre(), RED, 2))
+        << Text(Probe(picture.Centre())) << " at " << picture.Centre().x << "," << picture.Centre().y;
 }
 
 DISPLAY_TEST(BARE, OpaqueWindowShowsThePremultipliedPicture)
@@ -311,6 +315,8 @@ DISPLAY_TEST(MANAGED, ZOrderShowsInTheWindowManagerState)
     EXPECT_TRUE(window.impl.IsVisible());
 
     window.impl.SetZOrder(WINDOW_POSITION_NORMAL);
+    // Mapped again twice, the window keeps the place asked for.
+    EXPECT_EQ(window.impl.GetPosition(), wxPoint(100, 100));
     EXPECT_TRUE(XPropShows(id, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY"))
         << XProp(id, "_NET_WM_WINDOW_TYPE");
     EXPECT_TRUE(XPropShows(id, "_NET_WM_STATE", "_NET_WM_STATE_BELOW", false)) << XProp(id, "_NET_WM_STATE");
