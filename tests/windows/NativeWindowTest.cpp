@@ -4,6 +4,7 @@
 #include "windows/WindowImplWin32.h"
 #include "windows/FakeInput.h"
 #include "windows/WindowContainer.h"
+#include "core/Commands.h"
 #include "platform/ScreenPixels.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestSupport.h"
@@ -11,10 +12,12 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/colour.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -546,4 +549,68 @@ DISPLAY_TEST(BARE, ContainerTitleIsItsIdAndTheProgramName)
     window.GetImpl()->Show(true);
     EXPECT_TRUE(XPropShows(window.GetImpl()->GetHandle(), "_NET_WM_NAME", "\"Calendar .:. Sorvandine2\""))
         << XProp(window.GetImpl()->GetHandle(), "_NET_WM_NAME");
+}
+
+namespace
+{
+void OnDragBegin(GtkWidget*, GdkDragContext* context, gpointer drag) { *static_cast<GdkDragContext**>(drag) = context; }
+
+void OnDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer uriList)
+{
+    const char* text = static_cast<const char*>(uriList);
+    gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8, reinterpret_cast<const guchar*>(text),
+                           static_cast<gint>(std::strlen(text)));
+}
+} // namespace
+
+// A real drag from another window: the local files of its list are installed, in order.
+DISPLAY_TEST(BARE, DroppedLocalFilesAreInstalled)
+{
+    ::Test::FakeInput input;
+    ASSERT_TRUE(input.Ok());
+    // The drag source: a plain toolkit window offering a list of three URIs, one of them not local.
+    static const char URIS[] = "file:///tmp/first.zvskin\r\nhttp://example.com/second.ics\r\nfile:///tmp/third.ics\r\n";
+    GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_move(GTK_WINDOW(source), 20, 20);
+    gtk_window_resize(GTK_WINDOW(source), 60, 60);
+    static const GtkTargetEntry URI_LIST = {const_cast<gchar*>("text/uri-list"), 0, 0};
+    gtk_drag_source_set(source, GDK_BUTTON1_MASK, &URI_LIST, 1, GDK_ACTION_COPY);
+    g_signal_connect(source, "drag-data-get", G_CALLBACK(OnDragDataGet), const_cast<char*>(URIS));
+    gtk_widget_show(source);
+
+    Window target(wxRect(300, 300, 100, 100), Solid(100, 100, RED));
+    ASSERT_TRUE(Shows(wxPoint(350, 350), RED));
+    std::vector<wxString> installed;
+    wxFrame* bus = new wxFrame(nullptr, wxID_ANY, wxS("commands"));
+    wxWindow* previous = CCommandTarget::Set(bus);
+    bus->Bind(
+        wxEVT_CONTROL_COMMAND, [&](wxCommandEvent& event) { installed.push_back(event.GetString()); },
+        ID_CMD_INSTALL_FILE);
+
+    GdkDragContext* drag = nullptr;
+    g_signal_connect(source, "drag-begin", G_CALLBACK(OnDragBegin), &drag);
+    input.MoveTo(50, 50);
+    input.Button(1, true);
+    // Moved as a hand moves, until the drag begins; then over the target until it accepts the drop.
+    for (int step = 1; step <= 20 && !drag; ++step)
+    {
+        input.MoveTo(50 + step * 4, 50 + step * 4);
+        ::Test::WaitFor([&] { return drag != nullptr; }, 100);
+    }
+    ASSERT_NE(drag, nullptr);
+    const auto accepted = [&] { return gdk_drag_context_get_selected_action(drag) == GDK_ACTION_COPY; };
+    for (int step = 0; step <= 10 && !accepted(); ++step)
+    {
+        input.MoveTo(330 + step * 3, 330 + step * 3);
+        ::Test::WaitFor(accepted, 200);
+    }
+    ASSERT_TRUE(accepted());
+    input.Button(1, false);
+    EXPECT_TRUE(::Test::WaitFor([&] { return installed.size() >= 2; }, 10000));
+    ::Test::WaitFor([] { return false; }, 100); // nothing more comes
+    EXPECT_EQ(installed, (std::vector<wxString>{wxS("/tmp/first.zvskin"), wxS("/tmp/third.ics")}));
+
+    CCommandTarget::Set(previous);
+    bus->Destroy();
+    gtk_widget_destroy(source);
 }
