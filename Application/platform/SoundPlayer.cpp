@@ -60,6 +60,7 @@ bool OpenAudio(std::string* error)
         if (error) *error = "no audio device";
         return false;
     }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");         // the program's own crash and quit handling stays
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC); // formats without their library are just refused
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0)
     {

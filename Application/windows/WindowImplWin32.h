@@ -1,7 +1,7 @@
-// Skin windows: CWindowImplWin32, the native window of one skin window: it wraps a GTK toplevel (the
-// name is the design's). It turns the window's input into the toolkit's events for its owner, shows the
-// owner's picture (per-pixel alpha, a shape, or opaque), places and stacks the window, and carries the
-// platform services the skin windows need (capability bits, alarm sound).
+// Skin windows: CWindowImplWin32 wraps a GTK toplevel, the native window of one skin window.
+// It turns the window's input into the toolkit's events for its owner, shows the owner's picture
+// (per-pixel alpha, a shape, or opaque), places and stacks the window, and carries the platform services
+// the skin windows need (capability bits, alarm sound).
 #pragma once
 
 #include "platform/NativeWindow.h"
