@@ -385,6 +385,7 @@ CNativeWindow::~CNativeWindow()
     g_signal_handlers_disconnect_by_data(s.window, &s);
     if (s.target) cairo_surface_destroy(s.target);
     s.target = nullptr;
+    s.DropServerPicture(); // the pixmap lives on the server until freed
     gtk_widget_destroy(s.window);
     s.window = nullptr;
 }
