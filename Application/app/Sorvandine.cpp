@@ -17,6 +17,7 @@
 #include "platform/Process.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinArchiveFSHandler.h"
+#include "windows/WindowImplWin32.h"
 #include "windows/WindowSet.h"
 #include "windows/TrayIcon.h"
 #include "windows/WindowAlarm.h"
@@ -517,6 +518,7 @@ void CSorvandine::Shutdown()
     }
     m_TrayIcon.reset();
     SetWindowSet(nullptr);
+    CWindowImplWin32::CloseSound(); // after the alarm window, which stops its sound
     // The store (and every calendar handler with its threads) goes before the plug-in libraries.
     SetComponentStore(nullptr);
     m_SkinManager.reset();

@@ -90,12 +90,12 @@ TEST_F(LuaApiWindows, SizeAndPositionOfTheFirstWindowFound)
     config->LinkedScreenEdge.Set(wxS("Shadow"), wxS("Todo"), 5);
     config->LinkedWindow.Set(wxS("Shadow"), wxS("Todo"), wxS("Shadow::Calendar"));
     std::vector<std::pair<int, wxPoint>> moves;
-    todo->GetImpl()->Bind(wxEVT_MOVE,
-                          [&](wxMoveEvent& event)
-                          {
-                              moves.emplace_back(event.GetId(), event.GetPosition());
-                              event.Skip();
-                          });
+    todo->Bind(wxEVT_MOVE,
+               [&](wxMoveEvent& event)
+               {
+                   moves.emplace_back(event.GetId(), event.GetPosition());
+                   event.Skip();
+               });
 
     EXPECT_EQ(Run("width, height = Sorvandine_GetWindowSize('Todo')\n"
                   "Sorvandine_SetWindowPosition('Shadow::Todo', 120, 240)\n"
