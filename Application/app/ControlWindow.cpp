@@ -91,25 +91,6 @@ wxTimer& CControlWindow::GetTimer(int id)
 
 void CControlWindow::CheckForUpdates() { SORVANDINE_NOT_BUILT_YET(); }
 
-wxMenu* CControlWindow::CreateMenu(CWindowBase*, const wxPoint&)
-{
-    SORVANDINE_NOT_BUILT_YET();
-    return new wxMenu;
-}
-
-void CControlWindow::OnCommand(wxCommandEvent& event)
-{
-    const int id = event.GetId();
-    if (id >= ID_MENU_SCRIPT_FIRST && id <= ID_MENU_SCRIPT_LAST)
-    {
-        // Sorvandine_ShowMenu reads it once its menu has closed.
-        ScriptMenuChoice = id;
-        return;
-    }
-    SORVANDINE_NOT_BUILT_YET();
-    LogDebug(wxS("CControlWindow::OnCommand(): menu command %d"), id);
-}
-
 void CControlWindow::RegisterHotkeys()
 {
     SORVANDINE_NOT_BUILT_YET();

@@ -18,10 +18,12 @@
 #include "data/LuaCall.h"
 #include "windows/MenuSource.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class wxMenu;
+class CContextMenu;
 class wxDisplayChangedEvent;
 class CWindowBase;
 class CResumeDetector;
@@ -71,12 +73,23 @@ public:
     /// ID_CMD_VERSION_CHECK. Not built yet: starts nothing.
     void CheckForUpdates();
 
-    /// The main menu for a window (null: the full main menu) at a point in window pixels; the caller
-    /// deletes it. Not built yet: an empty menu.
+    /// The main menu for a window (null: the tray icon's full main menu) at a point in window pixels;
+    /// the caller deletes it. With FullMenus off and Shift not held, the menu of the item under the
+    /// point stands alone when the item has one; otherwise it is the main menu's last submenu.
     wxMenu* CreateMenu(CWindowBase* window, const wxPoint& point) override;
-    /// Runs one menu command. Built for script menus only: it records which entry of a script menu was
-    /// chosen; any other command is dropped.
+    /// The submenus of the main menu; the menu they are appended to owns them.
+    CContextMenu* CreateCalendarsMenu();
+    CContextMenu* CreateMonthMenu();
+    CContextMenu* CreateWindowsMenu();
+    /// Runs one menu command (ids ID_MENU_COMMANDS_FIRST-LAST and ID_MENU_STOCK_FIRST-LAST; ids that
+    /// name no command do nothing). Item commands act on the menu context (MenuItems, MenuDate,
+    /// MenuSkin, MenuWindow) that the item's menu left.
     void OnCommand(wxCommandEvent& event);
+    /// Deletes every menu item, after one question listing them (ShowDeleteConfirmations).
+    void DeleteItems();
+    /// Deletes one item; for an occurrence of a series on MenuDate the user chooses this instance
+    /// (an EXDATE), the whole series or nothing.
+    void DeleteItem(ComponentEntry* entry);
 
     void OnRunAction(wxCommandEvent& event);
     void OnRefresh(wxCommandEvent& event);
@@ -139,8 +152,24 @@ public:
     /// Script downloads still running or waiting for their result to be handed to the script.
     std::vector<std::unique_ptr<CDownloadThread>> Downloads;
     int ScriptMenuChoice = 0;
+    /// Whether the Shift key is held now (the toolkit's key state; tests put their own answer here).
+    std::function<bool()> ShiftHeld;
+
+protected:
+    /// Every popup menu of the program opens on this hidden window; it is realized first.
+    bool DoPopupMenu(wxMenu* menu, int x, int y) override;
 
 private:
+    /// Helpers of OnCommand, one per group of ids.
+    void ToggleCalendars(int id);
+    void ToggleWindows(int id);
+    void SetMenuTodoStatus(int id);
+    void ChooseMonth(int id);
+    void ToggleTodoListSetting(int id);
+    void SnoozeOrDismiss(int id);
+    /// Shows the open top-level window of that name (raised, focused); false when there is none.
+    static bool RaiseOpenDialog(const wxString& name);
+
     wxTimer m_TickTimer;
     wxTimer m_RedrawTimer;
     wxTimer m_ResumeTimer;

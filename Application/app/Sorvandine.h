@@ -122,6 +122,8 @@ public:
     lua_State* GetLuaState() const { return m_LuaState.get(); }
     bool IsRedrawing() const { return m_Redrawing; }
     wxLocale* GetLocale() const { return m_Locale.get(); }
+    /// The help book's viewer (null before start-up made it).
+    wxHtmlHelpController* GetHelpController() const { return m_HelpController.get(); }
 
 private:
     /// Start-up in its fixed order; false ends the program.

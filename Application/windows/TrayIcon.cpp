@@ -33,4 +33,24 @@ wxMenu* CTrayIcon::CreatePopupMenu()
     return source ? source->CreateMenu(nullptr, wxPoint(0, 0)) : nullptr;
 }
 
+namespace
+{
+/// Makes handler receive the entries of the menu and of every submenu in it.
+void SetMenuHandler(wxMenu* menu, wxEvtHandler* handler)
+{
+    menu->SetEventHandler(handler);
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (wxMenu* submenu = item->GetSubMenu()) SetMenuHandler(submenu, handler);
+}
+} // namespace
+
+bool CTrayIcon::PopupMenu(wxMenu* menu)
+{
+    wxWindow* target = CCommandTarget::Get();
+    if (!menu || !target) return false;
+    SetMenuHandler(menu, this);
+    target->PopupMenu(menu);
+    return true;
+}
+
 void CTrayIcon::OnMenu(wxCommandEvent& event) { CCommandTarget::Post(event); }

@@ -15,6 +15,12 @@ public:
     /// A screen point next to the icon, or (-1, -1) when there is none. Not built yet: always (-1, -1).
     wxPoint GetIconPosition() const;
 
+    /// Pops the menu up on the command target (the hidden control window, which is realized for it:
+    /// a menu needs a toolkit window on the display); every entry, submenus' included, comes back here
+    /// and is forwarded to the target's queue, so it runs once the menu has closed. false without a
+    /// target.
+    bool PopupMenu(wxMenu* menu) override;
+
 protected:
     wxMenu* CreatePopupMenu() override;
     void OnMenu(wxCommandEvent& event);
