@@ -8,6 +8,7 @@
 #include "core/Util.h"
 #include "data/PluginManager.h"
 #include "dialogs/ContextMenu.h"
+#include "dialogs/Dialogs.h"
 #include "plugins/PluginTestSupport.h"
 #include "windows/Item.h"
 #include "windows/WindowAlarm.h"
@@ -598,9 +599,10 @@ TEST_F(MenuTest, DeletingAOneOffItemOrSeveralAsksOnlyWithConfirmationsOn)
         bool deleted;
     };
     const Case cases[] = {
-        {ID_MENU_DELETE_EVENT, 1, true, wxID_NO, false}, {ID_MENU_DELETE_EVENT, 1, true, wxID_YES, true},
-        {ID_MENU_DELETE_EVENT, 1, false, -1, true},      {ID_MENU_DELETE_ITEMS, 2, true, wxID_NO, false},
-        {ID_MENU_DELETE_ITEMS, 2, true, wxID_YES, true}, {ID_MENU_DELETE_ITEMS, 2, false, -1, true},
+        {ID_MENU_DELETE_EVENT, 1, true, wxID_NO, false},  {ID_MENU_DELETE_EVENT, 1, true, wxID_YES, true},
+        {ID_MENU_DELETE_EVENT, 1, false, -1, true},       {ID_MENU_DELETE_ITEMS, 2, true, wxID_NO, false},
+        {ID_MENU_DELETE_ITEMS, 2, true, wxID_YES, true},  {ID_MENU_DELETE_ITEMS, 2, false, -1, true},
+        {ID_MENU_DELETE_ITEMS, 0, true, wxID_YES, false}, // nothing to delete: no question
     };
     for (const Case& c : cases)
     {
@@ -614,7 +616,7 @@ TEST_F(MenuTest, DeletingAOneOffItemOrSeveralAsksOnlyWithConfirmationsOn)
         config.ShowDeleteConfirmations = c.confirm;
         ::Test::MessageRecorder answers({c.answer});
         Command(c.id);
-        EXPECT_EQ(answers.Messages().size(), c.confirm ? 1u : 0u) << c.id;
+        EXPECT_EQ(answers.Messages().size(), c.confirm && c.items > 0 ? 1u : 0u) << c.id;
         if (c.confirm && c.items == 2)
         {
             EXPECT_EQ(answers.Messages()[0].text, wxS("One 0\nOne 1\n"));
@@ -622,10 +624,85 @@ TEST_F(MenuTest, DeletingAOneOffItemOrSeveralAsksOnlyWithConfirmationsOn)
         for (int i = 0; i < c.items; ++i)
             EXPECT_EQ(store.FindComponent(wxString::Format(wxS("one-%d"), i)) == nullptr, c.deleted)
                 << c.id << " " << i;
-        EXPECT_EQ(control.MenuItems.empty(), c.deleted) << "deleted entries leave the menu context";
+        EXPECT_EQ(control.MenuItems.empty(), c.deleted || c.items == 0) << "deleted entries leave the menu context";
         // A second delete of the same menu finds nothing to delete and asks nothing.
         ::Test::MessageRecorder again({wxID_YES});
         if (c.deleted) Command(c.id);
         EXPECT_TRUE(again.Messages().empty());
+    }
+}
+
+namespace
+{
+/// The open top-level windows of that name that are not on their way out.
+std::vector<wxWindow*> OpenWindows(const wxString& name)
+{
+    std::vector<wxWindow*> found;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->GetName() == name && !window->IsBeingDeleted() && !wxPendingDelete.Member(window))
+            found.push_back(window);
+    return found;
+}
+
+void CloseAll(const wxString& name)
+{
+    for (wxWindow* window : OpenWindows(name)) window->Destroy();
+    ::Test::WaitFor([&] { return false; }, 50);
+}
+} // namespace
+
+TEST_F(MenuTest, EditorCommandsOpenTheEditorOfTheItemsKind)
+{
+    AddCalendars(1);
+    ComponentEntry* event = AddItem("VEVENT", "UID:e\nDTSTART:20260105T090000Z", handlers[0]);
+    ComponentEntry* task = AddItem("VTODO", "UID:t\nDUE:20260105T090000Z", handlers[0]);
+    struct Case
+    {
+        int id;
+        std::vector<ComponentEntry*> items;
+        const wxChar* opens; ///< null: nothing
+    };
+    const Case cases[] = {
+        {ID_MENU_OPEN_ITEM_FIRST, {event, task}, DIALOG_NAME_EVENT},
+        {ID_MENU_OPEN_ITEM_FIRST + 1, {event, task}, DIALOG_NAME_TODO},
+        {ID_MENU_OPEN_ITEM_FIRST + 2, {event, task}, nullptr},
+        {ID_MENU_EDIT_EVENT, {}, DIALOG_NAME_EVENT},
+        {ID_MENU_EDIT_TASK, {task}, DIALOG_NAME_TODO},
+        {ID_MENU_NEW_TASK, {}, DIALOG_NAME_TODO},
+        {wxID_NEW, {}, DIALOG_NAME_EVENT},
+    };
+    for (const Case& c : cases)
+    {
+        control.MenuItems = c.items;
+        Command(c.id);
+        const wxString opens = c.opens ? c.opens : wxS("");
+        EXPECT_EQ(OpenWindows(DIALOG_NAME_EVENT).size(), opens == DIALOG_NAME_EVENT ? 1u : 0u) << c.id;
+        EXPECT_EQ(OpenWindows(DIALOG_NAME_TODO).size(), opens == DIALOG_NAME_TODO ? 1u : 0u) << c.id;
+        CloseAll(DIALOG_NAME_EVENT);
+        CloseAll(DIALOG_NAME_TODO);
+    }
+}
+
+TEST_F(MenuTest, TheManagerOptionsAndAboutOpenOnceAndAWindowOnItsWayOutIsNotRaised)
+{
+    const std::pair<int, const wxChar*> cases[] = {{ID_MENU_MANAGER, DIALOG_NAME_MANAGER},
+                                                   {wxID_PREFERENCES, DIALOG_NAME_OPTIONS},
+                                                   {wxID_ABOUT, DIALOG_NAME_ABOUT}};
+    for (const auto& [id, name] : cases)
+    {
+        Command(id);
+        const std::vector<wxWindow*> first = OpenWindows(name);
+        ASSERT_EQ(first.size(), 1u) << name;
+        Command(id); // raised, not opened again
+        EXPECT_EQ(OpenWindows(name), first) << name;
+        EXPECT_TRUE(first[0]->IsShown()) << name;
+
+        // Closed by the user, the window waits for the toolkit to delete it: the command opens a new one.
+        first[0]->Destroy();
+        Command(id);
+        const std::vector<wxWindow*> second = OpenWindows(name);
+        ASSERT_EQ(second.size(), 1u) << name;
+        EXPECT_NE(second[0], first[0]) << name;
+        CloseAll(name);
     }
 }
