@@ -12,9 +12,11 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/module.h>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace
 {
@@ -42,14 +44,41 @@ wxColour Opaque(const wxColour& colour) { return wxColour(colour.Red(), colour.G
 /// A grey whose red channel is the alpha the mask gives the pixels drawn in it.
 wxColour Grey(unsigned char level) { return wxColour(level, level, level); }
 
-/// Size of the text in the font, measured in a memory device context.
+/// The memory device context every text is measured in: made on first use (GUI thread only, like all
+/// drawing) and kept, since a layout measures many times; released when the toolkit shuts down.
+class CMeasureContext : public wxModule
+{
+public:
+    static wxMemoryDC& Get()
+    {
+        if (!s_Context)
+        {
+            s_Canvas = std::make_unique<wxBitmap>(1, 1, 24);
+            s_Context = std::make_unique<wxMemoryDC>(*s_Canvas);
+        }
+        return *s_Context;
+    }
+    bool OnInit() override { return true; }
+    void OnExit() override
+    {
+        s_Context.reset();
+        s_Canvas.reset();
+    }
+
+private:
+    static std::unique_ptr<wxBitmap> s_Canvas;
+    static std::unique_ptr<wxMemoryDC> s_Context;
+    wxDECLARE_DYNAMIC_CLASS(CMeasureContext);
+};
+std::unique_ptr<wxBitmap> CMeasureContext::s_Canvas;
+std::unique_ptr<wxMemoryDC> CMeasureContext::s_Context;
+wxIMPLEMENT_DYNAMIC_CLASS(CMeasureContext, wxModule);
+
+/// Size of the text in the font.
 wxSize MeasureText(const wxString& text, const wxFont& font)
 {
-    wxBitmap canvas(1, 1, 24);
-    wxMemoryDC dc(canvas);
-    dc.SetFont(font);
     wxCoord width = 0, height = 0;
-    dc.GetTextExtent(text, &width, &height);
+    CMeasureContext::Get().GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
     return wxSize(width, height);
 }
 

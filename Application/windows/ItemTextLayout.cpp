@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace
@@ -372,23 +373,40 @@ wxSize CItem::FitLine(CTextRun*& current, CElementFont* font, int startX, int ri
 wxSize CItem::FitText(wxString& text, CElementFont* font, int available)
 {
     if (available <= 0) return wxSize(0, 0);
-    wxString tooLong = text;
-    wxString candidate = text;
+    // Prefixes by length, each measured once.
+    std::map<size_t, wxSize> measured;
+    auto measure = [&](size_t length)
+    {
+        auto known = measured.find(length);
+        if (known != measured.end()) return known->second;
+        return measured[length] = GetTextExtent(text.Left(length), font, nullptr);
+    };
+    // Widths grow with the prefix, so the bisection may start from the shortest too-wide prefix of
+    // doubling lengths instead of the whole text: the same result, with far less text measured when a
+    // long paragraph is fitted line by line.
+    size_t tooLong = text.length();
+    for (size_t probe = 32; probe < text.length(); probe *= 2)
+        if (measure(probe).x > available)
+        {
+            tooLong = probe;
+            break;
+        }
+    size_t candidate = tooLong;
     for (;;)
     {
-        const wxSize size = GetTextExtent(candidate, font, nullptr);
+        const wxSize size = measure(candidate);
         if (size.x > available)
         {
             tooLong = candidate;
-            candidate = candidate.Left(candidate.length() / 2);
+            candidate /= 2;
         }
-        else if (tooLong.length() - candidate.length() < 2)
+        else if (tooLong - candidate < 2)
         {
-            text = candidate;
+            text.Truncate(candidate);
             return size;
         }
         else
-            candidate = tooLong.Left(candidate.length() + (tooLong.length() - candidate.length()) / 2);
+            candidate += (tooLong - candidate) / 2;
     }
 }
 
