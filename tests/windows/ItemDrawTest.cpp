@@ -649,7 +649,8 @@ TEST(ItemShowMonth, AbsoluteAndRelativeMonths)
 
 TEST(ItemDrawSample, TextsWithEffectsAndANinePartFrame)
 {
-    // A sample picture for the eye: a nine-part frame (stretched and tiled) with texts in every effect.
+    // A sample picture for the eye: a nine-part frame (stretched and tiled) with texts in every effect, and
+    // a laid-out text with markup, links, wrapping and an ellipsis below.
     wxImage frame = CUtil::CreateImage(24, 24, 255);
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x)
@@ -658,7 +659,7 @@ TEST(ItemDrawSample, TextsWithEffectsAndANinePartFrame)
             const bool stripe = (x + y) % 4 < 2;
             frame.SetRGB(x, y, edge ? (stripe ? 40 : 70) : 235, edge ? (stripe ? 90 : 120) : 240, edge ? 160 : 250);
         }
-    wxImage target = CUtil::CreateImage(420, 200, 0);
+    wxImage target = CUtil::CreateImage(420, 340, 0);
     const wxArrayInt margins = Margins({6, 6, 6, 6});
     EXPECT_EQ(CItem::DrawImage(&frame, ALIGN_TOP_LEFT, SCALING_STRETCH, margins, target, wxRect(0, 0, 200, 200)),
               wxRect(0, 0, 200, 200));
@@ -682,6 +683,19 @@ TEST(ItemDrawSample, TextsWithEffectsAndANinePartFrame)
         EXPECT_FALSE(CItem::DrawText(&skin, wxS("a link"), target, font.get(), wxRect(x, 140, 0, 0), &link, 2 + column)
                          .IsEmpty());
     }
+    EXPECT_EQ(CItem::DrawImage(&frame, ALIGN_TOP_LEFT, SCALING_STRETCH, margins, target, wxRect(0, 210, 420, 130)),
+              wxRect(0, 210, 420, 130));
+    auto small = MonoFont(10);
+    std::unique_ptr<CTextRun> runs;
+    CTextLinks links;
+    CItem::LayoutText(
+        wxS("#Plan the trip, see http://example.com/trip and write to anna@example.com.\n##Book the train\n")
+            wxS("*Pack [[http://example.com/list][the list]]\n>Remember the tickets, the passports, the ")
+                wxS("maps and the charger for the camera"),
+        5, small.get(), 390, 0, 0, runs, links);
+    links.at(1)->state = 2;
+    const wxRect block = CItem::DrawTextRuns(&skin, runs.get(), target, small.get(), wxRect(15, 222, 390, 110), &link);
+    EXPECT_TRUE(wxRect(15, 222, 390, 110).Contains(block));
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     const wxString path = wxString(SORVANDINE_TEST_BINARY_DIR) + wxS("/item-draw-sample.png");
     EXPECT_TRUE(target.SaveFile(path, wxBITMAP_TYPE_PNG));
