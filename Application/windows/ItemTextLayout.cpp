@@ -291,6 +291,9 @@ wxSize CItem::FitLine(CTextRun*& current, CElementFont* font, int startX, int ri
     const int available = right - startX;
     wxString prefix = lineText;
     wxSize size = FitText(prefix, font, available);
+    // With no room at all the line is taken whole: it still needs its own size, or the next line would
+    // be drawn over it.
+    if (available <= 0) size = GetTextExtent(lineText, font, nullptr);
     if (prefix.length() < lineText.length())
     {
         long cut = -1;

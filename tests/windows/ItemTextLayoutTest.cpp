@@ -224,6 +224,23 @@ TEST(ItemTextLayout, IndentsAndFirstLineShift)
     }
 }
 
+TEST(ItemTextLayout, LinesWithoutRoomStayWholeAndStack)
+{
+    // A text item without a width lays its text out with no room: each paragraph is one line, and the
+    // lines still stack.
+    auto font = MonoFont();
+    for (int right : {0, -10})
+    {
+        SCOPED_TRACE(right);
+        std::unique_ptr<CTextRun> runs;
+        CTextLinks links;
+        const wxSize size = CItem::LayoutText(wxS("aaa bbb\nccc"), 0, font.get(), right, 0, 0, runs, links);
+        EXPECT_EQ(Lines(runs.get(), font.get(), 0), "aaa bbb|ccc");
+        const wxSize line = CItem::GetTextExtent(wxS("aaa bbb"), font.get(), nullptr);
+        EXPECT_EQ(size, wxSize(line.x, 2 * line.y));
+    }
+}
+
 TEST(ItemTextLayout, FitTextFindsTheLongestFittingPrefix)
 {
     auto font = MonoFont();
