@@ -67,11 +67,12 @@ public:
     /// the offset from the displayed month.
     static wxDateTime GetShowMonthDate(int showMonth, bool absolute, const wxDateTime& displayed);
 
-    /// Lays multi-line text out in runs: markup ("*" bullets, "#" numbers, ">" indents), URL, e-mail and
-    /// bracket links (appended to links), wrapping at right, and an ellipsis on line maxLines (0: no
-    /// limit). firstX shifts the first line; a positive indent indents the first line, a negative one
-    /// every other line. runs receives the new list (the caller dropped the old one). Returns the widest
-    /// right edge and the total height.
+    /// Lays multi-line text out in runs: markup ("*" bullets, "#" numbers, ">" indents) and URL, e-mail and
+    /// bracket links (both unless the DisableTextFormatting setting is on), wrapping at right, and an
+    /// ellipsis on line maxLines (0: no limit). firstX shifts the first line; a positive indent indents the
+    /// first line, a negative one every other line. runs is replaced by the new list; the new links are
+    /// appended to links (the caller empties it first, after the runs that point into it). Returns the
+    /// widest right edge and the total height.
     static wxSize LayoutText(const wxString& text, int maxLines, CElementFont* font, int right, int firstX, int indent,
                              std::unique_ptr<CTextRun>& runs, CTextLinks& links);
     /// Fits the line that starts at current into startX .. right: breaks it at its last fitting space
