@@ -74,15 +74,16 @@ void DrawParagraph(benchmark::State& state)
     const wxSize size = CItem::LayoutText(Paragraph(), 0, font.get(), 290, 0, 0, runs, links);
     CAppearance appearance;
     appearance.color = wxS("20,20,20,255");
-    appearance.effect = EFFECT_SHADOW;
+    appearance.effect = static_cast<int>(state.range(0));
     appearance.effectColor = wxS("255,255,255,160");
     wxImage target = CUtil::CreateImage(size.x + 10, size.y + 10, 255);
     for (auto _ : state)
         benchmark::DoNotOptimize(
             CItem::DrawTextRuns(nullptr, runs.get(), target, font.get(), wxRect(0, 0, size.x, size.y), &appearance));
     state.counters["lines"] = CountLines(runs.get());
+    state.SetLabel(CUtil::EffectToString(appearance.effect).utf8_string());
 }
-BENCHMARK(DrawParagraph)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawParagraph)->Arg(EFFECT_NORMAL)->Arg(EFFECT_SHADOW)->Unit(benchmark::kMillisecond);
 
 void DrawBorderedLine(benchmark::State& state)
 {

@@ -264,23 +264,27 @@ wxRect CItem::DrawText(CSkin* skin, const wxString& text, wxImage& target, CElem
     const int b = effect == EFFECT_BORDER ? 1 : 0;
     const bool strike = font->IsStrikethrough();
 
-    // The colours, with the text's shape in the mask: its red channel becomes the alpha.
-    wxBitmap colourBitmap(size.x, size.y, 24), maskBitmap(size.x, size.y, 24);
+    // The colours, with the text's shape in the mask: its red channel becomes the alpha. Plain text is
+    // one colour throughout, so it needs no drawing of its own.
+    wxImage image;
+    if (effect == EFFECT_SHADOW || effect == EFFECT_BORDER)
     {
-        wxMemoryDC dc(colourBitmap);
-        dc.SetFont(shape);
-        if (effect == EFFECT_SHADOW || effect == EFFECT_BORDER)
+        wxBitmap colourBitmap(size.x, size.y, 24);
         {
+            wxMemoryDC dc(colourBitmap);
+            dc.SetFont(shape);
             dc.SetBackground(wxBrush(Opaque(effectColour)));
             dc.Clear();
             DrawTextCopy(dc, shown, Opaque(colour), b, b, size, strike);
         }
-        else
-        {
-            dc.SetBackground(wxBrush(Opaque(colour)));
-            dc.Clear();
-        }
+        image = colourBitmap.ConvertToImage();
     }
+    else
+    {
+        image.Create(size.x, size.y, false);
+        image.SetRGB(wxRect(size), colour.Red(), colour.Green(), colour.Blue());
+    }
+    wxBitmap maskBitmap(size.x, size.y, 24);
     {
         wxMemoryDC dc(maskBitmap);
         dc.SetFont(shape);
@@ -296,7 +300,6 @@ wxRect CItem::DrawText(CSkin* skin, const wxString& text, wxImage& target, CElem
         DrawTextCopy(dc, shown, Grey(colour.Alpha()), b, b, size, strike);
     }
 
-    wxImage image = colourBitmap.ConvertToImage();
     const wxImage mask = maskBitmap.ConvertToImage();
     image.SetAlpha();
     const unsigned char* grey = mask.GetData();
