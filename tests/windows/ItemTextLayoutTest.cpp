@@ -114,6 +114,11 @@ TEST(ItemTextLayout, MarkupLinksAndLines)
          "Mail {joe.doe@example.com.>mailto:joe.doe@example.com.}",
          {"mailto:joe.doe@example.com."}},
         {"root@localhost or a@b", 0, 0, "root@localhost or a@b", {}},
+        {"first.last@localhost",
+         0,
+         0,
+         "{first.last@localhost>mailto:first.last@localhost}",
+         {"mailto:first.last@localhost"}},
         {"@example.com", 0, 0, "@example.com", {}},
         // Bracket links: with and without a shown text; the text around them stays.
         {"See [[http://x.org][the site]] and [[plain]].",
