@@ -113,7 +113,7 @@ CTextRun* FindLinks(CTextRun* run, CTextLinks& links)
         links.back()->target = target;
         return links.back().get();
     };
-    int depth = 0;                     // brackets open outside a bracket link
+    int depth = 0;                     // single "[" not yet closed by a "]" in the paragraph so far
     bool pending = false;              // a "[[" waits for its "]]"
     size_t open = 0;                   // where the pending "[[" stands
     size_t separator = wxString::npos; // the pending link's "][", if any
