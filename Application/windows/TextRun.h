@@ -1,4 +1,4 @@
-// Skin items: CTextRun, one piece of laid-out text drawn in one go, and the array of links the runs show.
+// Skin items: CTextRun, one stretch of laid-out text drawn in one go, and the array of links the runs show.
 // The text layout of the items (CItem::LayoutText) makes both; an item keeps them until its next layout.
 #pragma once
 

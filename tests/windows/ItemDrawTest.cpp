@@ -69,20 +69,21 @@ std::string PartMap(const wxImage& image, const wxSize& picture, const wxArrayIn
     return map;
 }
 
-struct Piece
+/// Where one of the nine parts is expected.
+struct PartArea
 {
-    wxRect area;
+    wxRect rect;
     char part;
 };
 
-/// The map of an image of the size on which the pieces are painted in order.
-std::string ExpectedMap(const wxSize& size, const std::vector<Piece>& pieces)
+/// The map of an image of the size on which the part areas are painted in order.
+std::string ExpectedMap(const wxSize& size, const std::vector<PartArea>& areas)
 {
     std::vector<std::string> rows(size.y, std::string(size.x, '.'));
-    for (const Piece& piece : pieces)
-        for (int y = piece.area.y; y < piece.area.GetBottom() + 1; ++y)
-            for (int x = piece.area.x; x < piece.area.GetRight() + 1; ++x)
-                if (x >= 0 && y >= 0 && x < size.x && y < size.y) rows[y][x] = piece.part;
+    for (const PartArea& area : areas)
+        for (int y = area.rect.y; y < area.rect.GetBottom() + 1; ++y)
+            for (int x = area.rect.x; x < area.rect.GetRight() + 1; ++x)
+                if (x >= 0 && y >= 0 && x < size.x && y < size.y) rows[y][x] = area.part;
     std::string map;
     for (const std::string& row : rows) map += row + '\n';
     return map;
@@ -203,7 +204,7 @@ TEST(ItemAlignRect, EveryCodeInsideAndAroundAnAnchor)
     EXPECT_EQ(CItem::AlignRect(ALIGN_CENTER, wxRect(10, 10, 20, 0), wxSize(10, 4)), wxPoint(15, 8));
 }
 
-TEST(ItemDrawImage, NinePartPiecesLandInTheirRectangles)
+TEST(ItemDrawImage, NinePartAreasLandInTheirRectangles)
 {
     // The 30 x 30 picture with 10-pixel margins of every case, drawn at (5, 5) of a transparent canvas.
     struct Case
@@ -214,7 +215,7 @@ TEST(ItemDrawImage, NinePartPiecesLandInTheirRectangles)
         wxSize rect;
         std::vector<int> margins;
         wxRect result;
-        std::vector<Piece> pieces; // painted in order
+        std::vector<PartArea> areas; // painted in order
     };
     const Case cases[] = {
         {"stretch 100 x 50",
@@ -304,7 +305,7 @@ TEST(ItemDrawImage, NinePartPiecesLandInTheirRectangles)
         const wxRect drawn =
             CItem::DrawImage(&picture, c.align, c.scaling, Margins(c.margins), target, wxRect(wxPoint(5, 5), c.rect));
         EXPECT_EQ(drawn, c.result);
-        EXPECT_EQ(PartMap(target, picture.GetSize(), Margins(c.margins)), ExpectedMap(target.GetSize(), c.pieces));
+        EXPECT_EQ(PartMap(target, picture.GetSize(), Margins(c.margins)), ExpectedMap(target.GetSize(), c.areas));
     }
 }
 
