@@ -165,7 +165,7 @@ TEST_F(LoadSkinsTest, DecisionTable)
         std::string message; ///< the one message shown, or none
         std::string contents;
         std::string activeAfter; ///< the settings' active windows afterwards (file and memory)
-        std::string traySkin;    ///< the tray icon's skin afterwards ("-": none)
+        std::string tray;        ///< the tray icon's skin ("-": none) and element afterwards
     };
     const std::string alphaFallback = "Alpha/Alarm,Alpha/Tooltip,Alpha/TrayIcon,Alpha/Main,Alpha/Side";
     const Case cases[] = {
@@ -176,7 +176,7 @@ TEST_F(LoadSkinsTest, DecisionTable)
          "Unable to find active skins.\nClick OK to load the first available skin.",
          "windows: Main Side; alarm; tooltip; skins: Alpha",
          alphaFallback,
-         "Alpha"},
+         "Alpha days"},
         {"no active skin is installed: the first skin",
          true,
          true,
@@ -184,7 +184,7 @@ TEST_F(LoadSkinsTest, DecisionTable)
          "The skin doesn't exist.\nClick OK to load the first available skin.",
          "windows: Main Side; alarm; tooltip; skins: Alpha",
          alphaFallback,
-         "Alpha"},
+         "Alpha days"},
         {"only alarm, tooltip and tray records: the skin found with all its windows when it marks no default",
          true,
          false,
@@ -192,7 +192,7 @@ TEST_F(LoadSkinsTest, DecisionTable)
          Text(noWindows),
          "windows: B A; skins: Beta",
          "Beta/Alarm,Beta/Tooltip,Beta/TrayIcon,Beta/B,Beta/A",
-         "Beta"},
+         "Beta default.trayicon"},
         {"a window of a skin no longer installed still counts as a window",
          true,
          false,
@@ -200,7 +200,7 @@ TEST_F(LoadSkinsTest, DecisionTable)
          "",
          "no set",
          "Gone/Main,Beta/Alarm",
-         "Alpha"},
+         "Alpha before"},
         {"the same with the tray shown counts the tray as a window: no message and no set",
          true,
          true,
@@ -208,7 +208,7 @@ TEST_F(LoadSkinsTest, DecisionTable)
          "",
          "no set",
          "Beta/Alarm,Beta/Tooltip,Beta/TrayIcon",
-         "Alpha"},
+         "Alpha before"},
         {"windows of three skins, one broken, instances, no tray record",
          true,
          false,
@@ -216,7 +216,7 @@ TEST_F(LoadSkinsTest, DecisionTable)
          "",
          "windows: Main A Main.2; skins: Alpha Beta Broken!",
          "Broken/X,Alpha/Main,Beta/A,Alpha/Main.2,Broken/Y,Alpha/main",
-         "-"},
+         "- before"},
         {"no skin installed",
          false,
          false,
@@ -224,7 +224,7 @@ TEST_F(LoadSkinsTest, DecisionTable)
          "Unable to find active skins.\nClick OK to load the first available skin.",
          "no set",
          "",
-         "Alpha"},
+         "Alpha before"},
     };
     // The tray icon keeps the skin of the set in use until a new set is built.
     CSkin traySkin(wxS("Alpha"));
@@ -235,6 +235,7 @@ TEST_F(LoadSkinsTest, DecisionTable)
         m_Config.ShowTrayIcon = c.showTrayIcon;
         SetActive(c.active);
         m_TrayIcon.SetSkin(&traySkin);
+        m_TrayIcon.SetElementName(wxS("before"));
         ::Test::MessageRecorder messages;
         ::Test::LogCapture log(ALL_LEVELS);
         const std::unique_ptr<CWindowSet> set = Load();
@@ -254,7 +255,7 @@ TEST_F(LoadSkinsTest, DecisionTable)
         EXPECT_EQ(WrittenActive(), c.activeAfter);
         EXPECT_EQ(ActiveInMemory(), c.activeAfter);
         const CSkin* tray = m_TrayIcon.GetSkin();
-        EXPECT_EQ(tray ? Text(tray->GetName()) : "-", c.traySkin);
+        EXPECT_EQ((tray ? Text(tray->GetName()) : "-") + " " + Text(m_TrayIcon.GetElementName()), c.tray);
         if (set && tray)
         {
             EXPECT_EQ(tray, set->FindSkin(tray->GetName())) << "the set's own skin";
