@@ -1,4 +1,5 @@
-// Skin model: finding skins, loading the active ones and running the user's scripts.
+// Skin model: finding and describing the installed skins, reading one for use, the user's scripts and the
+// hot-key functions they offer.
 #include "skin/SkinManager.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinXML.h"
