@@ -152,7 +152,7 @@ bool CSorvandine::Refresh()
     if (StopRequested()) return false;
 
     CConfig::SetRefreshStep(REFRESH_LOADING_SKINS);
-    CWindowSet* windows = m_SkinManager->LoadSkins(m_Config->GetActiveWindowList());
+    CWindowSet* windows = m_SkinManager->LoadSkins(m_Config->GetActiveWindowList(), m_TrayIcon.get());
     if (!windows)
     {
         CMessageFunnel::MessageBox(_("Unable to load the skin. Check the log for more details."), wxS("Message"),
@@ -201,6 +201,7 @@ bool CSorvandine::Refresh()
         }
         for (auto& skin : m_WindowSet->Skins)
         {
+            if (!skin.second) continue; // a skin that failed to load
             skin.second->LoadScripts(L);
             skin.second->ReadCategories();
         }

@@ -1,13 +1,19 @@
-// Skin model: CSkinManager finds the installed skins, loads the active ones and the user's scripts.
+// Skin model: CSkinManager finds the installed skins, describes them, loads the active ones into a
+// window set and runs the user's scripts.
 #pragma once
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
+
+#include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 class CActiveWindow;
 class CSkin;
 class CSkinInfo;
+class CTrayIcon;
 class CWindowSet;
 struct lua_State;
 
@@ -19,21 +25,42 @@ public:
     CSkinManager();
     virtual ~CSkinManager();
 
-    /// Lists the skins of the program's and then the user's skins folder (archives, folders with a
-    /// "skin.xml", older INI skins); true when at least one was found.
+    /// Lists the skins of the program's and then the user's skins folder afresh; true when at least one
+    /// was found.
     bool ScanSkins();
+    /// The same with the two folders given.
+    bool ScanSkins(const wxString& programFolder, const wxString& userFolder);
+    /// Adds the skins below one folder (recursively) to the lists: ".zvskin" archives, folders holding a
+    /// "skin.xml" and folders of older INI skins. A name already listed keeps its place; only its path
+    /// may change (to a newer archive, or to a later folder skin or INI skin). Entries are taken in the
+    /// order of their names ignoring case, so the result never depends on the order the system lists
+    /// them in. A folder reached a second time (through a link) is not entered again. True when any
+    /// skin was found.
+    bool ScanFolder(const wxString& folder);
 
-    /// Loads the listed skins and creates their windows; a new set owned by the caller, null only
-    /// when no skin could be loaded. Not built yet: a set of the listed skins that read (failures
-    /// logged), without windows.
-    CWindowSet* LoadSkins(const CActiveWindowArray& windows);
+    /// The installed skins' names, and parallel to them the file each is read from.
+    const wxArrayString& GetSkinNames() const { return m_SkinNames; }
+    const wxArrayString& GetSkinPaths() const { return m_SkinPaths; }
 
-    /// Runs every ".lua" file of the scripts folder in L; failures are logged and the rest still run.
-    /// Precompiled chunks are refused: only source text is loaded.
+    /// Builds the windows of the active list (records of the settings) into a new set owned by the
+    /// caller. When the list names no installed skin, or no window but the alarm, tooltip and tray
+    /// records, the user is told (a message box) and the first installed skin, or the skin found, is
+    /// loaded with its default windows instead; that list replaces the settings' active windows, which
+    /// deletes the records of windows. The tray icon gets the skin of a "TrayIcon" record, or none.
+    /// Null when no skin window could be made (logged); the caller keeps its windows then.
+    CWindowSet* LoadSkins(const CActiveWindowArray& windows, CTrayIcon* trayIcon);
+
+    /// Runs every file of the scripts folder whose name holds ".lua" in L, in name order; failures are
+    /// logged and the rest still run. Hidden files and folders are passed over. Precompiled chunks are
+    /// refused: only source text is loaded. False when the folder cannot be read.
     bool LoadScripts(lua_State* L);
 
+    /// The global names of L that begin with "Hotkey_", sorted: the script functions offered as hot-key
+    /// actions. Keys of other types are passed over; the globals are left as they were.
+    static wxArrayString GetHotkeyFunctions(lua_State* L);
+
     /// Description of an installed skin (caller deletes), or null when it is not installed (warned) or its
-    /// description does not load (warned). INI skins are not built yet (null).
+    /// description does not load (warned). INI skins are not built yet: null.
     CSkinInfo* GetSkinInfo(const wxString& skinName);
 
     /// A new skin of that installed name, read for use (caller deletes): its description, then its
@@ -47,7 +74,14 @@ public:
     static CSkin* CreateSkin(const wxString& path, const wxString& name);
 
 private:
-    void ScanFolder(const wxString& folder);
+    /// A folder by the file it is on the disk (device, inode).
+    using FolderIdentity = std::pair<uint64_t, uint64_t>;
+
+    bool ScanFolder(const wxString& folder, std::set<FolderIdentity>& visited);
+    /// Appends a new name (logging found with logged), or logs that the name is listed and gives it the
+    /// path when replace says so for the listed path.
+    void AddSkin(const wxString& name, const wxString& path, const wxString& found, const wxString& logged,
+                 const wxString& entry, bool (*replace)(const wxString& listed, const wxString& path));
 
     wxArrayString m_SkinNames;
     wxArrayString m_SkinPaths;

@@ -54,6 +54,21 @@ public:
     /// one runs. The scripts see the state's standard library.
     void LoadScripts(lua_State* L) override;
 
+    // The windows of the description (defined with the windows, which they need).
+    /// A new empty window for a registered window id, which may carry an instance suffix ("Main.2"); null
+    /// (logged) for an id with "/" or one the skin does not define (exact case). Not built yet: the
+    /// window's attributes and items are not read.
+    CWindowContainer* CreateWindow(const wxString& windowId) override;
+    /// A new tooltip window when the skin has a "tooltip" node, else null. Not built yet: the node's
+    /// attributes and children are not read.
+    CWindowTooltip* CreateTooltip() override;
+    /// A new alarm window when the skin has an "alarm" node, else null (logged). Not built yet: the
+    /// node's attributes and children are not read.
+    CWindowAlarm* CreateAlarm() override;
+    /// Gives the tray icon this skin and the element of the "trayicon" node (even an empty one), or the
+    /// built-in tray picture when there is no such node.
+    void SetupTrayIcon(CTrayIcon* trayIcon) override;
+
     /// The attribute's value (also when empty) when the node has it, else defaultValue; variable
     /// references expanded either way. Attribute names are case-sensitive.
     wxString GetAttribute(const wxXmlNode* node, const wxString& name, const wxString& defaultValue) const;

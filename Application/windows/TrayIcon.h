@@ -1,13 +1,23 @@
 // Skin windows: CTrayIcon, the notification-area icon showing the day with the main menu.
 #pragma once
 
+#include <wx/string.h>
 #include <wx/taskbar.h>
+
+class CSkin;
 
 class CTrayIcon : public wxTaskBarIcon
 {
 public:
     CTrayIcon();
     ~CTrayIcon() override;
+
+    /// The skin whose element is the picture (not owned; null: none), set by the skin loading.
+    void SetSkin(CSkin* skin) { m_Skin = skin; }
+    CSkin* GetSkin() const { return m_Skin; }
+    /// The name of the skin's bitmap element with one frame per day of the month.
+    void SetElementName(const wxString& name) { m_ElementName = name; }
+    const wxString& GetElementName() const { return m_ElementName; }
 
     /// Shows frame `day` of the skin's tray image as the icon (or removes the icon when it is off). Not
     /// built yet: with no skin tray image to show, it only removes an icon that is shown.
@@ -24,4 +34,8 @@ public:
 protected:
     wxMenu* CreatePopupMenu() override;
     void OnMenu(wxCommandEvent& event);
+
+private:
+    CSkin* m_Skin = nullptr;
+    wxString m_ElementName;
 };

@@ -9,10 +9,14 @@ CWindowSet::CWindowSet() = default;
 
 CWindowSet::~CWindowSet()
 {
-    // Windows first: they draw with the skins' elements until they are gone.
+    // Windows first: they draw with the skins' elements until they are gone. Each pointer is cleared
+    // before its window goes (reset does so), and the skin windows leave the array before any of them
+    // is deleted, so no item's destructor reaches a window being deleted through the set.
     Tooltip.reset();
     Alarm.reset();
-    Windows.clear();
+    std::vector<std::unique_ptr<CWindowContainer>> windows;
+    windows.swap(Windows);
+    windows.clear();
     Skins.clear();
 }
 

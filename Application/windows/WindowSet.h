@@ -17,17 +17,19 @@ class CWindowSet
 {
 public:
     CWindowSet();
-    /// Deletes the tooltip window, the alarm window, every skin window and then every skin.
+    /// Deletes the tooltip window, the alarm window, every skin window and then every skin. Whatever a
+    /// window's destruction asks of the set finds the windows already gone taken out.
     ~CWindowSet();
 
     std::unique_ptr<CWindowTooltip> Tooltip;
     std::unique_ptr<CWindowAlarm> Alarm;
     /// Skin windows in creation order; a slot may be empty (null).
     std::vector<std::unique_ptr<CWindowContainer>> Windows;
-    /// Loaded skins by exact (case-sensitive) name.
+    /// Every skin the set tried to load, by exact (case-sensitive) name; null marks one that failed, so
+    /// that it is not tried again.
     std::map<wxString, std::unique_ptr<CSkin>> Skins;
 
-    /// The loaded skin of that name, or null.
+    /// The loaded skin of that name, or null (also for one that failed).
     CSkin* FindSkin(const wxString& name) const;
     /// The skin windows in creation order (empty slots included), for callers that only look.
     std::vector<CWindowContainer*> GetWindows() const;

@@ -6,6 +6,7 @@
 #include "skin/SkinXMLTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/fileconf.h>
 
 TEST(SkinRefresh, ActiveSkinsAreReadWithTheirElementsAndTheirScriptsRun)
 {
@@ -43,4 +44,32 @@ TEST(SkinRefresh, ActiveSkinsAreReadWithTheirElementsAndTheirScriptsRun)
     ASSERT_NE(log.find(failed), std::string::npos) << log;
     EXPECT_EQ(log.find(failed, log.find(failed) + 1), std::string::npos) << "a skin that failed is tried once";
     EXPECT_TRUE(run.Messages().empty()) << run.Messages();
+}
+
+TEST(SkinRefresh, AnActiveListOfSkinsNoLongerInstalledFallsBackToTheFirstSkinAndIsRewritten)
+{
+    ProgramRun run;
+    const wxString settings = run.ConfigFolder() + wxS("sorvandine2.ini");
+    ::Test::WriteFile(settings, "[GlobalSettings]\nFirstRun=0\n[ActiveSkins]\nCount=2\n"
+                                "[ActiveSkins/Window1]\nSkin=Gone\nName=Calendar\n"
+                                "[ActiveSkins/Window2]\nSkin=Gone\nName=Alarm\n");
+    bool started = false;
+    run.Run({"--debug"}, "", SIGTERM, &started);
+    ASSERT_TRUE(started) << run.Log();
+    EXPECT_EQ(run.Messages().rfind("messagebox\tSorvandine\t\tThe skin doesn't exist.\\nClick OK to load the first "
+                                   "available skin.\t",
+                                   0),
+              0u)
+        << run.Messages();
+    EXPECT_EQ(run.Messages().find('\n'), run.Messages().size() - 1) << "one message";
+    wxFileConfig file(wxEmptyString, wxEmptyString, settings, wxEmptyString, wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+    std::string active;
+    for (long i = 1; i <= file.ReadLong(wxS("ActiveSkins/Count"), 0); ++i)
+        active += (file.Read(wxString::Format(wxS("ActiveSkins/Window%ld/Skin"), i)) + wxS("/") +
+                   file.Read(wxString::Format(wxS("ActiveSkins/Window%ld/Name"), i)) + wxS(","))
+                      .ToStdString();
+    EXPECT_EQ(active.rfind("Shadow4/Alarm,Shadow4/Tooltip,Shadow4/TrayIcon,Shadow4/", 0), 0u) << active;
+    const std::string log = run.Log();
+    EXPECT_NE(log.find("DEBUG: Creating window \"Calendar\"."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Unable to load the skin"), std::string::npos) << log;
 }

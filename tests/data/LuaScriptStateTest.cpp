@@ -83,6 +83,8 @@ TEST_F(LuaScriptState, ScriptsFolderRunsTextScriptsAndRefusesPrecompiledOnes)
     ::Test::WriteFile(folder + wxS("d.lua"), "error('stopped')");
     ::Test::WriteFile(folder + wxS("e.lua.txt"), "fifth = first");
     ::Test::WriteFile(folder + wxS("notes.txt"), "ignored = true");
+    ::Test::WriteFile(folder + wxS(".hidden.lua"), "hidden = true");
+    ::Test::WriteFile(folder + wxS("folder.lua/inner.lua"), "inner = true");
     EXPECT_EQ(Run("local f = assert(io.open('" + (folder + wxS("b.lua")).ToStdString() +
                   "', 'wb'))\n"
                   "f:write(string.dump(function() second = 'b' end)); f:close()"),
@@ -97,6 +99,12 @@ TEST_F(LuaScriptState, ScriptsFolderRunsTextScriptsAndRefusesPrecompiledOnes)
     EXPECT_EQ(Global("second"), "nil");
     EXPECT_EQ(Global("fifth"), "a"); // every name holding ".lua" runs, in name order
     EXPECT_EQ(Global("ignored"), "nil");
+    EXPECT_EQ(Global("hidden"), "nil"); // hidden files and folders are passed over
+    EXPECT_EQ(Global("inner"), "nil");
+    EXPECT_TRUE(Logged("DEBUG: Scanning folder for scripts: " + folder.ToStdString()));
+    EXPECT_TRUE(Logged("DEBUG: Found file: a.lua"));
+    EXPECT_TRUE(Logged("DEBUG: Found file: e.lua.txt"));
+    EXPECT_FALSE(Logged("Found file: notes.txt"));
     const std::string path = folder.ToStdString();
     EXPECT_TRUE(Logged("ERROR: Unable to load script \"" + path + "b.lua\""));
     EXPECT_TRUE(Logged("precompiled chunks are not accepted"));
