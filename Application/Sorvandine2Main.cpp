@@ -1,5 +1,6 @@
 // Sorvandine2: the program's entry point; everything else lives in the application library.
 #include "app/Sorvandine.h"
+#include "platform/Process.h"
 
 #include <wx/app.h>
 
@@ -13,4 +14,11 @@ wxAppConsole* CreateApplication()
 wxAppInitializer g_applicationFactory(CreateApplication);
 } // namespace
 
-int main(int argc, char** argv) { return wxEntry(argc, argv); }
+int main(int argc, char** argv)
+{
+    // A stop request that comes while the toolkit starts (connecting to the display can take seconds on
+    // a busy machine) is remembered and honoured once start-up can act on it, instead of killing the
+    // program where it stands.
+    Platform::InstallTerminationHandler();
+    return wxEntry(argc, argv);
+}
