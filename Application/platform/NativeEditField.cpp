@@ -246,6 +246,8 @@ void CNativeEditField::Place(const wxRect& screenRect)
 void CNativeEditField::Move(const wxPoint& screenPosition)
 {
     State& s = *m_State;
+    // Items place their fields at every drawing: only a new place goes to the server.
+    if (screenPosition == s.position && s.window) return;
     s.position = screenPosition;
     if (!s.window) return;
     gtk_window_move(GTK_WINDOW(s.window), screenPosition.x, screenPosition.y);

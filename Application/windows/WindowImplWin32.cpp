@@ -288,7 +288,13 @@ bool CWindowImplWin32::Show(bool show)
 
 bool CWindowImplWin32::IsVisible() const { return m_Window.IsVisible(); }
 
-void CWindowImplWin32::Raise(const CWindowImplWin32* other) { m_Window.Raise(!m_NoActivate, other != nullptr); }
+void CWindowImplWin32::Raise(const CWindowImplWin32* other)
+{
+    m_Window.Raise(!m_NoActivate, other != nullptr);
+    // A window manager keeps the fields over their window; without one they are raised after it.
+    for (CNativeEditControl* control : m_EditControls)
+        control->FollowZOrder(other ? WINDOW_POSITION_ON_TOP : m_WindowPosition);
+}
 
 void CWindowImplWin32::SetZOrder(int position)
 {

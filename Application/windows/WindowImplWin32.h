@@ -100,7 +100,8 @@ public:
     /// Shows without activating, or hides, with the edit fields; true when the visibility changed.
     bool Show(bool show);
     bool IsVisible() const;
-    /// Activates the window (unless told not to) and, when other is given, keeps it on top.
+    /// Activates the window (unless told not to) and, when other is given, keeps it on top; the edit
+    /// fields stay over it.
     void Raise(const CWindowImplWin32* other);
     /// From now on Raise does not activate (the tooltip window, after its first showing).
     void SetNoActivate() { m_NoActivate = true; }

@@ -259,6 +259,15 @@ void Screenshot(const wxRect& area, const char* name)
     Platform::ReadScreenPixels(area).SaveFile(wxString::FromUTF8(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
+/// The text entry inside the field's window.
+GtkWidget* EntryOf(unsigned long id)
+{
+    GdkWindow* window = gdk_x11_window_lookup_for_display(gdk_display_get_default(), id);
+    gpointer widget = nullptr;
+    if (window) gdk_window_get_user_data(window, &widget);
+    return widget ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+}
+
 wxFont DejaVu(int points) { return wxFont(wxFontInfo(points).FaceName("DejaVu Sans").Bold()); }
 } // namespace
 
@@ -347,6 +356,12 @@ EDIT_DISPLAY_TEST(MANAGED, TypingEnterAndTheHint)
     EXPECT_TRUE(AreaShows(onScreen, BLUE, false));
     Screenshot(wxRect(100, 100, 300, 100), "edit-field-hint");
     EXPECT_EQ(field.listener.changes, 0);
+
+    // Enter counts only from the focused field.
+    GtkWidget* entry = EntryOf(field.Id());
+    ASSERT_NE(entry, nullptr);
+    gtk_widget_activate(entry);
+    EXPECT_EQ(field.listener.enters, 0);
 
     // A click into the field takes the hint out, without a change; typed text shows in the text colour.
     input.MoveTo(onScreen.x + 100, onScreen.y + 20);
@@ -453,4 +468,27 @@ EDIT_DISPLAY_TEST(MANAGED, TextBeyondTheLimitIsRefused)
     EXPECT_TRUE(::Test::WaitFor([&] { return edit.GetText() == start + wxS("xw"); }, 10000))
         << edit.GetText().Right(5) << " " << edit.GetText().length();
     EXPECT_EQ(field.listener.changes, 2 + 4); // x, y, the backspace, w
+}
+
+EDIT_DISPLAY_TEST(BARE, FieldTakesTheKeyboardWithoutWindowManager)
+{
+    ::Test::FakeInput input;
+    ASSERT_TRUE(input.Ok());
+    SkinWindow window(wxRect(200, 300, 200, 50), GREY);
+    Field field(*window.impl, wxRect(10, 10, 180, 30));
+    ASSERT_NE(field.control, nullptr);
+    field.control->SetColors(BLUE, RED, WHITE);
+    ASSERT_TRUE(Shows(wxPoint(385, 335), WHITE)); // over its window, at its place
+    EXPECT_EQ(ScreenPosition(field.Id()), wxPoint(210, 310));
+
+    // The keyboard is with the skin window; nothing moves it on a click here but the field itself.
+    window.impl->Raise(nullptr);
+    ASSERT_TRUE(GetsFocus(window.impl->GetHandle()));
+    input.MoveTo(300, 325);
+    input.Click(1);
+    ASSERT_TRUE(GetsFocus(field.Id()));
+    for (const char* key : {"h", "i", "Return"}) input.Key(key);
+    ASSERT_TRUE(::Test::WaitFor([&] { return field.listener.enters == 1; }, 10000));
+    EXPECT_EQ(field.listener.textAtEnter, wxS("hi"));
+    EXPECT_EQ(field.listener.changes, 2);
 }
