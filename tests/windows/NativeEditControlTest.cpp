@@ -149,6 +149,12 @@ bool GetsFocus(unsigned long id)
         10000);
 }
 
+wxSize SizeOf(unsigned long id)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(XDisplay(), id, &attributes) ? wxSize(attributes.width, attributes.height) : wxSize();
+}
+
 std::string ClassOf(unsigned long id)
 {
     XClassHint hint = {nullptr, nullptr};
@@ -286,6 +292,8 @@ EDIT_DISPLAY_TEST(MANAGED, FieldFloatsOverItsWindowAndFollowsIt)
     EXPECT_TRUE(PropertyShows(id, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY"));
     EXPECT_TRUE(::Test::WaitFor([&] { return ScreenPosition(id) == wxPoint(110, 520); }, 10000))
         << ScreenPosition(id).x << "," << ScreenPosition(id).y;
+    EXPECT_TRUE(::Test::WaitFor([&] { return SizeOf(id) == wxSize(150, 30); }, 10000))
+        << SizeOf(id).x << "x" << SizeOf(id).y;
     EXPECT_TRUE(Shows(wxPoint(115, 525), WHITE));
     EXPECT_TRUE(Shows(wxPoint(105, 505), GREY));
     Screenshot(wxRect(90, 490, 220, 80), "edit-field-over-window");
@@ -317,6 +325,10 @@ EDIT_DISPLAY_TEST(MANAGED, FieldFloatsOverItsWindowAndFollowsIt)
     EXPECT_TRUE(PropertyShows(id, "_NET_WM_STATE", "_NET_WM_STATE_BELOW"));
     EXPECT_TRUE(PropertyShows(id, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", false));
     EXPECT_TRUE(Shows(wxPoint(345, 210), WHITE)); // still over its window
+    window.impl->SetZOrder(WINDOW_POSITION_ON_DESKTOP);
+    EXPECT_TRUE(PropertyShows(id, "_NET_WM_STATE", "_NET_WM_STATE_BELOW"));
+    EXPECT_TRUE(Shows(wxPoint(345, 210), WHITE));
+    EXPECT_TRUE(Shows(wxPoint(305, 235), GREY));
     window.impl->SetAlpha(true, 128);
     EXPECT_TRUE(PropertyShows(id, "_NET_WM_WINDOW_OPACITY", std::to_string(0x80808080u)))
         << ::testing::PrintToString(AtomProperty(id, "_NET_WM_WINDOW_OPACITY"));
@@ -491,4 +503,24 @@ EDIT_DISPLAY_TEST(BARE, FieldTakesTheKeyboardWithoutWindowManager)
     ASSERT_TRUE(::Test::WaitFor([&] { return field.listener.enters == 1; }, 10000));
     EXPECT_EQ(field.listener.textAtEnter, wxS("hi"));
     EXPECT_EQ(field.listener.changes, 2);
+}
+
+EDIT_DISPLAY_TEST(COMPOSITED, FieldTakesItsWindowsAlpha)
+{
+    // Over a blue window: the skin window at half alpha, and the field at half alpha over that.
+    SkinWindow beneath(wxRect(50, 50, 400, 200), BLUE);
+    SkinWindow window(wxRect(100, 100, 300, 100), GREY);
+    Field field(*window.impl, wxRect(20, 20, 200, 40));
+    ASSERT_NE(field.control, nullptr);
+    field.control->SetColors(BLUE, RED, WHITE);
+    ASSERT_TRUE(Shows(wxPoint(200, 150), WHITE));
+    window.impl->SetAlpha(true, 128);
+    const auto near = [](const wxPoint& point, const wxColour& colour) {
+        return ::Test::WaitFor([&] { return Near(Probe(point), colour.Red(), colour.Green(), colour.Blue(), 6); },
+                               10000);
+    };
+    EXPECT_TRUE(near(wxPoint(110, 110), wxColour(64, 64, 191))) << Probe(wxPoint(110, 110)).GetAsString().ToStdString();
+    EXPECT_TRUE(near(wxPoint(200, 150), wxColour(159, 159, 223)))
+        << Probe(wxPoint(200, 150)).GetAsString().ToStdString();
+    Screenshot(wxRect(50, 50, 400, 200), "edit-field-alpha");
 }
