@@ -299,7 +299,10 @@ void CNativeEditField::SetStacking(Stacking stacking)
     GtkWindow* top = GTK_WINDOW(s.window);
     gtk_window_set_keep_above(top, stacking == Stacking::ABOVE);
     gtk_window_set_keep_below(top, stacking == Stacking::BELOW || stacking == Stacking::DESKTOP);
-    if (GdkWindow* gdkWindow = s.Gdk()) gdk_window_raise(gdkWindow);
+    // Directly over the owner (a window manager is asked to; without one the window is put there).
+    GtkWindow* owner = gtk_window_get_transient_for(top);
+    GdkWindow* ownerWindow = owner ? gtk_widget_get_window(GTK_WIDGET(owner)) : nullptr;
+    if (s.Gdk() && ownerWindow) gdk_window_restack(s.Gdk(), ownerWindow, TRUE);
     s.Flush();
 }
 

@@ -149,6 +149,20 @@ bool GetsFocus(unsigned long id)
         10000);
 }
 
+/// Where the X window is among the screen's windows, counted from the bottom (-1: not a child of the root).
+int StackIndex(unsigned long id)
+{
+    SyncWithServer();
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int index = -1;
+    if (!XQueryTree(XDisplay(), DefaultRootWindow(XDisplay()), &root, &parent, &children, &count)) return index;
+    for (unsigned i = 0; i < count; ++i)
+        if (children[i] == id) index = static_cast<int>(i);
+    if (children) XFree(children);
+    return index;
+}
+
 wxSize SizeOf(unsigned long id)
 {
     XWindowAttributes attributes;
@@ -523,4 +537,29 @@ EDIT_DISPLAY_TEST(COMPOSITED, FieldTakesItsWindowsAlpha)
     EXPECT_TRUE(near(wxPoint(200, 150), wxColour(159, 159, 223)))
         << Probe(wxPoint(200, 150)).GetAsString().ToStdString();
     Screenshot(wxRect(50, 50, 400, 200), "edit-field-alpha");
+}
+
+EDIT_DISPLAY_TEST(BARE, FieldStaysDirectlyOverItsWindowWithoutWindowManager)
+{
+    SkinWindow window(wxRect(100, 100, 200, 100), GREY);
+    window.impl->SetZOrder(WINDOW_POSITION_ON_BOTTOM);
+    Field field(*window.impl, wxRect(10, 10, 150, 30));
+    ASSERT_NE(field.control, nullptr);
+    SkinWindow other(wxRect(50, 50, 300, 200), BLUE);
+    const unsigned long skin = window.impl->GetHandle(), edit = field.Id(), cover = other.impl->GetHandle();
+    ASSERT_LT(StackIndex(edit), StackIndex(cover));
+
+    // Raising a bottom window leaves it (and its field) under the others, the field right over it.
+    window.impl->Raise(nullptr);
+    EXPECT_EQ(StackIndex(edit), StackIndex(skin) + 1);
+    EXPECT_LT(StackIndex(edit), StackIndex(cover));
+
+    // On top, the field comes along and stays over its window.
+    window.impl->SetZOrder(WINDOW_POSITION_ON_TOP);
+    EXPECT_EQ(StackIndex(edit), StackIndex(skin) + 1);
+    EXPECT_GT(StackIndex(skin), StackIndex(cover));
+    other.impl->Raise(nullptr);
+    window.impl->Raise(nullptr);
+    EXPECT_EQ(StackIndex(edit), StackIndex(skin) + 1);
+    EXPECT_GT(StackIndex(skin), StackIndex(cover));
 }
