@@ -246,6 +246,14 @@ private:
 TEST(NativeWindowEditFields, FollowTheWindowUntilRemoved)
 {
     wxEvtHandler owner;
+    {
+        // Without a native window there is no field (said in the log), and the window keeps none.
+        CWindowImplWin32 uncreated(&owner);
+        ::Test::LogCapture log;
+        EXPECT_EQ(uncreated.CreateEditControl(wxRect(1, 2, 3, 4), nullptr), nullptr);
+        EXPECT_TRUE(uncreated.GetEditControls().empty());
+        EXPECT_TRUE(log.Has("Unable to create the edit control: SorvandineEditWindow")) << log.Text();
+    }
     auto window = std::make_unique<CWindowImplWin32>(&owner);
     ASSERT_TRUE(window->Create());
     // A field the window makes is in its list until it is deleted.
