@@ -15,17 +15,6 @@ namespace
 const char EDIT_WINDOW_CLASS[] = "SorvandineEditWindow";
 /// Longest text a field holds, in characters.
 constexpr int MAX_TEXT_LENGTH = 4095;
-
-Platform::Stacking StackingOf(int position)
-{
-    switch (position)
-    {
-    case WINDOW_POSITION_ON_TOP: return Platform::Stacking::ABOVE;
-    case WINDOW_POSITION_ON_BOTTOM: return Platform::Stacking::BELOW;
-    case WINDOW_POSITION_ON_DESKTOP: return Platform::Stacking::DESKTOP;
-    default: return Platform::Stacking::NORMAL;
-    }
-}
 } // namespace
 
 CWin32EditControl::CWin32EditControl(CWindowImplWin32* owner)
@@ -59,7 +48,7 @@ bool CWin32EditControl::CreateWindows(const wxRect& rect, CNativeEditListener* l
     }
     m_Field.Place(wxRect(m_Owner->GetPosition() + rect.GetPosition(), rect.GetSize()));
     ApplyColors();
-    m_Field.SetStacking(StackingOf(m_Owner->GetZOrder()));
+    m_Field.SetStacking(CWindowImplWin32::StackingOf(m_Owner->GetZOrder()));
     m_WindowShown = m_Owner->IsVisible();
     UpdateVisibility();
     return true;
@@ -140,7 +129,7 @@ void CWin32EditControl::FollowMove(const wxPoint& windowPosition)
 void CWin32EditControl::FollowZOrder(int windowPosition)
 {
     if (windowPosition >= WINDOW_POSITION_ON_TOP && windowPosition <= WINDOW_POSITION_ON_DESKTOP)
-        m_Field.SetStacking(StackingOf(windowPosition));
+        m_Field.SetStacking(CWindowImplWin32::StackingOf(windowPosition));
 }
 
 void CWin32EditControl::FollowAlpha(int alpha) { m_Field.SetOpacity(alpha); }

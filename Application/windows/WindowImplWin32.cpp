@@ -40,8 +40,9 @@ void SetMouseState(wxMouseEvent& event, const Platform::NativeInput& input)
     event.SetControlDown(input.control);
     event.SetAltDown(input.alt);
 }
+} // namespace
 
-Platform::Stacking StackingOf(int position)
+Platform::Stacking CWindowImplWin32::StackingOf(int position)
 {
     switch (position)
     {
@@ -51,7 +52,6 @@ Platform::Stacking StackingOf(int position)
     default: return Platform::Stacking::NORMAL;
     }
 }
-} // namespace
 
 CWindowImplWin32::CWindowImplWin32(wxEvtHandler* owner) : m_Owner(owner), m_Window(*this) {}
 

@@ -107,6 +107,8 @@ public:
     void SetNoActivate() { m_NoActivate = true; }
     /// Applies a WindowPosition value (other values change nothing); edit fields follow.
     void SetZOrder(int position);
+    /// The platform's stacking for a WindowPosition value (NORMAL for other values).
+    static Platform::Stacking StackingOf(int position);
     int GetZOrder() const { return m_WindowPosition; }
     /// Moves the window and its edit fields to a screen point; returns the window's position.
     wxPoint Move(const wxPoint& position);
