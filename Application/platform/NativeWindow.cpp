@@ -454,6 +454,8 @@ unsigned long CNativeWindow::GetId() const
     return gdkWindow ? GDK_WINDOW_XID(gdkWindow) : 0;
 }
 
+void* CNativeWindow::GetToolkitWindow() const { return m_State->window; }
+
 void CNativeWindow::SetPicture(const wxImage& image)
 {
     State& s = *m_State;

@@ -96,6 +96,9 @@ public:
     bool IsCreated() const;
     /// The X window id, 0 before Create.
     unsigned long GetId() const;
+    /// The toolkit's window (a GtkWidget*, null before Create), for platform code of windows that belong
+    /// to this one.
+    void* GetToolkitWindow() const;
 
     /// Keeps a copy of the picture (premultiplied when it has alpha) for the next Present and for
     /// every redraw the server asks for.

@@ -8,6 +8,20 @@
 
 class wxFont;
 
+/// What an edit field tells its item; the item reads the text with CNativeEditControl::GetText.
+class CNativeEditListener
+{
+public:
+    /// Enter was pressed while the field had the keyboard focus.
+    virtual void OnEnter() = 0;
+    /// The field's text changed: typed, or replaced by SetText. Putting the hint in or taking it out is
+    /// no change.
+    virtual void OnTextChanged() = 0;
+
+protected:
+    ~CNativeEditListener() = default;
+};
+
 class CNativeEditControl
 {
 public:
@@ -17,9 +31,11 @@ public:
     virtual void Show(bool show) = 0;
     /// The field's rectangle relative to the skin window's top-left corner.
     virtual void SetRect(wxRect rect) = 0;
+    /// Replaces the text (at most 4095 characters are kept); a text that is not empty takes the hint out.
     virtual void SetText(wxString text) = 0;
     /// Shown in the hint colour while the field is empty and not focused.
     virtual void SetHintText(wxString text) = 0;
+    /// The user's text: empty while the hint shows.
     virtual wxString GetText() = 0;
     virtual void SetColors(wxColour text, wxColour hint, wxColour background) = 0;
     virtual void SetFont(const wxFont& font) = 0;
@@ -31,4 +47,8 @@ public:
     virtual void FollowZOrder(int windowPosition) = 0;
     /// The skin window's constant alpha (0-255) in layered mode.
     virtual void FollowAlpha(int alpha) = 0;
+    /// The skin window was shown or hidden: the field shows only while its window does.
+    virtual void FollowShow(bool windowShown) = 0;
+    /// The skin window is being destroyed: the field closes and follows nothing from now on.
+    virtual void OwnerClosed() = 0;
 };

@@ -1,6 +1,7 @@
 // Skin windows: the native window of a skin window, its input as the toolkit's events and its picture.
 #include "windows/WindowImplWin32.h"
 #include "windows/NativeEditControl.h"
+#include "windows/Win32EditControl.h"
 #include "core/Commands.h"
 #include "core/Log.h"
 #include "core/Util.h"
@@ -39,8 +40,9 @@ void SetMouseState(wxMouseEvent& event, const Platform::NativeInput& input)
     event.SetControlDown(input.control);
     event.SetAltDown(input.alt);
 }
+} // namespace
 
-Platform::Stacking StackingOf(int position)
+Platform::Stacking CWindowImplWin32::StackingOf(int position)
 {
     switch (position)
     {
@@ -50,11 +52,16 @@ Platform::Stacking StackingOf(int position)
     default: return Platform::Stacking::NORMAL;
     }
 }
-} // namespace
 
 CWindowImplWin32::CWindowImplWin32(wxEvtHandler* owner) : m_Owner(owner), m_Window(*this) {}
 
-CWindowImplWin32::~CWindowImplWin32() = default;
+CWindowImplWin32::~CWindowImplWin32()
+{
+    // The fields outlive the window in their items; they close with it.
+    const std::vector<CNativeEditControl*> controls = std::move(m_EditControls);
+    m_EditControls.clear();
+    for (CNativeEditControl* control : controls) control->OwnerClosed();
+}
 
 bool CWindowImplWin32::Create()
 {
@@ -217,10 +224,11 @@ void CWindowImplWin32::ReleaseMouse() { m_Window.Ungrab(); }
 
 bool CWindowImplWin32::HasCapture() const { return m_Window.HasGrab(); }
 
-CNativeEditControl* CWindowImplWin32::CreateEditControl(const wxRect&, CItemEdit*)
+CNativeEditControl* CWindowImplWin32::CreateEditControl(const wxRect& rect, CNativeEditListener* listener)
 {
-    SORVANDINE_NOT_BUILT_YET();
-    return nullptr;
+    CNativeEditControl* control = CWin32EditControl::Create(rect, listener, this);
+    AddEditControl(control);
+    return control;
 }
 
 void CWindowImplWin32::AddEditControl(CNativeEditControl* control)
@@ -271,11 +279,22 @@ wxRegion CWindowImplWin32::CreateShape(const wxImage& image, int threshold)
 
 void CWindowImplWin32::Refresh(bool, const wxRect* rect) { m_Window.Invalidate(rect); }
 
-bool CWindowImplWin32::Show(bool show) { return m_Window.Show(show); }
+bool CWindowImplWin32::Show(bool show)
+{
+    const bool changed = m_Window.Show(show);
+    for (CNativeEditControl* control : m_EditControls) control->FollowShow(m_Window.IsVisible());
+    return changed;
+}
 
 bool CWindowImplWin32::IsVisible() const { return m_Window.IsVisible(); }
 
-void CWindowImplWin32::Raise(const CWindowImplWin32* other) { m_Window.Raise(!m_NoActivate, other != nullptr); }
+void CWindowImplWin32::Raise(const CWindowImplWin32* other)
+{
+    m_Window.Raise(!m_NoActivate, other != nullptr);
+    // A window manager keeps the fields over their window; without one they are raised after it.
+    for (CNativeEditControl* control : m_EditControls)
+        control->FollowZOrder(other ? WINDOW_POSITION_ON_TOP : m_WindowPosition);
+}
 
 void CWindowImplWin32::SetZOrder(int position)
 {

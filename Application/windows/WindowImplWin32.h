@@ -18,8 +18,8 @@
 #include <vector>
 
 class wxImage;
-class CItemEdit;
 class CNativeEditControl;
+class CNativeEditListener;
 
 /// Z-order values of the per-window setting WindowPosition.
 enum WindowPosition
@@ -48,7 +48,7 @@ class CWindowImplWin32 : private Platform::CNativeWindowListener
 public:
     /// owner (the skin window) receives every event of the window; it outlives this object.
     explicit CWindowImplWin32(wxEvtHandler* owner);
-    /// Destroys the window; the edit controls belong to their items and are not deleted.
+    /// Destroys the window; the edit controls belong to their items and are not deleted, but closed.
     ~CWindowImplWin32();
     CWindowImplWin32(const CWindowImplWin32&) = delete;
     CWindowImplWin32& operator=(const CWindowImplWin32&) = delete;
@@ -58,6 +58,8 @@ public:
     bool Create();
     /// The X window id, 0 when there is no window.
     unsigned long GetHandle() const { return m_Window.GetId(); }
+    /// The platform's window, for the windows that float over this one.
+    const Platform::CNativeWindow& GetNativeWindow() const { return m_Window; }
 
     // Input and pointer.
     /// Sends the owner a leave event when it believes the mouse is inside; the owner calls it when the
@@ -69,9 +71,9 @@ public:
     /// Releases the pointer capture, whichever window holds it.
     void ReleaseMouse();
     bool HasCapture() const;
-    /// An edit field over the window for the item. Not built yet: no field is made (null), and the
-    /// item draws without one.
-    CNativeEditControl* CreateEditControl(const wxRect& rect, CItemEdit* listener);
+    /// A new edit field at rect (relative to the window) that tells listener (may be null) of Enter and
+    /// changes, and follows the window; null (logged) when none can be made. The caller owns it.
+    CNativeEditControl* CreateEditControl(const wxRect& rect, CNativeEditListener* listener);
     /// The edit fields that follow the window (not owned); a field takes itself out when deleted.
     void AddEditControl(CNativeEditControl* control);
     void RemoveEditControl(CNativeEditControl* control);
@@ -95,15 +97,18 @@ public:
     void Refresh(bool erase, const wxRect* rect = nullptr);
 
     // Visibility, stacking, geometry.
-    /// Shows without activating, or hides; true when the visibility changed.
+    /// Shows without activating, or hides, with the edit fields; true when the visibility changed.
     bool Show(bool show);
     bool IsVisible() const;
-    /// Activates the window (unless told not to) and, when other is given, keeps it on top.
+    /// Activates the window (unless told not to) and, when other is given, keeps it on top; the edit
+    /// fields stay over it.
     void Raise(const CWindowImplWin32* other);
     /// From now on Raise does not activate (the tooltip window, after its first showing).
     void SetNoActivate() { m_NoActivate = true; }
     /// Applies a WindowPosition value (other values change nothing); edit fields follow.
     void SetZOrder(int position);
+    /// The platform's stacking for a WindowPosition value (NORMAL for other values).
+    static Platform::Stacking StackingOf(int position);
     int GetZOrder() const { return m_WindowPosition; }
     /// Moves the window and its edit fields to a screen point; returns the window's position.
     wxPoint Move(const wxPoint& position);

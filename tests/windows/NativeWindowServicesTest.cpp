@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,8 @@ public:
     void FollowMove(const wxPoint& position) override { calls.push_back("move " + Text(position)); }
     void FollowZOrder(int position) override { calls.push_back("z " + std::to_string(position)); }
     void FollowAlpha(int alpha) override { calls.push_back("alpha " + std::to_string(alpha)); }
+    void FollowShow(bool shown) override { calls.push_back(shown ? "shown" : "hidden"); }
+    void OwnerClosed() override { calls.push_back("closed"); }
     std::vector<std::string> calls;
 
 private:
@@ -243,27 +246,47 @@ private:
 TEST(NativeWindowEditFields, FollowTheWindowUntilRemoved)
 {
     wxEvtHandler owner;
-    CWindowImplWin32 window(&owner);
-    ASSERT_TRUE(window.Create());
-    EXPECT_EQ(window.CreateEditControl(wxRect(1, 2, 3, 4), nullptr), nullptr); // not built yet
-    FollowingField first, second;
-    window.AddEditControl(&first);
-    window.AddEditControl(&second);
-    window.AddEditControl(&first); // once only
-    EXPECT_EQ(window.GetEditControls().size(), 2u);
+    {
+        // Without a native window there is no field (said in the log), and the window keeps none.
+        CWindowImplWin32 uncreated(&owner);
+        ::Test::LogCapture log;
+        EXPECT_EQ(uncreated.CreateEditControl(wxRect(1, 2, 3, 4), nullptr), nullptr);
+        EXPECT_TRUE(uncreated.GetEditControls().empty());
+        EXPECT_TRUE(log.Has("Unable to create the edit control: SorvandineEditWindow")) << log.Text();
+    }
+    auto window = std::make_unique<CWindowImplWin32>(&owner);
+    ASSERT_TRUE(window->Create());
+    // A field the window makes is in its list until it is deleted.
+    std::unique_ptr<CNativeEditControl> made(window->CreateEditControl(wxRect(1, 2, 3, 4), nullptr));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(window->GetEditControls(), std::vector<CNativeEditControl*>{made.get()});
+    made.reset();
+    EXPECT_TRUE(window->GetEditControls().empty());
 
-    window.Move(wxPoint(100, 500));
-    window.SetAlpha(true, 128);
-    window.SetAlpha(false, 50); // the fields keep their alpha
-    window.SetZOrder(WINDOW_POSITION_ON_BOTTOM);
-    const std::vector<std::string> expected = {"move 100,500", "alpha 128", "z 2"};
+    FollowingField first, second;
+    window->AddEditControl(&first);
+    window->AddEditControl(&second);
+    window->AddEditControl(&first); // once only
+    EXPECT_EQ(window->GetEditControls().size(), 2u);
+
+    window->Move(wxPoint(100, 500));
+    window->SetAlpha(true, 128);
+    window->SetAlpha(false, 50); // the fields keep their alpha
+    window->SetZOrder(WINDOW_POSITION_ON_BOTTOM);
+    window->Show(true);
+    window->Show(false);
+    const std::vector<std::string> expected = {"move 100,500", "alpha 128", "z 2", "shown", "hidden"};
     EXPECT_EQ(first.calls, expected);
     EXPECT_EQ(second.calls, expected);
 
-    window.RemoveEditControl(&first);
-    window.Move(wxPoint(110, 520));
-    EXPECT_EQ(first.calls.size(), 3u);
+    window->RemoveEditControl(&first);
+    window->Move(wxPoint(110, 520));
+    EXPECT_EQ(first.calls, expected);
     EXPECT_EQ(second.calls.back(), "move 110,520");
+    // The fields still in the list close with the window.
+    window.reset();
+    EXPECT_EQ(second.calls.back(), "closed");
+    EXPECT_EQ(first.calls, expected);
 }
 
 TEST(NativeWindowServices, PlatformNamesAndSameWindow)
