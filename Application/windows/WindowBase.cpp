@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 wxDEFINE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
 
@@ -413,48 +414,102 @@ void CWindowBase::CancelDelayedAction(const CItem* owner)
 
 // ---- Putting the picture on the screen --------------------------------------------------------------
 
-void CWindowBase::SetTransparency(wxImage& image)
+namespace
+{
+/// Reach of the bicubic filter in source pixels.
+constexpr int FILTER_REACH = 2;
+
+/// The destination span [d0, d1) of a scaling from length L to W that covers every pixel the source span
+/// [c0, c1) reaches, and its source span [s0, s1): both start and end on the pattern of the scaling (a
+/// multiple of W / gcd and L / gcd), so the part maps exactly as it does in the whole.
+void ScaledSpan(int c0, int c1, int L, int W, int& d0, int& d1, int& s0, int& s1)
+{
+    int a = L, b = W;
+    while (b)
+    {
+        const int t = a % b;
+        a = b;
+        b = t;
+    }
+    const int64_t q = L / a, p = W / a;
+    const int64_t from = std::max<int64_t>(0, (static_cast<int64_t>(c0) - FILTER_REACH) * W / L);
+    const int64_t to = std::min<int64_t>(W, ((static_cast<int64_t>(c1) + FILTER_REACH) * W + L - 1) / L);
+    const int64_t first = from / p, last = std::min<int64_t>(a, (to + p - 1) / p);
+    d0 = static_cast<int>(first * p);
+    d1 = static_cast<int>(last * p);
+    s0 = static_cast<int>(first * q);
+    s1 = static_cast<int>(last * q);
+}
+} // namespace
+
+const wxImage& CWindowBase::ScalePicture(const wxImage& image, const wxRect* changed)
+{
+    const wxSize from = image.GetSize();
+    if (!changed || !m_Scaled.IsOk() || m_Scaled.GetSize() != m_Size || m_ScaledFrom != from)
+    {
+        m_Scaled = CUtil::CreateImage(m_Size.x, m_Size.y, 0);
+        m_ScaledFrom = from;
+        CUtil::DrawImage(image, wxRect(from), m_Scaled, wxRect(m_Size), 1);
+        return m_Scaled;
+    }
+    if (changed->width <= 0 || changed->height <= 0) return m_Scaled;
+    int dx0, dx1, sx0, sx1, dy0, dy1, sy0, sy1;
+    ScaledSpan(changed->x, changed->x + changed->width, from.x, m_Size.x, dx0, dx1, sx0, sx1);
+    ScaledSpan(changed->y, changed->y + changed->height, from.y, m_Size.y, dy0, dy1, sy0, sy1);
+    if (m_Scaled.GetRefData()->GetRefCount() != 1) m_Scaled = CUtil::CopyImage(m_Scaled);
+    // The part is drawn afresh onto transparent pixels, as the whole is.
+    unsigned char* rgb = m_Scaled.GetData();
+    unsigned char* alpha = m_Scaled.GetAlpha();
+    for (int y = dy0; y < dy1; ++y)
+    {
+        const size_t row = static_cast<size_t>(y) * m_Size.x;
+        std::memset(rgb + (row + dx0) * 3, 0, static_cast<size_t>(dx1 - dx0) * 3);
+        std::memset(alpha + row + dx0, 0, static_cast<size_t>(dx1 - dx0));
+    }
+    CUtil::DrawImage(image, wxRect(sx0, sy0, sx1 - sx0, sy1 - sy0), m_Scaled, wxRect(dx0, dy0, dx1 - dx0, dy1 - dy0),
+                     1);
+    return m_Scaled;
+}
+
+void CWindowBase::SetTransparency(wxImage& image, const wxRect* changed)
 {
     const int scale = GetScale();
     const int mode = GetTransparencyMode();
     auto scaled = [&]() -> wxImage
     {
         if (scale == FULL_SCALE || !image.IsOk() || image.GetSize() == m_Size) return image;
-        wxImage result = CUtil::CreateImage(m_Size.x, m_Size.y, 0);
-        CUtil::DrawImage(image, wxRect(image.GetSize()), result, wxRect(m_Size), 1);
-        return result;
+        return ScalePicture(image, changed);
     };
+    // The picture goes first: SetAlpha shows it at once (one upload to the display per draw).
     if (mode == TRANSPARENCY_NATIVE)
     {
         m_Impl->SetShape(wxRegion());
         m_Impl->SetBitmap(scaled());
         m_Impl->SetAlpha(true, m_Alpha);
+        return;
     }
-    else if (mode == TRANSPARENCY_REGION)
+    if (mode == TRANSPARENCY_REGION)
     {
-        m_Impl->SetAlpha(false, m_Alpha);
         const wxImage picture = scaled();
         m_Impl->SetBitmap(picture);
         m_Impl->SetShape(CWindowImplWin32::CreateShape(picture, m_Threshold));
-    }
-    else
-    {
         m_Impl->SetAlpha(false, m_Alpha);
-        m_Impl->SetShape(wxRegion());
-        if (!m_Background.IsOk())
-        {
-            m_Background = CUtil::GrabScreen(wxRect(m_Position, m_Size));
-            LogDebug(wxS("CWindowBase::SetTransparency() Background copied (%i, %i, %i, %i)"), m_Position.x,
-                     m_Position.y, m_Size.x, m_Size.y);
-        }
-        wxImage composed = CUtil::CopyImage(m_Background);
-        if (!composed.HasAlpha() && composed.IsOk()) composed.InitAlpha();
-        const wxRect source = scale != FULL_SCALE ? wxRect(m_LayoutSize) : wxRect(m_Size);
-        if (image.IsOk() && image.HasAlpha() && composed.IsOk())
-            CUtil::DrawImage(image, source, composed, wxRect(m_Size), 1);
-        m_Impl->SetBitmap(composed.IsOk() ? composed : image);
+        return;
     }
-    m_Impl->Refresh(true);
+    m_Impl->SetShape(wxRegion());
+    if (!m_Background.IsOk())
+    {
+        m_Background = CUtil::GrabScreen(wxRect(m_Position, m_Size));
+        LogDebug(wxS("CWindowBase::SetTransparency() Background copied (%i, %i, %i, %i)"), m_Position.x, m_Position.y,
+                 m_Size.x, m_Size.y);
+    }
+    wxImage composed = CUtil::CopyImage(m_Background);
+    if (composed.IsOk() && !composed.HasAlpha()) composed.InitAlpha();
+    const wxRect source = scale != FULL_SCALE ? wxRect(m_LayoutSize) : wxRect(m_Size);
+    if (image.IsOk() && image.HasAlpha() && composed.IsOk())
+        CUtil::DrawImage(image, source, composed, wxRect(m_Size), 1);
+    m_Impl->SetBitmap(composed.IsOk() ? composed : image);
+    m_Impl->SetAlpha(false, m_Alpha);
 }
 
 void CWindowBase::OnDelayedRedraw(wxCommandEvent& event)

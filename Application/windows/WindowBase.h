@@ -139,8 +139,12 @@ public:
     /// Hides the window: at once when immediately, else fading out where the mode allows.
     virtual void Hide(bool immediately);
 
+    /// The picture scaled to the window size (bicubic). Only the part that changed is scaled again when
+    /// the previous picture had the same sizes: the result is the same as scaling the whole.
+    const wxImage& ScalePicture(const wxImage& image, const wxRect* changed);
     /// Puts a composed picture (of the layout size, with alpha) on the screen by TransparencyType.
-    void SetTransparency(wxImage& image);
+    /// changed (layout coordinates) says where it differs from the previous picture; null: anywhere.
+    void SetTransparency(wxImage& image, const wxRect* changed = nullptr);
 
     /// Remembers the action of owner (a button; not owned) and runs a copy of it after 500 ms unless it
     /// is cancelled first. One action at a time: a new one replaces the pending one.
@@ -175,6 +179,9 @@ protected:
     wxSize m_LayoutSize;
     wxSize m_ConfiguredSize{-1, -1};
     wxImage m_Background;
+    /// The last picture scaled to the window size, and the layout size it was scaled from.
+    wxImage m_Scaled;
+    wxSize m_ScaledFrom;
     int m_State = WINDOW_STATE_HIDDEN;
     bool m_ClickThrough = false;
     int m_ZOrder = WINDOW_POSITION_NORMAL;

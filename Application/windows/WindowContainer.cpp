@@ -15,6 +15,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <cstring>
 #include <lua.h>
 
 namespace
@@ -294,20 +295,42 @@ void CWindowContainer::OnLayerTimer(wxTimerEvent&)
     if (due) Redraw(false, false);
 }
 
+namespace
+{
+/// Makes image a black, fully transparent picture of the size, reusing its buffers when it has that size.
+void ClearPicture(wxImage& image, const wxSize& size)
+{
+    if (!image.IsOk() || image.GetSize() != size || !image.HasAlpha() || image.GetRefData()->GetRefCount() != 1)
+    {
+        image = CUtil::CreateImage(size.x, size.y, 0);
+        return;
+    }
+    std::memset(image.GetData(), 0, static_cast<size_t>(size.x) * size.y * 3);
+    std::memset(image.GetAlpha(), 0, static_cast<size_t>(size.x) * size.y);
+}
+} // namespace
+
 void CWindowContainer::Draw(bool full)
 {
     const wxSize size = m_LayoutSize;
     if (size.x < 1 || size.y < 1) return;
-    wxImage composition = CUtil::CreateImage(size.x, size.y, 0);
+    // The composition and the layers' drawing surface keep their buffers from one draw to the next.
+    ClearPicture(m_Composition, size);
+    wxImage& composition = m_Composition;
     const wxRect whole(size);
     CWindowHost* host = CWindowHost::Get();
     const bool tooltips = host && host->GetTooltipWindow();
     const CConfig* config = CConfig::Get();
+    // Where the picture differs from the last one: the old and new areas of every layer drawn again.
+    wxRect changed;
     for (const auto& layer : m_Layers)
     {
         if (full || layer->dirty)
         {
-            wxImage picture = CUtil::CreateImage(size.x, size.y, 0);
+            if (layer->rect.width > 0 && layer->rect.height > 0)
+                changed = changed.IsEmpty() ? layer->rect : changed.Union(layer->rect);
+            ClearPicture(m_LayerSurface, size);
+            wxImage& picture = m_LayerSurface;
             bool first = true;
             for (CItem* item : layer->items)
             {
@@ -322,20 +345,21 @@ void CWindowContainer::Draw(bool full)
                 }
             }
             layer->rect.Intersect(whole);
-            if (layer->rect != whole && layer->rect.width > 0 && layer->rect.height > 0)
+            if (layer->rect.width > 0 && layer->rect.height > 0)
             {
+                changed = changed.IsEmpty() ? layer->rect : changed.Union(layer->rect);
                 std::unique_ptr<wxImage> cropped = CUtil::CropImage(layer->rect, picture);
                 layer->image = cropped ? *cropped : wxImage();
             }
             else
-                layer->image = picture;
+                layer->image = wxImage();
             layer->dirty = false;
         }
         if (layer->image.IsOk() && layer->rect.width > 0 && layer->rect.height > 0)
             CUtil::DrawImage(layer->image, wxRect(layer->image.GetSize()), composition,
                              wxRect(layer->rect.GetTopLeft(), layer->image.GetSize()), 0);
     }
-    SetTransparency(composition);
+    SetTransparency(composition, full ? nullptr : &changed);
 
     if (!(config && config->SmartWindows.Get(GetSkinName(), Id)) || Items.empty()) return;
     bool empty = false;

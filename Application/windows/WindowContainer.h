@@ -150,6 +150,9 @@ protected:
     int m_UpdateRate = -1;
     bool m_SuppressContextMenu = false;
     std::map<wxString, wxString> m_Variables;
+    /// The composed picture and the surface layers are drawn on, kept between draws.
+    wxImage m_Composition;
+    wxImage m_LayerSurface;
 
 private:
     void Init();

@@ -630,3 +630,54 @@ TEST(WindowDelayedAction, RunsACopyOnceAndNeverOutlivesItsButton)
     FireTimer(window, ID_TIMER_CLICK);
     EXPECT_EQ(recorder.Actions().size(), 1u);
 }
+
+TEST(WindowScalePicture, RescalingThePartThatChangedGivesTheWholeScaled)
+{
+    struct Case
+    {
+        const char* name;
+        wxSize layout;
+        int scale;
+        wxRect changed;
+    };
+    const Case cases[] = {
+        {"150 percent, inside", {400, 300}, 150, {100, 120, 40, 50}},
+        {"150 percent, at the edges", {400, 300}, 150, {0, 250, 400, 50}},
+        {"133 percent", {300, 200}, 133, {37, 11, 23, 60}},
+        {"no common pattern: the whole", {201, 100}, 150, {50, 50, 10, 10}},
+        {"shrinking to 50 percent", {400, 300}, 50, {201, 99, 30, 30}},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedSettings settings("[DefaultSettings]\nWindowScale=" + std::to_string(c.scale) + "\n");
+        CWindowContainer window(wxS("Main"), wxS("Test"));
+        window.SetConfiguredSize(c.layout.x, c.layout.y);
+        ASSERT_TRUE(window.Layout()) << c.name;
+        wxImage picture = CUtil::CreateImage(c.layout.x, c.layout.y, 0);
+        auto paint = [&](const wxRect& area, int seed)
+        {
+            for (int y = area.y; y < area.GetBottom() + 1; ++y)
+                for (int x = area.x; x < area.GetRight() + 1; ++x)
+                {
+                    picture.SetRGB(x, y, (x * 7 + seed) & 255, (y * 13 + seed) & 255, (x * y + seed) & 255);
+                    picture.SetAlpha(x, y, static_cast<unsigned char>((x + y * 3 + seed) & 255));
+                }
+        };
+        paint(wxRect(c.layout), 0);
+        window.ScalePicture(picture, nullptr);
+        paint(c.changed, 101);
+        const wxImage partial = CUtil::CopyImage(window.ScalePicture(picture, &c.changed));
+        const wxImage whole = CUtil::CopyImage(window.ScalePicture(picture, nullptr));
+        ASSERT_EQ(partial.GetSize(), window.GetSize()) << c.name;
+        int worst = 0;
+        const size_t pixels = static_cast<size_t>(whole.GetWidth()) * whole.GetHeight();
+        for (size_t i = 0; i < pixels; ++i)
+        {
+            worst = std::max(worst, std::abs(partial.GetAlpha()[i] - whole.GetAlpha()[i]));
+            for (int k = 0; k < 3; ++k)
+                worst = std::max(worst, std::abs(partial.GetData()[i * 3 + k] - whole.GetData()[i * 3 + k]));
+        }
+        // The part maps as the whole does; the sums may round differently in the last bit.
+        EXPECT_LE(worst, 1) << c.name;
+    }
+}
