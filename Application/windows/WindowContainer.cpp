@@ -530,13 +530,18 @@ void CWindowContainer::OnLeftDown(wxMouseEvent& event)
 
 void CWindowContainer::OnLeftUp(wxMouseEvent& event)
 {
-    if (!CallEventHandler(event)) return;
-    ToLayout(event);
-    if (!Apply(AskItems(event, &CItem::OnLeftUp, false))) return;
+    bool goOn = CallEventHandler(event);
+    if (goOn)
+    {
+        ToLayout(event);
+        goOn = Apply(AskItems(event, &CItem::OnLeftUp, false));
+    }
+    // The drag ends with the button whatever the script or the items answered: the pointer must not stay
+    // captured.
     if (!m_Dragging) return;
     if (m_Impl->HasCapture()) m_Impl->ReleaseMouse();
     m_Dragging = false;
-    if (GetTransparencyMode() == TRANSPARENCY_COPY && m_Position != m_DragStart) Redraw(false, true);
+    if (goOn && GetTransparencyMode() == TRANSPARENCY_COPY && m_Position != m_DragStart) Redraw(false, true);
 }
 
 void CWindowContainer::OnLeftDClick(wxMouseEvent& event)

@@ -536,6 +536,26 @@ TEST(WindowInput, ItemsAnswerAndScriptHandlersComeFirst)
     wxGetApp().SetLuaState(nullptr);
 }
 
+TEST(WindowInput, ADragEndsWithTheButtonWhateverTheScriptAnswers)
+{
+    ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
+    lua_State* L = Lua_CreateState();
+    ASSERT_NE(L, nullptr);
+    wxGetApp().SetLuaState(L);
+    CWindowContainer window(wxS("Main"), wxS("Test"));
+    window.SetConfiguredSize(50, 50);
+    ASSERT_TRUE(window.Layout());
+    ASSERT_EQ(luaL_loadstring(L, "return function() return false end"), 0);
+    lua_call(L, 0, 1);
+    window.SetEventHandler(1, luaL_ref(L, LUA_REGISTRYINDEX), wxEmptyString); // left up
+    Send(window, wxEVT_LEFT_DOWN, 10, 10);
+    EXPECT_TRUE(window.IsDragging());
+    Send(window, wxEVT_LEFT_UP, 10, 10);
+    EXPECT_FALSE(window.IsDragging());
+    EXPECT_FALSE(window.GetImpl()->HasCapture());
+    wxGetApp().SetLuaState(nullptr);
+}
+
 TEST(WindowInput, RightUpUsedByAnItemSuppressesTheContextMenu)
 {
     ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
