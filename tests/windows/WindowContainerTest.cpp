@@ -701,3 +701,43 @@ TEST(WindowScalePicture, RescalingThePartThatChangedGivesTheWholeScaled)
         EXPECT_LE(worst, 1) << c.name;
     }
 }
+
+TEST(WindowSnap, SnapsToShownWindowsOfTheSetAndTheWorkArea)
+{
+    ::Test::ScopedDisplays displays({{wxRect(0, 0, 1280, 1024), wxRect(0, 24, 1280, 976), true}});
+    struct Case
+    {
+        const char* name;
+        std::string settings;
+        wxRect moving;
+        wxPoint snapped;
+    };
+    const Case cases[] = {
+        {"beside the shown window", "", {195, 420, 100, 50}, {200, 420}},
+        {"the hidden window is not there", "", {595, 420, 100, 50}, {595, 420}},
+        {"work area top below the panel", "", {600, 30, 100, 50}, {600, 24}},
+        {"work area bottom", "", {600, 945, 100, 50}, {600, 950}},
+        {"both: the window, then the work area", "", {195, 945, 100, 50}, {200, 950}},
+        {"SnapDistance 0: nothing", "[DefaultSettings]\nSnapDistance=0\n", {195, 945, 100, 50}, {195, 945}},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n" + c.settings);
+        wxGetApp().SetWindowSet(new CWindowSet);
+        auto add = [](const wxString& id, const wxRect& rect, bool shown)
+        {
+            auto* window = new CWindowContainer(id, wxS("Test"));
+            window->SetConfiguredSize(rect.width, rect.height);
+            window->Layout();
+            window->Move(rect.x, rect.y, false);
+            if (shown) window->Show();
+            wxGetApp().GetWindowSet()->Windows.emplace_back(window);
+            return window;
+        };
+        CWindowContainer* moving = add(wxS("Moving"), c.moving, true);
+        add(wxS("Shown"), wxRect(300, 400, 100, 600), true);
+        add(wxS("Hidden"), wxRect(700, 400, 100, 100), false);
+        EXPECT_EQ(moving->Snap(c.moving), c.snapped) << c.name;
+        wxGetApp().SetWindowSet(nullptr);
+    }
+}
