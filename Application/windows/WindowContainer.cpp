@@ -149,6 +149,18 @@ void CWindowContainer::ExpandVariables(CAction* action) const
     }
 }
 
+bool CWindowContainer::PostAction(const CAction* action) const
+{
+    if (!action) return false;
+    auto copy = std::make_unique<CAction>(*action);
+    ExpandVariables(copy.get());
+    wxCommandEvent run(wxEVT_CONTROL_COMMAND, ID_CMD_RUN_ACTION);
+    run.SetClientData(copy.get());
+    if (!CCommandTarget::Post(run)) return false;
+    copy.release(); // the command's handler owns it now
+    return true;
+}
+
 void CWindowContainer::SetOnCreate(CAction* action)
 {
     OnCreate.reset(action);

@@ -70,6 +70,9 @@ public:
     wxString GetVariable(const wxString& name) const;
     /// Gives each argument of the action the window variable of its name as value (else itself).
     void ExpandVariables(CAction* action) const;
+    /// How items run an action: a copy with the window's variables expanded is posted to the command
+    /// target (ID_CMD_RUN_ACTION), never run inline. false (nothing posted) without an action or target.
+    bool PostAction(const CAction* action) const;
     /// The window attribute "updaterate": -1 lets every item keep its own.
     void SetUpdateRate(int rate) { m_UpdateRate = rate; }
 

@@ -74,6 +74,7 @@ public:
                            if (event.GetId() != ID_CMD_RUN_ACTION) return;
                            std::unique_ptr<CAction> action(static_cast<CAction*>(event.GetClientData()));
                            actions.push_back(CUtil::ActionToString(action.get()).ToStdString());
+                           values.push_back(CUtil::ArrayToString(action->Values).ToStdString());
                        });
         m_Target->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { commands.push_back(event.GetId()); });
     }
@@ -89,10 +90,17 @@ public:
         wxTheApp->ProcessPendingEvents();
         return actions;
     }
+    /// The values of the actions posted so far.
+    std::vector<std::string> Values()
+    {
+        wxTheApp->ProcessPendingEvents();
+        return values;
+    }
     std::vector<int> commands;
 
 private:
     std::vector<std::string> actions;
+    std::vector<std::string> values;
     wxFrame* m_Target;
     wxWindow* m_Previous;
 };
@@ -405,6 +413,13 @@ TEST(WindowVariables, OnCreateAndActionsSeeTheWindowsNames)
     std::unique_ptr<CAction> action(CUtil::ParseAction(wxS("Click(#ID#, #TEXT#, #WINDOW#, #SKIN#, #NONE#)")));
     window.ExpandVariables(action.get());
     EXPECT_EQ(CUtil::ArrayToString(action->Values).ToStdString(), "Button;hello;Shadow::Main.2;Shadow;#NONE#");
+
+    // Items post their actions: a copy with the values expanded, run later by the command target.
+    ActionRecorder recorder;
+    std::unique_ptr<CAction> click(CUtil::ParseAction(wxS("Click(#ID#, #TEXT#)")));
+    ASSERT_TRUE(window.PostAction(click.get()));
+    EXPECT_EQ(CUtil::ArrayToString(click->Values).ToStdString(), "#ID#;#TEXT#"); // the item's own stays
+    EXPECT_EQ(recorder.Values(), std::vector<std::string>{"Button;hello"});
 }
 
 TEST(WindowKeys, ShortcutsSelectMenuCommands)
