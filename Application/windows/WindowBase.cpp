@@ -255,6 +255,9 @@ void CWindowBase::Show()
         return;
     }
     m_Alpha = m_NormalAlpha;
+    // The last picture may have gone out with alpha 0 (drawn while hidden): it must not stay invisible
+    // until the next draw.
+    if (CanFade()) m_Impl->SetAlpha(true, m_Alpha);
     m_Impl->Show(true);
     m_State = WINDOW_STATE_SHOWN;
     LogDebug(wxS("Window %s shown (%i, %i, %i, %i)"), Id, m_Position.x, m_Position.y, m_Size.x, m_Size.y);

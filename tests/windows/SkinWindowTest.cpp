@@ -392,3 +392,69 @@ DISPLAY_TEST(COMPOSITED, FadesFollowTheClock)
     }
     CUtil::SetNowOverride(wxDateTime());
 }
+
+namespace
+{
+/// Counts the presses that reach a native window.
+class PressCounter : public wxEvtHandler
+{
+public:
+    bool ProcessEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_LEFT_DOWN) ++presses;
+        return true;
+    }
+    int presses = 0;
+};
+} // namespace
+
+DISPLAY_TEST(COMPOSITED, HoveredClickThroughWindowLetsClicksPassUnlessAModifierIsHeld)
+{
+    ScopedSettings settings("[DefaultSettings]\nTransparencyType=2\nClickThrough=1\nFadeDuration=0\n");
+    ScopedWindowSet set;
+    ::Test::FakeInput input;
+    PressCounter beneathOwner;
+    CWindowImplWin32 beneath(&beneathOwner);
+    ASSERT_TRUE(beneath.Create());
+    beneath.SetSize(wxSize(300, 300));
+    beneath.Move(wxPoint(50, 50));
+    wxImage blue(300, 300);
+    blue.SetRGB(wxRect(0, 0, 300, 300), 0, 0, 255);
+    beneath.SetBitmap(blue);
+    beneath.SetAlpha(false, 255);
+    beneath.Show(true);
+    ASSERT_TRUE(Shows(wxPoint(60, 60), *wxBLUE));
+
+    CWindowContainer* window = AddWindow(wxS("Main"), wxRect(100, 100, 100, 100));
+    auto* box = static_cast<BoxItem*>(window->Items.front().get());
+    box->answer = EVENT_RESULT_HANDLED;
+    window->GetImpl()->Raise(&beneath);
+    ASSERT_TRUE(Shows(wxPoint(150, 150), *wxRED));
+    auto boxPresses = [&]
+    {
+        int n = 0;
+        for (const std::string& event : box->events) n += event.rfind("LeftDown", 0) == 0;
+        return n;
+    };
+
+    // Hovered: the click goes to the window beneath.
+    input.MoveTo(140, 140);
+    Pump();
+    input.MoveTo(150, 150);
+    Pump();
+    input.Click(1);
+    EXPECT_TRUE(::Test::WaitFor([&] { return beneathOwner.presses == 1; }, 10000)) << beneathOwner.presses;
+    EXPECT_EQ(boxPresses(), 0);
+
+    // Control held over it: the watch makes it clickable again.
+    input.KeyState("Control_L", true);
+    Pump();
+    ::Test::WaitFor([] { return false; }, 300); // the watch looks every 100 ms
+    input.MoveTo(160, 160);
+    Pump();
+    input.Click(1);
+    EXPECT_TRUE(::Test::WaitFor([&] { return boxPresses() == 1; }, 10000)) << boxPresses();
+    input.KeyState("Control_L", false);
+    EXPECT_EQ(beneathOwner.presses, 1);
+    wxGetApp().SetWindowSet(nullptr);
+}
