@@ -465,7 +465,7 @@ int Lua_SetEventHandler(lua_State* L)
     CWindowContainer* window = FindSingleWindow("SetEventHandler", windowName);
     if (!window) return 0;
     const int reference = ReferenceFunction(L, 1);
-    if (!window->SetEventHandler(reference, eventId, data)) luaL_unref(L, LUA_REGISTRYINDEX, reference);
+    if (!window->SetEventHandler(eventId, reference, data)) luaL_unref(L, LUA_REGISTRYINDEX, reference);
     return 0;
 }
 

@@ -162,12 +162,14 @@ CSorvandine::CSorvandine()
 {
     // Questions asked below the dialogs (plug-in manager, links) show the program's own box.
     CDialogMessage::InstallPresenter();
+    CWindowHost::Set(this);
 }
 
 CSorvandine::~CSorvandine()
 {
     CComponentStore::SetSettingsSource(nullptr);
     CDialogMessage::UninstallPresenter();
+    if (CWindowHost::Get() == this) CWindowHost::Set(nullptr);
     // Whatever a test left installed goes before the members it would call back into.
     if (m_ComponentStore) m_ComponentStore->SetListener(nullptr);
     // A command held for a start-up that did not complete still owns its action.

@@ -6,6 +6,7 @@
 #include "core/OwnedWindow.h"
 #include "core/ProgramPaths.h"
 #include "data/ComponentStore.h"
+#include "windows/WindowHost.h"
 
 #include <wx/app.h>
 #include <wx/datetime.h>
@@ -24,6 +25,7 @@ class CWindowSet;
 class CIPCServer;
 class CAction;
 class CWindowBase;
+class CWindowTooltip;
 class wxFFile;
 class wxSingleInstanceChecker;
 class wxLocale;
@@ -32,7 +34,7 @@ class wxCommandEvent;
 class wxCmdLineParser;
 struct lua_State;
 
-class CSorvandine : public wxApp, private CComponentStoreListener, private CCalendarProvider
+class CSorvandine : public wxApp, private CComponentStoreListener, private CCalendarProvider, private CWindowHost
 {
 public:
     CSorvandine();
@@ -119,8 +121,8 @@ public:
     CTrayIcon* GetTrayIcon() const { return m_TrayIcon.get(); }
     const wxDateTime& GetDisplayDate() const { return m_DisplayDate; }
     CWindowSet* GetWindowSet() const { return m_WindowSet.get(); }
-    lua_State* GetLuaState() const { return m_LuaState.get(); }
-    bool IsRedrawing() const { return m_Redrawing; }
+    lua_State* GetLuaState() const override { return m_LuaState.get(); }
+    bool IsRedrawing() const override { return m_Redrawing; }
     wxLocale* GetLocale() const { return m_Locale.get(); }
     /// The help book's viewer (null before start-up made it).
     wxHtmlHelpController* GetHelpController() const { return m_HelpController.get(); }
@@ -139,6 +141,10 @@ private:
     // How the settings' calendar list becomes handlers in the store.
     bool CreateCalendar(const CCalendarInfo& calendar) override;
     wxArrayString GetPluginNames() const override;
+    // What the skin windows ask of the application.
+    std::vector<CWindowBase*> GetSkinWindows() const override;
+    CWindowTooltip* GetTooltipWindow() const override;
+    void RedrawAll() override { Redraw(false); }
     /// Tells the user (once a session per calendar) that the plug-in a calendar needs is not there.
     void ReportMissingPlugin(const CCalendarInfo& calendar);
 

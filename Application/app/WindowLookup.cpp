@@ -6,6 +6,7 @@
 #include "platform/DisplayInfo.h"
 #include "windows/WindowSet.h"
 #include "windows/WindowContainer.h"
+#include "windows/WindowTooltip.h"
 
 namespace
 {
@@ -47,6 +48,17 @@ std::vector<CWindowBase*> CSorvandine::FindWindows(const wxString& name) const
     }
     return found;
 }
+
+std::vector<CWindowBase*> CSorvandine::GetSkinWindows() const
+{
+    std::vector<CWindowBase*> windows;
+    if (!m_WindowSet) return windows;
+    for (CWindowContainer* window : m_WindowSet->GetWindows())
+        if (window) windows.push_back(window);
+    return windows;
+}
+
+CWindowTooltip* CSorvandine::GetTooltipWindow() const { return m_WindowSet ? m_WindowSet->Tooltip.get() : nullptr; }
 
 CWindowBase* CSorvandine::GetLinkedWindow(const std::vector<CWindowBase*>& windows, CWindowBase* window) const
 {

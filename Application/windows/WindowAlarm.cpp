@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/Util.h"
 
-CWindowAlarm::CWindowAlarm() : CWindowBase(wxS("Alarm"), wxEmptyString) {}
+CWindowAlarm::CWindowAlarm() : CWindowContainer(wxS("Alarm"), wxEmptyString) {}
 CWindowAlarm::~CWindowAlarm() = default;
 
 void CWindowAlarm::ReadAlarms() { SORVANDINE_NOT_BUILT_YET(); }

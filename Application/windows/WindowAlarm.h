@@ -1,11 +1,11 @@
 // Skin windows: CWindowAlarm, the alarm window with its list of coming and due alarms.
 #pragma once
 
-#include "windows/WindowBase.h"
+#include "windows/WindowContainer.h"
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
 
-class CWindowAlarm : public CWindowBase
+class CWindowAlarm : public CWindowContainer
 {
 public:
     CWindowAlarm();

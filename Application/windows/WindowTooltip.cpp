@@ -5,15 +5,12 @@
 #include <algorithm>
 #include <vector>
 
-CTooltip::CTooltip() = default;
-CTooltip::~CTooltip() = default;
-
 namespace
 {
 std::vector<CWindowTooltip*> g_tooltips; // alive now; GUI thread only
 } // namespace
 
-CWindowTooltip::CWindowTooltip() : CWindowBase(wxS("Tooltip"), wxEmptyString) { g_tooltips.push_back(this); }
+CWindowTooltip::CWindowTooltip() : CWindowContainer(wxS("Tooltip"), wxEmptyString) { g_tooltips.push_back(this); }
 
 CWindowTooltip::~CWindowTooltip() { g_tooltips.erase(std::find(g_tooltips.begin(), g_tooltips.end(), this)); }
 
@@ -29,7 +26,7 @@ void CWindowTooltip::EnableAll()
 
 void CWindowTooltip::Disable()
 {
-    CWindowBase::Hide(true);
+    Hide(true);
     --m_DisableCount;
 }
 

@@ -1,18 +1,11 @@
-// Skin windows: CWindowTooltip, the tooltip window of days and items, and CTooltip, one tip's lines.
+// Skin windows: CWindowTooltip, the tooltip window of days and items.
 #pragma once
 
-#include "windows/WindowBase.h"
+#include "windows/Tooltip.h"
+#include "windows/WindowContainer.h"
 #include <memory>
 
-class CTooltip
-{
-public:
-    CTooltip();
-    virtual ~CTooltip();
-    wxArrayString Lines;
-};
-
-class CWindowTooltip : public CWindowBase
+class CWindowTooltip : public CWindowContainer
 {
 public:
     CWindowTooltip();
@@ -28,6 +21,8 @@ public:
     static void DisableAll();
     static void EnableAll();
 
+    /// Whether the window shows that tip now. Not built yet: the window shows no item tips, so false.
+    bool IsShowing(const CTooltip* tip) const { return tip && tip == m_ShownTip; }
     /// Takes ownership and replaces the pending tray tip.
     void SetTrayTooltip(CTooltip* tip);
     /// Opens the pending tip at a screen point for duration milliseconds; nothing while disabled. Not
@@ -37,4 +32,6 @@ public:
 private:
     int m_DisableCount = 0;
     std::unique_ptr<CTooltip> m_TrayTip;
+    /// The item tip shown now (not owned), null while none is.
+    const CTooltip* m_ShownTip = nullptr;
 };

@@ -16,6 +16,7 @@ public:
         : CWindowContainer(id, skin)
     {
         m_Size = size;
+        SetConfiguredSize(size.x, size.y);
     }
 };
 

@@ -5,7 +5,7 @@
 #include "core/Config.h"
 #include "app/Sorvandine.h"
 #include "support/TestSupport.h"
-#include "windows/WindowBase.h"
+#include "windows/WindowContainer.h"
 
 #include <gtest/gtest.h>
 #include <wx/config.h>
@@ -180,11 +180,11 @@ TEST(GeometryScale, WindowScaleOfTheWindow)
                             "[OverriddenSettings/Shadow4/Clock]\nWindowScale=100\n"
                             "[OverriddenSettings/Shadow4/Broken]\nWindowScale=abc\n"
                             "[OverriddenSettings/Shadow4/Zero]\nWindowScale=0\n");
-    const CWindowBase calendar(wxS("Calendar"), wxS("Shadow4"));
-    const CWindowBase clock(wxS("Clock"), wxS("Shadow4"));
-    const CWindowBase other(wxS("Calendar"), wxS("Other"));
-    const CWindowBase broken(wxS("Broken"), wxS("Shadow4"));
-    const CWindowBase zero(wxS("Zero"), wxS("Shadow4"));
+    const CWindowContainer calendar(wxS("Calendar"), wxS("Shadow4"));
+    const CWindowContainer clock(wxS("Clock"), wxS("Shadow4"));
+    const CWindowContainer other(wxS("Calendar"), wxS("Other"));
+    const CWindowContainer broken(wxS("Broken"), wxS("Shadow4"));
+    const CWindowContainer zero(wxS("Zero"), wxS("Shadow4"));
     struct Case
     {
         const char* name;

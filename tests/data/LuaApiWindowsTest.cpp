@@ -21,9 +21,11 @@ protected:
         other = new TestWindow(wxS("Calendar"), wxS("Other"));
         for (const wxChar* id : {wxS("Title"), wxS("List")})
         {
-            auto* item = new CItem(id);
-            item->Rect = wxRect(10, 20, 30, 40);
-            todo->Items.emplace_back(item);
+            auto* item = new TestItem(todo, id);
+            for (const auto& [key, value] : {std::pair{wxS("x1"), wxS("10")}, std::pair{wxS("y1"), wxS("20")},
+                                             std::pair{wxS("w"), wxS("30")}, std::pair{wxS("h"), wxS("40")}})
+                item->Set(key, value);
+            todo->AddItem(item);
         }
         skin = new CSkin(wxS("Shadow"));
         skin->AddElement(new CElementBitmap(wxS("Background")), false);
@@ -131,7 +133,7 @@ TEST_F(LuaApiWindows, ItemsOfExactlyOneWindow)
               "");
     EXPECT_EQ(Global("listed"), "Title,List");
     EXPECT_EQ(Global("width"), "30");
-    EXPECT_EQ(todo->Items[1]->Rect.GetWidth(), 44);
+    EXPECT_EQ(todo->Items[1]->Get(wxS("w")), wxS("44"));
     for (const char* warning : {"Lua_GetAllItems(): Found more than one window called \"Calendar\".",
                                 "Lua_GetAllItems(): Unable to find window \"Nowhere\".",
                                 "Lua_GetItemValue(): Unable to find item \"Clock\" from window \"Todo\".",
@@ -160,7 +162,7 @@ TEST_F(LuaApiWindows, WindowEventHandlersNeedExactlyOneWindow)
               "");
     EXPECT_NE(todo->GetEventHandler(3), -1);
     EXPECT_EQ(calendar->GetEventHandler(3), -1);
-    EXPECT_TRUE(Logged("ERROR: The event id (13) is larger than maximum (12)"));
+    EXPECT_TRUE(Logged("WARNING: The event id (13) is larger than maximum (13)"));
     EXPECT_TRUE(Logged("WARNING: Lua_SetEventHandler(): Found more than one window called \"Calendar\"."));
     // The stored reference is the script's function.
     lua_rawgeti(L, LUA_REGISTRYINDEX, todo->GetEventHandler(3));

@@ -36,8 +36,18 @@ public:
         : CWindowContainer(id, skin)
     {
         m_Size = size;
+        SetConfiguredSize(size.x, size.y);
     }
     void SetState(int state) { m_State = state; }
+};
+
+/// An item that draws nothing.
+class TestItem : public CItem
+{
+public:
+    TestItem(CWindowContainer* window, const wxString& id) : CItem(nullptr, window) { Id = id; }
+    CItem* Clone() const override { return new TestItem(*this); }
+    wxRect Draw(wxImage&, bool) override { return wxRect(); }
 };
 
 /// A calendar of the fixture plug-in "Fixture" (which can write, once loaded: StoreTest::

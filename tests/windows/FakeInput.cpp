@@ -47,4 +47,13 @@ void FakeInput::Key(const std::string& name)
     XTestFakeKeyEvent(m_Display, code, False, CurrentTime);
     Flush();
 }
+
+void FakeInput::KeyState(const std::string& name, bool press)
+{
+    if (!m_Display) return;
+    const KeyCode code = XKeysymToKeycode(m_Display, XStringToKeysym(name.c_str()));
+    if (code == 0) return;
+    XTestFakeKeyEvent(m_Display, code, press ? True : False, CurrentTime);
+    Flush();
+}
 } // namespace Test

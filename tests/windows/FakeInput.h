@@ -24,6 +24,8 @@ public:
     void Click(int button);
     /// A key by its X key symbol name ("a", "F5", "Escape"), pressed and released.
     void Key(const std::string& name);
+    /// Presses or releases a key (a modifier held over other input, say).
+    void KeyState(const std::string& name, bool press);
 
 private:
     void Flush();

@@ -1,0 +1,106 @@
+// Window tests: a small item that fills its rectangle with one colour, answers mouse events as told
+// and records them, and a helper to build items from key/value pairs.
+#pragma once
+
+#include "windows/Item.h"
+#include "windows/WindowContainer.h"
+#include "app/Sorvandine.h"
+#include "core/Config.h"
+#include "support/TestSupport.h"
+
+#include <wx/colour.h>
+#include <wx/fileconf.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace WindowTest
+{
+class BoxItem : public CItem
+{
+public:
+    BoxItem(CWindowContainer* window, const wxString& id, const wxColour& colour = *wxRED)
+        : CItem(nullptr, window), m_Colour(colour)
+    {
+        Id = id;
+    }
+    CItem* Clone() const override { return new BoxItem(*this); }
+
+    /// Fills the rectangle (clipped to the picture) with the colour, opaque.
+    wxRect Draw(wxImage& target, bool) override
+    {
+        ++draws;
+        const wxRect area = Rect.Intersect(wxRect(target.GetSize()));
+        for (int y = area.y; y < area.GetBottom() + 1; ++y)
+            for (int x = area.x; x < area.GetRight() + 1; ++x)
+            {
+                target.SetRGB(x, y, m_Colour.Red(), m_Colour.Green(), m_Colour.Blue());
+                target.SetAlpha(x, y, m_Colour.Alpha());
+            }
+        return area;
+    }
+
+    EventResult OnLeftDown(wxMouseEvent& event) override { return Record("LeftDown", event); }
+    EventResult OnLeftUp(wxMouseEvent& event) override { return Record("LeftUp", event); }
+    EventResult OnRightUp(wxMouseEvent& event) override { return Record("RightUp", event); }
+    EventResult OnMouseMove(wxMouseEvent& event) override { return Record("Move", event); }
+    int GetContentState() override { return contentState; }
+
+    /// Sets the properties in order.
+    BoxItem* With(const std::vector<std::pair<const wxChar*, const wxChar*>>& properties)
+    {
+        for (const auto& [key, value] : properties) Set(key, value);
+        return this;
+    }
+
+    /// What a press inside the rectangle answers (outside: EVENT_RESULT_NONE).
+    EventResult answer = EVENT_RESULT_NONE;
+    int contentState = CONTENT_STATE_NONE;
+    int draws = 0;
+    /// "LeftDown@x,y" ... in order, in layout coordinates.
+    std::vector<std::string> events;
+
+private:
+    EventResult Record(const char* name, wxMouseEvent& event)
+    {
+        events.push_back(std::string(name) + "@" + std::to_string(event.GetX()) + "," + std::to_string(event.GetY()));
+        return Rect.Contains(event.GetPosition()) ? answer : EVENT_RESULT_NONE;
+    }
+    wxColour m_Colour;
+};
+
+/// A settings file of the given text read into the application's settings for the scope.
+class ScopedSettings
+{
+public:
+    explicit ScopedSettings(const std::string& text = "")
+    {
+        ::Test::WriteFile(Path(), text);
+        m_Previous = wxConfigBase::Set(new wxFileConfig(wxEmptyString, wxEmptyString, Path(), wxEmptyString,
+                                                        wxCONFIG_USE_LOCAL_FILE, wxConvAuto()));
+        Reload();
+    }
+    ~ScopedSettings()
+    {
+        wxGetApp().SetConfig(nullptr);
+        delete wxConfigBase::Set(m_Previous);
+    }
+    ScopedSettings(const ScopedSettings&) = delete;
+    ScopedSettings& operator=(const ScopedSettings&) = delete;
+
+    /// A new settings object read from the file (as the next start reads it).
+    void Reload()
+    {
+        auto* config = new CConfig;
+        config->ReadSettings();
+        wxGetApp().SetConfig(config);
+    }
+    CConfig& Config() const { return *wxGetApp().GetConfig(); }
+    wxString Path() const { return m_Dir / wxS("sorvandine2.ini"); }
+
+private:
+    ::Test::TempDir m_Dir;
+    wxConfigBase* m_Previous;
+};
+} // namespace WindowTest
