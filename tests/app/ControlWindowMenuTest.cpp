@@ -46,12 +46,27 @@ public:
     int reloads = 0;
 };
 
+/// An item that draws nothing and has no menu of its own.
+class PlainItem : public CItem
+{
+public:
+    explicit PlainItem(const wxString& id) : CItem(nullptr, nullptr) { Id = id; }
+    CItem* Clone() const override { return new PlainItem(*this); }
+    wxRect Draw(wxImage&, bool) override { return wxRect(); }
+};
+
 /// An item with a menu of its own: it fills the control window's menu context as item menus do.
 class ItemWithMenu : public CItem
 {
 public:
-    ItemWithMenu(CControlWindow& control, const wxRect& rect) : CItem(wxS("list")), m_Control(control) { Rect = rect; }
-    wxMenu* CreateContextMenu(wxPoint& point, wxString& title) override
+    ItemWithMenu(CControlWindow& control, const wxRect& rect) : CItem(nullptr, nullptr), m_Control(control)
+    {
+        Id = wxS("list");
+        Rect = rect;
+    }
+    CItem* Clone() const override { return new ItemWithMenu(m_Control, Rect); }
+    wxRect Draw(wxImage&, bool) override { return wxRect(); }
+    wxMenu* CreateContextMenu(const wxPoint& point, wxString& title) override
     {
         asked.push_back(point);
         title = wxS("Event");
@@ -115,7 +130,7 @@ protected:
         window = set->Windows[0].get();
         auto item = std::make_unique<ItemWithMenu>(control, wxRect(40, 40, 20, 20));
         itemWithMenu = item.get();
-        window->Items.push_back(std::make_unique<CItem>(wxS("behind"))); // no menu of its own
+        window->Items.push_back(std::make_unique<PlainItem>(wxS("behind"))); // no menu of its own
         window->Items.back()->Rect = wxRect(0, 0, 200, 200);
         window->Items.push_back(std::move(item));
     }
