@@ -68,8 +68,10 @@ bool CIPCConnection::OnExecute(const wxString&, const void* data, size_t size, w
         return true;
     }
     if (!data || !IsTextFormat(format)) return true;
+    const wxString text = GetTextFromData(data, size, format);
+    LogDebug(wxS("CIPCConnection::OnExecute(): %s"), text);
     wxCommandEvent event;
-    if (!ParseCommand(GetTextFromData(data, size, format), event)) return true;
+    if (!ParseCommand(text, event)) return true;
     if (!CCommandTarget::Post(event) && event.GetId() == ID_CMD_RUN_ACTION)
         delete static_cast<CAction*>(event.GetClientData());
     return true;
