@@ -96,7 +96,8 @@ public:
     void OnInstallFile(wxCommandEvent& event);
     void OnReloadComponents(wxCommandEvent& event);
     void OnWriteSetting(wxCommandEvent& event);
-    /// Turns a quick-add text into an event or task. Not built yet: logs a warning and drops the text.
+    /// Turns a quick-add text into an event or task and queues it for the calendars the "quickadd" template
+    /// names (else the first one), among the enabled, writable ones; an error box when none can take it.
     void OnQuickAdd(wxCommandEvent& event);
     void OnDisplayChanged(wxDisplayChangedEvent& event);
 #ifdef wxHAS_POWER_EVENTS
