@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,8 +23,10 @@ wxString WithSeparator(wxString folder)
 }
 
 /// Whether the folder (not a link) belongs to this user and nobody else can use it.
-bool IsPrivateFolder(const wxString& folder)
+bool IsPrivateFolder(wxString folder)
 {
+    // Without its trailing separator: lstat would follow a link named "folder/".
+    while (folder.length() > 1 && folder.EndsWith(wxS("/"))) folder.RemoveLast();
     struct stat info;
     if (lstat(folder.fn_str(), &info) != 0) return false;
     return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
@@ -51,7 +54,8 @@ wxString InstanceSocketPath(const wxString& name, const wxString& fallbackFolder
     }
 
     const wxString folder = WithSeparator(WithSeparator(fallbackFolder) + wxS("ipc"));
-    const wxScopedCharBuffer path = folder.fn_str();
+    const std::string ipcFolder = (WithSeparator(fallbackFolder) + wxS("ipc")).fn_str().data();
+    const char* path = ipcFolder.c_str(); // without its trailing separator: never followed if a link
     if (mkdir(path, 0700) != 0 && errno != EEXIST)
     {
         reason += (reason.empty() ? wxS("") : wxS("; ")) +
