@@ -4,6 +4,7 @@
 #include "app/ControlWindow.h"
 #include "core/Commands.h"
 #include "core/IPCServer.h"
+#include "platform/InstanceChannel.h"
 #include "support/TestSupport.h"
 #include "ProgramRun.h"
 
@@ -203,4 +204,46 @@ TEST(InstanceChannel, ACommandFromAProcessOfAnotherUserIsDropped)
         else
             EXPECT_TRUE(commands.empty());
     }
+}
+
+TEST(InstanceChannel, ASecondServerLeavesTheRunningOnesSocketAlone)
+{
+    // As an instance started with "multiple" does: the socket stays the first one's, also after the
+    // second has gone.
+    ShortTempDir folder;
+    ASSERT_EQ(chmod(folder.Path().fn_str(), 0700), 0);
+    const wxString path = folder.Path() + wxS("zv-ipc");
+    ::Test::LogCapture log;
+    CIPCServer first;
+    ASSERT_TRUE(first.Create(path));
+    {
+        CIPCServer second;
+        EXPECT_FALSE(second.Create(path));
+    }
+    EXPECT_TRUE(log.Has("Another instance serves the commands of later starts at " + path.ToStdString())) << log.Text();
+    EXPECT_EQ(Platform::ProbeSocket(path), Platform::SocketState::ANSWERING);
+    // Something that is no socket is never removed to make room.
+    const wxString file = folder.Path() + wxS("file");
+    ::Test::WriteFile(file, "keep");
+    CIPCServer third;
+    EXPECT_FALSE(third.Create(file));
+    EXPECT_EQ(::Test::ReadFile(file), "keep");
+}
+
+TEST(InstanceChannel, AddWithoutARunningInstanceAddsOnceStarted)
+{
+    ProgramRun run;
+    bool started = false;
+    const auto result = run.Run({"-a", "standup tomorrow at 9"}, "", SIGTERM, &started, "Sorvandine2 started",
+                                [&](int)
+                                {
+                                    EXPECT_TRUE(::Test::WaitFor(
+                                        [&] {
+                                            return Find(::Test::ReadFile(run.ConfigFolder() + wxS("Default.ics")),
+                                                        "SUMMARY:standup") != std::string::npos;
+                                        },
+                                        20000));
+                                });
+    EXPECT_TRUE(started) << run.Log();
+    EXPECT_TRUE(result.exited && result.exitCode == 0);
 }
