@@ -152,6 +152,8 @@ void CControlWindow::RegisterHotkeys()
     {
         const CHotkeyInfo& hotkey = *config->Hotkeys[i];
         const wxString label = CUtil::GetHotkeyLabel(hotkey.function);
+        LogDebug(wxS("Registering hot key %i: %s (modifiers %i, key code %i)"), i, hotkey.function, hotkey.modifiers,
+                 hotkey.keyCode);
         switch (m_Hotkeys->Register(i, hotkey.modifiers, CHotkeyControl::ToVirtualKey(hotkey.keyCode)))
         {
         case Platform::HotkeyResult::REGISTERED: break;

@@ -464,8 +464,10 @@ TEST(Startup, HugeListCountsReadOnlyTheGroupsWritten)
     EXPECT_EQ(result.exitCode, 0);
     const std::string log = run.Log();
     EXPECT_EQ(CalendarsRead(log), (std::vector<std::string>{"Home", "Work"})) << log;
-    EXPECT_NE(log.find("System-wide hot keys are not available in this version (1 configured)."), std::string::npos)
+    // One hot key registered, the one written.
+    EXPECT_NE(log.find("DEBUG: Registering hot key 0: Hotkey_Show (modifiers 3, key code 112)"), std::string::npos)
         << log;
+    EXPECT_EQ(log.find("DEBUG: Registering hot key 1:"), std::string::npos) << log;
 }
 
 TEST(Startup, SigtermDuringStartupEndsTheProgram)
