@@ -42,6 +42,19 @@ KeySym ToKeysym(int code)
     return NoSymbol;
 }
 
+} // namespace
+
+/// The GDK event filter: every X event passes it before GDK translates it.
+struct HotkeyFilter
+{
+    static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer self)
+    {
+        return static_cast<CGlobalHotkeys*>(self)->TakeEvent(xevent) ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
+    }
+};
+
+namespace
+{
 ::Display* XDisplayOf(void* display) { return GDK_DISPLAY_XDISPLAY(static_cast<GdkDisplay*>(display)); }
 
 /// The modifier mask NumLock sets on this server (usually Mod2).
@@ -67,14 +80,14 @@ CGlobalHotkeys::CGlobalHotkeys(Handler handler, bool onDisplay) : m_Handler(std:
     const unsigned numLock = NumLockMask(XDisplayOf(m_Display));
     const unsigned locks[4] = {0, LockMask, numLock, LockMask | numLock};
     for (int i = 0; i < 4; ++i) m_LockMasks[i] = locks[i];
-    gdk_window_add_filter(nullptr, reinterpret_cast<GdkFilterFunc>(&CGlobalHotkeys::FilterEvent), this);
+    gdk_window_add_filter(nullptr, &HotkeyFilter::Filter, this);
 }
 
 CGlobalHotkeys::~CGlobalHotkeys()
 {
     if (!m_Display) return;
     UnregisterAll();
-    gdk_window_remove_filter(nullptr, reinterpret_cast<GdkFilterFunc>(&CGlobalHotkeys::FilterEvent), this);
+    gdk_window_remove_filter(nullptr, &HotkeyFilter::Filter, this);
 }
 
 HotkeyResult CGlobalHotkeys::Register(int id, int modifiers, int virtualKey)
@@ -134,21 +147,19 @@ void CGlobalHotkeys::Ungrab(const Grab& grab)
     gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
 }
 
-int CGlobalHotkeys::FilterEvent(void* xevent, void*, void* data)
+bool CGlobalHotkeys::TakeEvent(const void* xevent)
 {
-    auto* self = static_cast<CGlobalHotkeys*>(data);
     const XEvent* event = static_cast<const XEvent*>(xevent);
-    if (event->type != KeyPress && event->type != KeyRelease) return GDK_FILTER_CONTINUE;
-    ::Display* display = XDisplayOf(self->m_Display);
-    if (event->xkey.window != DefaultRootWindow(display)) return GDK_FILTER_CONTINUE;
-    const unsigned lockBits = self->m_LockMasks[3];
-    const unsigned state = event->xkey.state & ~lockBits & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
-    for (const auto& [id, grab] : self->m_Grabs)
+    if (event->type != KeyPress && event->type != KeyRelease) return false;
+    ::Display* display = XDisplayOf(m_Display);
+    if (event->xkey.window != DefaultRootWindow(display)) return false;
+    const unsigned state = event->xkey.state & ~m_LockMasks[3] & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
+    for (const auto& [id, grab] : m_Grabs)
         if (grab.keycode == event->xkey.keycode && grab.modifiers == state)
         {
-            if (event->type == KeyPress && self->m_Handler) self->m_Handler(id, grab.flags);
-            return GDK_FILTER_REMOVE;
+            if (event->type == KeyPress && m_Handler) m_Handler(id, grab.flags);
+            return true;
         }
-    return GDK_FILTER_CONTINUE;
+    return false;
 }
 } // namespace Platform

@@ -58,7 +58,9 @@ private:
         unsigned modifiers; ///< X modifier mask without the lock bits
         unsigned long flags;
     };
-    static int FilterEvent(void* xevent, void* event, void* self);
+    friend struct HotkeyFilter;
+    /// Whether the X event is a press or release of a registered combination (a press runs the handler).
+    bool TakeEvent(const void* xevent);
     void Ungrab(const Grab& grab);
 
     Handler m_Handler;
