@@ -82,7 +82,7 @@ int BindSocket(const std::string& path, bool listening)
 }
 } // namespace
 
-TEST(InstanceChannel, SocketPathOnlyInAFolderOfTheUsersOwnAndShortEnough)
+TEST(InstanceSocket, SocketPathOnlyInAFolderOfTheUsersOwnAndShortEnough)
 {
     ShortTempDir dir;
     ASSERT_FALSE(dir.Path().empty());
@@ -140,7 +140,7 @@ TEST(InstanceChannel, SocketPathOnlyInAFolderOfTheUsersOwnAndShortEnough)
     EXPECT_EQ(Mode(base + "open"), 0755u) << "a runtime folder is never changed";
 }
 
-TEST(InstanceChannel, WhatLiesAtASocketPath)
+TEST(InstanceSocket, WhatLiesAtASocketPath)
 {
     ShortTempDir dir;
     const std::string base = dir.Path();
@@ -165,7 +165,7 @@ TEST(InstanceChannel, WhatLiesAtASocketPath)
     close(server);
 }
 
-TEST(InstanceChannel, PeerUserId)
+TEST(InstanceSocket, PeerUserId)
 {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
