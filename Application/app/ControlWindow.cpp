@@ -10,10 +10,13 @@
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "data/PluginManager.h"
+#include "data/QuickAdd.h"
 #include "app/LuaApi.h"
 #include "data/LuaCall.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/CustomControls.h"
 #include "dialogs/Dialogs.h"
+#include "platform/GlobalHotkeys.h"
 #include "platform/PowerMonitor.h"
 #include "windows/WindowSet.h"
 #include "windows/TrayIcon.h"
@@ -54,6 +57,7 @@ CControlWindow::CControlWindow()
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnMessage, this, ID_CMD_MESSAGE);
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnInstallFile, this, ID_CMD_INSTALL_FILE);
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnQuickAdd, this, ID_CMD_QUICK_ADD);
+    Bind(wxEVT_GLOBAL_HOTKEY, &CControlWindow::OnHotkey, this, 0, HOTKEY_LAST);
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnReloadComponents, this, ID_CMD_RELOAD_COMPONENTS);
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnWriteSetting, this, ID_CMD_WRITE_SETTING);
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnScriptDownload, this, ID_CMD_SCRIPT_DOWNLOAD);
@@ -70,8 +74,11 @@ CControlWindow::CControlWindow()
     m_TickTimer.Start(1000);
 }
 
+wxDEFINE_EVENT(wxEVT_GLOBAL_HOTKEY, wxKeyEvent);
+
 CControlWindow::~CControlWindow()
 {
+    m_Hotkeys.reset();
     ClearScriptTimers();
     ClearEventHandlers();
     for (const auto& thread : Downloads) thread->End();
@@ -91,16 +98,75 @@ wxTimer& CControlWindow::GetTimer(int id)
 
 void CControlWindow::CheckForUpdates() { SORVANDINE_NOT_BUILT_YET(); }
 
-void CControlWindow::RegisterHotkeys()
+std::unique_ptr<Platform::CGlobalHotkeys> CControlWindow::MakeHotkeyLayer(bool onDisplay)
 {
-    SORVANDINE_NOT_BUILT_YET();
-    CConfig* config = Config();
-    if (config && !config->Hotkeys.empty())
-        LogWarning(wxS("System-wide hot keys are not available in this version (%i configured)."),
-                   static_cast<int>(config->Hotkeys.size()));
+    // The press arrives inside the toolkit's event dispatch: the function runs after it.
+    wxWeakRef<CControlWindow> self(this);
+    return std::make_unique<Platform::CGlobalHotkeys>(
+        [self](int id, unsigned long flags)
+        {
+            if (!self) return;
+            wxKeyEvent event(wxEVT_GLOBAL_HOTKEY);
+            event.SetId(id);
+            event.m_rawFlags = static_cast<wxUint32>(flags);
+            self->GetEventHandler()->AddPendingEvent(event);
+        },
+        onDisplay);
 }
 
-void CControlWindow::UnregisterHotkeys() { SORVANDINE_NOT_BUILT_YET(); }
+void CControlWindow::SetHotkeyLayer(std::unique_ptr<Platform::CGlobalHotkeys> layer) { m_Hotkeys = std::move(layer); }
+
+void CControlWindow::RegisterHotkeys()
+{
+    CConfig* config = Config();
+    if (!config || config->Hotkeys.empty()) return;
+    if (!m_Hotkeys) m_Hotkeys = MakeHotkeyLayer(true);
+    if (!m_Hotkeys->Available())
+    {
+        LogWarning(wxS("System-wide hot keys need an X11 display: the %i hot keys of the settings do not work in "
+                       "this session."),
+                   static_cast<int>(config->Hotkeys.size()));
+        return;
+    }
+    const int count = static_cast<int>(std::min<size_t>(config->Hotkeys.size(), HOTKEY_LAST + 1));
+    for (int i = 0; i < count; ++i)
+    {
+        const CHotkeyInfo& hotkey = *config->Hotkeys[i];
+        const wxString label = CUtil::GetHotkeyLabel(hotkey.function);
+        LogDebug(wxS("Registering hot key %i: %s (modifiers %i, key code %i)"), i, hotkey.function, hotkey.modifiers,
+                 hotkey.keyCode);
+        switch (m_Hotkeys->Register(i, hotkey.modifiers, CHotkeyControl::ToVirtualKey(hotkey.keyCode)))
+        {
+        case Platform::HotkeyResult::REGISTERED: break;
+        case Platform::HotkeyResult::IN_USE:
+            LogWarning(wxS("The hot key of %s is in use by another program."), label);
+            break;
+        case Platform::HotkeyResult::DUPLICATE:
+            LogWarning(wxS("The hot key of %s is the same as an earlier one's: only the earlier one works."), label);
+            break;
+        case Platform::HotkeyResult::INVALID:
+            LogWarning(wxS("The hot key of %s names no key of this keyboard (key code %i)."), label, hotkey.keyCode);
+            break;
+        case Platform::HotkeyResult::UNAVAILABLE: break;
+        }
+    }
+}
+
+void CControlWindow::UnregisterHotkeys()
+{
+    if (m_Hotkeys) m_Hotkeys->UnregisterAll();
+}
+
+void CControlWindow::OnHotkey(wxKeyEvent& event)
+{
+    LogDebug(wxS("Hotkey flags: %i"), static_cast<int>(event.GetRawKeyFlags()));
+    CConfig* config = Config();
+    const int id = event.GetId();
+    if (!config || id < 0 || id >= static_cast<int>(config->Hotkeys.size())) return;
+    CAction action;
+    action.Name = config->Hotkeys[id]->function;
+    wxGetApp().RunFunction(&action);
+}
 
 void CControlWindow::OnRunAction(wxCommandEvent& event)
 {
@@ -182,8 +248,41 @@ void CControlWindow::OnWriteSetting(wxCommandEvent& event)
 
 void CControlWindow::OnQuickAdd(wxCommandEvent& event)
 {
-    SORVANDINE_NOT_BUILT_YET();
-    LogWarning(wxS("Quick add is not available yet: %s"), event.GetString());
+    wxArrayString names;
+    icalcomponent* item = CQuickAdd::Parse(event.GetString(), &names);
+    if (!item)
+    {
+        CDialogMessage::ShowError(nullptr, _("Parse Error!"),
+                                  _("Unable to create a new item from the string:\n") + event.GetString());
+        return;
+    }
+    // The calendars the template names (else the first one) among the enabled, writable ones, in the
+    // order of the settings.
+    CSorvandine& app = wxGetApp();
+    CComponentStore* store = app.GetComponentStore();
+    CConfig* config = Config();
+    wxArrayPtrVoid targets;
+    if (store && config)
+        for (const wxString& id : config->CalendarIds)
+        {
+            CCalendarHandler* handler = store->GetCalendar(id);
+            if (!handler || !handler->enabled || handler->readOnly || !app.GetPluginManager() ||
+                !(app.GetPluginManager()->GetCalendarFlags(handler) & PluginSupportFlags::WRITE))
+                continue;
+            if (names.empty())
+            {
+                targets.Add(handler);
+                break;
+            }
+            if (names.Index(id, true) != wxNOT_FOUND) targets.Add(handler);
+        }
+    if (targets.empty())
+    {
+        icalcomponent_free(item);
+        CDialogMessage::ShowError(nullptr, _("Create Error!"), _("Unable to select the target calendar for the item."));
+        return;
+    }
+    store->AddComponent(item, targets, MODE_WRITE | MODE_OVERWRITE);
 }
 
 void CControlWindow::OnDisplayChanged(wxDisplayChangedEvent& event)

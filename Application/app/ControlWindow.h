@@ -29,6 +29,17 @@ class CWindowBase;
 class CResumeDetector;
 class ComponentEntry;
 class CDownloadThread;
+namespace Platform
+{
+class CGlobalHotkeys;
+}
+
+/// A system-wide hot key was pressed: the id is the hot key's position in the settings' list, the raw
+/// flags the modifier bits (low 16 bits) and the virtual-key code (high 16 bits).
+wxDECLARE_EVENT(wxEVT_GLOBAL_HOTKEY, wxKeyEvent);
+
+/// The highest hot-key id the control window takes (so at most 1001 hot keys work).
+constexpr int HOTKEY_LAST = 1000;
 
 /// Timer ids of the control window (skin windows use 300-307 and 313).
 enum ControlTimerId
@@ -98,7 +109,8 @@ public:
     void OnInstallFile(wxCommandEvent& event);
     void OnReloadComponents(wxCommandEvent& event);
     void OnWriteSetting(wxCommandEvent& event);
-    /// Turns a quick-add text into an event or task. Not built yet: logs a warning and drops the text.
+    /// Turns a quick-add text into an event or task and queues it for the calendars the "quickadd" template
+    /// names (else the first one), among the enabled, writable ones; an error box when none can take it.
     void OnQuickAdd(wxCommandEvent& event);
     void OnDisplayChanged(wxDisplayChangedEvent& event);
 #ifdef wxHAS_POWER_EVENTS
@@ -107,11 +119,18 @@ public:
     void OnTimer(wxTimerEvent& event);
     void OnScriptTimer(wxTimerEvent& event);
 
-    /// Registers the system-wide hot keys of the settings. Not built yet: registers none and warns when
-    /// the settings list any.
+    /// Registers the system-wide hot keys of the settings, hot key i under id i. A combination another
+    /// program holds, one an earlier entry has, or one without a key is logged and does not work; without
+    /// X11 one line says that there are no hot keys.
     void RegisterHotkeys();
-    /// Drops the hot keys RegisterHotkeys registered. Not built yet: there are none to drop.
+    /// Drops every hot key RegisterHotkeys registered.
     void UnregisterHotkeys();
+    /// Runs the script function of the pressed hot key (without arguments).
+    void OnHotkey(wxKeyEvent& event);
+    /// Puts another hot-key layer in place (tests: one of a session without X11); the old one's keys go.
+    void SetHotkeyLayer(std::unique_ptr<Platform::CGlobalHotkeys> layer);
+    /// The hot-key layer of the toolkit's display, posting wxEVT_GLOBAL_HOTKEY to this window.
+    std::unique_ptr<Platform::CGlobalHotkeys> MakeHotkeyLayer(bool onDisplay);
 
     /// Starts the reload after a resume (ResumeDelay ms later; off when ResumeDelay <= 0).
     void StartResumeTimer();
@@ -175,4 +194,5 @@ private:
     wxTimer m_ResumeTimer;
     wxTimer m_TrayPopupTimer;
     std::unique_ptr<CResumeDetector> m_ResumeDetector;
+    std::unique_ptr<Platform::CGlobalHotkeys> m_Hotkeys;
 };

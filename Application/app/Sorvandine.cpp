@@ -13,6 +13,7 @@
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
 #include "platform/FileAccess.h"
+#include "platform/InstanceChannel.h"
 #include "platform/NativeDialogs.h"
 #include "platform/Process.h"
 #include "skin/SkinManager.h"
@@ -50,8 +51,6 @@ namespace
 {
 const wxString SETTINGS_FILE_NAME = wxString::FromAscii(CConfig::FILE_NAME);
 const wxString LOG_FILE_NAME = wxS("sorvandine2.log");
-const wxString IPC_SERVICE = wxS("/tmp/zv-ipc");
-const wxString IPC_TOPIC = wxS("Sorvandine2");
 const wxString MESSAGE_CAPTION = wxS("Sorvandine");
 
 /// The dialog layouts, loaded in this order at start-up.
@@ -151,6 +150,8 @@ bool CheckOwnFolders(const wxArrayString& folders, wxArrayString& warnings)
 }
 } // namespace
 
+std::function<std::unique_ptr<CIPCSender>()> CSorvandine::s_SenderFactory;
+
 CSorvandine& wxGetApp() { return *static_cast<CSorvandine*>(wxApp::GetInstance()); }
 
 void CSorvandine::LuaStateCloser::operator()(lua_State* state) const
@@ -232,6 +233,21 @@ void CSorvandine::OnInitCmdLine(wxCmdLineParser& parser)
     parser.SetDesc(options);
 }
 
+wxString CSorvandine::InstanceSocketPath() const
+{
+    wxString failure;
+    const wxString path = Platform::InstanceSocketPath(IPC_SERVICE_NAME, GetPath(PATH_CONFIG), &failure);
+    if (path.empty()) LogWarning(wxS("No channel for the commands of later starts: %s"), failure);
+    return path;
+}
+
+void CSorvandine::SetSenderFactory(std::function<std::unique_ptr<CIPCSender>()> factory)
+{
+    s_SenderFactory = std::move(factory);
+}
+
+std::unique_ptr<wxCommandEvent> CSorvandine::TakePendingCommand() { return std::move(m_PendingCommand); }
+
 bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
 {
     bool result = wxApp::OnCmdLineParsed(parser);
@@ -258,18 +274,16 @@ bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
     if (hasImport) import = MakeAbsolute(import);
     if (!hasInstall && !hasImport && !hasExecute && !hasAdd) return result;
 
-    CIPCClient client;
-    bool connected;
+    // A running instance of this user takes the commands, in this order, and this process ends.
+    std::unique_ptr<CIPCSender> client = s_SenderFactory ? s_SenderFactory() : std::make_unique<CIPCClient>();
+    const wxString socket = InstanceSocketPath();
+    if (!socket.empty() && client->Connect(wxS("localhost"), socket, IPC_TOPIC))
     {
-        ToolkitLogOff quiet;
-        connected = client.Connect(wxS("localhost"), IPC_SERVICE, IPC_TOPIC);
-    }
-    if (connected)
-    {
-        if (hasInstall) client.Execute(m_QuietPrefix + wxS("i") + install);
-        if (hasImport) client.Execute(m_QuietPrefix + wxS("I") + import);
-        if (hasExecute) client.Execute(m_QuietPrefix + wxS("e") + execute);
-        if (hasAdd) client.Execute(m_QuietPrefix + wxS("a") + add);
+        if (hasInstall) client->Execute(m_QuietPrefix + wxS("i") + install);
+        if (hasImport) client->Execute(m_QuietPrefix + wxS("I") + import);
+        if (hasExecute) client->Execute(m_QuietPrefix + wxS("e") + execute);
+        if (hasAdd) client->Execute(m_QuietPrefix + wxS("a") + add);
+        m_CommandsForwarded = true;
         return false;
     }
 
@@ -453,7 +467,7 @@ bool CSorvandine::Startup()
     SetComponentStore(new CComponentStore);
     m_TrayIcon = std::make_unique<CTrayIcon>();
     m_IPCServer = std::make_unique<CIPCServer>();
-    m_IPCServer->Create(IPC_SERVICE);
+    if (const wxString socket = InstanceSocketPath(); !socket.empty()) m_IPCServer->Create(socket);
 
     // 20.
     if (!Refresh() || StopRequested()) return false;
@@ -478,9 +492,9 @@ bool CSorvandine::Startup()
 
 bool CSorvandine::OnInit()
 {
-    // A start-up stopped by a request to end is no failure: OnRun ends at once and OnExit releases what
-    // was made.
-    if (Startup() || Platform::TerminationRequested()) return true;
+    // A start-up stopped by a request to end, or one whose commands went to the running instance, is no
+    // failure: OnRun ends at once and OnExit releases what was made.
+    if (Startup() || Platform::TerminationRequested() || m_CommandsForwarded) return true;
     // The toolkit calls no OnExit after a failed start-up: release what was made, in the same order.
     Shutdown();
     return false;
@@ -490,7 +504,7 @@ int CSorvandine::OnRun()
 {
     // A request to end during start-up was seen by start-up, maybe not by the main loop (the toolkit's
     // wake-up may have been taken by a question's loop): never enter the loop then.
-    if (Platform::TerminationRequested()) return 0;
+    if (Platform::TerminationRequested() || m_CommandsForwarded) return 0;
     return wxApp::OnRun();
 }
 

@@ -13,6 +13,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,7 @@ class CControlWindow;
 class CTrayIcon;
 class CWindowSet;
 class CIPCServer;
+class CIPCSender;
 class CAction;
 class CWindowBase;
 class CWindowTooltip;
@@ -97,6 +99,15 @@ public:
     /// The program's handler of fatal signals, installed first thing at start-up: writes the crash
     /// record (Platform::ReportFatalSignal); the process then ends by that signal.
     [[noreturn]] static void ExceptionFilter(int signal);
+
+    /// The path of the single-instance channel's socket for the configuration folder in force (empty, with
+    /// a warning in the log, when there is no usable one).
+    wxString InstanceSocketPath() const;
+    /// What the command line sends its commands to a running instance with (null: the IPC client).
+    static void SetSenderFactory(std::function<std::unique_ptr<CIPCSender>()> factory);
+    /// The command the command line held for the end of start-up (null when none); the caller owns it,
+    /// and the CAction of an ID_CMD_RUN_ACTION with it.
+    std::unique_ptr<wxCommandEvent> TakePendingCommand();
 
     /// Put an object in place of the current one (which is deleted); the application owns it from
     /// then on. Start-up creates these itself; parts of the program that run without the full
@@ -182,6 +193,9 @@ private:
     std::unique_ptr<wxCommandEvent> m_PendingCommand;
 
     wxString m_QuietPrefix;
+    /// The command line handed its commands to a running instance: this process ends at once, successfully.
+    bool m_CommandsForwarded = false;
+    static std::function<std::unique_ptr<CIPCSender>()> s_SenderFactory;
 };
 
 wxDECLARE_APP(CSorvandine);

@@ -1,6 +1,7 @@
 // Tests of the control window: commands posted from other threads, the heartbeat (commit, deferred
 // settings write, day change), the resume path, the write-setting and message commands, and the menu
 // command ranges it takes directly and through the tray icon.
+#include "core/ComponentTemplate.h"
 #include "core/Config.h"
 #include "app/ControlWindow.h"
 #include "core/CoreTestSupport.h"
@@ -385,4 +386,68 @@ TEST_F(ControlWindowTest, ACalendarWhosePluginIsMissingIsShownToTheUserOnceASess
 
     wxGetApp().CloseDialogs();
     ASSERT_TRUE(::Test::WaitFor([] { return CDialogMessage::GetOpenCount() == 0; }, 5000));
+}
+
+TEST_F(ControlWindowTest, QuickAddGoesToTheTemplatesCalendarsOrTheFirstWritableOne)
+{
+    auto* work = new ReloadingHandler(L"Work");
+    store->AddCalendar(wxS("Work"), work);
+    config->CalendarIds.Add(wxS("Work"));
+    struct Case
+    {
+        const char* name;
+        const char* templateCalendars; ///< null: no template
+        bool homeReadOnly, workEnabled;
+        const char* target; ///< "" when the item is refused
+    };
+    const Case cases[] = {
+        {"no template: the first calendar of the settings", nullptr, false, true, "Home"},
+        {"the template's calendars that exist", "Nope;Work", false, true, "Work"},
+        {"a read-only calendar is passed over", nullptr, true, true, "Work"},
+        {"no writable calendar left", nullptr, true, false, ""},
+        {"the template names only calendars that cannot take it", "Home", true, true, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        calendar->readOnly = c.homeReadOnly;
+        work->SetEnabled(c.workEnabled);
+        config->EventTemplates.clear();
+        if (c.templateCalendars)
+        {
+            auto tmpl = std::make_unique<CComponentTemplate>();
+            tmpl->Name = wxS("quickadd");
+            tmpl->Calendars = c.templateCalendars;
+            config->EventTemplates[wxS("quickadd")] = std::move(tmpl);
+        }
+        ::Test::MessageRecorder messages;
+        const wxString title = wxString::Format(wxS("lunch %i"), ++n);
+        wxCommandEvent event(wxEVT_CONTROL_COMMAND, ID_CMD_QUICK_ADD);
+        event.SetString(title + wxS(" tomorrow at 12:30"));
+        control->OnQuickAdd(event);
+        store->FlushComponents();
+
+        const ComponentEntry* added = nullptr;
+        for (const auto& [uid, entry] : store->GetComponents())
+        {
+            wxString summary;
+            if (CUtil::GetTextProperty(entry->component, ICAL_SUMMARY_PROPERTY, summary) && summary == title)
+                added = entry.get();
+        }
+        if (!*c.target)
+        {
+            EXPECT_EQ(added, nullptr);
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Messages()[0].kind, wxS("error"));
+            EXPECT_EQ(messages.Messages()[0].header, wxS("Create Error!"));
+            EXPECT_EQ(messages.Messages()[0].text, wxS("Unable to select the target calendar for the item."));
+            continue;
+        }
+        ASSERT_NE(added, nullptr);
+        ASSERT_EQ(added->calendars.size(), 1u);
+        EXPECT_EQ(static_cast<CCalendarHandler*>(added->calendars[0])->id, wxString::FromUTF8(c.target));
+        EXPECT_TRUE(messages.Messages().empty());
+    }
+    config->EventTemplates.clear();
 }

@@ -37,6 +37,23 @@ public:
     wxString LogPath() const { return LogFolder() + wxS("sorvandine2.log"); }
     /// Questions show their real dialogs and wait for the user (no scripted answers).
     void UseRealDialogs() { m_RealDialogs = true; }
+    /// The runtime folder the program is given ($XDG_RUNTIME_DIR); by default it has none, so that the
+    /// runs of parallel tests never share one (the program then keeps its socket in the configuration folder).
+    void SetRuntimeFolder(const wxString& folder) { m_Runtime = folder; }
+    /// The environment the program runs with.
+    std::map<std::string, std::string> Environment(const std::string& answers = "") const
+    {
+        std::map<std::string, std::string> env = {
+            {"HOME", m_Home.ToStdString()},
+            {m_RealDialogs ? "SORVANDINE2_TEST_ANSWERS!" : "SORVANDINE2_TEST_ANSWERS", m_RealDialogs ? "" : answers},
+            {"SORVANDINE2_TEST_MESSAGES", MessagesPath().ToStdString()},
+        };
+        if (m_Runtime.empty())
+            env["XDG_RUNTIME_DIR!"] = "";
+        else
+            env["XDG_RUNTIME_DIR"] = m_Runtime.ToStdString();
+        return env;
+    }
     wxString MessagesPath() const { return m_Dir / wxS("messages.txt"); }
     std::string Log() const { return ::Test::ReadFile(LogPath()); }
     std::string Messages() const { return ::Test::ReadFile(MessagesPath()); }
@@ -53,11 +70,7 @@ public:
     {
         std::vector<std::string> argv = {(m_Program + wxS("Sorvandine2")).ToStdString()};
         argv.insert(argv.end(), args.begin(), args.end());
-        const std::map<std::string, std::string> env = {
-            {"HOME", m_Home.ToStdString()},
-            {m_RealDialogs ? "SORVANDINE2_TEST_ANSWERS!" : "SORVANDINE2_TEST_ANSWERS", m_RealDialogs ? "" : answers},
-            {"SORVANDINE2_TEST_MESSAGES", MessagesPath().ToStdString()},
-        };
+        const std::map<std::string, std::string> env = Environment(answers);
         struct stat info;
         if (lstat(LogPath().fn_str(), &info) == 0 && S_ISREG(info.st_mode)) wxRemoveFile(LogPath());
         wxRemoveFile(m_Dir / wxS("stderr.txt"));
@@ -94,4 +107,5 @@ private:
     wxString m_Config;
     wxString m_LogFolder;
     bool m_RealDialogs = false;
+    wxString m_Runtime;
 };

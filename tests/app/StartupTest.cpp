@@ -362,13 +362,24 @@ TEST(Startup, SecondInstanceAsksAndNoEndsIt)
                 << asked;
             wxRemoveFile(run.MessagesPath());
             env["SORVANDINE2_TEST_ANSWERS"] = "";
-            argv.push_back("--multiple");
-            multiple = ::Test::RunProcess(argv, env, 20000,
-                                          [&](int second)
-                                          {
-                                              std::this_thread::sleep_for(std::chrono::seconds(2));
-                                              kill(second, SIGTERM);
-                                          });
+            // The second instance logs into a folder of its own: it is stopped once it has started (a signal
+            // before its handlers are in place would end it by that signal, however slow the machine).
+            const wxString secondLog = run.Home() + wxS("second-log/");
+            wxFileName::Mkdir(secondLog, 0700, wxPATH_MKDIR_FULL);
+            for (const char* arg : {"--multiple", "-l"}) argv.push_back(arg);
+            argv.push_back(secondLog.ToStdString());
+            multiple = ::Test::RunProcess(
+                argv, env, 30000,
+                [&](int second)
+                {
+                    EXPECT_TRUE(::Test::WaitFor(
+                        [&] {
+                            return ::Test::ReadFile(secondLog + wxS("sorvandine2.log")).find("Sorvandine2 started") !=
+                                   std::string::npos;
+                        },
+                        20000));
+                    kill(second, SIGTERM);
+                });
             EXPECT_TRUE(::Test::ReadFile(run.MessagesPath()).empty()) << "multiple: no question";
             kill(pid, SIGTERM);
         });
@@ -464,8 +475,10 @@ TEST(Startup, HugeListCountsReadOnlyTheGroupsWritten)
     EXPECT_EQ(result.exitCode, 0);
     const std::string log = run.Log();
     EXPECT_EQ(CalendarsRead(log), (std::vector<std::string>{"Home", "Work"})) << log;
-    EXPECT_NE(log.find("System-wide hot keys are not available in this version (1 configured)."), std::string::npos)
+    // One hot key registered, the one written.
+    EXPECT_NE(log.find("DEBUG: Registering hot key 0: Hotkey_Show (modifiers 3, key code 112)"), std::string::npos)
         << log;
+    EXPECT_EQ(log.find("DEBUG: Registering hot key 1:"), std::string::npos) << log;
 }
 
 TEST(Startup, SigtermDuringStartupEndsTheProgram)

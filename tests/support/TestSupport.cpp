@@ -1,6 +1,7 @@
 // Test support: helpers shared by every test program.
 #include "support/TestSupport.h"
 #include "core/Log.h"
+#include "core/Action.h"
 #include "app/Sorvandine.h"
 #include "data/PluginManager.h"
 #include "core/Config.h"
@@ -347,7 +348,10 @@ void CommandRecorder::OnCommand(wxCommandEvent& event)
 {
     {
         std::lock_guard<std::mutex> lock(m_Lock);
-        m_Commands.push_back({event.GetId(), event.GetString(), event.GetExtraLong(), wxIsMainThread()});
+        const auto* action =
+            event.GetId() == ID_CMD_RUN_ACTION ? static_cast<CAction*>(event.GetClientData()) : nullptr;
+        m_Commands.push_back({event.GetId(), event.GetString(), event.GetExtraLong(), wxIsMainThread(), event.GetInt(),
+                              action ? action->Name : wxString()});
     }
     if (m_PassOn) event.Skip();
 }

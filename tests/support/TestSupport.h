@@ -228,6 +228,8 @@ struct RecordedCommand
     wxString text;  ///< the event's string
     long extra = 0; ///< the event's extra long
     bool onGuiThread = false;
+    int integer = 0; ///< the event's integer
+    wxString action; ///< the name of the CAction a run-action command carries
 };
 
 /// Records the command events that reach the control window, in arrival order. With passOn the

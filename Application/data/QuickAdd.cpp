@@ -1,0 +1,453 @@
+// Calendar data: quick add, a line of text made into an event or task.
+#include "data/QuickAdd.h"
+#include "core/ComponentTemplate.h"
+#include "core/Config.h"
+#include "core/Util.h"
+#include "data/ComponentStore.h"
+
+#include <wx/regex.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace
+{
+const wxString TIME_RANGE = wxS("(?: from)? ?(\\d?\\d):?(\\d\\d)? ?([ap]m)? ?(?:-|to) ?(\\d?\\d):?(\\d\\d)? "
+                                "?([ap]m(?: |$))?(-)?");
+const wxString SINGLE_TIME =
+    wxS("(?: at)? ?(\\d?\\d):(\\d\\d) ?([ap]m(?: |$))?| at (\\d?\\d) ?([ap]m(?: |$))?|(\\d?\\d) ?([ap]m(?: |$))");
+const wxString DATE =
+    wxS("(?: on)?((\\d?\\d)[/\\.\\-](\\d?\\d)[/\\.\\-]?(\\d{0,4})|(?:[\\., ]|^)today(?: |$)|"
+        "(?: |^)tomorrow(?:[\\., ]|$)|(?: |^)mon(?:day)?(?:[\\., ]|$)|(?: |^)tue(?:sday)?(?:[\\., ]|$)|"
+        "(?: |^)wed(?:nesday)?(?:[\\., ]|$)|(?: |^)thu(?:rsday)?(?:[\\., ]|$)|"
+        "(?: |^)fri(?:day)?(?:[\\., ]|$)|(?: |^)sat(?:urday)?(?:[\\., ]|$)|(?: |^)sun(?:day)?(?: |$))");
+const wxString MONTH_DATE = wxS("(\\d?\\d)?((?: |^)jan(?:uary)?(?: |$)|(?: |^)feb(?:ruary)?(?: |$)|"
+                                "(?: |^)mar(?:ch)?(?: |$)|(?: |^)apr(?:il)?(?: |$)|(?: |^)may(?: |$)|"
+                                "(?: |^)jun(?:e)?(?: |$)|(?: |^)jul(?:y)?(?: |$)|(?: |^)aug(?:ust)?(?: |$)|"
+                                "(?: |^)sep(?:tember)?(?: |$)|(?: |^)oct(?:ober)?(?: |$)|(?: |^)nov(?:ember)?(?: |$)|"
+                                "(?: |^)dec(?:ember)?(?: |$))(\\d{1,4})?");
+const wxString DURATION = wxS("for (\\d+) (minute|hour|day)s?");
+
+/// The longest duration taken, in minutes (a bigger number stays in the title).
+constexpr long MAX_DURATION_MINUTES = 100L * 366 * 24 * 60;
+
+const char* const WEEKDAYS[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+const char* const MONTHS[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+
+/// The text as a decimal number; 0 when empty or not a number.
+long Number(wxString text)
+{
+    long value = 0;
+    return text.Trim(true).Trim(false).ToLong(&value) ? value : 0;
+}
+
+/// A year as written: one or two digits mean this century.
+int WrittenYear(const wxString& text)
+{
+    const long year = Number(text);
+    return text.length() <= 2 ? static_cast<int>(2000 + year) : static_cast<int>(year);
+}
+
+bool IsValidDate(int day, int month, int year)
+{
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year);
+}
+
+/// Where the expression matched (whole match); false when it did not.
+struct Match
+{
+    size_t start = 0, length = 0;
+};
+
+bool Find(wxRegEx& expression, const wxString& text, Match& match)
+{
+    return expression.Matches(text) && expression.GetMatch(&match.start, &match.length, 0);
+}
+
+/// The matched text replaced by one space (with) or cut out.
+void Cut(wxString& text, const Match& match, bool withSpace)
+{
+    text = text.Left(match.start) + (withSpace ? wxS(" ") : wxS("")) + text.Mid(match.start + match.length);
+}
+
+void SetDate(icaltimetype& time, int day, int month, int year)
+{
+    time.day = day;
+    time.month = month;
+    time.year = year;
+}
+
+/// Fills the template's recurrence into the rule (interval at least 1).
+bool MakeRule(const CComponentTemplate& tmpl, const wxDateTime& start, bool allDay, icalrecurrencetype& rule)
+{
+    icalrecurrencetype_clear(&rule);
+    rule.interval = static_cast<short>(tmpl.RepeatCount >= 1 && tmpl.RepeatCount <= SHRT_MAX ? tmpl.RepeatCount : 1);
+    if (tmpl.RepeatEnd == 1) rule.count = tmpl.RepeatTimes;
+    const wxDateTime utcStart = allDay ? start : start.ToUTC();
+    switch (tmpl.RepeatType)
+    {
+    case 0: rule.freq = ICAL_DAILY_RECURRENCE; break;
+    case 1:
+    {
+        rule.freq = ICAL_WEEKLY_RECURRENCE;
+        // The days are chosen in local time; the rule runs on the UTC start, which may lie a day apart.
+        const int shift = CComponentStore::DaysBetween(start, utcStart);
+        int n = 0;
+        for (int i = 0; i < 7; ++i)
+            if (tmpl.WeeklyDays & (1 << i)) rule.by_day[n++] = static_cast<short>((i + shift + 7) % 7 + 1);
+        break;
+    }
+    case 2:
+    {
+        rule.freq = ICAL_MONTHLY_RECURRENCE;
+        const int weekday = start.GetWeekDay();
+        const int week = (start.GetDay() - 1) / 7 + 1;
+        switch (tmpl.MonthlySelection)
+        {
+        case 1: rule.by_day[0] = static_cast<short>(8 * week + weekday + 1); break;
+        case 2: rule.by_day[0] = static_cast<short>(-(8 + weekday + 1)); break;
+        case 3:
+        case 4:
+            for (int day = 0; day < 5; ++day) rule.by_day[day] = static_cast<short>(ICAL_MONDAY_WEEKDAY + day);
+            rule.by_set_pos[0] = tmpl.MonthlySelection == 3 ? 1 : -1;
+            break;
+        case 5: rule.by_month_day[0] = -1; break;
+        default: break;
+        }
+        break;
+    }
+    case 3:
+        rule.freq = ICAL_YEARLY_RECURRENCE;
+        rule.by_month_day[0] = static_cast<short>(utcStart.GetDay());
+        rule.by_month[0] = static_cast<short>(utcStart.GetMonth() + 1);
+        break;
+    default: return false; // no frequency: no rule
+    }
+    return true;
+}
+} // namespace
+
+bool CQuickAdd::ParseHour(wxString hourText, wxString minuteText, wxString ampm, icaltimetype* time)
+{
+    hourText.Trim(true).Trim(false);
+    minuteText.Trim(true).Trim(false);
+    ampm.Trim(true).Trim(false);
+    long hour = Number(hourText);
+    const long minute = Number(minuteText);
+    if (ampm.CmpNoCase(wxS("am")) == 0)
+    {
+        if (hour == 12) hour = 0;
+    }
+    else if (ampm.CmpNoCase(wxS("pm")) == 0)
+    {
+        if (hour != 12) hour += 12;
+    }
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
+    time->hour = static_cast<int>(hour);
+    time->minute = static_cast<int>(minute);
+    time->second = 0;
+    time->is_date = 0;
+    time->zone = nullptr;
+    return true;
+}
+
+icalcomponent* CQuickAdd::Parse(wxString text, wxArrayString* calendars)
+{
+    icaltimetype start = icaltime_null_time();
+    start.is_date = 1;
+    icaltimetype end = start;
+    bool event = true, startSet = false, endSet = false, dateSet = false;
+    const int flags = wxRE_ADVANCED | wxRE_ICASE;
+    Match match;
+
+    // 1. The kind.
+    if (text.Left(6).Lower() == wxS("event "))
+        text.erase(0, 6);
+    else if (text.Left(5).Lower() == wxS("todo ") || text.Left(5).Lower() == wxS("task "))
+    {
+        text.erase(0, 5);
+        event = false;
+    }
+
+    // 2. A time range (not when a "-" follows it: that is a date).
+    bool rangeTaken = false;
+    wxRegEx range(TIME_RANGE, flags);
+    if (Find(range, text, match) && range.GetMatch(text, 7).empty())
+    {
+        icaltimetype from = start, to = end;
+        if (ParseHour(range.GetMatch(text, 1), range.GetMatch(text, 2), range.GetMatch(text, 3), &from) &&
+            ParseHour(range.GetMatch(text, 4), range.GetMatch(text, 5), range.GetMatch(text, 6), &to))
+        {
+            start = from;
+            end = to;
+            Cut(text, match, true);
+            startSet = endSet = rangeTaken = true;
+        }
+    }
+
+    // 3. Else a single time.
+    wxRegEx single(SINGLE_TIME, flags);
+    if (!rangeTaken && Find(single, text, match))
+    {
+        wxString hour, minute, ampm;
+        if (!single.GetMatch(text, 1).empty())
+        {
+            hour = single.GetMatch(text, 1);
+            minute = single.GetMatch(text, 2);
+            ampm = single.GetMatch(text, 3);
+        }
+        else if (!single.GetMatch(text, 4).empty())
+        {
+            hour = single.GetMatch(text, 4);
+            ampm = single.GetMatch(text, 5);
+        }
+        else
+        {
+            hour = single.GetMatch(text, 6);
+            ampm = single.GetMatch(text, 7);
+        }
+        if (ParseHour(hour, minute, ampm, &start))
+        {
+            Cut(text, match, true);
+            startSet = true;
+        }
+    }
+
+    // 4. A date by numbers or by a word. Year, month and day are set together, and a date that does not
+    // exist is not taken.
+    const wxDateTime now = CUtil::Now();
+    const wxDateTime today = wxDateTime(now).ResetTime();
+    bool dateTaken = false;
+    wxRegEx date(DATE, flags);
+    if (Find(date, text, match))
+    {
+        wxString word = date.GetMatch(text, 1).Trim(true).Trim(false);
+        if (word.EndsWith(wxS(".")) || word.EndsWith(wxS(","))) word.RemoveLast();
+        if (word.StartsWith(wxS(".")) || word.StartsWith(wxS(","))) word.erase(0, 1);
+        word.MakeLower();
+        wxDateTime day;
+        if (word == wxS("today"))
+            day = today;
+        else if (word == wxS("tomorrow"))
+            day = today + wxDateSpan::Day();
+        else
+        {
+            for (int d = 0; d < 7; ++d)
+                if (word.StartsWith(wxString::FromAscii(WEEKDAYS[d])))
+                    day = today + wxDateSpan::Days((d - static_cast<int>(today.GetWeekDay()) + 7) % 7);
+            if (!day.IsValid())
+            {
+                const long first = Number(date.GetMatch(text, 2)), second = Number(date.GetMatch(text, 3));
+                const wxString yearText = date.GetMatch(text, 4);
+                const bool monthFirst = word.Find('/') != wxNOT_FOUND;
+                const int dayNumber = static_cast<int>(monthFirst ? second : first);
+                const int month = static_cast<int>(monthFirst ? first : second);
+                int year = yearText.empty() ? today.GetYear() : WrittenYear(yearText);
+                if (IsValidDate(dayNumber, month, year))
+                {
+                    day = wxDateTime(dayNumber, static_cast<wxDateTime::Month>(month - 1), year);
+                    if (yearText.empty() && day < today)
+                    {
+                        ++year;
+                        day = IsValidDate(dayNumber, month, year)
+                                  ? wxDateTime(dayNumber, static_cast<wxDateTime::Month>(month - 1), year)
+                                  : wxDateTime();
+                    }
+                }
+            }
+        }
+        if (day.IsValid())
+        {
+            SetDate(start, day.GetDay(), day.GetMonth() + 1, day.GetYear());
+            Cut(text, match, true);
+            dateSet = dateTaken = true;
+        }
+    }
+
+    // 5. Else a date by month name. A month named without a day is its first day.
+    wxRegEx monthDate(MONTH_DATE, flags);
+    if (!dateTaken && Find(monthDate, text, match))
+    {
+        const wxString name = monthDate.GetMatch(text, 2).Trim(true).Trim(false).Lower();
+        int month = 1;
+        for (int m = 0; m < 12; ++m)
+            if (name.StartsWith(wxString::FromAscii(MONTHS[m]))) month = m + 1;
+        const wxString beforeText = monthDate.GetMatch(text, 1), afterText = monthDate.GetMatch(text, 3);
+        const long before = Number(beforeText), after = Number(afterText);
+        int dayNumber = 0, year = today.GetYear();
+        bool yearGiven = false;
+        if (beforeText.empty() && after <= 31)
+            dayNumber = static_cast<int>(after);
+        else
+        {
+            dayNumber = static_cast<int>(before);
+            if (after != 0)
+            {
+                year = WrittenYear(afterText);
+                yearGiven = true;
+            }
+        }
+        const bool dayWritten = !beforeText.empty() || (!afterText.empty() && !yearGiven);
+        if (!dayWritten) dayNumber = 1;
+        if (IsValidDate(dayNumber, month, year))
+        {
+            wxDateTime day(dayNumber, static_cast<wxDateTime::Month>(month - 1), year);
+            const wxDateTime firstOfMonth(1, today.GetMonth(), today.GetYear());
+            if (!yearGiven && day < firstOfMonth)
+                day = IsValidDate(dayNumber, month, year + 1)
+                          ? wxDateTime(dayNumber, static_cast<wxDateTime::Month>(month - 1), year + 1)
+                          : wxDateTime();
+            if (day.IsValid())
+            {
+                SetDate(start, day.GetDay(), day.GetMonth() + 1, day.GetYear());
+                // The expression takes the spaces around the month's name: one stays between the words.
+                Cut(text, match, true);
+                dateSet = true;
+            }
+        }
+    }
+
+    // 6. Defaults: today; an end like the start.
+    if (!dateSet)
+    {
+        if (startSet)
+            SetDate(start, today.GetDay(), today.GetMonth() + 1, today.GetYear());
+        else
+        {
+            start = icaltime_null_time();
+            start.is_date = 1;
+            SetDate(start, today.GetDay(), today.GetMonth() + 1, today.GetYear());
+            if (event) startSet = true;
+        }
+    }
+    if (end.year == 0) SetDate(end, start.day, start.month, start.year);
+    if (!endSet && startSet)
+    {
+        end.hour = start.hour;
+        end.minute = start.minute;
+        end.is_date = 0;
+        start.zone = nullptr; // floating local time
+    }
+
+    // 7. A duration, added to the end.
+    wxRegEx duration(DURATION, flags);
+    if (Find(duration, text, match))
+    {
+        long n = 0;
+        const wxString unit = duration.GetMatch(text, 2);
+        const bool days = unit.CmpNoCase(wxS("day")) == 0, hours = unit.CmpNoCase(wxS("hour")) == 0;
+        const long perUnit = days ? 24 * 60 : hours ? 60 : 1;
+        if (duration.GetMatch(text, 1).ToLong(&n) && n <= MAX_DURATION_MINUTES / perUnit)
+        {
+            // In its own unit: a date (an all-day end) takes whole days only.
+            icaldurationtype span = icaldurationtype_null_duration();
+            (days ? span.days : hours ? span.hours : span.minutes) = static_cast<unsigned>(n);
+            end = icaltime_add(end, span);
+            Cut(text, match, false);
+            endSet = startSet = true;
+        }
+    }
+
+    // 8. The title: what is left, single-spaced.
+    wxString title;
+    for (const wxUniChar c : text)
+        if (c != ' ' || (!title.empty() && !title.EndsWith(wxS(" ")))) title += c;
+    title.Trim(true).Trim(false);
+
+    // 9.-11. The item.
+    const bool allDay = start.is_date != 0;
+    const wxDateTime startTime = CUtil::IcalToDateTime(start);
+    icalcomponent* item = CreateComponent(event, startTime, allDay, calendars);
+    CUtil::SetTextProperty(item, ICAL_SUMMARY_PROPERTY, title);
+    const wxDateTime endTime = CUtil::IcalToDateTime(end);
+    const bool endAllDay = end.is_date != 0;
+    if (event)
+    {
+        CUtil::SetDateTimeProperty(item, ICAL_DTSTART_PROPERTY, &startTime, allDay);
+        if (endSet) CUtil::SetDateTimeProperty(item, ICAL_DTEND_PROPERTY, &endTime, endAllDay);
+    }
+    else if (startSet || dateSet)
+    {
+        if (endSet)
+        {
+            CUtil::SetDateTimeProperty(item, ICAL_DTSTART_PROPERTY, &startTime, allDay);
+            CUtil::SetDateTimeProperty(item, ICAL_DUE_PROPERTY, &endTime, endAllDay);
+        }
+        else
+            CUtil::SetDateTimeProperty(item, ICAL_DUE_PROPERTY, &startTime, allDay);
+    }
+    return item;
+}
+
+icalcomponent* CQuickAdd::CreateComponent(bool event, const wxDateTime& start, bool allDay, wxArrayString* calendars)
+{
+    if (calendars) calendars->clear();
+    icalcomponent* item = icalcomponent_new(event ? ICAL_VEVENT_COMPONENT : ICAL_VTODO_COMPONENT);
+    icalcomponent_add_property(item, icalproperty_new_uid(CUtil::CreateGUID().utf8_str()));
+
+    const CComponentTemplate* tmpl = nullptr;
+    if (CConfig* config = CConfig::Get())
+    {
+        const auto& templates = event ? config->EventTemplates : config->TodoTemplates;
+        if (auto found = templates.find(wxS("quickadd")); found != templates.end()) tmpl = found->second.get();
+    }
+    if (tmpl)
+    {
+        if (!tmpl->Summary.empty()) CUtil::SetTextProperty(item, ICAL_SUMMARY_PROPERTY, tmpl->Summary);
+        if (!tmpl->Location.empty()) CUtil::SetTextProperty(item, ICAL_LOCATION_PROPERTY, tmpl->Location);
+        if (!tmpl->Description.empty()) CUtil::SetTextProperty(item, ICAL_DESCRIPTION_PROPERTY, tmpl->Description);
+        icalcomponent_add_property(item,
+                                   icalproperty_new_transp(tmpl->Busy ? ICAL_TRANSP_OPAQUE : ICAL_TRANSP_TRANSPARENT));
+        icalcomponent_add_property(item,
+                                   icalproperty_new_class(tmpl->Private ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));
+        if (tmpl->Alarm)
+        {
+            icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+            icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_AUDIO));
+            icaldurationtype before = icaldurationtype_null_duration();
+            before.is_neg = 1;
+            const unsigned amount = static_cast<unsigned>(std::max(tmpl->AlarmTime, 0));
+            if (tmpl->AlarmChoise == 1)
+                before.hours = amount;
+            else if (tmpl->AlarmChoise == 2)
+                before.days = amount;
+            else
+                before.minutes = amount;
+            icaltriggertype trigger{};
+            trigger.time = icaltime_null_time();
+            trigger.duration = before;
+            icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+            if (!tmpl->AlarmFile.empty())
+            {
+                icalattach* attach = icalattach_new_from_url(tmpl->AlarmFile.utf8_str());
+                icalcomponent_add_property(alarm, icalproperty_new_attach(attach));
+                icalattach_unref(attach);
+            }
+            icalcomponent_add_component(item, alarm);
+        }
+        if (!event)
+        {
+            const int priority = tmpl->Priority == 1 ? 9 : tmpl->Priority == 2 ? 5 : tmpl->Priority == 3 ? 1 : 0;
+            icalcomponent_add_property(item, icalproperty_new_priority(priority));
+            icalproperty_status status = ICAL_STATUS_NEEDSACTION;
+            if (tmpl->Status == 1)
+                status = ICAL_STATUS_INPROCESS;
+            else if (tmpl->Status == 2)
+                status = ICAL_STATUS_COMPLETED;
+            else if (tmpl->Status == 3)
+                status = ICAL_STATUS_CANCELLED;
+            CComponentStore::SetTodoStatus(item, status, tmpl->Progress);
+            if (tmpl->ShowInCalendar) CUtil::AddXProperty(item, "X-SORVANDINE-SHOWINCALENDAR", wxS("1"));
+        }
+        CUtil::SetTextProperties(item, ICAL_CATEGORIES_PROPERTY, CUtil::StringToArray(tmpl->Categories, wxS(";")));
+        icalrecurrencetype rule;
+        if (tmpl->Repeat && MakeRule(*tmpl, start, allDay, rule))
+            icalcomponent_add_property(item, icalproperty_new_rrule(rule));
+        if (calendars) *calendars = CUtil::StringToArray(tmpl->Calendars, wxS(";"));
+    }
+    const wxDateTime now = CUtil::Now();
+    CUtil::SetDateTimeProperty(item, ICAL_DTSTAMP_PROPERTY, &now, false);
+    CUtil::SetDateTimeProperty(item, ICAL_LASTMODIFIED_PROPERTY, &now, false);
+    return item;
+}

@@ -1,0 +1,182 @@
+// Tests of where the single-instance socket may live (a folder only the user can use, a path short
+// enough for a socket), what lies at a socket path, and the peer's user id.
+#include "platform/InstanceChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace
+{
+/// A folder with a short path below /tmp (socket paths have a length limit, whatever the checkout's depth).
+class ShortTempDir
+{
+public:
+    ShortTempDir()
+    {
+        char name[] = "/tmp/zvp-XXXXXX";
+        m_Path = mkdtemp(name) ? std::string(name) + "/" : std::string();
+    }
+    ~ShortTempDir()
+    {
+        std::error_code error;
+        if (!m_Path.empty()) std::filesystem::remove_all(m_Path, error);
+    }
+    const std::string& Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
+
+/// Sets or (null) unsets XDG_RUNTIME_DIR for the scope.
+class ScopedRuntimeFolder
+{
+public:
+    explicit ScopedRuntimeFolder(const char* value)
+    {
+        const char* previous = std::getenv("XDG_RUNTIME_DIR");
+        m_Had = previous != nullptr;
+        if (previous) m_Previous = previous;
+        if (value)
+            setenv("XDG_RUNTIME_DIR", value, 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+    ~ScopedRuntimeFolder()
+    {
+        if (m_Had)
+            setenv("XDG_RUNTIME_DIR", m_Previous.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    bool m_Had;
+    std::string m_Previous;
+};
+
+unsigned Mode(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+/// A socket bound at path: listening (a server) or closed at once (what a crashed server leaves).
+int BindSocket(const std::string& path, bool listening)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
+    if (listening) return listen(fd, 1) == 0 ? fd : -1;
+    close(fd);
+    return 0;
+}
+} // namespace
+
+TEST(InstanceSocket, SocketPathOnlyInAFolderOfTheUsersOwnAndShortEnough)
+{
+    ShortTempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string base = dir.Path();
+    // A private runtime folder, one others may enter, a link to a private folder, and one so deep that
+    // the socket's path would not fit.
+    mkdir((base + "run").c_str(), 0700);
+    mkdir((base + "open").c_str(), 0755);
+    chmod((base + "open").c_str(), 0755);
+    symlink((base + "run").c_str(), (base + "link").c_str());
+    std::string deep = base + "deep";
+    while (deep.size() <= Platform::MaxSocketPathLength()) deep += "/dddddddddd";
+    std::filesystem::create_directories(deep);
+    std::filesystem::permissions(deep, std::filesystem::perms::owner_all);
+    // Configuration folders: a fresh one, one whose ipc folder others could enter, one whose ipc folder
+    // is a link, and one too deep.
+    for (const char* config : {"cfg1", "cfg2", "cfg3"}) mkdir((base + config).c_str(), 0700);
+    mkdir((base + "cfg2/ipc").c_str(), 0777);
+    chmod((base + "cfg2/ipc").c_str(), 0777);
+    symlink((base + "run").c_str(), (base + "cfg3/ipc").c_str());
+
+    struct Case
+    {
+        const char* name;
+        std::string runtime; ///< empty: unset
+        std::string config;
+        std::string expected; ///< empty: no usable path
+    };
+    const Case cases[] = {
+        {"the private runtime folder", base + "run", base + "cfg1", base + "run/zv-ipc"},
+        {"the runtime folder with a trailing separator", base + "run/", base + "cfg1", base + "run/zv-ipc"},
+        {"no runtime folder", "", base + "cfg1", base + "cfg1/ipc/zv-ipc"},
+        {"a runtime folder others may enter", base + "open", base + "cfg1", base + "cfg1/ipc/zv-ipc"},
+        {"a runtime folder that is a link", base + "link", base + "cfg1", base + "cfg1/ipc/zv-ipc"},
+        {"a runtime folder too deep for a socket", deep, base + "cfg1", base + "cfg1/ipc/zv-ipc"},
+        {"an ipc folder others could enter is tightened", "", base + "cfg2/", base + "cfg2/ipc/zv-ipc"},
+        {"an ipc folder that is a link is refused", "", base + "cfg3", ""},
+        {"a configuration folder too deep", "", deep, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedRuntimeFolder runtime(c.runtime.empty() ? nullptr : c.runtime.c_str());
+        wxString failure;
+        const wxString path = Platform::InstanceSocketPath(wxS("zv-ipc"), wxString::FromUTF8(c.config), &failure);
+        EXPECT_EQ(path.ToStdString(), c.expected) << failure;
+        if (c.expected.empty())
+            EXPECT_FALSE(failure.empty());
+        else
+        {
+            EXPECT_LE(c.expected.size(), Platform::MaxSocketPathLength());
+            EXPECT_EQ(Mode(c.expected.substr(0, c.expected.rfind('/'))), 0700u);
+        }
+    }
+    EXPECT_EQ(Mode(base + "open"), 0755u) << "a runtime folder is never changed";
+}
+
+TEST(InstanceSocket, WhatLiesAtASocketPath)
+{
+    ShortTempDir dir;
+    const std::string base = dir.Path();
+    const int server = BindSocket(base + "serving", true);
+    ASSERT_GE(server, 0);
+    ASSERT_EQ(BindSocket(base + "stale", false), 0);
+    FILE* file = fopen((base + "file").c_str(), "w");
+    ASSERT_TRUE(file);
+    fclose(file);
+    symlink((base + "serving").c_str(), (base + "link").c_str());
+    struct Case
+    {
+        const char* name;
+        Platform::SocketState state;
+    };
+    const Case cases[] = {
+        {"serving", Platform::SocketState::ANSWERING}, {"stale", Platform::SocketState::STALE},
+        {"missing", Platform::SocketState::ABSENT},    {"file", Platform::SocketState::OTHER},
+        {"link", Platform::SocketState::OTHER},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Platform::ProbeSocket(wxString::FromUTF8(base + c.name)), c.state) << c.name;
+    close(server);
+}
+
+TEST(InstanceSocket, PeerUserId)
+{
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    unsigned long uid = 12345;
+    EXPECT_TRUE(Platform::GetPeerUid(pair[0], &uid));
+    EXPECT_EQ(uid, static_cast<unsigned long>(geteuid()));
+    EXPECT_EQ(Platform::CurrentUid(), static_cast<unsigned long>(geteuid()));
+    close(pair[0]);
+    close(pair[1]);
+    FILE* file = tmpfile();
+    EXPECT_FALSE(Platform::GetPeerUid(fileno(file), &uid)) << "no socket";
+    fclose(file);
+    EXPECT_FALSE(Platform::GetPeerUid(-1, &uid));
+}
