@@ -57,6 +57,7 @@ CControlWindow::CControlWindow()
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnReloadComponents, this, ID_CMD_RELOAD_COMPONENTS);
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnWriteSetting, this, ID_CMD_WRITE_SETTING);
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnScriptDownload, this, ID_CMD_SCRIPT_DOWNLOAD);
+    Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnVersionChecked, this, ID_CMD_VERSION_CHECK);
 #ifdef wxHAS_POWER_EVENTS
     Bind(wxEVT_POWER_RESUME, &CControlWindow::OnPowerResume, this);
 #endif
@@ -76,6 +77,8 @@ CControlWindow::~CControlWindow()
     ClearEventHandlers();
     for (const auto& thread : Downloads) thread->End();
     Downloads.clear();
+    if (VersionCheck) VersionCheck->End();
+    VersionCheck.reset();
 }
 
 wxTimer& CControlWindow::GetTimer(int id)
@@ -88,8 +91,6 @@ wxTimer& CControlWindow::GetTimer(int id)
     default: return m_TickTimer;
     }
 }
-
-void CControlWindow::CheckForUpdates() { SORVANDINE_NOT_BUILT_YET(); }
 
 wxMenu* CControlWindow::CreateMenu(CWindowBase*, const wxPoint&)
 {

@@ -67,9 +67,11 @@ public:
     CControlWindow();
     ~CControlWindow() override;
 
-    /// The background check for a newer version (setting CheckForUpdates) with its answer, command
-    /// ID_CMD_VERSION_CHECK. Not built yet: starts nothing.
+    /// Starts the background check for a newer version when the setting CheckForUpdates asks for one
+    /// (1 releases, 2 betas) at the setting UpdateServer; OnVersionChecked gets the answer.
     void CheckForUpdates();
+    /// The answer of the version check: offers the web site when the server names a newer version.
+    void OnVersionChecked(wxCommandEvent& event);
 
     /// The main menu for a window (null: the full main menu) at a point in window pixels; the caller
     /// deletes it. Not built yet: an empty menu.
@@ -138,6 +140,8 @@ public:
     std::vector<std::unique_ptr<CScriptHandlerInfo>> EventHandlers;
     /// Script downloads still running or waiting for their result to be handed to the script.
     std::vector<std::unique_ptr<CDownloadThread>> Downloads;
+    /// The running version check (null when none).
+    std::unique_ptr<CDownloadThread> VersionCheck;
     int ScriptMenuChoice = 0;
 
 private:
