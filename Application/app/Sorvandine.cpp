@@ -162,11 +162,14 @@ CSorvandine::CSorvandine()
 {
     // Questions asked below the dialogs (plug-in manager, links) show the program's own box.
     CDialogMessage::InstallPresenter();
+    // Backups save the files of the calendars in the store.
+    CDialogManager::SetStoreSource([this] { return m_ComponentStore.get(); });
 }
 
 CSorvandine::~CSorvandine()
 {
     CComponentStore::SetSettingsSource(nullptr);
+    CDialogManager::SetStoreSource(nullptr);
     CDialogMessage::UninstallPresenter();
     // Whatever a test left installed goes before the members it would call back into.
     if (m_ComponentStore) m_ComponentStore->SetListener(nullptr);

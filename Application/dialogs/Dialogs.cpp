@@ -35,12 +35,6 @@ CDialogManager::CDialogManager()
     SORVANDINE_NOT_BUILT_YET();
 }
 
-bool CDialogManager::AutomaticBackup(const wxString&, int)
-{
-    SORVANDINE_NOT_BUILT_YET();
-    return false;
-}
-
 CDialogOptions::CDialogOptions()
     : wxFrame(nullptr, wxID_ANY, DIALOG_NAME_OPTIONS, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
               DIALOG_NAME_OPTIONS)
