@@ -5,6 +5,7 @@
 #include "core/Config.h"
 #include "core/ConfigGroup.h"
 #include "app/DownloadThread.h"
+#include "app/DropTarget.h"
 #include "core/Log.h"
 #include "app/Sorvandine.h"
 #include "core/Util.h"
@@ -164,8 +165,7 @@ void CControlWindow::OnMessage(wxCommandEvent& event)
 
 void CControlWindow::OnInstallFile(wxCommandEvent& event)
 {
-    SORVANDINE_NOT_BUILT_YET();
-    LogWarning(wxS("Installing files is not available yet: %s"), event.GetString());
+    CDropTarget::InstallFile(wxFileName(event.GetString()), event.GetInt() != 0);
 }
 
 void CControlWindow::OnReloadComponents(wxCommandEvent& event)

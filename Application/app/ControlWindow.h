@@ -83,7 +83,7 @@ public:
     void OnRunAction(wxCommandEvent& event);
     void OnRefresh(wxCommandEvent& event);
     void OnMessage(wxCommandEvent& event);
-    /// Installs or imports a dropped or opened file. Not built yet: logs a warning and drops the file.
+    /// Installs or imports a dropped or opened file (CDropTarget::InstallFile; integer 1: quiet).
     void OnInstallFile(wxCommandEvent& event);
     void OnReloadComponents(wxCommandEvent& event);
     void OnWriteSetting(wxCommandEvent& event);
