@@ -4,6 +4,7 @@
 #include "CalendarHandler.h"
 #include "app/ControlWindow.h"
 #include "app/DropTarget.h"
+#include "core/Commands.h"
 #include "core/Config.h"
 #include "core/Log.h"
 #include "data/ComponentStore.h"
@@ -298,4 +299,18 @@ TEST_F(InstallFile, CalendarFilesAreImportedThroughAPlugin)
     }
     EXPECT_EQ(home->stored, 2u);
     EXPECT_NE(m_App.Store().FindComponent(wxS("a")), nullptr);
+}
+
+TEST_F(InstallFile, ADroppedFileReachesTheInstallerThroughTheControlWindow)
+{
+    Zip(m_Source / wxS("Green.zvskin"), {{"skin.xml", SKIN_XML}});
+    ::Test::MessageRecorder messages;
+    // What a skin window posts for every dropped file; 1 asks for no closing message.
+    wxCommandEvent install(wxEVT_CONTROL_COMMAND, ID_CMD_INSTALL_FILE);
+    install.SetString(m_Source / wxS("Green.zvskin"));
+    install.SetInt(1);
+    ASSERT_TRUE(CCommandTarget::Post(install));
+    EXPECT_TRUE(::Test::WaitFor([&] { return wxFileExists(Skins() + wxS("Green.zvskin")); }, 10000));
+    EXPECT_EQ(::Test::ReadFile(Skins() + wxS("Green.zvskin")), ::Test::ReadFile(m_Source / wxS("Green.zvskin")));
+    EXPECT_TRUE(messages.Messages().empty());
 }
