@@ -33,6 +33,8 @@ CDialogManager::CDialogManager()
               DIALOG_NAME_MANAGER)
 {
     SORVANDINE_NOT_BUILT_YET();
+    Bind(wxEVT_MENU, &CDialogManager::OnBackup, this, ID_MANAGER_BACKUP);
+    Bind(wxEVT_MENU, &CDialogManager::OnRestore, this, ID_MANAGER_RESTORE);
 }
 
 CDialogOptions::CDialogOptions()

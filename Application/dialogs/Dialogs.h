@@ -46,6 +46,13 @@ public:
     CDialogTodo(ComponentEntry* entry, int presetField, const wxVariant* presetValue);
 };
 
+/// The manager's menu commands of backup and restore.
+enum ManagerMenuId
+{
+    ID_MANAGER_BACKUP = 1008,
+    ID_MANAGER_RESTORE = 1009,
+};
+
 /// The manager of all events and tasks. Not built yet: an empty frame, with its backup and restore.
 class CDialogManager : public wxFrame
 {
