@@ -12,6 +12,8 @@
 #include <wx/intl.h>
 #include <wx/tokenzr.h>
 
+#include <cstring>
+
 namespace
 {
 /// This build: 2.5.0, build 75.

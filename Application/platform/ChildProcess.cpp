@@ -85,6 +85,8 @@ wxString FindProgram(const wxString& name)
     if (!wxGetEnv(wxS("PATH"), &path)) path = wxS("/usr/bin:/bin");
     for (const wxString& folder : wxStringTokenize(path, wxS(":"), wxTOKEN_STRTOK))
     {
+        // A relative entry would find whatever lies in the working folder.
+        if (!folder.StartsWith(wxS("/"))) continue;
         const wxString candidate = folder + wxS("/") + name;
         struct stat info;
         if (stat(candidate.fn_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.fn_str(), X_OK) == 0)

@@ -156,6 +156,14 @@ TEST_F(KeyFileImport, SectionsBecomeEventsAndTasks)
     EXPECT_EQ(m_Log.Count("Unknown item: \"notype\"."), 1);
 }
 
+TEST_F(KeyFileImport, TextsOfTheOldCodePageAreRead)
+{
+    // Windows-1252, as the older versions wrote: "Café" with an e acute of one byte.
+    ASSERT_TRUE(Import(OneEvent("Header=Caf\xe9\n")));
+    ASSERT_EQ(m_Items.size(), 1u);
+    EXPECT_EQ(std::string(icalcomponent_get_summary(Item(0))), "Caf\xc3\xa9");
+}
+
 TEST_F(KeyFileImport, UnreadableFilesAreRefusedAndAddNothing)
 {
     struct Case
