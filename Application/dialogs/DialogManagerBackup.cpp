@@ -154,15 +154,15 @@ void CDialogManager::Restore(const wxString& zipPath)
                 target));
         success = false;
     }
+    // The settings in memory would be written over the restored file at the next write.
+    if (settingsRestored && !CConfig::ReloadFromFile(source.settingsPath))
+        LogError(wxS("Unable to read the restored settings file %s"), source.settingsPath);
     if (!unknown.empty())
     {
         CMessageFunnel::MessageBox(wxString(_("The archive contains unknown files:\n")) + unknown, MESSAGE_CAPTION,
                                    wxOK | wxICON_WARNING);
         return;
     }
-    // The settings in memory would be written over the restored file at the next write.
-    if (settingsRestored && !CConfig::ReloadFromFile(source.settingsPath))
-        LogError(wxS("Unable to read the restored settings file %s"), source.settingsPath);
     if (success)
         CDialogMessage::ShowInformation(this, _("Restore was successful."), wxEmptyString);
     else

@@ -137,22 +137,27 @@ TEST_F(Backups, OnlyTheProgramsOwnFilesAreRestored)
     ::Test::TempDir elsewhere;
     const wxString zip = m_Dir / wxS("crafted.zip");
     WriteArchive(zip, {
+                          {wxS("sorvandine2.ini"), wxS("ZV:") + m_SettingsPath, "[GlobalSettings]\nDateFormat=%m\n"},
                           {wxS("outside.txt"), wxS("ZV:") + elsewhere / wxS("outside.txt"), "evil"},
                           {wxS("climb.txt"), wxS("ZV:") + m_Dir / wxS("../climb.txt"), "evil"},
                           {wxS("relative.txt"), wxS("ZV:relative.txt"), "evil"},
                           {wxS("plain.txt"), wxEmptyString, "evil"},
                           {wxS("notes.txt"), wxS("ZV:") + m_Dir / wxS("notes.txt"), "mine"},
                       });
-    ::Test::MessageRecorder messages;
+    ::Test::MessageRecorder messages({wxID_YES});
     auto* manager = new CDialogManager;
     manager->Restore(zip);
     wxTheApp->ProcessPendingEvents();
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text,
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[1].text,
               wxS("The archive contains unknown files:\noutside.txt\nclimb.txt\nrelative.txt\nplain.txt\n"));
     EXPECT_FALSE(wxFileExists(elsewhere / wxS("outside.txt")));
     EXPECT_FALSE(wxFileExists(m_Dir / wxS("../climb.txt")));
     EXPECT_EQ(::Test::ReadFile(m_Dir / wxS("notes.txt")), "mine");
+    // The restored settings file is what the settings in memory hold from now on.
+    m_Settings->Flush();
+    EXPECT_EQ(m_Settings->Read(wxS("/GlobalSettings/DateFormat")), wxS("%m"));
+    EXPECT_NE(::Test::ReadFile(m_SettingsPath).find("DateFormat=%m\n"), std::string::npos);
     // Nothing is refreshed after an archive with unknown files.
     EXPECT_EQ(m_Commands.Count(ID_CMD_REFRESH), 0u);
     manager->Destroy();
