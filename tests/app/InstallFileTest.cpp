@@ -198,6 +198,8 @@ TEST_F(InstallFile, AddonsAreMergedOnceIntoTheirSkin)
     // Refused: applied again, for another version, or without the patch tool; the skin stays as it is.
     Zip(m_Source / wxS("Other.zvskin-addon"), {{"skin", "Blue\n2.0\n"}, {"x.txt", "x"}});
     Zip(m_Source / wxS("Third.zvskin-addon"), {{"skin", "Blue\n"}, {"main.lua.diff", MAIN_LUA_PATCH}});
+    Zip(m_Source / wxS("Stale.zvskin-addon"),
+        {{"skin", "Blue\n"}, {"main.lua.diff", "--- main.lua\n+++ main.lua\n@@ -1 +1 @@\n-no such line\n+x\n"}});
     Zip(m_Source / wxS("Hostile.zvskin-addon"), {{"skin", "../../Blue\n"}, {"x.txt", "x"}});
     const std::string before = ::Test::ReadFile(Skins() + wxS("Blue.zvskin"));
     struct Case
@@ -215,6 +217,7 @@ TEST_F(InstallFile, AddonsAreMergedOnceIntoTheirSkin)
          {"This skin addon is for version 2.0 of the skin.\nThe installed version is 1.0.",
           "The addon installation failed!"}},
         {"Third.zvskin-addon", "/nonexistent/patch", {"The addon installation failed!"}},
+        {"Stale.zvskin-addon", "patch", {"The addon installation failed!"}},
         {"Hostile.zvskin-addon", "patch", {"The skin ../../Blue doesn't exist."}},
     };
     for (const Case& c : cases)
@@ -228,6 +231,7 @@ TEST_F(InstallFile, AddonsAreMergedOnceIntoTheirSkin)
         EXPECT_EQ(CountBelow(m_Temp.Path()), 0u);
     }
     EXPECT_TRUE(m_Log.Has("WARNING: Merge: Patch application not found! (/nonexistent/patch)"));
+    EXPECT_TRUE(m_Log.Has("WARNING: Merge: Unable to apply patch: "));
 }
 
 TEST_F(InstallFile, AHostilePatchNameBecomesNoOption)
