@@ -15,9 +15,9 @@ struct ProgramVersion
 };
 
 /// Reads a reply of the update server: trimmed, cut to its first 37 characters, split at "." (empty
-/// parts dropped); parts 1 and 2 are major and minor, part 3 the revision or, starting with "b", the
-/// beta number, part 4 (of exactly four) a beta number when it starts with "b". Fewer than two parts
-/// give 0.0.0. A part that does not start with digits counts 0.
+/// parts dropped); the first two are major and minor, the third the revision or, starting with "b", the
+/// beta number, a fourth (of exactly four) a beta number when it starts with "b". Fewer than two
+/// parts give 0.0.0. A part that does not start with digits counts 0.
 ProgramVersion ParseProgramVersion(const wxString& text);
 
 /// Whether the version is newer than this build (2.5.0, build 75): a beta above the build, or a higher
