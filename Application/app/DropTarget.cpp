@@ -322,7 +322,14 @@ bool CDropTarget::ImportFile(CCalendarHandler* importer, const wxString& file, w
     else
     {
         wxMultiChoiceDialog dialog(parent, _("Select the calendars for the imported items:"), _("Calendars"), ids);
-        if (dialog.ShowModal() == wxID_OK)
+        // Through the funnel, so that a scripted run answers it; an answer that did not show the dialog
+        // chose nothing.
+        MessageRequest request;
+        request.kind = wxS("dialog");
+        request.caption = dialog.GetTitle();
+        request.text = _("Select the calendars for the imported items:");
+        request.style = wxOK | wxCANCEL;
+        if (CMessageFunnel::Show(request, false, [&] { return dialog.ShowModal(); }) == wxID_OK)
             for (int index : dialog.GetSelections()) targets.Add(writable[static_cast<size_t>(index)]);
     }
     if (targets.empty())

@@ -303,6 +303,17 @@ TEST_F(InstallFile, CalendarFilesAreImportedThroughAPlugin)
     }
     EXPECT_EQ(home->stored, 2u);
     EXPECT_NE(m_App.Store().FindComponent(wxS("a")), nullptr);
+
+    // With two writable calendars the user picks; picking none imports nothing.
+    auto* work = new StoringCalendar(L"Work");
+    m_App.Store().AddCalendar(wxS("Work"), work);
+    m_App.Config().CalendarIds.Add(wxS("Work"));
+    ::Test::MessageRecorder messages({wxID_CANCEL});
+    EXPECT_TRUE(CDropTarget::InstallFile(wxFileName(m_Source / wxS("old.ini")), false));
+    EXPECT_EQ(Shown(messages), (std::vector<std::string>{"Select the calendars for the imported items:",
+                                                         "You need to select at least one calendar for the imported "
+                                                         "events"}));
+    EXPECT_EQ(work->stored, 0u);
 }
 
 TEST_F(InstallFile, ADroppedFileReachesTheInstallerThroughTheControlWindow)
