@@ -5,6 +5,7 @@
 #include "core/Config.h"
 #include "core/ConfigGroup.h"
 #include "app/DownloadThread.h"
+#include "app/DropTarget.h"
 #include "core/Log.h"
 #include "app/Sorvandine.h"
 #include "core/Util.h"
@@ -61,6 +62,7 @@ CControlWindow::CControlWindow()
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnReloadComponents, this, ID_CMD_RELOAD_COMPONENTS);
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnWriteSetting, this, ID_CMD_WRITE_SETTING);
     Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnScriptDownload, this, ID_CMD_SCRIPT_DOWNLOAD);
+    Bind(wxEVT_CONTROL_COMMAND, &CControlWindow::OnVersionChecked, this, ID_CMD_VERSION_CHECK);
 #ifdef wxHAS_POWER_EVENTS
     Bind(wxEVT_POWER_RESUME, &CControlWindow::OnPowerResume, this);
 #endif
@@ -83,6 +85,8 @@ CControlWindow::~CControlWindow()
     ClearEventHandlers();
     for (const auto& thread : Downloads) thread->End();
     Downloads.clear();
+    if (VersionCheck) VersionCheck->End();
+    VersionCheck.reset();
 }
 
 wxTimer& CControlWindow::GetTimer(int id)
@@ -95,8 +99,6 @@ wxTimer& CControlWindow::GetTimer(int id)
     default: return m_TickTimer;
     }
 }
-
-void CControlWindow::CheckForUpdates() { SORVANDINE_NOT_BUILT_YET(); }
 
 std::unique_ptr<Platform::CGlobalHotkeys> CControlWindow::MakeHotkeyLayer(bool onDisplay)
 {
@@ -210,8 +212,7 @@ void CControlWindow::OnMessage(wxCommandEvent& event)
 
 void CControlWindow::OnInstallFile(wxCommandEvent& event)
 {
-    SORVANDINE_NOT_BUILT_YET();
-    LogWarning(wxS("Installing files is not available yet: %s"), event.GetString());
+    CDropTarget::InstallFile(wxFileName(event.GetString()), event.GetInt() != 0);
 }
 
 void CControlWindow::OnReloadComponents(wxCommandEvent& event)

@@ -80,9 +80,11 @@ public:
     CControlWindow();
     ~CControlWindow() override;
 
-    /// The background check for a newer version (setting CheckForUpdates) with its answer, command
-    /// ID_CMD_VERSION_CHECK. Not built yet: starts nothing.
+    /// Starts the background check for a newer version when the setting CheckForUpdates asks for one
+    /// (1 releases, 2 betas) at the setting UpdateServer; OnVersionChecked gets the answer.
     void CheckForUpdates();
+    /// The answer of the version check: offers the web site when the server names a newer version.
+    void OnVersionChecked(wxCommandEvent& event);
 
     /// The main menu for a window (null: the tray icon's full main menu) at a point in window pixels;
     /// the caller deletes it. With FullMenus off and Shift not held, the menu of the item under the
@@ -105,7 +107,7 @@ public:
     void OnRunAction(wxCommandEvent& event);
     void OnRefresh(wxCommandEvent& event);
     void OnMessage(wxCommandEvent& event);
-    /// Installs or imports a dropped or opened file. Not built yet: logs a warning and drops the file.
+    /// Installs or imports a dropped or opened file (CDropTarget::InstallFile; integer 1: quiet).
     void OnInstallFile(wxCommandEvent& event);
     void OnReloadComponents(wxCommandEvent& event);
     void OnWriteSetting(wxCommandEvent& event);
@@ -170,6 +172,8 @@ public:
     std::vector<std::unique_ptr<CScriptHandlerInfo>> EventHandlers;
     /// Script downloads still running or waiting for their result to be handed to the script.
     std::vector<std::unique_ptr<CDownloadThread>> Downloads;
+    /// The running version check (null when none).
+    std::unique_ptr<CDownloadThread> VersionCheck;
     int ScriptMenuChoice = 0;
     /// Whether the Shift key is held now (the toolkit's key state; tests put their own answer here).
     std::function<bool()> ShiftHeld;

@@ -164,11 +164,14 @@ CSorvandine::CSorvandine()
     // Questions asked below the dialogs (plug-in manager, links) show the program's own box.
     CDialogMessage::InstallPresenter();
     CWindowHost::Set(this);
+    // Backups save the files of the calendars in the store.
+    CDialogManager::SetStoreSource([this] { return m_ComponentStore.get(); });
 }
 
 CSorvandine::~CSorvandine()
 {
     CComponentStore::SetSettingsSource(nullptr);
+    CDialogManager::SetStoreSource(nullptr);
     CDialogMessage::UninstallPresenter();
     if (CWindowHost::Get() == this) CWindowHost::Set(nullptr);
     // Whatever a test left installed goes before the members it would call back into.

@@ -141,8 +141,9 @@ class wxPropertyGrid;
     X(wxString, ProxyPassword, wxString()) /* stored encoded; CConfig never decodes it */                              \
     X(int, ProxyType, 0)                   /* 0 HTTP, 1 SOCKS4, 2 SOCKS5 */                                            \
     X(bool, RetryIfProxyFails, false)                                                                                  \
-    X(int, CheckForUpdates, 0) /* 0 none, 1 releases, 2 betas */                                                       \
-    X(int, ResumeDelay, 3000)  /* milliseconds */
+    X(int, CheckForUpdates, 0)                                           /* 0 none, 1 releases, 2 betas */             \
+    X(int, ResumeDelay, 3000)                                            /* milliseconds */                            \
+    X(wxString, UpdateServer, wxS("http://download.sorvandine.invalid")) /* the version check asks it */
 
 /// The proxy values of the settings as one set (ProxyServer, ProxyUser, ProxyPassword as stored, ProxyType,
 /// RetryIfProxyFails).
@@ -207,6 +208,10 @@ public:
     /// sets the application's FirstRun. Reads and writes nothing else.
     static void ResetSettings();
 
+    /// Replaces what the toolkit's configuration object holds in memory by the content of the settings
+    /// file at path (the object stays: plug-ins hold its pointer), so that a file written by someone
+    /// else (a restore) is not written over by the next flush. False when the file cannot be read.
+    static bool ReloadFromFile(const wxString& path);
     /// The crash marker of Refresh, straight from the file (0 when missing).
     static int GetRefreshStep();
     /// Writes the crash marker and flushes the file at once.

@@ -33,12 +33,8 @@ CDialogManager::CDialogManager()
               DIALOG_NAME_MANAGER)
 {
     SORVANDINE_NOT_BUILT_YET();
-}
-
-bool CDialogManager::AutomaticBackup(const wxString&, int)
-{
-    SORVANDINE_NOT_BUILT_YET();
-    return false;
+    Bind(wxEVT_MENU, &CDialogManager::OnBackup, this, ID_MANAGER_BACKUP);
+    Bind(wxEVT_MENU, &CDialogManager::OnRestore, this, ID_MANAGER_RESTORE);
 }
 
 CDialogOptions::CDialogOptions()

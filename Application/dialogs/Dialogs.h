@@ -5,7 +5,10 @@
 #include <wx/datetime.h>
 #include <wx/variant.h>
 
+#include <functional>
+
 class ComponentEntry;
+class CComponentStore;
 class CComponentTemplate;
 
 /// Window names by which open dialogs are found.
@@ -43,13 +46,37 @@ public:
     CDialogTodo(ComponentEntry* entry, int presetField, const wxVariant* presetValue);
 };
 
-/// The manager of all events and tasks. Not built yet: an empty frame.
+/// The manager's menu commands of backup and restore.
+enum ManagerMenuId
+{
+    ID_MANAGER_BACKUP = 1008,
+    ID_MANAGER_RESTORE = 1009,
+};
+
+/// The manager of all events and tasks. Not built yet: an empty frame, with its backup and restore.
 class CDialogManager : public wxFrame
 {
 public:
     CDialogManager();
-    /// Makes an automatic backup into folder and keeps at most count of them. Not built yet: makes none
-    /// and gives false.
+
+    /// Where backups find the calendars: the application's component store (null: none).
+    static void SetStoreSource(std::function<CComponentStore*()> source);
+    /// Writes a backup archive of the settings file and every calendar file to zipPath; the stored file
+    /// names (the settings file's first), empty when the archive could not be written whole.
+    static wxArrayString CreateBackup(const wxString& zipPath);
+    /// Menu command 1008: asks for a path, makes the backup there and says what it holds.
+    void OnBackup(wxCommandEvent& event);
+    /// Makes the backup at zipPath and tells the user what it holds (or that it failed).
+    void Backup(const wxString& zipPath);
+    /// Menu command 1009: asks for a backup archive and restores it.
+    void OnRestore(wxCommandEvent& event);
+    /// Writes the archive's files back where they came from (asking before it overwrites one); only the
+    /// settings file, the current calendars' files and files inside the configuration folder are
+    /// written, any other entry is listed as unknown. After a restore the settings are read back from
+    /// the disk, the program refreshes and the manager closes.
+    void Restore(const wxString& zipPath);
+    /// Makes the day's automatic backup in folder after deleting the oldest ones, so that count remain
+    /// besides it; true when the day's archive was written.
     static bool AutomaticBackup(const wxString& folder, int count);
 };
 

@@ -133,6 +133,7 @@ const GlobalKey GLOBAL_KEYS[] = {
     {"RetryIfProxyFails", &CConfig::RetryIfProxyFails, "0", "1"},
     {"CheckForUpdates", &CConfig::CheckForUpdates, "0", "1"},
     {"ResumeDelay", &CConfig::ResumeDelay, "3000", "0"},
+    {"UpdateServer", &CConfig::UpdateServer, "http://download.sorvandine.invalid", "http://127.0.0.1:8080"},
 };
 
 struct WindowKey

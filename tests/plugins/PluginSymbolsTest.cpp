@@ -44,6 +44,7 @@ std::set<std::string> HostFunctions()
 
 const wxString PROGRAM = ::Test::ProgramDir() + wxS("Sorvandine2");
 const wxString PLUGIN = ::Test::ProgramDir() + wxS("plugins/IcsFilePlugin.so");
+const wxString INI_PLUGIN = ::Test::ProgramDir() + wxS("plugins/KeyFilePlugin.so");
 } // namespace
 
 TEST(PluginSymbols, TheProgramExportsExactlyTheFourteenHostFunctions)
@@ -58,7 +59,8 @@ TEST(PluginSymbols, ThePluginExportsExactlyItsSevenEntryPoints)
     const std::set<std::string> expected = {"CreateCalendarHandler", "GetPluginAuthor",  "GetPluginName",
                                             "GetPluginSupportFlags", "GetPluginVersion", "Initialize",
                                             "Uninitialize"};
-    EXPECT_EQ(DynamicSymbols(PLUGIN, "--defined-only"), expected);
+    for (const wxString& plugin : {PLUGIN, INI_PLUGIN})
+        EXPECT_EQ(DynamicSymbols(plugin, "--defined-only"), expected) << plugin;
 }
 
 TEST(PluginSymbols, EveryHostFunctionThePluginCallsIsExported)
@@ -70,4 +72,9 @@ TEST(PluginSymbols, EveryHostFunctionThePluginCallsIsExported)
     EXPECT_EQ(used, (std::set<std::string>{"Sorvandine_AddComponent", "Sorvandine_CreateGUID", "Sorvandine_GetPath",
                                            "Sorvandine_Log", "Sorvandine_Message", "Sorvandine_ReloadComponents"}));
     for (const std::string& name : used) EXPECT_EQ(exported.count(name), 1u) << name;
+    // The importer only logs.
+    std::set<std::string> usedByImporter;
+    for (const std::string& name : DynamicSymbols(INI_PLUGIN, "--undefined-only"))
+        if (name.rfind("Sorvandine_", 0) == 0) usedByImporter.insert(name);
+    EXPECT_EQ(usedByImporter, std::set<std::string>{"Sorvandine_Log"});
 }

@@ -1,0 +1,10 @@
+// Application core: replacing a file's content as a whole, so that a failed write never destroys what
+// was there (installed skins, restored settings and calendars, backups).
+#pragma once
+
+#include <wx/string.h>
+
+/// Writes the bytes into a new file beside target, commits it to the disk and renames it over target.
+/// On any failure target keeps its old content (or stays absent), nothing else remains, and error says
+/// what failed.
+bool ReplaceFileContent(const wxString& target, const void* data, size_t size, wxString& error);

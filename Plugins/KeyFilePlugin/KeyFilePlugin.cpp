@@ -1,0 +1,31 @@
+// INI importer plug-in: the seven entry points the host looks up by name.
+#include "CalendarHandler.h"
+#include "IniCalendarHandler.h"
+
+#include <libical/ical.h>
+
+#include <new>
+
+SORVANDINE_PLUGIN_EXPORT const wchar_t* GetPluginName() { return INI_PLUGIN_NAME; }
+
+SORVANDINE_PLUGIN_EXPORT const wchar_t* GetPluginAuthor() { return L"Sorvandine developers <dev@sorvandine.invalid>"; }
+
+// The plug-in's version and the program's build, as the build gives them.
+SORVANDINE_PLUGIN_EXPORT int GetPluginVersion()
+{
+    return (PLUGIN_VERSION_MAJOR << 28) | (PLUGIN_VERSION_MINOR << 16) | SORVANDINE_BUILD;
+}
+
+SORVANDINE_PLUGIN_EXPORT int GetPluginSupportFlags() { return PluginSupportFlags::IMPORT; }
+
+// The toolkit, its translations and libical are the host's: the plug-in makes no locale of its own and
+// neither sets nor frees libical's process-wide state. It only makes sure the built-in zone table is
+// loaded on the GUI thread.
+SORVANDINE_PLUGIN_EXPORT void Initialize(const wxString&, wxLocale*) { icaltimezone_get_builtin_timezones(); }
+
+SORVANDINE_PLUGIN_EXPORT void Uninitialize() {}
+
+SORVANDINE_PLUGIN_EXPORT CCalendarHandler* CreateCalendarHandler(wxConfigBase* config, const wchar_t* id)
+{
+    return new (std::nothrow) CIniCalendarHandler(config, id, INI_PLUGIN_NAME);
+}
