@@ -143,7 +143,11 @@ TEST(InstanceChannel, SecondStartHandsItsCommandsToTheFirstAndEnds)
         // The second start ended by itself, successfully, without asking about a second instance.
         EXPECT_TRUE(second.exited) << secondErrors;
         EXPECT_EQ(second.exitCode, 0) << secondErrors;
-        EXPECT_EQ(run.Messages(), "");
+        // The only message is the first instance's answer to installing a file that is no skin (quiet
+        // keeps only the box after a successful install away).
+        const std::string messages = run.Messages();
+        EXPECT_EQ(messages.find("another instance"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("Unable to install the skin!"), std::string::npos) << messages;
 
         // Both commands arrived, quiet, in the order install, add.
         const std::string log = run.Log();

@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-#include <X11/Xlib.h> // last: its macros would clash with the headers above
+#include <gdk/gdkx.h> // last: the X headers' macros would clash with the headers above
+#include <X11/Xlib.h>
 
 namespace
 {
@@ -138,18 +139,25 @@ std::string Contents(const CWindowSet* set)
     return text;
 }
 
-/// Top-level windows on the X server now (after this program's requests reached it).
+/// Top-level windows of this program on the X server now (after its requests reached it). Other tests
+/// share the display, so only the windows made through this program's own connection count: their ids
+/// carry the connection's resource base.
 unsigned TopLevelWindows()
 {
-    gdk_display_sync(gdk_display_get_default());
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return 0;
+    GdkDisplay* gdk = gdk_display_get_default();
+    gdk_display_sync(gdk);
+    Display* display = gdk_x11_display_get_xdisplay(gdk);
+    // The connection's resource base and mask (Xlib keeps them in these two public-ABI slots).
+    const XID base = reinterpret_cast<_XPrivDisplay>(display)->private3;
+    const XID mask = reinterpret_cast<_XPrivDisplay>(display)->private4;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    unsigned own = 0;
+    for (unsigned i = 0; i < count; ++i)
+        if ((children[i] & ~mask) == base) ++own;
     if (children) XFree(children);
-    XCloseDisplay(display);
-    return count;
+    return own;
 }
 } // namespace
 
