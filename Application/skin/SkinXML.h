@@ -14,6 +14,9 @@
 #include <vector>
 
 class CElement;
+class CItem;
+class CItemGroup;
+class CItemList;
 class CElementBitmap;
 class CColor;
 class wxFSFile;
@@ -68,6 +71,11 @@ public:
     /// Gives the tray icon this skin and the element of the "trayicon" node (even an empty one), or the
     /// built-in tray picture when there is no such node.
     void SetupTrayIcon(CTrayIcon* trayIcon) override;
+    /// Walks the node chain from first and makes one item per item node, in document order: into the group
+    /// when one is given, else into the window; a list's row templates are read for the list given.
+    void ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, CItemList* list);
+    /// Sets the item's position expressions from the node's position attributes.
+    void ReadItemPosition(const wxXmlNode* node, CItem* item);
 
     /// The attribute's value (also when empty) when the node has it, else defaultValue; variable
     /// references expanded either way. Attribute names are case-sensitive.
