@@ -149,18 +149,42 @@ LocalTime WithDayOfMonth(LocalTime t, int dayOfMonth)
     return Make(DaysFromCivil(y, m, std::min(dayOfMonth, DaysInMonth(y, m))), t.ms);
 }
 
+const LocalClock::Day& LocalClock::Known(int day)
+{
+    Day& known = m_Days[static_cast<unsigned>(day) % m_Days.size()];
+    if (known.day != day)
+    {
+        known.day = day;
+        known.midnight = InstantOf(ToDateTime(LocalTime{day, 0}));
+        const int64_t next = InstantOf(ToDateTime(LocalTime{day + 1, 0}));
+        known.regular = known.midnight != INVALID_INSTANT && next - known.midnight == MS_PER_DAY;
+    }
+    return known;
+}
+
 int64_t LocalClock::ToInstant(const LocalTime& local)
 {
     if (!local.IsValid()) return INVALID_INSTANT;
-    Day& known = m_Days[static_cast<unsigned>(local.day) % m_Days.size()];
-    if (known.day != local.day)
-    {
-        known.day = local.day;
-        known.midnight = InstantOf(ToDateTime(LocalTime{local.day, 0}));
-        const int64_t next = InstantOf(ToDateTime(LocalTime{local.day + 1, 0}));
-        known.regular = known.midnight != INVALID_INSTANT && next - known.midnight == MS_PER_DAY;
-    }
+    const Day& known = Known(local.day);
     return known.regular ? known.midnight + local.ms : InstantOf(ToDateTime(local));
+}
+
+LocalTime LocalClock::ToLocal(const wxDateTime& when)
+{
+    if (!when.IsValid()) return Invalid();
+    const int64_t ms = when.GetValue().GetValue();
+    // The day the latest offset gives, else the one before or after (the offset changed).
+    const int64_t guess = ms + m_LastOffset;
+    const int64_t first = (guess >= 0 ? guess : guess - MS_PER_DAY + 1) / MS_PER_DAY;
+    for (const int64_t day : {first, first - 1, first + 1})
+    {
+        if (day < FIRST_DAY || day > LAST_DAY) break;
+        const Day& known = Known(static_cast<int>(day));
+        if (!known.regular || ms < known.midnight || ms >= known.midnight + MS_PER_DAY) continue;
+        m_LastOffset = day * MS_PER_DAY - known.midnight;
+        return LocalTime{static_cast<int>(day), static_cast<int>(ms - known.midnight)};
+    }
+    return Recurrence::ToLocal(when);
 }
 
 void LocalClock::CheckZone()
