@@ -6,9 +6,13 @@
 //  - whole: what the program runs at start-up (CSorvandine::ReloadCalendars): the plug-in's Reload,
 //    then the store's commit with its day index and alarm times. It also runs the bare parse in
 //    every iteration, outside its own timing, and reports both CPU times and their ratio (counters
-//    parse_ms, whole_ms, ratio): comparing within one run keeps the ratio sound on a busy machine.
-// The plug-in is loaded from the built program folder as the program loads it. Target: the whole
-// load at most 1.3 times the bare parse. Local times are those of Europe/Berlin unless TZ is set.
+//    parse_ms, whole_ms, ratio): comparing within one run keeps the ratio sound on a busy machine;
+//  - long lines: the plug-in's Reload of a calendar whose one event holds a 10 MB line (unfolded, or
+//    folded every 75 bytes), or a property with 100,000 parameters (a read that is not clean). libical's
+//    own line reader takes time quadratic in a line's length (about a minute for 10 MB).
+// The plug-in is loaded from the built program folder as the program loads it. Targets: the whole
+// load at most 1.3 times the bare parse; a long line loads in under 2 s. Local times are those of
+// Europe/Berlin unless TZ is set.
 #include "CalendarHandler.h"
 #include "PluginSetting.h"
 #include "app/Sorvandine.h"
@@ -112,12 +116,34 @@ std::string GenerateCalendar()
     return text + "END:VCALENDAR\r\n";
 }
 
-/// The generated file in the system's temporary folder, removed at the end of the run.
+/// A calendar of one event holding a long line: kind 0 a 10 MB DESCRIPTION on one line, kind 1 the
+/// same folded every 75 bytes, kind 2 a SUMMARY with 100,000 parameters.
+std::string LongLineCalendar(int kind)
+{
+    std::string line;
+    if (kind == 2)
+    {
+        line = "SUMMARY";
+        for (int i = 0; i < 100000; ++i) line += ";X-P" + std::to_string(i) + "=" + std::to_string(i);
+        line += ":Parameters";
+    }
+    else
+    {
+        const std::string value(10 * 1000 * 1000, 'x');
+        line = "DESCRIPTION:";
+        if (kind == 0) line += value;
+        for (size_t at = 0; kind == 1 && at < value.size(); at += 74) line += "\r\n " + value.substr(at, 74);
+    }
+    return "BEGIN:VCALENDAR\r\nPRODID:-//Sorvandine/Benchmark//EN\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:long\r\n"
+           "DTSTAMP:20240101T120000Z\r\nDTSTART:20240305T120000Z\r\n" +
+           line + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+/// A generated file in the system's temporary folder, removed at the end of the run.
 struct GeneratedFile
 {
-    GeneratedFile() : path(wxFileName::CreateTempFileName(wxS("sorvandine-bench")))
+    explicit GeneratedFile(const std::string& text) : path(wxFileName::CreateTempFileName(wxS("sorvandine-bench")))
     {
-        const std::string text = GenerateCalendar();
         wxFFile out(path, wxS("wb"));
         out.Write(text.data(), text.size());
     }
@@ -127,7 +153,7 @@ struct GeneratedFile
 
 const wxString& CalendarFile()
 {
-    static GeneratedFile file;
+    static GeneratedFile file(GenerateCalendar());
     return file.path;
 }
 
@@ -161,12 +187,18 @@ struct Host
         library.Load(wxString(wxS(SORVANDINE_PROGRAM_DIR)) + wxS("/plugins/IcsFilePlugin.so"),
                      wxDL_NOW | wxDL_VERBATIM);
         reinterpret_cast<InitializeFunc>(library.GetSymbol(wxS("Initialize")))(wxString(), nullptr);
-        auto create = reinterpret_cast<CreateCalendarHandlerFunc>(library.GetSymbol(wxS("CreateCalendarHandler")));
-        handler.reset(create(nullptr, L"Bench"));
-        CPluginSetting** settings = handler->GetSettings();
-        settings[0]->textValue = CalendarFile();
-        handler->ApplySettings(settings);
+        handler = MakeHandler(CalendarFile());
         NewStore();
+    }
+    /// A handler of the plug-in for the file.
+    std::unique_ptr<CCalendarHandler> MakeHandler(const wxString& file)
+    {
+        auto create = reinterpret_cast<CreateCalendarHandlerFunc>(library.GetSymbol(wxS("CreateCalendarHandler")));
+        std::unique_ptr<CCalendarHandler> made(create(nullptr, L"Bench"));
+        CPluginSetting** settings = made->GetSettings();
+        settings[0]->textValue = file;
+        made->ApplySettings(settings);
+        return made;
     }
     /// An empty store in place of the one the last reload filled.
     void NewStore()
@@ -252,6 +284,22 @@ void BM_StartupLoad(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartupLoad)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+void BM_ReloadLongLine(benchmark::State& state)
+{
+    Host& host = TheHost();
+    const GeneratedFile file(LongLineCalendar(static_cast<int>(state.range(0))));
+    std::unique_ptr<CCalendarHandler> handler = host.MakeHandler(file.path);
+    for (auto _ : state)
+    {
+        handler->Reload();
+        state.PauseTiming();
+        if (host.store->GetPendingCount() != 1) state.SkipWithError("the event was not queued");
+        host.NewStore();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReloadLongLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -3,11 +3,14 @@
 set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config make
-  libwxgtk3.2-dev libgtk-3-dev libx11-dev libical-dev liblua5.1-0-dev libcurl4-openssl-dev libexpat1-dev zlib1g-dev
+  libwxgtk3.2-dev libgtk-3-dev libx11-dev libxrender-dev libical-dev liblua5.1-0-dev libcurl4-openssl-dev libexpat1-dev zlib1g-dev
   libsdl2-mixer-dev tzdata locales fonts-dejavu-core zip unzip ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox x11-utils binutils
+  xcompmgr xdotool x11-apps libxtst-dev # window tests: a compositor, fake input, screen dumps
   xdg-utils
+  python3-pil # tools/skin-art.py, which redraws the committed pictures of the default skin
+  gettext # msgfmt: the skin tests build their message catalog
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (program, plug-ins, tests, benchmarks) and runs the
-# whole test suite against one virtual X server, then the store tests again under the sanitizers.
+# whole test suite against one virtual X server, then the store, plug-in and skin tests again under the
+# sanitizers.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
@@ -26,12 +27,13 @@ status=0
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$JOBS" --timeout 600 2>&1 | tee "$LOG_DIR/main.txt" || status=1
 
-# The store and plug-in tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The store, plug-in and skin tests (the skin reader reads downloaded data: its mutation run belongs here)
+# once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ "${SORVANDINE_SKIP_SANITIZE:-0}" != "1" ]; then
   BUILD_DIR="$SAN_DIR" "$ROOT/tools/build.sh" -DCMAKE_BUILD_TYPE=Debug -DSORVANDINE_SANITIZE=ON -DSORVANDINE_BENCH=OFF
   cd "$SAN_DIR"
-  if ctest -N -L 'data|plugins' | grep -q 'Total Tests: [1-9]'; then
-    ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -L 'data|plugins' 2>&1 \
+  if ctest -N -L 'data|plugins|skin' | grep -q 'Total Tests: [1-9]'; then
+    ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -L 'data|plugins|skin' 2>&1 \
       | tee "$LOG_DIR/sanitize.txt" || status=1
   fi
 fi

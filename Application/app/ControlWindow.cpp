@@ -25,6 +25,8 @@
 #include <wx/power.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 extern "C"
 {
 #include <lauxlib.h>
@@ -127,14 +129,15 @@ void CControlWindow::OnRunAction(wxCommandEvent& event)
 
 void CControlWindow::OnRefresh(wxCommandEvent&)
 {
+    CSorvandine& app = wxGetApp();
+    if (app.IsRefreshing()) return; // merged into the running refresh
     // A script still running (inside a message box or menu, say) keeps its state and windows.
     if (CLuaCallScope::IsActive())
     {
-        CLuaCallScope::DeferRefresh([]
-                                    { CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH)); });
+        CLuaCallScope::DeferRefresh([] { wxGetApp().RequestRefresh(); });
         return;
     }
-    wxGetApp().Refresh();
+    app.Refresh();
 }
 
 void CControlWindow::OnMessage(wxCommandEvent& event)
@@ -234,9 +237,13 @@ void CControlWindow::Tick()
     // A resume from suspend shows as a jump between the clocks.
     if (m_ResumeDetector && m_ResumeDetector->CheckResumed()) StartResumeTimer();
 
-    // 1. Commit queued store changes.
+    // 1. Commit queued store changes; the windows show them even when a calendar could not store them.
     if (CComponentStore* store = app.GetComponentStore())
-        if (store->FlushComponents()) app.Redraw(false);
+    {
+        bool changed = false;
+        store->FlushComponents(&changed);
+        if (changed) app.Redraw(false);
+    }
 
     // 2. Deferred settings write, once the requests stopped for a tick.
     if (config) config->OnHeartbeat(LastPendingWrites);
@@ -302,7 +309,7 @@ void CControlWindow::AddScriptTimer(int intervalMs, int functionRef, const wxStr
 {
     auto info = std::make_unique<CScriptTimerInfo>();
     info->timer = std::make_unique<wxTimer>(this, TIMER_SCRIPT);
-    info->timer->Start(intervalMs);
+    info->timer->Start(std::max(intervalMs, SCRIPT_TIMER_MIN_INTERVAL_MS));
     info->functionRef = functionRef;
     info->data = data;
     ScriptTimers.push_back(std::move(info));
@@ -314,7 +321,7 @@ void CControlWindow::OnScriptTimer(wxTimerEvent& event)
     auto found = std::find_if(ScriptTimers.begin(), ScriptTimers.end(), byTimer);
     lua_State* L = wxGetApp().GetLuaState();
     if (found == ScriptTimers.end() || !L) return;
-    const CScriptTimerInfo* info = found->get();
+    CScriptTimerInfo* info = found->get();
     const int functionRef = info->functionRef;
     const wxScopedCharBuffer data = info->data.utf8_str();
     // Only a boolean false stops the timer; a function that fails keeps it.
@@ -326,7 +333,7 @@ void CControlWindow::OnScriptTimer(wxTimerEvent& event)
             lua_pushlstring(state, data.data(), data.length());
             return 1;
         },
-        1, [&](lua_State* state) { stop = lua_isboolean(state, -1) && !lua_toboolean(state, -1); });
+        1, [&](lua_State* state) { stop = lua_isboolean(state, -1) && !lua_toboolean(state, -1); }, &info->failures);
     if (!stop) return;
     // The function may have added or removed timers: find its record again.
     found =

@@ -15,6 +15,7 @@
 #include "dialogs/DialogMessage.h"
 
 #include "core/Commands.h"
+#include "data/LuaCall.h"
 #include "windows/MenuSource.h"
 
 #include <memory>
@@ -40,12 +41,16 @@ enum ControlTimerId
 /// The only global script event ever raised: the computer resumed from suspend.
 constexpr int SCRIPT_EVENT_RESUME = 1000;
 
+/// The shortest interval of a script timer: a shorter one (or none) would keep the GUI thread busy.
+constexpr int SCRIPT_TIMER_MIN_INTERVAL_MS = 10;
+
 /// A timer created by a script.
 struct CScriptTimerInfo
 {
     std::unique_ptr<wxTimer> timer;
     int functionRef = 0;
     wxString data;
+    CLuaFailureLimit failures; ///< a function that keeps failing logs one line a second
 };
 
 /// A global script event handler.
@@ -97,6 +102,7 @@ public:
 
     /// Starts the reload after a resume (ResumeDelay ms later; off when ResumeDelay <= 0).
     void StartResumeTimer();
+    /// Starts a repeating script timer (an interval below SCRIPT_TIMER_MIN_INTERVAL_MS becomes that).
     void AddScriptTimer(int intervalMs, int functionRef, const wxString& data);
     void ClearScriptTimers();
     void AddEventHandler(int functionRef, int eventId, const wxString& data);

@@ -183,6 +183,7 @@ int Lua_Message(lua_State* L)
     request.caption = MESSAGE_CAPTION;
     request.text = text;
     request.style = style;
+    const CLuaWaitScope waiting; // the user's time to answer is not the script's
     const int answer = CMessageFunnel::Show(request, false,
                                             [&]
                                             {
@@ -235,7 +236,7 @@ int Lua_Redraw(lua_State* L)
 
 int Lua_Refresh(lua_State*)
 {
-    CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
+    wxGetApp().RequestRefresh();
     return 0;
 }
 
@@ -414,7 +415,7 @@ int Lua_SetVariable(lua_State* L)
     const wxString value = CheckText(L, 4);
     if (WarnIf("SetVariable", skinName.empty() || windowId.empty() || variable.empty())) return 0;
     for (CSkin* skin : SkinsNamed(skinName))
-        skin->AddVariable(windowId, variable, value, wxEmptyString, wxArrayString(), false);
+        skin->AddVariable(windowId, variable, value, wxEmptyString, wxEmptyString, false);
     return 0;
 }
 

@@ -265,6 +265,7 @@ int Lua_ShowMenu(lua_State* L)
     if (control)
     {
         control->ScriptMenuChoice = 0;
+        const CLuaWaitScope waiting; // the user's time to choose is not the script's
         // (-1, -1) is the toolkit's default position: the mouse pointer.
         control->PopupMenu(script.menu.get(), x, y);
         const int chosen = control->ScriptMenuChoice;
@@ -319,12 +320,8 @@ int Lua_SetWindowPosition(lua_State* L)
         config->LinkedWindow.Set(window->GetSkinName(), window->Id, wxEmptyString);
     }
     // Move event id 1: the window stores its position when SaveWindowPosition is on.
-    if (CWindowImplWin32* impl = window->GetImpl())
-    {
-        wxMoveEvent moved(wxPoint(x, y), 1);
-        moved.SetEventObject(impl);
-        impl->GetEventHandler()->ProcessEvent(moved);
-    }
+    wxMoveEvent moved(wxPoint(x, y), 1);
+    window->ProcessEvent(moved);
     window->Redraw(true, true);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "app/LuaApi.h"
 #include "data/PluginManager.h"
 #include "dialogs/DialogMessage.h"
+#include "platform/Process.h"
 #include "skin/Skin.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
@@ -41,6 +42,19 @@ const wxString ICS_PLUGIN = wxS("iCalendar Format");
 const wxString INI_PLUGIN = wxS("Sorvandine Ini Format");
 const wxString DEFAULT_CALENDAR_FILE = wxS("Default.ics");
 
+/// Sets a flag for the scope.
+class ScopedFlag
+{
+public:
+    explicit ScopedFlag(bool& flag) : m_Flag(flag) { m_Flag = true; }
+    ~ScopedFlag() { m_Flag = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& m_Flag;
+};
+
 /// Makes a folder the working folder for the scope.
 class ScopedWorkingFolder
 {
@@ -59,6 +73,7 @@ void CSorvandine::ReloadCalendars()
     if (!m_Config || !m_ComponentStore) return;
     for (const wxString& id : m_Config->CalendarIds)
     {
+        if (Platform::TerminationRequested()) break; // what was read is still committed below
         LogDebug(wxS("Calendar Handler: %s"), id);
         CCalendarHandler* handler = m_ComponentStore->GetCalendar(id);
         if (handler && handler->enabled && (m_PluginManager->GetCalendarFlags(handler) & PluginSupportFlags::READ))
@@ -67,14 +82,35 @@ void CSorvandine::ReloadCalendars()
     m_ComponentStore->FlushComponents();
 }
 
+void CSorvandine::RequestRefresh()
+{
+    if (m_Refreshing)
+    {
+        // A script loaded by this refresh would otherwise ask for the next one, for ever.
+        LogDebug(wxS("Refresh asked for while refreshing: merged into the running refresh."));
+        return;
+    }
+    CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
+}
+
 bool CSorvandine::Refresh()
 {
+    // Requests made from here on are answered by this refresh (RequestRefresh).
+    const ScopedFlag refreshing(m_Refreshing);
     CloseDialogs();
     m_ControlWindow->UnregisterHotkeys();
     m_ControlWindow->ClearScriptTimers();
     m_ControlWindow->ClearEventHandlers();
     m_ComponentStore->Clear(wxEmptyString, true);
     m_PluginManager->ScanPlugins();
+    // A request to end stops the refresh between its steps. Once the crash marker is set, a stop on
+    // request clears it: nothing crashed, and the next start must not ask about it.
+    if (StopRequested()) return false;
+    const auto stopWithMarker = []
+    {
+        CConfig::SetRefreshStep(REFRESH_DONE);
+        return false;
+    };
 
     const int marker = CConfig::GetRefreshStep();
     if (marker == REFRESH_SKINS_LOADED)
@@ -87,6 +123,7 @@ bool CSorvandine::Refresh()
                             "settings and try again?"));
         if (dialog.ShowModal() == wxID_YES) CConfig::ResetSettings();
     }
+    if (StopRequested()) return false;
 
     m_Locale.reset(); // the old locale restores the C library's before the new one is set up
     m_Locale = std::make_unique<wxLocale>();
@@ -97,6 +134,7 @@ bool CSorvandine::Refresh()
     m_Locale->AddCatalog(wxS("sorvandine2"));
 
     m_Config->ReadSettings();
+    if (StopRequested()) return false;
 
     if (!m_SkinManager->ScanSkins())
     {
@@ -111,6 +149,7 @@ bool CSorvandine::Refresh()
                                  _("Sorvandine was not able to load the selected skin. Do you want to use the "
                                    "default skin instead?")) == wxID_YES)
         SetDefaults(true);
+    if (StopRequested()) return false;
 
     CConfig::SetRefreshStep(REFRESH_LOADING_SKINS);
     CWindowSet* windows = m_SkinManager->LoadSkins(m_Config->GetActiveWindowList());
@@ -123,6 +162,7 @@ bool CSorvandine::Refresh()
     }
     CConfig::SetRefreshStep(REFRESH_SKINS_LOADED);
     SetWindowSet(windows);
+    if (StopRequested()) return stopWithMarker();
 
     wxPropertyGrid::SetBoolChoices(_("Yes"), _("No"));
     const wxDateTime now = CUtil::Now();
@@ -149,6 +189,7 @@ bool CSorvandine::Refresh()
     CConfig::DumpSettings(m_SettingsPath);
 
     ReloadCalendars();
+    if (StopRequested()) return stopWithMarker();
 
     if (m_LuaState)
     {
@@ -165,6 +206,7 @@ bool CSorvandine::Refresh()
         }
         Lua_DumpGlobals(L);
     }
+    if (StopRequested()) return stopWithMarker();
 
     m_ControlWindow->RegisterHotkeys();
     Redraw(true);

@@ -12,8 +12,12 @@
 #include "data/PluginManager.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
+#include "platform/FileAccess.h"
+#include "platform/NativeDialogs.h"
 #include "platform/Process.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinArchiveFSHandler.h"
+#include "windows/WindowImplWin32.h"
 #include "windows/WindowSet.h"
 #include "windows/TrayIcon.h"
 #include "windows/WindowAlarm.h"
@@ -21,10 +25,10 @@
 #include "CalendarHandler.h"
 
 #include <wx/cmdline.h>
+#include <wx/dialog.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/fileconf.h>
-#include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -39,6 +43,7 @@ extern "C"
 #include <lua.h>
 }
 
+#include <algorithm>
 #include <csignal>
 
 namespace
@@ -90,9 +95,59 @@ StoreSettings StoreSettingsOf(const CConfig& config)
 
 void OnTerminateSignal(int)
 {
-    // Delivered on the GUI thread by the toolkit: end the main loop the normal way.
+    // Delivered on the GUI thread by the toolkit, from whatever loop runs: end the main loop the normal
+    // way, and close a question that waits for the user (start-up, which runs no main loop yet, sees the
+    // request once the question returns and stops).
     Platform::RequestTermination();
+    CDialogMessage::CloseAll();
+    Platform::CloseNativeModalDialogs();
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
     if (wxTheApp) wxTheApp->ExitMainLoop();
+}
+
+/// Checks the folders the program writes its settings, log and crash record into: each must be the user's
+/// and writable by the user only (Platform::SecureOwnFolder). False, after telling the user, when one may
+/// not be used; a folder that was tightened adds a warning for the log.
+bool CheckOwnFolders(const wxArrayString& folders, wxArrayString& warnings)
+{
+    for (const wxString& folder : folders)
+    {
+        const Platform::FolderCheck check = Platform::SecureOwnFolder(folder);
+        wxString refusal;
+        switch (check.state)
+        {
+        case Platform::FolderState::PRIVATE:
+        case Platform::FolderState::ABSENT: break;
+        case Platform::FolderState::TIGHTENED:
+            warnings.Add(wxString::Format(
+                wxS("Group or others could write to the folder %s: its permissions are now 0700 (they were %04o)"),
+                folder, check.mode));
+            break;
+        case Platform::FolderState::FOREIGN:
+            refusal = wxString::Format(_("The folder\n\n%s\n\nbelongs to another user. Sorvandine keeps its "
+                                         "settings and log only in a folder of your own."),
+                                       folder);
+            break;
+        case Platform::FolderState::SHARED:
+            refusal = wxString::Format(_("The folder\n\n%s\n\nis shared by all users. Sorvandine keeps its "
+                                         "settings and log only in a folder of your own."),
+                                       folder);
+            break;
+        case Platform::FolderState::FAILED:
+            refusal =
+                wxString::Format(_("Unable to use the folder:\n\n%s\n\n%s"), folder, wxSysErrorMsgStr(check.error));
+            break;
+        }
+        if (!refusal.empty())
+        {
+            // The log is not open yet: the line goes to standard error.
+            LogError(wxS("%s"), refusal);
+            ShowStartupError(refusal);
+            return false;
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -249,12 +304,26 @@ bool CSorvandine::Startup()
     // 1. Crash record for fatal signals; nothing is logged before this.
     Platform::InstallFatalSignalHandler(ExceptionFilter);
     InstallToolkitLogRouting();
+    // The toolkit's handler wakes the main loop; ours, run first, makes the request visible at once to
+    // start-up and long work, which run outside that loop.
     SetSignalHandler(SIGTERM, OnTerminateSignal);
     SetSignalHandler(SIGINT, OnTerminateSignal);
+    // A file-size limit (ulimit -f) reached by a write would end the program in the middle of a save:
+    // ignored, the write fails with EFBIG and the save reports it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    Platform::InstallTerminationHandler();
 
     // 2. The command line (folders, log mask, commands for a running instance).
     if (!wxApp::OnInit()) return false;
+
+    // 2a. The folders of the settings, the log and the crash record: the user's own, writable by the user
+    // only, or a link planted in them could turn the program's writes on other files.
+    wxArrayString folders, folderWarnings;
+    folders.Add(GetPath(PATH_CONFIG));
+    if (GetPath(PATH_LOG) != GetPath(PATH_CONFIG)) folders.Add(GetPath(PATH_LOG));
+    if (!CheckOwnFolders(folders, folderWarnings)) return false;
     Platform::SetCrashReportFolder(GetPath(PATH_LOG));
+    if (StopRequested()) return false;
 
     // 3. One instance per user unless "multiple" was given.
     if (!m_AllowMultiple)
@@ -272,14 +341,11 @@ bool CSorvandine::Startup()
                 return false;
         }
     }
+    if (StopRequested()) return false;
 
-    // 4. The settings file.
+    // 4. The settings file (a link at its name is used as it is, but never made by creating its target).
     m_SettingsPath = GetPath(PATH_CONFIG) + SETTINGS_FILE_NAME;
-    if (!wxFileName::FileExists(m_SettingsPath))
-    {
-        ToolkitLogOff quiet;
-        wxFFile created(m_SettingsPath, wxS("w"));
-    }
+    if (!wxFileName::FileExists(m_SettingsPath)) Platform::CreateNewPrivateFile(m_SettingsPath, nullptr, 0);
     if (!wxFileName::FileExists(m_SettingsPath))
     {
         ShowStartupError(wxString::Format(
@@ -307,22 +373,25 @@ bool CSorvandine::Startup()
     SetConfig(new CConfig);
 
     // 10. The log file, truncated at every start.
+    const wxString logPath = GetPath(PATH_LOG) + LOG_FILE_NAME;
+    wxString logFailure;
+    if (FILE* file = OpenLogFile(logPath, &logFailure))
     {
-        ToolkitLogOff quiet;
-        auto logFile = std::make_unique<wxFFile>(GetPath(PATH_LOG) + LOG_FILE_NAME, wxS("w"));
-        if (logFile->IsOpened())
-        {
-            m_LogFile = std::move(logFile);
-            SetLogFile(m_LogFile->fp());
-            Platform::SetCrashLogDescriptor(fileno(m_LogFile->fp()));
-        }
+        m_LogFile = std::make_unique<wxFFile>();
+        m_LogFile->Attach(file, logPath);
+        SetLogFile(file);
+        Platform::SetCrashLogDescriptor(fileno(file));
     }
-    if (!m_LogFile)
+    else
     {
-        // No log at all from here on: the lines of the command line went to standard error only.
+        // No log at all from here on: the lines of the command line (and this one) went to standard
+        // error only.
+        LogError(wxS("Unable to open the log file %s: %s"), logPath, logFailure);
         SetLogFile(nullptr);
         wxLog::EnableLogging(false);
     }
+    for (const wxString& warning : folderWarnings) LogWarning(wxS("%s"), warning);
+    if (StopRequested()) return false;
 
     // 11.
     LogDebug(wxS("Debugging enabled"));
@@ -332,8 +401,9 @@ bool CSorvandine::Startup()
     wxLocale::AddCatalogLookupPathPrefix(GetPath(PATH_USER_LOCALE));
     AddCustomLanguages();
 
-    // 13. Archives, layout and image handlers.
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    // 13. Archives (skin archives by their own handler, which reads escaped entry names), layout and
+    // image handlers.
+    CSkinArchiveFSHandler::InstallFileSystemHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     wxInitAllImageHandlers();
 
@@ -368,6 +438,7 @@ bool CSorvandine::Startup()
         ShowStartupError(wxString::Format(_("Unable to load resources from path:\n%s"), GetPath(PATH_RESOURCES)));
         return false;
     }
+    if (StopRequested()) return false;
 
     // 18. The displayed month.
     SetDisplayDate(CUtil::Now());
@@ -383,7 +454,7 @@ bool CSorvandine::Startup()
     m_IPCServer->Create(IPC_SERVICE);
 
     // 20.
-    if (!Refresh()) return false;
+    if (!Refresh() || StopRequested()) return false;
 
     // 21.
     m_ControlWindow->CheckForUpdates();
@@ -405,10 +476,28 @@ bool CSorvandine::Startup()
 
 bool CSorvandine::OnInit()
 {
-    if (Startup()) return true;
+    // A start-up stopped by a request to end is no failure: OnRun ends at once and OnExit releases what
+    // was made.
+    if (Startup() || Platform::TerminationRequested()) return true;
     // The toolkit calls no OnExit after a failed start-up: release what was made, in the same order.
     Shutdown();
     return false;
+}
+
+int CSorvandine::OnRun()
+{
+    // A request to end during start-up was seen by start-up, maybe not by the main loop (the toolkit's
+    // wake-up may have been taken by a question's loop): never enter the loop then.
+    if (Platform::TerminationRequested()) return 0;
+    return wxApp::OnRun();
+}
+
+bool CSorvandine::StopRequested()
+{
+    if (!Platform::TerminationRequested()) return false;
+    if (!m_StopLogged) LogInfo(wxS("Stopped early: the program was asked to end"));
+    m_StopLogged = true;
+    return true;
 }
 
 int CSorvandine::OnExit()
@@ -429,6 +518,7 @@ void CSorvandine::Shutdown()
     }
     m_TrayIcon.reset();
     SetWindowSet(nullptr);
+    CWindowImplWin32::CloseSound(); // after the alarm window, which stops its sound
     // The store (and every calendar handler with its threads) goes before the plug-in libraries.
     SetComponentStore(nullptr);
     m_SkinManager.reset();
@@ -503,13 +593,36 @@ bool CSorvandine::CreateCalendar(const CCalendarInfo& calendar)
 {
     CCalendarHandler* handler =
         m_ComponentStore ? m_ComponentStore->CreateCalendar(calendar.name, calendar.plugin) : nullptr;
-    if (!handler) return false;
+    if (!handler)
+    {
+        ReportMissingPlugin(calendar);
+        return false;
+    }
     handler->SetEnabled(calendar.enabled);
     handler->readOnly = calendar.readOnly;
     handler->suppressAlarms = calendar.suppressAlarms;
     handler->visualCategory = calendar.visualCategory;
     handler->Start(0);
     return true;
+}
+
+void CSorvandine::ReportMissingPlugin(const CCalendarInfo& calendar)
+{
+    if (!m_PluginManager || m_MissingPluginReported.Index(calendar.name) != wxNOT_FOUND) return;
+    const auto& plugins = m_PluginManager->GetPlugins();
+    if (std::any_of(plugins.begin(), plugins.end(),
+                    [&](const auto& plugin) { return plugin->name == calendar.plugin; }))
+        return; // there, but it made no handler: the log says why
+    m_MissingPluginReported.Add(calendar.name);
+    // Beside the plug-ins' own calendar messages, in the box of posted messages.
+    wxCommandEvent message(wxEVT_CONTROL_COMMAND, ID_CMD_MESSAGE);
+    message.SetString(wxString(_("Calendar not available")) + wxS("\n") +
+                      wxString::Format(_("The calendar \"%s\" needs the plugin \"%s\", which is not in the plugins "
+                                         "folder:\n%s\nThe calendar is kept in the settings but not shown until "
+                                         "the plugin is back."),
+                                       calendar.name, calendar.plugin, GetPath(PATH_PLUGINS)));
+    message.SetExtraLong(wxOK | wxICON_WARNING);
+    CCommandTarget::Post(message);
 }
 
 wxArrayString CSorvandine::GetPluginNames() const

@@ -39,6 +39,7 @@ public:
     ~CSorvandine() override;
 
     bool OnInit() override;
+    int OnRun() override;
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
@@ -59,6 +60,12 @@ public:
 
     /// Rebuilds calendars, skins, scripts and windows from the settings.
     bool Refresh();
+    /// Asks for a refresh once the current work is done (posts ID_CMD_REFRESH). A request made while a
+    /// refresh runs (by a script it loads, a window's OnCreate) is merged into that refresh.
+    void RequestRefresh();
+    /// Whether a refresh is running (a refresh command arriving meanwhile, in a nested event loop of
+    /// it, is merged into it).
+    bool IsRefreshing() const { return m_Refreshing; }
     void SetDefaults(bool skinOnly);
     /// Has every readable, enabled calendar of the settings hand its items to the store, and commits.
     void ReloadCalendars();
@@ -121,12 +128,17 @@ private:
     bool Startup();
     /// Shut-down in its fixed order; safe to run after a start-up that stopped half-way, and twice.
     void Shutdown();
+    /// True once the program was asked to end (SIGTERM, SIGINT): start-up and refresh stop between their
+    /// steps then. Logs that it stops, once.
+    bool StopRequested();
     // What the store tells the windows and the settings.
     void AlarmsChanged() override;
     void ItemsDeleted(const wxArrayString& uids) override;
     // How the settings' calendar list becomes handlers in the store.
     bool CreateCalendar(const CCalendarInfo& calendar) override;
     wxArrayString GetPluginNames() const override;
+    /// Tells the user (once a session per calendar) that the plug-in a calendar needs is not there.
+    void ReportMissingPlugin(const CCalendarInfo& calendar);
 
     /// Offers to import the event files an older version left in %APPDATA%.
     void ImportOldVersionFiles();
@@ -152,6 +164,10 @@ private:
     unsigned m_LuaStateSerial = 0;
     wxString m_SettingsPath;
     bool m_Redrawing = false;
+    bool m_Refreshing = false;
+    /// Calendars whose missing plug-in the user has been told about in this session.
+    wxArrayString m_MissingPluginReported;
+    bool m_StopLogged = false;
     std::unique_ptr<wxLocale> m_Locale;
     std::unique_ptr<wxHtmlHelpController> m_HelpController;
     std::unique_ptr<CIPCServer> m_IPCServer;

@@ -3,6 +3,7 @@
 #include "core/Config.h"
 #include "core/ConfigAccess.h"
 #include "core/Log.h"
+#include "platform/Process.h"
 
 #include <wx/config.h>
 
@@ -14,6 +15,15 @@ const wxString ACTIVE_SKINS = wxS("ActiveSkins");
 const wxString VARIABLES = wxS("Variables");
 
 wxString Numbered(const wxChar* prefix, size_t number) { return wxString::Format(wxS("%s%zu"), prefix, number); }
+
+/// Whether item number of a list (counted from 1) is to be read: within the list's Count, and its group
+/// ("Calendar1", ...) exists below the current group. A Count beyond the groups written (a damaged or
+/// hostile settings file says 2000000000) ends at the first missing group, so reading never runs on
+/// empty items.
+bool HasListItem(wxConfigBase* config, const wxChar* prefix, int number, int count)
+{
+    return number <= count && config->HasGroup(Numbered(prefix, static_cast<size_t>(number)));
+}
 
 CCalendarInfo ReadCalendarEntry(wxConfigBase* config, int number)
 {
@@ -38,11 +48,13 @@ void CConfig::ReadCalendarsHotkeysAndWindows()
         CConfigGroup group(config, CALENDARS);
         count = ConfigValue::Read(config, wxS("Count"), 0);
     }
-    for (int i = 1; i <= count; ++i)
+    // Each calendar starts its handler (which may read a large file): a request to end stops here.
+    for (int i = 1; i <= count && !Platform::TerminationRequested(); ++i)
     {
         CCalendarInfo entry;
         {
             CConfigGroup group(config, CALENDARS);
+            if (!HasListItem(config, wxS("Calendar"), i, count)) break;
             entry = ReadCalendarEntry(config, i);
         }
         // Created at the root: the plug-in reads its own group relative to it.
@@ -57,7 +69,7 @@ void CConfig::ReadCalendarsHotkeysAndWindows()
     {
         CConfigGroup group(config, HOTKEYS);
         const int hotkeys = ConfigValue::Read(config, wxS("Count"), 0);
-        for (int i = 1; i <= hotkeys; ++i)
+        for (int i = 1; HasListItem(config, wxS("Hotkey"), i, hotkeys); ++i)
         {
             CConfigGroup item(config, Numbered(wxS("Hotkey"), i));
             auto hotkey = std::make_unique<CHotkeyInfo>();
@@ -71,7 +83,7 @@ void CConfig::ReadCalendarsHotkeysAndWindows()
     {
         CConfigGroup group(config, ACTIVE_SKINS);
         const int windows = ConfigValue::Read(config, wxS("Count"), 0);
-        for (int i = 1; i <= windows; ++i)
+        for (int i = 1; HasListItem(config, wxS("Window"), i, windows); ++i)
         {
             CConfigGroup item(config, Numbered(wxS("Window"), i));
             auto window = std::make_unique<CActiveWindow>();

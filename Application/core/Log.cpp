@@ -1,11 +1,13 @@
 // Application core: the log file writer, the level mask and the toolkit's log and assert routing.
 #include "core/Log.h"
+#include "platform/Process.h"
 
 #include <wx/log.h>
 #include <wx/time.h>
 #include <wx/debug.h>
 
 #include <atomic>
+#include <cerrno>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -34,11 +36,12 @@ wxString ElapsedStamp()
                             ms % 1000);
 }
 
-/// The toolkit's log target: its messages become program log lines with our level prefixes.
+/// The toolkit's log target: its messages become program log lines with our level prefixes (the
+/// message alone: our line has its own time stamp, so none of the toolkit's is added).
 class CToolkitLog : public wxLog
 {
 protected:
-    void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
     {
         switch (level)
         {
@@ -111,6 +114,24 @@ void SetLogFile(FILE* file)
     g_logFileSet = true;
 }
 
+FILE* OpenLogFile(const wxString& path, wxString* reason)
+{
+    FILE* file = Platform::OpenRecordStream(path);
+    if (!file && reason)
+    {
+        const int error = errno;
+        if (error == ELOOP)
+            *reason = wxS("it is a symbolic link");
+        else if (error == ENXIO)
+            *reason = wxS("it is a named pipe");
+        else if (error == EPERM)
+            *reason = wxS("it is not a plain file of this user");
+        else
+            *reason = wxSysErrorMsgStr(error);
+    }
+    return file;
+}
+
 bool IsLogOpen()
 {
     std::lock_guard<std::mutex> guard(LogLock());
@@ -162,4 +183,16 @@ void InstallToolkitLogRouting()
 {
     delete wxLog::SetActiveTarget(new CToolkitLog);
     wxSetAssertHandler(AssertToLog);
+}
+
+CToolkitLogScope::CToolkitLogScope()
+    : m_PreviousTarget(wxLog::SetActiveTarget(new CToolkitLog)),
+      m_PreviousAssertHandler(wxSetAssertHandler(AssertToLog))
+{
+}
+
+CToolkitLogScope::~CToolkitLogScope()
+{
+    wxSetAssertHandler(m_PreviousAssertHandler);
+    delete wxLog::SetActiveTarget(m_PreviousTarget);
 }

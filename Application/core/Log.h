@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <utility>
 
+class wxLog;
+
 /// The mask starts with errors, warnings and information; only the command line changes it.
 constexpr int LOG_DEFAULT_MASK = LOG_ERROR | LOG_WARNING | LOG_INFO;
 
@@ -29,6 +31,10 @@ void LogTime(int mask, const wxString& label, const wxDateTime& when, bool utc);
 /// the log file leaves). Taking it away happens under the lock, so lines from other threads written
 /// afterwards are dropped, never written to a closed file.
 void SetLogFile(FILE* file);
+/// Opens the log file at path for writing from its start, for SetLogFile. A link at that name is never
+/// followed and a file that is not a plain file of this user is never written (Platform::OpenRecordFile).
+/// Null on failure, with the reason in reason.
+FILE* OpenLogFile(const wxString& path, wxString* reason);
 /// Whether a log file is set.
 bool IsLogOpen();
 
@@ -75,3 +81,21 @@ void LogNotBuiltYet(const char* signature);
 /// Routes the toolkit's own log messages into the program log and replaces its assert dialog with a
 /// log line, so nothing of the toolkit can open a modal window behind the program's back.
 void InstallToolkitLogRouting();
+
+class wxLog;
+
+/// For its lifetime the toolkit's log messages go into the program log and its asserts become log lines,
+/// whatever target and handler were active; those come back afterwards. Reading outside data (skins,
+/// archives) runs inside one, so a damaged file can never make the toolkit open a message box.
+class CToolkitLogScope
+{
+public:
+    CToolkitLogScope();
+    ~CToolkitLogScope();
+    CToolkitLogScope(const CToolkitLogScope&) = delete;
+    CToolkitLogScope& operator=(const CToolkitLogScope&) = delete;
+
+private:
+    wxLog* m_PreviousTarget;
+    void (*m_PreviousAssertHandler)(const wxString&, int, const wxString&, const wxString&, const wxString&);
+};

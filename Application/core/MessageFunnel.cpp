@@ -90,7 +90,11 @@ int CMessageFunnel::Show(const MessageRequest& request, bool toolkitCodes, const
         answer = WordToCode(
             scriptedWord.empty() ? wxString(WantsYesNo(request) ? wxS("yes") : wxS("ok")) : scriptedWord, toolkitCodes);
     else
+    {
+        LogDebug(wxS("Message \"%s\" waits for an answer"),
+                 request.header.empty() ? request.text : wxString(request.header));
         answer = show();
+    }
     LogDebug(wxS("Message \"%s\" answered with %d"), request.header.empty() ? request.text : wxString(request.header),
              answer);
     Record(request, answer);

@@ -150,6 +150,8 @@ wxString CUtil::EffectToString(int effect)
     return text;
 }
 
+int CUtil::StringToInt(const wxString& text) { return LeadingInt(text); }
+
 wxArrayInt CUtil::StringToIntArray(const wxString& text)
 {
     wxArrayInt values;

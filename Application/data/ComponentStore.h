@@ -204,9 +204,12 @@ public:
     // ---- Commit ----------------------------------------------------------------------------------
     /// Applies the queue: deletions, moves, merges and new entries; indexes them, recomputes their
     /// alarms and has every writable calendar write its changed items (one AddComponents per calendar).
-    /// GUI thread; holds the lock throughout. True when something changed. A commit started from
-    /// inside a running one (a modal loop in a handler call) returns false at once.
-    bool FlushComponents();
+    /// GUI thread; holds the lock throughout. True when something changed and every calendar stored its
+    /// part; false when nothing changed, or when a calendar could not store (its items stay here, the
+    /// calendar has told the user and keeps them for its next write). changed, when given, tells whether
+    /// something changed either way. A commit started from inside a running one (a modal loop in a
+    /// handler call) returns false at once.
+    bool FlushComponents(bool* changed = nullptr);
     /// calendarId empty: every entry (pending ones too) deleted, and the handlers too when
     /// deleteHandlers. Otherwise the calendar leaves every committed item, and items it alone held are
     /// deleted; its source is not told. The alarm window re-reads in both cases. GUI thread. Asked

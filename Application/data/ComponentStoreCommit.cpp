@@ -71,9 +71,11 @@ void CComponentStore::RunDeferred()
     }
 }
 
-bool CComponentStore::FlushComponents()
+bool CComponentStore::FlushComponents(bool* changedOut)
 {
     bool changed = false;
+    bool stored = true; // every calendar stored what it was given
+    if (changedOut) *changedOut = false;
     {
         wxCriticalSectionLocker locker(m_Lock);
         // A commit further up this thread's stack (a modal loop inside a handler call) is still running.
@@ -216,7 +218,8 @@ bool CComponentStore::FlushComponents()
                     for (void* calendar : dropped)
                     {
                         auto* handler = static_cast<CCalendarHandler*>(calendar);
-                        if (HasWriteSupport(handler)) handler->RemoveComponents(OneComponent(committed->component));
+                        if (HasWriteSupport(handler))
+                            stored = handler->RemoveComponents(OneComponent(committed->component)) && stored;
                     }
                     committed->mode = mode;
                     IndexEntry(committed);
@@ -226,13 +229,14 @@ bool CComponentStore::FlushComponents()
         }
 
         // One write per calendar and commit, with every item it must store.
-        for (const auto& list : writeBack.Lists()) list.first->AddComponents(list.second);
+        for (const auto& list : writeBack.Lists()) stored = list.first->AddComponents(list.second) && stored;
 
         m_Flushing = false;
         NotifyAlarmWindow();
     }
     RunDeferred();
-    return changed;
+    if (changedOut) *changedOut = changed;
+    return changed && stored;
 }
 
 bool CComponentStore::RemoveFromCalendar(const wxString& uid, CCalendarHandler* calendar, bool removeEntry,

@@ -57,7 +57,7 @@ wxString ErrorText(lua_State* L)
     return wxString::Format(wxS("(error object is a %s value)"), luaL_typename(L, -1));
 }
 
-bool Call(lua_State* L, const CallRecord& call, const wxString& failure)
+bool Call(lua_State* L, const CallRecord& call, const wxString& failure, CLuaFailureLimit* limit = nullptr)
 {
     CLuaCallScope scope;
     const bool onStack = call.source == Source::TOP;
@@ -66,11 +66,42 @@ bool Call(lua_State* L, const CallRecord& call, const wxString& failure)
     if (onStack) lua_insert(L, -2);
     lua_pushlightuserdata(L, const_cast<CallRecord*>(&call));
     if (lua_pcall(L, onStack ? 2 : 1, 0, 0) == 0) return true;
-    LogError(wxS("%s%s"), failure, ErrorText(L));
+    if (!limit)
+        LogError(wxS("%s%s"), failure, ErrorText(L));
+    else if (limit->Admit())
+    {
+        const int unlogged = limit->TakeUnlogged();
+        LogError(wxS("%s%s%s"), failure, ErrorText(L),
+                 unlogged ? wxString::Format(wxS(" (%d failures since the last line not logged)"), unlogged)
+                          : wxString());
+    }
     lua_settop(L, base);
     return false;
 }
+
+/// The shortest time between two failure lines of one repeating call.
+const wxTimeSpan FAILURE_LINE_INTERVAL = wxTimeSpan::Second();
 } // namespace
+
+bool CLuaFailureLimit::Admit()
+{
+    const wxDateTime now = CUtil::Now();
+    // A clock set back counts as time gone by.
+    if (m_LastLine.IsValid() && now >= m_LastLine && now - m_LastLine < FAILURE_LINE_INTERVAL)
+    {
+        ++m_Unlogged;
+        return false;
+    }
+    m_LastLine = now;
+    return true;
+}
+
+int CLuaFailureLimit::TakeUnlogged()
+{
+    const int unlogged = m_Unlogged;
+    m_Unlogged = 0;
+    return unlogged;
+}
 
 bool Lua_CallGlobal(lua_State* L, const wxString& name, const LuaPushArguments& arguments, int results,
                     const LuaReadResults& readResults)
@@ -82,11 +113,11 @@ bool Lua_CallGlobal(lua_State* L, const wxString& name, const LuaPushArguments& 
 }
 
 bool Lua_CallReference(lua_State* L, int reference, const wxString& failure, const LuaPushArguments& arguments,
-                       int results, const LuaReadResults& readResults)
+                       int results, const LuaReadResults& readResults, CLuaFailureLimit* limit)
 {
     if (!L) return false;
     const CallRecord call{Source::REFERENCE, nullptr, reference, arguments, results, readResults};
-    return Call(L, call, failure);
+    return Call(L, call, failure, limit);
 }
 
 bool Lua_CallTop(lua_State* L, const wxString& failure, const LuaPushArguments& arguments, int results,

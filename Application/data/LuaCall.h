@@ -15,9 +15,11 @@
 //
 // Errors: a failed call (a Lua error in the function or a callable, a name that is no function, too
 // little memory) logs one error line, the given failure text followed by the Lua error message, and
-// returns false. Nothing is shown to the user.
+// returns false. Nothing is shown to the user. A call that repeats (a script timer) can pass a failure
+// limit, which keeps its failures to one line a second.
 #pragma once
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -30,6 +32,21 @@ using LuaPushArguments = std::function<int(lua_State* L)>;
 /// call pops them afterwards; the reader leaves the stack as it found it.
 using LuaReadResults = std::function<void(lua_State* L)>;
 
+/// The failure lines of one repeating call: at most one a second (by CUtil::Now); the next line logged
+/// says how many failures in between were not.
+class CLuaFailureLimit
+{
+public:
+    /// Whether a failure now gets its line; one that does not is counted.
+    bool Admit();
+    /// The failures not logged since the last line, cleared.
+    int TakeUnlogged();
+
+private:
+    wxDateTime m_LastLine;
+    int m_Unlogged = 0;
+};
+
 /// Calls the global function of that name (UTF-8) with the arguments. A lookup that raises (a script
 /// guarding its globals with a metatable) fails the call like any other error. A failure logs
 /// "Running function "<name>" failed: <message>". Null L does nothing and gives false.
@@ -37,11 +54,11 @@ bool Lua_CallGlobal(lua_State* L, const wxString& name, const LuaPushArguments& 
                     const LuaReadResults& readResults = nullptr);
 
 /// Calls the function held by a reference into the registry (luaL_ref(L, LUA_REGISTRYINDEX)); a
-/// failure logs failure (e.g. "Script timer callback failed: ") followed by the message. Null L does
-/// nothing and gives false.
+/// failure logs failure (e.g. "Script timer callback failed: ") followed by the message, as far as
+/// limit (if given) lets it. Null L does nothing and gives false.
 bool Lua_CallReference(lua_State* L, int reference, const wxString& failure,
                        const LuaPushArguments& arguments = nullptr, int results = 0,
-                       const LuaReadResults& readResults = nullptr);
+                       const LuaReadResults& readResults = nullptr, CLuaFailureLimit* limit = nullptr);
 
 /// Calls the function on top of L (a chunk just loaded, say) and pops it, whatever the outcome; a
 /// failure logs failure followed by the message.

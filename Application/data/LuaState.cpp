@@ -1,5 +1,5 @@
 // Calendar data: the script state: its creation with text-only chunk loaders, the dump of its
-// globals and the marker of running script calls.
+// globals, the marker of running script calls and the watchdog that ends a call running too long.
 //
 // Lua 5.1 does not verify precompiled chunks, and a crafted one can corrupt the process. Scripts come
 // with skins that users exchange, so no path into the state may load one: the base library's load,
@@ -8,12 +8,14 @@
 #include "data/LuaState.h"
 #include "core/Log.h"
 #include "core/Util.h"
+#include "platform/Process.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 extern "C"
 {
@@ -273,13 +275,6 @@ void ReplaceLoaders(lua_State* L)
     lua_pop(L, 1);
 }
 
-int OpenState(lua_State* L)
-{
-    luaL_openlibs(L);
-    ReplaceLoaders(L);
-    return 0;
-}
-
 int DumpGlobals(lua_State* L)
 {
     LogVerbose(wxS("--------LUA GLOBALS--------"));
@@ -297,9 +292,107 @@ int DumpGlobals(lua_State* L)
     return 0;
 }
 
-int g_callDepth = 0;
+using Clock = std::chrono::steady_clock;
+
+/// One call from the program into the script state that is running now.
+struct RunningCall
+{
+    Clock::time_point start; ///< moved on by the waits for the user inside the call
+    bool ended = false;      ///< the watchdog has ended it
+};
+
+/// The running calls, the innermost last (a script's nested event loop can start further calls).
+std::vector<RunningCall> g_calls;
 /// The refresh waiting for the outermost call to end, or empty.
 std::function<void()> g_deferredRefresh;
+
+std::chrono::milliseconds g_timeBudget{10000};
+LuaClock g_clock = nullptr;
+
+Clock::time_point Now() { return g_clock ? g_clock() : Clock::now(); }
+
+/// Instructions between two looks of the watchdog at the clock and the end request: a loop is ended
+/// within a fraction of a millisecond of its budget, and the look costs nothing measurable.
+constexpr int WATCH_INSTRUCTIONS = 1000;
+
+/// The budget as a person reads it ("10 s", "250 ms").
+wxString BudgetText()
+{
+    const auto ms = g_timeBudget.count();
+    return ms % 1000 == 0 ? wxString::Format(wxS("%lld s"), static_cast<long long>(ms / 1000))
+                          : wxString::Format(wxS("%lld ms"), static_cast<long long>(ms));
+}
+
+/// The name of the script a function comes from: its file for a loaded file, the chunk name given,
+/// else Lua's short form of the source text.
+wxString ScriptName(const lua_Debug& ar)
+{
+    if (ar.source && (ar.source[0] == '@' || ar.source[0] == '=')) return CUtil::FromUTF8(ar.source + 1);
+    return CUtil::FromUTF8(ar.short_src);
+}
+
+/// The count hook of every state (see Lua_CreateState). Code run outside a program call (a test
+/// driving the state directly) is left alone.
+void Watchdog(lua_State* L, lua_Debug* ar)
+{
+    RunningCall* call = g_calls.empty() ? nullptr : &g_calls.back();
+    const bool ending = call && Platform::TerminationRequested();
+    if (!call || (!call->ended && !ending && Now() - call->start <= g_timeBudget))
+    {
+        // A call ended before may have left the hook at every instruction.
+        if (lua_gethookcount(L) != WATCH_INSTRUCTIONS) lua_sethook(L, Watchdog, LUA_MASKCOUNT, WATCH_INSTRUCTIONS);
+        return;
+    }
+    if (!call->ended)
+    {
+        call->ended = true;
+        lua_getinfo(L, "Sl", ar);
+        if (ending)
+            LogWarning(wxS("The script \"%s\" was ended at line %d: the program is ending."), ScriptName(*ar),
+                       ar->currentline);
+        else
+            LogError(wxS("The script \"%s\" ran for more than %s and was ended at line %d."), ScriptName(*ar),
+                     BudgetText(), ar->currentline);
+    }
+    // Every instruction until the call has unwound: a pcall of the script only catches one of them.
+    lua_sethook(L, Watchdog, LUA_MASKCOUNT, 1);
+    lua_pushstring(L, ending ? "script ended: the program is ending" : "script ended: it ran too long");
+    lua_error(L);
+}
+
+/// The error handler xpcall installs: the script's handler (upvalue 1), unless the watchdog ended the
+/// running call. An error raised by a hook runs the handler with hooks off, so a handler that loops
+/// would never be ended; it is not called at all then, and the error passes on as it is.
+int GuardedErrorHandler(lua_State* L)
+{
+    if (!g_calls.empty() && g_calls.back().ended) return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+/// xpcall(f, handler) as the base library's, with the handler guarded (GuardedErrorHandler).
+int GuardedXpcall(lua_State* L)
+{
+    luaL_checkany(L, 2);
+    lua_settop(L, 2);
+    lua_pushcclosure(L, GuardedErrorHandler, 1);
+    lua_insert(L, 1);
+    const int status = lua_pcall(L, 0, LUA_MULTRET, 1);
+    lua_pushboolean(L, status == 0);
+    lua_replace(L, 1);
+    return lua_gettop(L);
+}
+
+int OpenState(lua_State* L)
+{
+    luaL_openlibs(L);
+    ReplaceLoaders(L);
+    lua_pushcfunction(L, GuardedXpcall);
+    lua_setfield(L, LUA_GLOBALSINDEX, "xpcall");
+    return 0;
+}
 } // namespace
 
 int Lua_LoadText(lua_State* L, const char* text, size_t size, const char* chunkName)
@@ -330,7 +423,22 @@ lua_State* Lua_CreateState()
         lua_close(L);
         return nullptr;
     }
+    lua_sethook(L, Watchdog, LUA_MASKCOUNT, WATCH_INSTRUCTIONS);
     return L;
+}
+
+std::chrono::milliseconds Lua_SetTimeBudget(std::chrono::milliseconds budget)
+{
+    const std::chrono::milliseconds previous = g_timeBudget;
+    g_timeBudget = budget;
+    return previous;
+}
+
+LuaClock Lua_SetClock(LuaClock clock)
+{
+    const LuaClock previous = g_clock;
+    g_clock = clock;
+    return previous;
 }
 
 void Lua_DumpGlobals(lua_State* L)
@@ -343,11 +451,12 @@ void Lua_DumpGlobals(lua_State* L)
     }
 }
 
-CLuaCallScope::CLuaCallScope() { ++g_callDepth; }
+CLuaCallScope::CLuaCallScope() { g_calls.push_back(RunningCall{Now()}); }
 
 CLuaCallScope::~CLuaCallScope()
 {
-    if (--g_callDepth == 0 && g_deferredRefresh)
+    g_calls.pop_back();
+    if (g_calls.empty() && g_deferredRefresh)
     {
         const std::function<void()> refresh = std::move(g_deferredRefresh);
         g_deferredRefresh = nullptr;
@@ -355,6 +464,14 @@ CLuaCallScope::~CLuaCallScope()
     }
 }
 
-bool CLuaCallScope::IsActive() { return g_callDepth > 0; }
+bool CLuaCallScope::IsActive() { return !g_calls.empty(); }
 
 void CLuaCallScope::DeferRefresh(std::function<void()> refresh) { g_deferredRefresh = std::move(refresh); }
+
+CLuaWaitScope::CLuaWaitScope() : m_Depth(g_calls.size()), m_Start(Now()) {}
+
+CLuaWaitScope::~CLuaWaitScope()
+{
+    // Calls started during the wait have ended again; the one that waited gets the time back.
+    if (m_Depth > 0 && g_calls.size() == m_Depth) g_calls.back().start += Now() - m_Start;
+}

@@ -1,15 +1,19 @@
-// Platform layer: executable path and the fatal-signal crash record (in place of the Windows error
-// reporting hook). The handler only uses async-signal-safe calls: write, open, backtrace_symbols_fd.
+// Platform layer: executable path, the fatal-signal crash record (in place of the Windows error
+// reporting hook), the request to end and the opening of record files. The signal handlers only use
+// async-signal-safe calls: write, open, fstat, ftruncate, fchmod, fcntl, backtrace_symbols_fd.
 #include "platform/Process.h"
 
+#include <errno.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -17,6 +21,39 @@ namespace
 char g_crashPath[PATH_MAX] = "";
 std::atomic<int> g_crashLogFd{-1};
 std::atomic<bool> g_terminationRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the request to end is set inside a signal handler");
+
+/// What handled SIGTERM and SIGINT before OnTerminationSignal (the toolkit's handler, which wakes its loop).
+struct sigaction g_previousTerm, g_previousInt;
+
+void OnTerminationSignal(int signal, siginfo_t* info, void* context)
+{
+    const int savedErrno = errno;
+    g_terminationRequested.store(true, std::memory_order_relaxed);
+    const struct sigaction& previous = signal == SIGTERM ? g_previousTerm : g_previousInt;
+    if (previous.sa_flags & SA_SIGINFO)
+    {
+        if (previous.sa_sigaction) previous.sa_sigaction(signal, info, context);
+    }
+    else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN)
+        previous.sa_handler(signal);
+    errno = savedErrno;
+}
+
+/// Gives the calling thread a stack of its own for signal handlers (once per thread): a handler of a stack
+/// overflow cannot run on the stack that overflowed.
+void EnsureAlternateSignalStack()
+{
+    stack_t current;
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+    // The handler formats the record and unwinds the stack: room for that, whatever the minimum says.
+    const size_t size = std::max<size_t>(SIGSTKSZ, 64 * 1024);
+    stack_t stack;
+    stack.ss_sp = new char[size]; // kept for the life of the thread that may need it (never freed)
+    stack.ss_size = size;
+    stack.ss_flags = 0;
+    sigaltstack(&stack, nullptr);
+}
 
 void WriteText(int fd, const char* text)
 {
@@ -61,7 +98,7 @@ void ReportFatalSignal(int signal)
     const int count = backtrace(frames, 64);
     if (g_crashPath[0])
     {
-        const int fd = open(g_crashPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int fd = OpenRecordFile(g_crashPath);
         if (fd >= 0)
         {
             WriteRecord(fd, signal, frames, count);
@@ -96,11 +133,12 @@ void InstallFatalSignalHandler(void (*handler)(int signal))
     // Make sure backtrace() has loaded its unwinder before a crash needs it.
     void* warmup[1];
     backtrace(warmup, 1);
+    EnsureAlternateSignalStack();
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
     for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(signal, &action, nullptr);
 }
 
@@ -113,6 +151,69 @@ void SetCrashReportFolder(const wxString& folder)
 }
 
 void SetCrashLogDescriptor(int fd) { g_crashLogFd.store(fd); }
+
+int OpenRecordFile(const char* path)
+{
+    // Not emptied by the open itself: what sits at the name is checked first. O_NONBLOCK keeps a FIFO
+    // planted there from blocking the open; a plain file ignores it.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) return -1;
+    struct stat info;
+    int error = 0;
+    if (fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_uid != geteuid())
+        error = EPERM;
+    else if (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0)
+        error = errno;
+    else
+    {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) error = errno;
+    }
+    if (error)
+    {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+FILE* OpenRecordStream(const wxString& path)
+{
+    const int fd = OpenRecordFile(path.fn_str());
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, "w");
+    if (!file)
+    {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
+}
+
+void InstallTerminationHandler()
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_sigaction = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    // Restarted calls: a write in progress when the signal comes completes (a save finishes first).
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT})
+    {
+        struct sigaction& previous = signal == SIGTERM ? g_previousTerm : g_previousInt;
+        struct sigaction current;
+        if (sigaction(signal, nullptr, &current) != 0) continue;
+        // Installed again (a second start-up in one process): keep what came before the first time.
+        if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == OnTerminationSignal) continue;
+        // Stored before the handler that reads it is in place.
+        previous = current;
+        sigaction(signal, &action, nullptr);
+    }
+}
 
 bool TerminationRequested() { return g_terminationRequested.load(std::memory_order_relaxed); }
 

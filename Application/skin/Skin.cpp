@@ -1,84 +1,198 @@
-// Skin model: the loaded skin's named entries and variables.
+// Skin model: CSkin's element, colour and variable tables and its built-in tray picture.
 #include "skin/Skin.h"
+
 #include "core/Config.h"
 #include "core/Log.h"
+#include "core/PathKind.h"
+#include "core/ProgramPaths.h"
+#include "core/Util.h"
+#include "skin/Color.h"
+#include "skin/Element.h"
 
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
-#include <wx/filename.h>
+
+namespace
+{
+/// The resource archive beside the program and the tray picture inside it: 31 frames, one per day.
+const wxString RESOURCE_ARCHIVE = wxS("resources.zrc");
+const wxString TRAY_ICON_ENTRY = wxS("#zip:/res/trayicon.png");
+constexpr int TRAY_ICON_FRAMES = 31;
+} // namespace
+
+const wxString CSkin::DEFAULT_TRAY_ICON = wxS("default.trayicon");
 
 CSkin::CSkin(const wxString& name) : m_Name(name) {}
-CSkin::~CSkin() = default;
 
-wxString CSkin::Get(const wxString& name, const wxString& key) const
+CSkin::~CSkin()
 {
-    for (const auto* entries : {&m_Elements, &m_Colors})
+    m_Elements.clear();
+    m_Colors.clear();
+    DeleteVariables(m_Variables);
+}
+
+bool CSkin::Read(bool) { return false; }
+bool CSkin::ReadElements() { return false; }
+bool CSkin::ReadColors() { return false; }
+void CSkin::ReadCategories() {}
+CWindowContainer* CSkin::CreateWindow(const wxString&) { return nullptr; }
+CWindowTooltip* CSkin::CreateTooltip() { return nullptr; }
+void CSkin::SetupTrayIcon(CTrayIcon*) {}
+CWindowAlarm* CSkin::CreateAlarm() { return nullptr; }
+CSkinInfo* CSkin::GetInfo() { return nullptr; }
+const wxArrayString* CSkin::GetLanguages() const { return nullptr; }
+wxString CSkin::GetName() const { return m_Name; }
+void CSkin::LoadScripts(lua_State*) {}
+
+CElement* CSkin::GetElement(const wxString& name) const
+{
+    if (name.empty()) return nullptr;
+    const auto found = m_Elements.find(name);
+    if (found != m_Elements.end()) return found->second.get();
+    LogWarning(wxS("The element cannot be found \"%s\"."), name);
+    return nullptr;
+}
+
+bool CSkin::AddElement(CElement* element, bool replace)
+{
+    std::unique_ptr<CElement> owned(element);
+    if (!owned)
     {
-        auto entry = entries->find(name);
-        if (entry == entries->end()) continue;
-        auto value = entry->second.find(key.Lower());
-        return value == entry->second.end() ? wxString() : value->second;
+        LogWarning(wxS("The element is NULL."));
+        return false;
     }
-    LogError(wxS("CSkin::Get(): Unknown element or color: %s"), name);
-    return wxEmptyString;
-}
-
-void CSkin::Set(const wxString& name, const wxString& key, const wxString& value)
-{
-    for (auto* entries : {&m_Elements, &m_Colors})
+    std::unique_ptr<CElement>& slot = m_Elements[owned->GetName()];
+    if (slot && !replace)
     {
-        auto entry = entries->find(name);
-        if (entry == entries->end()) continue;
-        entry->second[key.Lower()] = value;
-        return;
+        // The first definition stays; the new element goes with owned.
+        LogWarning(wxS("The element already exists \"%s\"."), owned->GetName());
+        return false;
     }
-    LogError(wxS("CSkin::Set(): Unknown element or color: %s"), name);
-}
-
-void CSkin::AddNamedEntry(const wxString& name, bool isColor) { (isColor ? m_Colors : m_Elements)[name]; }
-
-wxString CSkin::GetVariable(const wxString& windowId, const wxString& name) const
-{
-    // A copy of a window ("Window.2") shares the definitions of the original.
-    wxString id = windowId;
-    const int dot = id.Find('.', true);
-    long copy;
-    if (dot != wxNOT_FOUND && id.Mid(dot + 1).ToLong(&copy)) id = id.Left(dot);
-    auto window = m_Variables.find(id);
-    if (window == m_Variables.end()) return wxEmptyString;
-    auto variable = window->second.find(name);
-    if (variable == window->second.end()) return wxEmptyString;
-    // The user's values are kept by the window id as given, so each copy may carry its own.
-    const wxString stored = CConfig::GetVariable(m_Name, windowId, name);
-    return stored.empty() ? variable->second.defaultValue : stored;
-}
-
-void CSkin::AddVariable(const wxString& windowId, const wxString& name, const wxString& defaultValue,
-                        const wxString& description, const wxArrayString& values, bool hidden)
-{
-    Variable& variable = m_Variables[windowId][name];
-    variable.defaultValue = defaultValue;
-    variable.description = description;
-    variable.values = values;
-    variable.hidden = hidden;
+    slot = std::move(owned);
+    return true;
 }
 
 void CSkin::CreateImage(const wxMemoryBuffer& data, const wxString& fileName, const wxString& elementName)
 {
-    SORVANDINE_NOT_BUILT_YET();
-    wxMemoryInputStream stream(data.GetData(), data.GetDataLen());
-    const wxString extension = wxFileName(fileName.BeforeFirst('?')).GetExt();
     wxImage image;
-    wxImageHandler* handler = wxImage::FindHandler(extension, wxBITMAP_TYPE_ANY);
-    if (!handler || !image.LoadFile(stream, handler->GetType()))
     {
-        LogWarning(wxS("Unable to create the image: %s"), elementName);
-        return;
+        // A damaged picture is reported through the program log, never in a toolkit message box.
+        const CToolkitLogScope toolkitLog;
+        wxMemoryInputStream stream(data.GetData(), data.GetDataLen());
+        if (!image.LoadFile(stream, CUtil::GetImageType(fileName)) || !image.IsOk())
+        {
+            LogWarning(wxS("Unable to create the image: %s"), elementName);
+            return;
+        }
     }
     if (!image.HasAlpha()) image.InitAlpha();
-    m_Elements[elementName][wxS("type")] = wxS("bitmap");
+    // The element keeps the decoded picture, so a script that changes one of its values later gets
+    // frames cut from it again instead of an element without a picture.
+    auto* element = new CElementBitmap(elementName);
+    element->SetSourceImage(image);
+    AddElement(element, true);
 }
 
-void CSkin::LoadScripts(lua_State*) { SORVANDINE_NOT_BUILT_YET(); }
+bool CSkin::AddColor(CColor* color)
+{
+    std::unique_ptr<CColor> owned(color);
+    if (!owned)
+    {
+        LogWarning(wxS("The color is NULL."));
+        return false;
+    }
+    const wxString name = owned->GetName();
+    m_Colors[name] = std::move(owned);
+    return true;
+}
 
-void CSkin::ReadCategories() { SORVANDINE_NOT_BUILT_YET(); }
+wxColour CSkin::GetColor(const wxString& text) const
+{
+    if (!text.empty())
+    {
+        const auto found = m_Colors.find(text);
+        if (found != m_Colors.end()) return found->second->GetColour();
+    }
+    return CUtil::StringToColour(text);
+}
+
+void CSkin::Set(const wxString& name, const wxString& key, const wxString& value)
+{
+    if (CElement* element = GetElement(name))
+    {
+        element->Set(key, value);
+        return;
+    }
+    const auto color = m_Colors.find(name);
+    if (color != m_Colors.end())
+    {
+        color->second->Set(key, value);
+        return;
+    }
+    LogWarning(wxS("CSkin::Set(): Unknown element or color: %s"), name);
+}
+
+wxString CSkin::Get(const wxString& name, const wxString& key) const
+{
+    if (const CElement* element = GetElement(name)) return element->Get(key);
+    const auto color = m_Colors.find(name);
+    if (color != m_Colors.end()) return color->second->Get(key);
+    LogWarning(wxS("CSkin::Get(): Unknown element or color: %s"), name);
+    return wxEmptyString;
+}
+
+wxString CSkin::GetVariable(const wxString& windowId, const wxString& name) const
+{
+    // Every instance of a window ("Main.2") shares the definitions of "Main" ...
+    wxString base;
+    CUtil::SplitNameNumber(windowId, base, nullptr);
+    const CSkinVariable* variable = FindVariable(base, name);
+    if (!variable) return wxEmptyString;
+    // ... while the user's values are kept by the id as given, so each instance may carry its own.
+    const wxString stored = CConfig::GetVariable(m_Name, windowId, name);
+    return stored.empty() ? variable->value : stored;
+}
+
+void CSkin::AddVariable(const wxString& windowId, const wxString& name, const wxString& defaultValue,
+                        const wxString& description, const wxString& values, bool hidden)
+{
+    auto variable = std::make_unique<CSkinVariable>();
+    variable->hidden = hidden;
+    variable->name = name;
+    variable->value = defaultValue;
+    variable->values = values;
+    variable->description = description;
+    m_Variables[windowId][name] = std::move(variable);
+}
+
+const CSkinVariable* CSkin::FindVariable(const wxString& windowId, const wxString& name) const
+{
+    const auto window = m_Variables.find(windowId);
+    if (window == m_Variables.end()) return nullptr;
+    const auto variable = window->second.find(name);
+    return variable == window->second.end() ? nullptr : variable->second.get();
+}
+
+void CSkin::CopyVariables(const CSkinVariableMap& source, CSkinVariableMap& target)
+{
+    for (const auto& window : source)
+    {
+        CSkinWindowVariables& copies = target[window.first];
+        for (const auto& variable : window.second)
+            copies[variable.first] = std::make_unique<CSkinVariable>(*variable.second);
+    }
+}
+
+void CSkin::DeleteVariables(CSkinVariableMap& variables) { variables.clear(); }
+
+wxString CSkin::CreateDefaultTrayIcon()
+{
+    wxFileName archive(CProgramPaths::Get(PATH_RESOURCES) + RESOURCE_ARCHIVE);
+    archive.MakeAbsolute();
+    auto* element = new CElementBitmap(DEFAULT_TRAY_ICON);
+    element->SetFile(wxS("file:") + CUtil::EscapeFileName(archive.GetFullPath()) + TRAY_ICON_ENTRY);
+    element->SetFrameCount(TRAY_ICON_FRAMES);
+    AddElement(element, false);
+    return DEFAULT_TRAY_ICON;
+}

@@ -1,60 +1,121 @@
-// Skin model: CSkin, one loaded skin with its elements, colours and variables.
+// Skin model: CSkin, one loaded skin. Owns what a reader produces that is not a window: the drawing
+// elements and named colours, the variables and the skin-wide appearance categories. The readers derive
+// from it; windows, items and scripts look its elements, colours and variables up by name.
 #pragma once
+
+#include "skin/Appearance.h"
+#include "skin/SkinVariable.h"
 
 #include <wx/arrstr.h>
 #include <wx/buffer.h>
+#include <wx/colour.h>
 #include <wx/string.h>
-#include <map>
 
+#include <memory>
+#include <unordered_map>
+
+class CColor;
+class CElement;
+class CSkinInfo;
+class CTrayIcon;
+class CWindowAlarm;
+class CWindowContainer;
+class CWindowTooltip;
 struct lua_State;
 
 class CSkin
 {
 public:
-    explicit CSkin(const wxString& name = wxEmptyString);
+    /// The name the skin manager lists the skin by; never changes.
+    explicit CSkin(const wxString& name);
+    /// Deletes every element, colour, variable and appearance layer.
     virtual ~CSkin();
+    CSkin(const CSkin&) = delete;
+    CSkin& operator=(const CSkin&) = delete;
 
-    wxString GetName() const { return m_Name; }
-
-    /// Value of the key on the element of that name, else on the colour of that name; empty (and an
-    /// error logged) when the name is neither.
-    wxString Get(const wxString& name, const wxString& key) const;
-    /// Sets the key on the element of that name, else on the colour; logs an error when it is neither.
-    void Set(const wxString& name, const wxString& key, const wxString& value);
-
-    /// The user's stored value of the window's variable (in the settings, by this skin's name and the
-    /// window id as given) when not empty, else its default; empty when the variable is not defined.
-    /// "Window.2" uses the definition of "Window".
-    wxString GetVariable(const wxString& windowId, const wxString& name) const;
-    /// Creates the window's variable or replaces the one of that name.
-    void AddVariable(const wxString& windowId, const wxString& name, const wxString& defaultValue,
-                     const wxString& description, const wxArrayString& values, bool hidden);
-
-    /// Decodes the image bytes (type from fileName's extension) into a bitmap element elementName. Not
-    /// built yet: the element becomes of type "bitmap" but the decoded image is not kept (the skin model
-    /// holds no bitmaps yet); bytes that do not decode log a warning.
-    virtual void CreateImage(const wxMemoryBuffer& data, const wxString& fileName, const wxString& elementName);
-    /// Runs the scripts that the skin's description lists. Not built yet: runs none.
-    virtual void LoadScripts(lua_State* L);
-    /// Fills the skin's appearance list (categories) from its description. Not built yet: reads nothing.
+    // ---- What a reader provides. The base is a skin without a description: it reads nothing and
+    // ---- makes no window.
+    /// Reads the description (infoOnly: only what GetInfo needs). Base: false.
+    virtual bool Read(bool infoOnly);
+    /// Creates the elements the description names. Base: false.
+    virtual bool ReadElements();
+    /// Creates the named colours; false when the skin has none (the result is not checked). Base: false.
+    virtual bool ReadColors();
+    /// Fills the appearance categories (once the script state exists). Base: nothing.
     virtual void ReadCategories();
+    /// A new window for the window id (which may carry an instance suffix ".2"), owned by the caller; null
+    /// when the skin has no such window. Base: null.
+    virtual CWindowContainer* CreateWindow(const wxString& windowId);
+    /// The tooltip window (caller owns), or null. Base: null.
+    virtual CWindowTooltip* CreateTooltip();
+    /// Gives the tray icon the skin's tray picture and actions. Base: nothing.
+    virtual void SetupTrayIcon(CTrayIcon* trayIcon);
+    /// The alarm window (caller owns), or null. Base: null.
+    virtual CWindowAlarm* CreateAlarm();
 
-    /// Registers an element, or with isColor a colour, of that name: a new one has no keys, one registered
-    /// before keeps its keys.
-    void AddNamedEntry(const wxString& name, bool isColor);
+    // ---- Elements and colours
+    /// The element of exactly that name; null for an empty name (silently) or a missing one (a warning).
+    virtual CElement* GetElement(const wxString& name) const;
+    /// Takes the element over. An element of the same name stays (the new one is deleted, false) unless
+    /// replace is set (the old one is deleted). Null: a warning and false.
+    virtual bool AddElement(CElement* element, bool replace);
+    /// Decodes the bytes (type from fileName's extension, else detected) into the bitmap element
+    /// elementName, replacing any element of that name. Bytes that do not decode: a warning, no change.
+    virtual void CreateImage(const wxMemoryBuffer& data, const wxString& fileName, const wxString& elementName);
+    /// Takes the colour over, replacing one of the same name silently. Null: a warning and false.
+    virtual bool AddColor(CColor* color);
+    /// The adjusted value of the colour of that name; for any other text the text read as "r,g,b[,a]"
+    /// (missing components 255, so "" is opaque white).
+    virtual wxColour GetColor(const wxString& text) const;
+
+    // ---- Description
+    /// A new description of the skin (caller deletes), or null. Base: null.
+    virtual CSkinInfo* GetInfo();
+    /// The languages the skin's texts come in (owned by the skin), or null. Base: null.
+    virtual const wxArrayString* GetLanguages() const;
+    virtual wxString GetName() const;
+    /// Runs the skin's scripts in the script state. Base: nothing (no scripts).
+    virtual void LoadScripts(lua_State* L);
+
+    // ---- Values by name (what the scripts' element functions call)
+    /// Sets the key on the element of that name, else on the colour of that name; a warning when it is
+    /// neither.
+    virtual void Set(const wxString& name, const wxString& key, const wxString& value);
+    /// The key's value on the element, else on the colour; "" with a warning when it is neither.
+    virtual wxString Get(const wxString& name, const wxString& key) const;
+
+    // ---- Variables
+    /// The window's value of a variable: the user's non-empty value from the settings (by this skin's
+    /// name and the window id as given), else the definition's default; "" when the variable is not
+    /// defined. The definition is looked up without the instance suffix: "Main.2" uses "Main"'s.
+    wxString GetVariable(const wxString& windowId, const wxString& name) const;
+    /// Defines (or redefines) a variable of the window id as given ("" for skin-wide ones).
+    void AddVariable(const wxString& windowId, const wxString& name, const wxString& defaultValue,
+                     const wxString& description, const wxString& values, bool hidden);
+    /// The definition of a variable for exactly that window id, or null.
+    const CSkinVariable* FindVariable(const wxString& windowId, const wxString& name) const;
+    const CSkinVariableMap& GetVariables() const { return m_Variables; }
+    /// Adds to target a copy of every record of source, under the same window id and name.
+    static void CopyVariables(const CSkinVariableMap& source, CSkinVariableMap& target);
+    /// Deletes every record of the map.
+    static void DeleteVariables(CSkinVariableMap& variables);
+
+    /// The built-in tray picture "res/trayicon.png" of the resource archive as the element
+    /// "default.trayicon" (31 frames, frame n showing day n); a second call keeps the first element.
+    /// Returns the element's name.
+    wxString CreateDefaultTrayIcon();
+
+    /// The skin-wide appearance categories; items pass the skin as the fallback of their lookups.
+    CAppearanceList& GetCategories() { return m_Categories; }
+    const CAppearanceList& GetCategories() const { return m_Categories; }
+
+    /// The name of the built-in tray picture element.
+    static const wxString DEFAULT_TRAY_ICON;
 
 protected:
-    struct Variable
-    {
-        wxString defaultValue;
-        wxString description;
-        wxArrayString values;
-        bool hidden = false;
-    };
-    using KeyMap = std::map<wxString, wxString>;
-
-    wxString m_Name;
-    std::map<wxString, KeyMap> m_Elements;
-    std::map<wxString, KeyMap> m_Colors;
-    std::map<wxString, std::map<wxString, Variable>> m_Variables; ///< window id -> name -> variable
+    const wxString m_Name;
+    CSkinVariableMap m_Variables;
+    CAppearanceList m_Categories;
+    std::unordered_map<wxString, std::unique_ptr<CElement>> m_Elements;
+    std::unordered_map<wxString, std::unique_ptr<CColor>> m_Colors;
 };

@@ -1,6 +1,7 @@
 // Skin model: finding skins, loading the active ones and running the user's scripts.
 #include "skin/SkinManager.h"
 #include "skin/SkinInfo.h"
+#include "skin/SkinXML.h"
 #include "core/Log.h"
 #include "core/ProgramPaths.h"
 #include "core/Util.h"
@@ -10,7 +11,8 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/xml/xml.h>
+
+#include <memory>
 
 extern "C"
 {
@@ -30,10 +32,16 @@ void CSkinManager::ScanFolder(const wxString& folder)
     {
         const wxFileName path(folder, name);
         const wxString ext = path.GetExt().Lower();
-        const bool isFolderSkin = wxFileName::DirExists(path.GetFullPath()) &&
-                                  (wxFileName::FileExists(path.GetFullPath() + wxS("/skin.xml")) ||
-                                   wxFileName::FileExists(path.GetFullPath() + wxS("/skin.ini")));
-        if (isFolderSkin || ext == wxS("zvskin") || ext == wxS("zip"))
+        const bool isFolder = wxFileName::DirExists(path.GetFullPath());
+        const wxString description = path.GetFullPath() + wxS("/skin.xml");
+        if (isFolder && wxFileName::FileExists(description))
+        {
+            // A folder skin is read from its description.
+            m_SkinNames.Add(path.GetName());
+            m_SkinPaths.Add(description);
+        }
+        else if ((isFolder && wxFileName::FileExists(path.GetFullPath() + wxS("/skin.ini"))) || ext == wxS("zvskin") ||
+                 ext == wxS("zip"))
         {
             m_SkinNames.Add(path.GetName());
             m_SkinPaths.Add(path.GetFullPath());
@@ -76,42 +84,59 @@ bool CSkinManager::LoadScripts(lua_State* L)
     return true;
 }
 
-namespace
+CSkin* CSkinManager::CreateSkin(const wxString& path, const wxString& name)
 {
-/// Collects the ids of the "window" nodes below node marked default, in document order.
-void CollectWindows(const wxXmlNode* node, CSkinInfo& info)
-{
-    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+    const wxString lower = path.Lower();
+    if (lower.EndsWith(wxS("zvskin"))) return new CSkinXML(path, name, true);
+    if (lower.EndsWith(wxS("xml"))) return new CSkinXML(path, name, false);
+    if (lower.EndsWith(wxS("ini")))
     {
-        if (child->GetType() != wxXML_ELEMENT_NODE) continue;
-        if (child->GetName().IsSameAs(wxS("window"), false))
-        {
-            const wxString id = child->GetAttribute(wxS("id"), wxEmptyString);
-            if (!id.empty() && child->GetAttribute(wxS("default"), wxS("0")) == wxS("1")) info.DefaultWindows.Add(id);
-        }
-        CollectWindows(child, info);
+        SORVANDINE_NOT_BUILT_YET(); // the INI skin converter
+        return nullptr;
     }
+    return nullptr;
 }
-} // namespace
+
+CSkin* CSkinManager::LoadSkin(const wxString& name) const
+{
+    std::unique_ptr<CSkin> skin;
+    const int index = m_SkinNames.Index(name, true);
+    if (index != wxNOT_FOUND) skin.reset(CreateSkin(m_SkinPaths[index], name));
+    if (skin && !skin->Read(false))
+    {
+        LogError(wxS("Loading of skin \"%s\" failed."), name);
+        skin.reset();
+    }
+    if (skin && !skin->ReadElements())
+    {
+        LogError(wxS("Reading elements of skin \"%s\" failed."), name);
+        skin.reset();
+    }
+    if (!skin)
+    {
+        LogError(wxS("Initalization of skin \"%s\" failed."), name);
+        return nullptr;
+    }
+    skin->ReadColors(); // a skin without colours is still a skin
+    LogDebug(wxS("Skin \"%s\" read ok."), name);
+    return skin.release();
+}
 
 CSkinInfo* CSkinManager::GetSkinInfo(const wxString& skinName)
 {
-    const int index = m_SkinNames.Index(skinName, false);
-    if (index == wxNOT_FOUND) return nullptr;
-    const wxString description = m_SkinPaths[index] + wxS("/skin.xml");
-    if (!wxFileName::FileExists(description))
+    LogDebug(wxS("Info for skin: %s"), skinName);
+    const int index = m_SkinNames.Index(skinName, true);
+    if (index == wxNOT_FOUND)
     {
-        SORVANDINE_NOT_BUILT_YET(); // an archive or an INI skin
+        LogWarning(wxS("Unable to find skin: %s"), skinName);
         return nullptr;
     }
-    wxXmlDocument document;
+    std::unique_ptr<CSkin> skin(CreateSkin(m_SkinPaths[index], skinName));
+    if (!skin) return nullptr;
+    if (!skin->Read(true))
     {
-        wxLogNull quiet; // a skin that does not load is reported by its caller
-        if (!document.Load(description) || !document.GetRoot()) return nullptr;
+        LogWarning(wxS("Loading the skin %s failed."), skinName);
+        return nullptr;
     }
-    auto* info = new CSkinInfo;
-    info->Name = skinName;
-    info->Path = m_SkinPaths[index];
-    CollectWindows(document.GetRoot(), *info);
-    return info;
+    return skin->GetInfo();
 }

@@ -7,11 +7,16 @@
 wxDEFINE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
 
 CWindowBase::CWindowBase(const wxString& id, const wxString& skinName)
-    : Id(id), m_Impl(new CWindowImplWin32(id, wxDefaultPosition, wxSize(1, 1))), m_SkinName(skinName), m_Size(1, 1)
+    : Id(id), m_Impl(new CWindowImplWin32(this)), m_SkinName(skinName), m_Size(1, 1)
 {
+    m_Impl->Create();
 }
 
-CWindowBase::~CWindowBase() = default;
+CWindowBase::~CWindowBase()
+{
+    // The native window goes first: no event of it reaches a half-destroyed window.
+    m_Impl.reset();
+}
 
 wxSize CWindowBase::ScaleSize(int width, int height, const CWindowBase* window, bool inverse)
 {
@@ -22,13 +27,14 @@ wxSize CWindowBase::ScaleSize(int width, int height, const CWindowBase* window, 
 void CWindowBase::Redraw(bool full, bool)
 {
     SORVANDINE_NOT_BUILT_YET();
-    m_Impl->Refresh(full, nullptr);
+    m_Impl->Refresh(full);
 }
 
 void CWindowBase::Move(int x, int y, bool useActual)
 {
     if (!useActual) m_Position = wxPoint(x, y);
-    m_Impl->Move(x, y);
+    const wxPoint actual = m_Impl->Move(wxPoint(x, y));
+    if (useActual) m_Position = actual;
 }
 
 void CWindowBase::Show()

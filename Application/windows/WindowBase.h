@@ -2,8 +2,9 @@
 // native window.
 #pragma once
 
-#include "core/OwnedWindow.h"
 #include "windows/WindowImplWin32.h"
+
+#include <memory>
 
 wxDECLARE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
 
@@ -45,7 +46,7 @@ public:
     virtual void Hide(bool immediately);
 
 protected:
-    WindowPtr<CWindowImplWin32> m_Impl;
+    std::unique_ptr<CWindowImplWin32> m_Impl;
     wxString m_SkinName;
     wxPoint m_Position;
     wxSize m_Size;

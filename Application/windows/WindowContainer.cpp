@@ -3,15 +3,24 @@
 #include "windows/Item.h"
 #include "core/Action.h"
 #include "core/Commands.h"
+#include "core/Config.h"
 #include "core/Log.h"
 #include "windows/MenuSource.h"
 
 #include <wx/menu.h>
 
+namespace
+{
+/// Follows the window id in the native window's title.
+const wxString WINDOW_TITLE_SUFFIX = wxS(" .:. Sorvandine2");
+} // namespace
+
 CWindowContainer::CWindowContainer(const wxString& id, const wxString& skinName) : CWindowBase(id, skinName)
 {
-    m_Impl->Bind(wxEVT_CONTEXT_MENU, &CWindowContainer::OnContextMenu, this);
-    m_Impl->Bind(wxEVT_KEY_UP, &CWindowContainer::OnKeyUp, this);
+    Bind(wxEVT_CONTEXT_MENU, &CWindowContainer::OnContextMenu, this);
+    Bind(wxEVT_KEY_UP, &CWindowContainer::OnKeyUp, this);
+    const CConfig* config = CConfig::Get();
+    if (!config || config->UseWindowNames.Get(skinName, id)) m_Impl->SetTitle(id + WINDOW_TITLE_SUFFIX);
 }
 
 CWindowContainer::~CWindowContainer() = default;
@@ -53,9 +62,12 @@ void CWindowContainer::OnContextMenu(wxContextMenuEvent& event)
     const wxPoint point = m_Impl->ScreenToClient(event.GetPosition());
     std::unique_ptr<wxMenu> menu(source->CreateMenu(this, point));
     if (!menu) return;
-    // Its commands go where every command goes (the control window).
-    if (wxWindow* target = CCommandTarget::Get()) menu->SetEventHandler(target->GetEventHandler());
-    m_Impl->PopupMenu(menu.get(), point);
+    // Its commands go where every command goes; the hidden control window shows it (a menu needs a
+    // toolkit window, which the skin window is not).
+    wxWindow* target = CCommandTarget::Get();
+    if (!target) return;
+    menu->SetEventHandler(target->GetEventHandler());
+    target->PopupMenu(menu.get(), target->ScreenToClient(event.GetPosition()));
 }
 
 void CWindowContainer::OnKeyUp(wxKeyEvent& event)

@@ -1,5 +1,6 @@
 // iCalendar file plug-in: the calendar handler of local iCalendar files, its settings, the write path
-// through the working copy, import, export and the file monitor.
+// (a lock shared with other writers, a working copy that replaces the file, changes kept until they
+// are written), import, export and the file monitor.
 #include "IcsFileHandler.h"
 #include "IcsFile.h"
 #include "PluginSetting.h"
@@ -15,10 +16,12 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 const wchar_t* const ICS_PLUGIN_NAME = L"iCalendar Format";
@@ -27,14 +30,31 @@ namespace
 {
 /// Style of every message this plug-in shows.
 constexpr int ERROR_MESSAGE_STYLE = MessageStyle::OK | MessageStyle::ICON_ERROR;
-/// Appended to the calendar file's name to name its working copy.
-const wxString WORKING_COPY_SUFFIX = wxS("-bak");
+/// Appended to the calendar file's name to name the lock file that orders the writers of the file. It
+/// stays beside the file: a lock on the file itself would not order the next writer, whose file is the
+/// one the rename put in its place.
+const wxString LOCK_SUFFIX = wxS(".lock");
+/// How long a save waits for another writer's lock before it fails.
+constexpr int LOCK_TIMEOUT_MS = 10000;
+/// How often a save starts again because another program changed the file meanwhile, before it fails.
+constexpr int MAX_SAVE_ATTEMPTS = 50;
 
 const wchar_t* W(const wxString& text) { return text.wc_str(); }
+
+struct ComponentDeleter
+{
+    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+using ComponentPtr = std::unique_ptr<icalcomponent, ComponentDeleter>;
 
 wxString OpenForWritingMessage(const wxString& file)
 {
     return wxString::Format(_("Write Error!\nUnable to open file \"%s\" for writing."), file);
+}
+
+wxString OpenForReadingMessage(const wxString& file)
+{
+    return wxString::Format(_("Read Error!\nUnable to open file \"%s\" for reading."), file);
 }
 
 bool IsItem(icalcomponent* comp)
@@ -54,6 +74,15 @@ const char* GetUid(icalcomponent* comp)
 {
     const char* uid = icalcomponent_get_uid(comp);
     return uid && *uid ? uid : nullptr;
+}
+
+/// The non-null components of a list the host passes.
+std::vector<icalcomponent*> Items(const wxArrayPtrVoid& components)
+{
+    std::vector<icalcomponent*> items;
+    for (void* pointer : components)
+        if (pointer) items.push_back(static_cast<icalcomponent*>(pointer));
+    return items;
 }
 
 std::vector<icalcomponent*> Children(icalcomponent* parent, icalcomponent_kind kind)
@@ -124,6 +153,84 @@ private:
     std::vector<Place> m_None;
 };
 
+/// The first VCALENDAR of the file, made (with this plug-in's header) when there is none.
+icalcomponent* FirstCalendar(CIcsFile& file, bool create)
+{
+    icalcomponent* first = icalcomponent_get_first_component(file.Root(), ICAL_VCALENDAR_COMPONENT);
+    if (!first && create)
+    {
+        first = NewCalendarComponent();
+        icalcomponent_add_component(file.Root(), first);
+    }
+    return first;
+}
+
+/// Deletes every component with the UID of a listed item from the file's VCALENDARs.
+void DeleteItems(CIcsFile& file, const std::vector<icalcomponent*>& items)
+{
+    UidIndex index(file.Root());
+    for (icalcomponent* item : items)
+    {
+        const char* uid = GetUid(item);
+        for (const UidIndex::Place& place : index.Find(uid))
+        {
+            icalcomponent_remove_component(place.calendar, place.component);
+            icalcomponent_free(place.component);
+        }
+        if (uid) index.Remove(uid);
+    }
+}
+
+/// Adds copies of the items whose UIDs the file does not hold to its first VCALENDAR.
+void AddMissing(CIcsFile& file, const std::vector<ComponentPtr>& items)
+{
+    if (items.empty()) return;
+    UidIndex index(file.Root());
+    for (const ComponentPtr& item : items)
+    {
+        const char* uid = GetUid(item.get());
+        if (!index.Find(uid).empty()) continue;
+        icalcomponent* calendar = FirstCalendar(file, true);
+        icalcomponent* copy = icalcomponent_new_clone(item.get());
+        icalcomponent_add_component(calendar, copy);
+        index.Add(uid, {calendar, copy});
+    }
+}
+
+/// The UIDs of the items of iCalendar text.
+std::unordered_set<std::string> ItemUids(const std::string& text)
+{
+    CIcsFile file;
+    file.Parse(text);
+    std::unordered_set<std::string> uids;
+    for (icalcomponent* calendar : Children(file.Root(), ICAL_VCALENDAR_COMPONENT))
+        for (icalcomponent* item : Children(calendar, ICAL_ANY_COMPONENT))
+            if (const char* uid = GetUid(item)) uids.insert(uid);
+    return uids;
+}
+
+/// What another program wrote into the file that a save has just replaced, after the save had checked
+/// it: copies of the items whose UIDs were not in the text the save was based on (and not taken yet).
+void Salvage(const Platform::OpenedFile& replaced, const std::string& basedOn, std::vector<ComponentPtr>& salvaged)
+{
+    std::string text;
+    Platform::FileStamp stamp;
+    int error = 0;
+    if (!replaced.Read(text, stamp, error)) return;
+    const std::unordered_set<std::string> known = ItemUids(basedOn);
+    std::unordered_set<std::string> taken;
+    for (const ComponentPtr& item : salvaged) taken.insert(GetUid(item.get()));
+    CIcsFile file;
+    file.Parse(text);
+    for (icalcomponent* calendar : Children(file.Root(), ICAL_VCALENDAR_COMPONENT))
+        for (icalcomponent* item : Children(calendar, ICAL_ANY_COMPONENT))
+        {
+            const char* uid = GetUid(item);
+            if (!IsItem(item) || !uid || known.count(uid) || !taken.insert(uid).second) continue;
+            salvaged.emplace_back(icalcomponent_new_clone(item));
+        }
+}
+
 /// Holds the monitor while the handler writes its own file; re-arms it with the new size at the end
 /// of the scope unless the write failed in a way that keeps it held.
 class MonitorHold
@@ -158,6 +265,15 @@ CIcsFileHandler::CIcsFileHandler(wxConfigBase* config, const wchar_t* id, const 
 CIcsFileHandler::~CIcsFileHandler()
 {
     StopMonitor();
+    if (!m_Pending.empty())
+    {
+        // One last attempt, told to the log alone: the program may be ending.
+        const size_t waiting = m_Pending.size();
+        if (!WriteFile({false, {}}, true))
+            HandlerLog(this, LOG_ERROR, L"%i changes of the calendar could not be written and are lost.",
+                       static_cast<int>(waiting));
+        DropPending();
+    }
     delete settings[0];
     delete settings[1];
 }
@@ -166,6 +282,7 @@ CCalendarHandler* CIcsFileHandler::Clone()
 {
     auto* clone = new CIcsFileHandler(config, id.wc_str(), pluginName.wc_str());
     clone->CopyFrom(*this);
+    clone->readOnly = m_Unclean ? m_ReadOnlyBefore : readOnly; // the clone has read nothing yet
     *clone->settings[0] = *settings[0];
     *clone->settings[1] = *settings[1];
     return clone;
@@ -260,17 +377,31 @@ void CIcsFileHandler::SetCalendarName(icalcomponent* calendar)
 void CIcsFileHandler::Reload()
 {
     const wxString path = GetFullPath();
+    if (wxFileName::DirExists(path))
+    {
+        HandlerLog(this, LOG_ERROR, L"The file \"%s\" is a directory.", W(path));
+        ReadUnclean(path, wxEmptyString);
+        return;
+    }
     if (!wxFileName::FileExists(path))
     {
         HandlerLog(this, LOG_WARNING, L"The file \"%s\" does not exist.", W(path));
+        ReadClean(path); // nothing to lose: the first write creates the file
         return;
     }
     CIcsFile file;
     if (!file.Read(path))
     {
         HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(path));
+        ReadUnclean(path, wxEmptyString);
         return;
     }
+    // What did read is shown all the same; the calendar is read-only while it lacks the rest.
+    if (file.IsClean())
+        ReadClean(path);
+    else
+        ReadUnclean(path, file.GetProblem());
+    ApplyPending(file); // the calendar as the user left it, also what is not written yet
     int events = 0, todos = 0;
     TakeItems(file,
               [&](icalcomponent* item)
@@ -281,124 +412,274 @@ void CIcsFileHandler::Reload()
     HandlerLog(this, LOG_INFO, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, W(path));
 }
 
-void CIcsFileHandler::WriteFile(const std::function<void(CIcsFile&)>& change)
+void CIcsFileHandler::ReadUnclean(const wxString& path, const wxString& problem)
+{
+    if (!problem.empty()) HandlerLog(this, LOG_ERROR, L"The file \"%s\" did not read whole: %s.", W(path), W(problem));
+    if (m_Unclean) return;
+    m_Unclean = true;
+    m_ReadOnlyBefore = readOnly;
+    readOnly = true;
+    HandlerLog(this, LOG_WARNING, L"The calendar is read-only until its file reads whole.");
+    Sorvandine_Message(OpenForReadingMessage(path), ERROR_MESSAGE_STYLE, true);
+}
+
+void CIcsFileHandler::ReadClean(const wxString& path)
+{
+    if (!m_Unclean) return;
+    m_Unclean = false;
+    readOnly = m_ReadOnlyBefore;
+    HandlerLog(this, LOG_INFO, L"The file \"%s\" reads whole again: the calendar is writable.", W(path));
+}
+
+bool CIcsFileHandler::RefuseUncleanWrite(const wxString& path)
+{
+    if (!m_Unclean) return false;
+    HandlerLog(this, LOG_WARNING, L"The file \"%s\" is not written: it did not read whole.", W(path));
+    return true;
+}
+
+bool CIcsFileHandler::WriteFile(const ItemChange& change, bool quiet)
 {
     const wxString path = GetFullPath();
-    const bool exists = wxFileName::FileExists(path);
-    if (exists && !wxFile::Access(path, wxFile::write))
+    if (RefuseUncleanWrite(path))
     {
-        Sorvandine_Message(OpenForWritingMessage(filename), ERROR_MESSAGE_STYLE, true);
-        return;
+        KeepPending(change);
+        return false;
     }
-
-    MonitorHold hold(monitorThread.get());
-    // The working copy starts as a copy of the file so that it keeps the file's permissions; a
-    // calendar that does not exist yet starts empty (an older working copy is not read).
-    const wxString workingPath = path + WORKING_COPY_SUFFIX;
-    CIcsFile file;
-    if (exists)
+    // A link at the calendar's path stays a link: the file it leads to is the one replaced.
+    const wxString target = Platform::ResolveLinks(path);
+    SaveResult result;
     {
-        bool copied;
+        Platform::FileStamp stamp;
+        int error = 0;
+        if (Platform::StampFile(target, stamp, error) && stamp.exists && !wxFile::Access(target, wxFile::write))
         {
-            wxLogNull quiet; // reported below
-            copied = wxCopyFile(path, workingPath, true);
-        }
-        if (!copied)
-        {
-            Sorvandine_Message(
-                wxString::Format(_("Write Error!\nUnable to make a temporary copy of the file \"%s\"."), path),
-                ERROR_MESSAGE_STYLE, true);
-            hold.KeepHeld();
-            return;
-        }
-        if (!file.Read(workingPath))
-        {
-            Sorvandine_Message(OpenForWritingMessage(filename), ERROR_MESSAGE_STYLE, false);
-            return;
+            result.kind = SaveResult::NOT_WRITABLE;
+            result.error = errno ? errno : EACCES;
         }
     }
-
-    change(file);
-
-    // Committed before it replaces anything: a working copy that did not reach the disk whole never
-    // takes the file's place, and the file stays as it was.
-    if (!file.Write(workingPath))
+    if (result.kind == SaveResult::SAVED)
     {
-        wxRemoveFile(workingPath);
-        Sorvandine_Message(OpenForWritingMessage(filename), ERROR_MESSAGE_STYLE, false);
+        MonitorHold hold(monitorThread.get());
+        result = SaveCycle(target, change);
+        // After a failure the file may not be what this handler last wrote: the monitor stays held
+        // until the next successful write.
+        if (result.kind != SaveResult::SAVED) hold.KeepHeld();
+    }
+    if (result.kind != SaveResult::SAVED)
+    {
+        KeepPending(change);
+        // A file that no longer reads whole (damaged since the last reload, or never reloaded) makes
+        // the calendar read-only; the user is told that once, not as a failed write.
+        if (result.kind == SaveResult::UNCLEAN)
+            ReadUnclean(path, result.problem);
+        else
+            Report(result, path, quiet);
+        return false;
+    }
+    DropPending();
+    // The held monitor did not see what other programs changed meanwhile; the store should.
+    if (result.mergedOutside && monitorThread) Sorvandine_ReloadComponents(id);
+    return true;
+}
+
+CIcsFileHandler::SaveResult CIcsFileHandler::SaveCycle(const wxString& target, const ItemChange& change)
+{
+    SaveResult result;
+    Platform::FileLock lock;
+    if (!lock.Acquire(target + LOCK_SUFFIX, LOCK_TIMEOUT_MS, result.error))
+    {
+        result.kind = SaveResult::LOCK;
+        return result;
+    }
+    // Holding the lock, no other writer is saving: a working copy still there is a killed one's.
+    Platform::WorkingCopy::RemoveLeftovers(target);
+
+    std::vector<ComponentPtr> salvaged;
+    for (int attempt = 0; attempt < MAX_SAVE_ATTEMPTS; ++attempt)
+    {
+        // The file stays open to the end of the attempt: what is written into it after the rename
+        // can still be seen.
+        Platform::OpenedFile source;
+        std::string text;
+        Platform::FileStamp read;
+        if (!source.Open(target, result.error) || !source.Read(text, read, result.error))
+        {
+            result.kind = SaveResult::READ;
+            return result;
+        }
+        CIcsFile file;
+        if (source.Exists()) file.Parse(text);
+        if (!file.IsClean())
+        {
+            result.kind = SaveResult::UNCLEAN;
+            result.problem = file.GetProblem();
+            return result;
+        }
+        AddMissing(file, salvaged);
+        ApplyPending(file);
+        Apply(file, change);
+        const std::string content = file.ToString();
+
+        Platform::WorkingCopy copy;
+        if (!copy.Create(target, read, result.error))
+        {
+            result.kind = SaveResult::CREATE;
+            return result;
+        }
+        Platform::WorkingCopy::Step step;
+        if (!copy.Commit(content.data(), content.size(), step, result.error))
+        {
+            result.kind = step == Platform::WorkingCopy::SYNC ? SaveResult::SYNC : SaveResult::WRITE;
+            return result;
+        }
+
+        // The file must still be the one that was read: another program may have changed it, or put
+        // another file in its place, since. Then the save starts again from what it holds now.
+        Platform::FileStamp now;
+        if (!Platform::StampFile(target, now, result.error))
+        {
+            result.kind = SaveResult::READ;
+            return result;
+        }
+        if (now != read)
+        {
+            HandlerLog(this, LOG_INFO, L"The file \"%s\" was changed by another program; saving again.", W(target));
+            result.mergedOutside = true;
+            continue;
+        }
+        // A calendar that did not exist must not replace one that another program has just made.
+        if (!copy.Replace(!read.exists, result.error))
+        {
+            if (result.error == EEXIST)
+            {
+                result.mergedOutside = true;
+                continue;
+            }
+            result.kind = SaveResult::RENAME;
+            return result;
+        }
+        // A program that had opened the file before the rename may have written into it after the
+        // check: the items it added go into the new file with one more round.
+        if (source.Exists() && source.Stamp() != read)
+        {
+            HandlerLog(this, LOG_INFO, L"The file \"%s\" was changed by another program; saving again.", W(target));
+            Salvage(source, text, salvaged);
+            result.mergedOutside = true;
+            continue;
+        }
+        return result;
+    }
+    result.kind = SaveResult::CHANGING;
+    result.error = 0;
+    return result;
+}
+
+void CIcsFileHandler::Report(const SaveResult& result, const wxString& path, bool quiet)
+{
+    wxString text;
+    bool async = true;
+    switch (result.kind)
+    {
+    case SaveResult::SAVED:
+    case SaveResult::UNCLEAN: return; // told by ReadUnclean
+    case SaveResult::NOT_WRITABLE: text = OpenForWritingMessage(filename); break;
+    case SaveResult::LOCK:
+        text = wxString::Format(_("Write Error!\nUnable to lock the file \"%s\" against other programs."), path);
+        break;
+    case SaveResult::READ:
+        text = wxString::Format(_("Write Error!\nUnable to read the file \"%s\"."), path);
+        async = false;
+        break;
+    case SaveResult::CREATE:
+        text = wxString::Format(_("Write Error!\nUnable to make a temporary copy of the file \"%s\"."), path);
+        async = false;
+        break;
+    case SaveResult::WRITE:
+        text = wxString::Format(_("Write Error!\nUnable to write the temporary copy of the file \"%s\"."), path);
+        async = false;
+        break;
+    case SaveResult::SYNC:
+        text = wxString::Format(_("Write Error!\nUnable to flush the temporary copy of the file \"%s\" to the disk."),
+                                path);
+        async = false;
+        break;
+    case SaveResult::RENAME:
+        text = wxString::Format(_("Write Error!\nUnable to replace the file \"%s\"."), path);
+        break;
+    case SaveResult::CHANGING:
+        text = wxString::Format(
+            _("Write Error!\nOther programs changed the file \"%s\" during every attempt to save it."), path);
+        break;
+    }
+    if (result.error) text += wxS("\n") + Platform::ErrorText(result.error);
+    HandlerLog(this, LOG_ERROR, L"%s", W(text));
+    if (!quiet) Sorvandine_Message(text, ERROR_MESSAGE_STYLE, async);
+}
+
+void CIcsFileHandler::ApplyPending(CIcsFile& file)
+{
+    for (const ItemChange& change : m_Pending) Apply(file, change);
+}
+
+void CIcsFileHandler::Apply(CIcsFile& file, const ItemChange& change)
+{
+    if (change.remove)
+    {
+        DeleteItems(file, change.items);
         return;
     }
-    if (!Platform::ReplaceFile(workingPath, path))
+    icalcomponent* root = file.Root();
+    UidIndex index(root);
+    icalcomponent* first = nullptr;
+    for (icalcomponent* item : change.items)
     {
-        Sorvandine_Message(wxString::Format(_("Write Error!\nUnable to replace the file \"%s\"."), path),
-                           ERROR_MESSAGE_STYLE, true);
-        hold.KeepHeld();
-        return;
+        if (!first) first = FirstCalendar(file, false);
+        const char* uid = GetUid(item);
+        bool found = false;
+        // The series is replaced where it is; its overridden occurrences stay beside it.
+        for (UidIndex::Place& place : index.Find(uid))
+        {
+            if (IsOverride(place.component)) continue;
+            icalcomponent_remove_component(place.calendar, place.component);
+            icalcomponent_free(place.component);
+            place.component = icalcomponent_new_clone(item);
+            icalcomponent_add_component(place.calendar, place.component);
+            found = true;
+        }
+        if (found) continue;
+        if (!first) first = FirstCalendar(file, true);
+        icalcomponent* copy = icalcomponent_new_clone(item);
+        icalcomponent_add_component(first, copy);
+        index.Add(uid, {first, copy});
+    }
+    if (first)
+    {
+        icalcomponent_strip_errors(first);
+        SetCalendarName(first);
     }
 }
 
-void CIcsFileHandler::AddComponents(const wxArrayPtrVoid& components)
+void CIcsFileHandler::KeepPending(const ItemChange& change)
 {
-    WriteFile(
-        [&](CIcsFile& file)
-        {
-            icalcomponent* root = file.Root();
-            UidIndex index(root);
-            icalcomponent* first = nullptr;
-            for (void* pointer : components)
-            {
-                icalcomponent* item = static_cast<icalcomponent*>(pointer);
-                if (!item) continue;
-                if (!first) first = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT);
-                const char* uid = GetUid(item);
-                bool found = false;
-                // The series is replaced where it is; its overridden occurrences stay beside it.
-                for (UidIndex::Place& place : index.Find(uid))
-                {
-                    if (IsOverride(place.component)) continue;
-                    icalcomponent_remove_component(place.calendar, place.component);
-                    icalcomponent_free(place.component);
-                    place.component = icalcomponent_new_clone(item);
-                    icalcomponent_add_component(place.calendar, place.component);
-                    found = true;
-                }
-                if (found) continue;
-                if (!first)
-                {
-                    first = NewCalendarComponent();
-                    icalcomponent_add_component(root, first);
-                }
-                icalcomponent* copy = icalcomponent_new_clone(item);
-                icalcomponent_add_component(first, copy);
-                index.Add(uid, {first, copy});
-            }
-            if (first)
-            {
-                icalcomponent_strip_errors(first);
-                SetCalendarName(first);
-            }
-        });
+    if (change.items.empty()) return;
+    ItemChange kept{change.remove, {}};
+    for (icalcomponent* item : change.items) kept.items.push_back(icalcomponent_new_clone(item));
+    m_Pending.push_back(std::move(kept));
 }
 
-void CIcsFileHandler::RemoveComponents(const wxArrayPtrVoid& components)
+void CIcsFileHandler::DropPending()
 {
-    WriteFile(
-        [&](CIcsFile& file)
-        {
-            UidIndex index(file.Root());
-            for (void* pointer : components)
-            {
-                icalcomponent* item = static_cast<icalcomponent*>(pointer);
-                if (!item) continue;
-                const char* uid = GetUid(item);
-                for (const UidIndex::Place& place : index.Find(uid))
-                {
-                    icalcomponent_remove_component(place.calendar, place.component);
-                    icalcomponent_free(place.component);
-                }
-                if (uid) index.Remove(uid);
-            }
-        });
+    for (ItemChange& change : m_Pending)
+        for (icalcomponent* item : change.items) icalcomponent_free(item);
+    m_Pending.clear();
+}
+
+bool CIcsFileHandler::AddComponents(const wxArrayPtrVoid& components) { return WriteFile({false, Items(components)}); }
+
+bool CIcsFileHandler::RemoveComponents(const wxArrayPtrVoid& components)
+{
+    return WriteFile({true, Items(components)});
 }
 
 bool CIcsFileHandler::Import(wxArrayPtrVoid& out, const wxString& file)
@@ -409,6 +690,8 @@ bool CIcsFileHandler::Import(wxArrayPtrVoid& out, const wxString& file)
         HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(file));
         return false;
     }
+    if (!set.IsClean())
+        HandlerLog(this, LOG_WARNING, L"The file \"%s\" did not read whole: %s.", W(file), W(set.GetProblem()));
     TakeItems(set,
               [&](icalcomponent* item)
               {

@@ -8,8 +8,8 @@
 
 #include <libical/ical.h>
 
-#include <functional>
 #include <memory>
+#include <vector>
 
 class CIcsFile;
 class CPluginSetting;
@@ -31,13 +31,18 @@ public:
     void Start(WXWidget parent) override;
     /// On: starts the monitor after Start when Monitor is set. Off: stops it.
     void SetEnabled(bool enable) override;
-    /// Hands every VEVENT and VTODO of the file's VCALENDARs to the store (mode 0).
+    /// Hands every VEVENT and VTODO of the file's VCALENDARs to the store (mode 0), with the changes
+    /// that could not be written yet applied. A file that does not read whole (see CIcsFile::IsClean),
+    /// cannot be read or is a directory makes the calendar read-only and unwritten until a later reload
+    /// reads it whole; the user is told once.
     void Reload() override;
     /// Replaces the items with the same UID (the series, never its overridden occurrences), or adds
-    /// them to the first VCALENDAR; the file is created when missing.
-    void AddComponents(const wxArrayPtrVoid& components) override;
-    /// Deletes every component with the UID of a listed item, overridden occurrences included.
-    void RemoveComponents(const wxArrayPtrVoid& components) override;
+    /// them to the first VCALENDAR; the file is created when missing. False when the file could not be
+    /// written: the user is told why, and copies of the items are written with the next successful write.
+    bool AddComponents(const wxArrayPtrVoid& components) override;
+    /// Deletes every component with the UID of a listed item, overridden occurrences included. False
+    /// when the file could not be written; the deletion is then done with the next successful write.
+    bool RemoveComponents(const wxArrayPtrVoid& components) override;
     /// Appends a copy of every VEVENT and VTODO of the file's VCALENDARs; items without UID get one.
     bool Import(wxArrayPtrVoid& out, const wxString& file) override;
     /// True when the file name ends in "ics" or "vcs", in any case.
@@ -74,10 +79,63 @@ public:
     bool started;                                 ///< Start has been called
 
 private:
-    /// The write path: the file is copied to the working file (its name + "-bak"), the change is applied
-    /// to the copy, the copy is committed and then takes the file's place in one rename, with the
-    /// monitor held meanwhile. The file itself is never written in place, so it is always either the
-    /// old or the new calendar whole.
-    void WriteFile(const std::function<void(CIcsFile&)>& change);
+    /// The calendar's file did not read whole (problem says why, empty when logged already): from the
+    /// first such read on, until one reads whole again, the calendar is read-only, the file is never
+    /// written, and the load error has been shown once.
+    void ReadUnclean(const wxString& path, const wxString& problem);
+    /// The file read whole: a calendar made read-only by an unclean read is writable again.
+    void ReadClean(const wxString& path);
+    /// True (and logged) when the last read was unclean: the caller writes nothing.
+    bool RefuseUncleanWrite(const wxString& path);
+
+    bool m_Unclean = false;        ///< the last read of the file was not whole
+    bool m_ReadOnlyBefore = false; ///< readOnly as the host set it, given back when the file reads whole
+
+    /// One change of the calendar's items: store them, or delete their UIDs.
+    struct ItemChange
+    {
+        bool remove;
+        std::vector<icalcomponent*> items; ///< the host's for a change in progress; owned while it waits
+    };
+    /// How a save ended.
+    struct SaveResult
+    {
+        enum Kind
+        {
+            SAVED,
+            NOT_WRITABLE, ///< the file cannot be opened for writing
+            LOCK,         ///< the lock against other writers could not be taken
+            READ,         ///< the file could not be read
+            CREATE,       ///< the working copy could not be made
+            WRITE,        ///< the working copy could not be written (a full disk, a size limit)
+            SYNC,         ///< the working copy could not be flushed to the disk
+            RENAME,       ///< the working copy could not take the file's place
+            CHANGING,     ///< other programs changed the file during every attempt
+            UNCLEAN,      ///< the file does not read whole: it is not written
+        };
+        Kind kind = SAVED;
+        int error = 0;              ///< the system's error number
+        bool mergedOutside = false; ///< changes another program made meanwhile were taken in
+        wxString problem;           ///< UNCLEAN: what did not read
+    };
+
+    /// The write path. Under a lock shared with every other writer of the file, the file is read, the
+    /// changes still waiting and this one are applied, and the result is written to a new working copy
+    /// that then takes the file's place in one rename; the file itself is never written in place, so it
+    /// is always either the old or the new calendar whole. When another program changed the file
+    /// between the reading and the rename, the save starts again from its new content. A symbolic link
+    /// at the calendar's path stays: the file it leads to is replaced. The monitor is held meanwhile.
+    /// On failure the user is told what failed and why (only the log when quiet), and the change waits
+    /// for the next write.
+    bool WriteFile(const ItemChange& change, bool quiet = false);
+    SaveResult SaveCycle(const wxString& target, const ItemChange& change);
+    void Report(const SaveResult& result, const wxString& path, bool quiet);
+    /// Applies the changes that could not be written yet, in order.
+    void ApplyPending(CIcsFile& file);
+    void Apply(CIcsFile& file, const ItemChange& change);
+    void KeepPending(const ItemChange& change);
+    void DropPending();
     void StopMonitor();
+
+    std::vector<ItemChange> m_Pending; ///< changes not written yet, oldest first (their items owned)
 };

@@ -54,8 +54,8 @@ CCalendarHandler* CCalendarHandler::Clone() { return nullptr; }
 void CCalendarHandler::Start(WXWidget) {}
 void CCalendarHandler::SetEnabled(bool enable) { enabled = enable; }
 void CCalendarHandler::Reload() {}
-void CCalendarHandler::AddComponents(const wxArrayPtrVoid&) {}
-void CCalendarHandler::RemoveComponents(const wxArrayPtrVoid&) {}
+bool CCalendarHandler::AddComponents(const wxArrayPtrVoid&) { return true; }
+bool CCalendarHandler::RemoveComponents(const wxArrayPtrVoid&) { return true; }
 bool CCalendarHandler::Import(wxArrayPtrVoid&, const wxString&) { return false; }
 bool CCalendarHandler::CanImport(const wxString&) { return false; }
 bool CCalendarHandler::Export(const wxArrayPtrVoid&, const wxString&) { return false; }

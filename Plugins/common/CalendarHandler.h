@@ -43,10 +43,12 @@ public:
     virtual void SetEnabled(bool enable);
     /// Hands every item of the source to Sorvandine_AddComponent with mode 0.
     virtual void Reload();
-    /// Stores new or changed items in the source, matched by UID (list of icalcomponent*).
-    virtual void AddComponents(const wxArrayPtrVoid& components);
-    /// Deletes from the source every item with the UID of a listed component.
-    virtual void RemoveComponents(const wxArrayPtrVoid& components);
+    /// Stores new or changed items in the source, matched by UID (list of icalcomponent*). False when
+    /// they could not be stored (the handler has told the user why); true in the base.
+    virtual bool AddComponents(const wxArrayPtrVoid& components);
+    /// Deletes from the source every item with the UID of a listed component. False when that could not
+    /// be done (the handler has told the user why); true in the base.
+    virtual bool RemoveComponents(const wxArrayPtrVoid& components);
     /// Appends the file's items as new icalcomponent* (the caller's); false when it cannot be read.
     virtual bool Import(wxArrayPtrVoid& out, const wxString& file);
     /// Whether this plug-in imports that file (by the end of its name).

@@ -7,6 +7,7 @@
 #include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "data/PluginManager.h"
 #include "dialogs/DialogMessage.h"
 #include "platform/PowerMonitor.h"
 #include "windows/TrayIcon.h"
@@ -327,4 +328,61 @@ TEST_F(ControlWindowTest, MenuCommandsOfBothRangesArriveDirectlyAndThroughTheTra
         wxTheApp->ProcessPendingEvents();
         EXPECT_EQ(control->ScriptMenuChoice, ID_MENU_SCRIPT_LAST);
     }
+}
+
+TEST_F(ControlWindowTest, ACalendarWhosePluginIsMissingIsShownToTheUserOnceASession)
+{
+    // A plug-in that is there but makes no handler is no missing one: the log says why.
+    plugins.Copy(wxS("FixtureNoCreate.so"), wxS("nocreate.so"));
+    wxGetApp().GetPluginManager()->ScanPlugins();
+    // The names are the run's own: the application object, and what it was told, outlive the test.
+    static int runs = 0;
+    const wxString tag = wxString::Format(wxS("%lu-%d"), wxGetProcessId(), ++runs);
+    const wxString work = wxS("Work ") + tag, club = wxS("Club ") + tag;
+    const std::pair<wxString, wxString> calendars[] = {
+        {work, wxS("Gone")},
+        {wxS("Home ") + tag, wxS("Fixture")},
+        {wxS("Odd ") + tag, wxS("NoCreate")},
+        {club, wxS("Gone")},
+    };
+    wxConfigBase* file = wxConfigBase::Get();
+    file->Write(wxS("/Calendars/Count"), static_cast<long>(std::size(calendars)));
+    for (size_t i = 0; i < std::size(calendars); ++i)
+    {
+        const wxString group = wxString::Format(wxS("/Calendars/Calendar%zu/"), i + 1);
+        file->Write(group + wxS("Name"), calendars[i].first);
+        file->Write(group + wxS("Plugin"), calendars[i].second);
+    }
+
+    ::Test::MessageRecorder recorder;
+    std::vector<wxString> posted;
+    control->Bind(
+        wxEVT_CONTROL_COMMAND,
+        [&](wxCommandEvent& event)
+        {
+            posted.push_back(event.GetString());
+            event.Skip(); // on to the box of posted messages
+        },
+        ID_CMD_MESSAGE);
+    const auto message = [](const wxString& calendar)
+    {
+        return wxS("Calendar not available\nThe calendar \"") + calendar +
+               wxS("\" needs the plugin \"Gone\", which is not in the plugins folder:\n") +
+               wxGetApp().GetPath(PATH_PLUGINS) +
+               wxS("\nThe calendar is kept in the settings but not shown until the plugin is back.");
+    };
+
+    // Reading the settings again (as every refresh does) tells nothing new; a message posted after it
+    // shows that nothing more is on its way.
+    for (int read = 0; read < 3; ++read) config->ReadSettings();
+    PostMessage(wxS("Marker\nBody"));
+    ASSERT_TRUE(::Test::WaitFor([&] { return !posted.empty() && posted.back().StartsWith(wxS("Marker")); }, 5000));
+    EXPECT_EQ(posted, (std::vector<wxString>{message(work), message(club), wxS("Marker\nBody")}));
+    ASSERT_FALSE(recorder.Messages().empty());
+    EXPECT_EQ(recorder.Messages()[0].kind, wxS("modeless"));
+    EXPECT_EQ(recorder.Messages()[0].header, wxS("Calendar not available"));
+    EXPECT_EQ(config->CalendarIds, wxArrayString(1, &calendars[1].first));
+
+    wxGetApp().CloseDialogs();
+    ASSERT_TRUE(::Test::WaitFor([] { return CDialogMessage::GetOpenCount() == 0; }, 5000));
 }

@@ -7,12 +7,14 @@
 #include <wx/filename.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 /// One start of the real program from a private copy of the program folder, with a private home.
@@ -29,26 +31,36 @@ public:
     /// Where the settings and the log are looked for (the folder rule's answer unless changed).
     wxString ConfigFolder() const { return m_Config.empty() ? m_Home + wxS(".config/.sorvandine2/") : m_Config; }
     void SetConfigFolder(const wxString& folder) { m_Config = folder; }
-    wxString LogPath() const { return ConfigFolder() + wxS("sorvandine2.log"); }
+    /// Where the log is looked for: the configuration folder unless changed (as the log option changes it).
+    wxString LogFolder() const { return m_LogFolder.empty() ? ConfigFolder() : m_LogFolder; }
+    void SetLogFolder(const wxString& folder) { m_LogFolder = folder; }
+    wxString LogPath() const { return LogFolder() + wxS("sorvandine2.log"); }
+    /// Questions show their real dialogs and wait for the user (no scripted answers).
+    void UseRealDialogs() { m_RealDialogs = true; }
     wxString MessagesPath() const { return m_Dir / wxS("messages.txt"); }
     std::string Log() const { return ::Test::ReadFile(LogPath()); }
     std::string Messages() const { return ::Test::ReadFile(MessagesPath()); }
     /// What the last run wrote to standard error.
     std::string Errors() const { return ::Test::ReadFile(m_Dir / wxS("stderr.txt")); }
 
-    /// Starts the program; when its log shows the text (by default the report of being started), sends
-    /// stopSignal (0: let it run to its end).
+    /// Starts the program; when its log or its standard error shows the text (by default the report of
+    /// being started), calls beforeStop with its pid (when given) and sends stopSignal (0: let it run to its
+    /// end). Waits at most 30 s for the end after
+    /// that. A log file left by an earlier run is removed first; whatever else a test put at its name stays.
     ::Test::ProcessResult Run(const std::vector<std::string>& args, const std::string& answers, int stopSignal,
-                              bool* started = nullptr, const std::string& until = "Sorvandine2 started")
+                              bool* started = nullptr, const std::string& until = "Sorvandine2 started",
+                              const std::function<void(int pid)>& beforeStop = nullptr)
     {
         std::vector<std::string> argv = {(m_Program + wxS("Sorvandine2")).ToStdString()};
         argv.insert(argv.end(), args.begin(), args.end());
         const std::map<std::string, std::string> env = {
             {"HOME", m_Home.ToStdString()},
-            {"SORVANDINE2_TEST_ANSWERS", answers},
+            {m_RealDialogs ? "SORVANDINE2_TEST_ANSWERS!" : "SORVANDINE2_TEST_ANSWERS", m_RealDialogs ? "" : answers},
             {"SORVANDINE2_TEST_MESSAGES", MessagesPath().ToStdString()},
         };
-        wxRemoveFile(LogPath());
+        struct stat info;
+        if (lstat(LogPath().fn_str(), &info) == 0 && S_ISREG(info.st_mode)) wxRemoveFile(LogPath());
+        wxRemoveFile(m_Dir / wxS("stderr.txt"));
         bool sawStart = false;
         auto result = ::Test::RunProcess(
             argv, env, 30000,
@@ -58,7 +70,7 @@ public:
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 while (std::chrono::steady_clock::now() < deadline)
                 {
-                    if (Log().find(until) != std::string::npos)
+                    if (Log().find(until) != std::string::npos || Errors().find(until) != std::string::npos)
                     {
                         sawStart = true;
                         break;
@@ -67,6 +79,7 @@ public:
                     if (waitpid(pid, &status, WNOHANG) == pid) return; // ended on its own (reaped: result lost)
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
+                if (beforeStop) beforeStop(pid);
                 kill(pid, stopSignal);
             },
             m_Dir / wxS("stderr.txt"));
@@ -79,4 +92,6 @@ private:
     wxString m_Program;
     wxString m_Home;
     wxString m_Config;
+    wxString m_LogFolder;
+    bool m_RealDialogs = false;
 };

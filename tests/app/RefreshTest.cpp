@@ -111,3 +111,26 @@ TEST(Scripts, AnEventCreatedByAUserScriptReachesTheDefaultCalendarFile)
     EXPECT_NE(calendar.find("SUMMARY:Written by a script"), std::string::npos) << calendar;
     EXPECT_NE(calendar.find("BEGIN:VCALENDAR"), std::string::npos);
 }
+
+TEST(Refresh, ARefreshAskedForWhileRefreshingIsMergedIntoTheRunningOne)
+{
+    ProgramRun run;
+    // Every load asks for a refresh twice; before, each asked-for refresh loaded the script again, which
+    // asked again, for ever (and twice as often each time).
+    ::Test::WriteFile(run.Program() + wxS("scripts/again.lua"), "Sorvandine_Log('refreshing script loaded')\n"
+                                                                "Sorvandine_Refresh()\n"
+                                                                "Sorvandine_Refresh()\n"
+                                                                "function Mark() Sorvandine_Log('marked') end\n");
+    // The command line's action is queued after the requests of the start-up refresh: when it has run,
+    // a refresh they caused would have loaded the script again.
+    bool marked = false;
+    run.Run({"-e", "Mark()"}, "", SIGTERM, &marked, "marked");
+    ASSERT_TRUE(marked) << run.Log();
+    const std::string log = run.Log();
+    const std::string beforeMark = log.substr(0, log.find("marked"));
+    size_t loads = 0;
+    for (size_t at = beforeMark.find("refreshing script loaded"); at != std::string::npos;
+         at = beforeMark.find("refreshing script loaded", at + 1))
+        ++loads;
+    EXPECT_EQ(loads, 1u) << log;
+}

@@ -8,14 +8,18 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <thread>
 
+#include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +118,62 @@ TEST(CrashRecord, FatalSignalWritesTheRecordAndEndsByThatSignal)
     }
 }
 
+namespace
+{
+/// Recurses until the stack runs out (depth is never reached); each frame keeps a buffer alive.
+__attribute__((noinline)) int RecurseDeeply(size_t depth, volatile char* previous)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char>(previous ? previous[0] + 1 : 0);
+    if (depth == 0) return frame[0];
+    return RecurseDeeply(depth - 1, frame) + frame[1];
+}
+} // namespace
+
+TEST(CrashRecord, StackOverflowStillWritesTheRecord)
+{
+    TempDir dir;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        Platform::SetCrashReportFolder(dir.Path());
+        Platform::InstallFatalSignalHandler(CSorvandine::ExceptionFilter);
+        // A small stack limit makes the overflow come soon.
+        struct rlimit limit = {1 << 20, 1 << 20};
+        setrlimit(RLIMIT_STACK, &limit);
+        _exit(RecurseDeeply(static_cast<size_t>(-1), nullptr));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const std::string record = ::Test::ReadFile(dir / wxS("sorvandine2-crash.txt"));
+    EXPECT_NE(record.find("crashed: signal " + std::to_string(SIGSEGV)), std::string::npos) << record;
+    EXPECT_NE(record.find("Backtrace:"), std::string::npos) << record;
+}
+
+TEST(CrashRecord, APlantedLinkIsNotFollowed)
+{
+    TempDir dir;
+    const wxString target = dir / wxS("precious.txt");
+    ::Test::WriteFile(target, "precious");
+    ASSERT_EQ(symlink(target.fn_str(), (dir / wxS("sorvandine2-crash.txt")).fn_str()), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        Platform::SetCrashReportFolder(dir.Path());
+        Platform::InstallFatalSignalHandler(CSorvandine::ExceptionFilter);
+        abort();
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    EXPECT_EQ(::Test::ReadFile(target), "precious");
+}
+
 #include "app/ProgramRun.h"
 
 namespace
@@ -195,6 +255,26 @@ TEST(Startup, LogIsTruncatedAtEveryStart)
     };
     EXPECT_EQ(count(first), 1u);
     EXPECT_EQ(count(second), 1u);
+}
+
+TEST(Startup, AFileSizeLimitMakesWritesFailInsteadOfEndingTheProgram)
+{
+    // Once started, the program may not grow any file beyond the size its log has: the lines of the
+    // shut-down that follows cannot be written, and it still ends as usual.
+    ProgramRun run;
+    bool started = false;
+    const auto result = run.Run({}, "", SIGTERM, &started, "Sorvandine2 started",
+                                [&](int pid)
+                                {
+                                    struct stat log;
+                                    ASSERT_EQ(stat(run.LogPath().fn_str(), &log), 0);
+                                    const struct rlimit limit = {static_cast<rlim_t>(log.st_size), RLIM_INFINITY};
+                                    ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+                                });
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(run.Log().find("Sorvandine2 ended"), std::string::npos); // the limit held
 }
 
 TEST(Startup, MissingLayoutEndsStartupDamagedOneDoesNot)
@@ -324,5 +404,229 @@ TEST(Startup, ExecuteWithoutARunningInstanceRunsTheActionOnceStarted)
         const std::string log = run.Log();
         EXPECT_TRUE(seen) << c.action << "\n" << log;
         EXPECT_EQ(log.find("marked ") != std::string::npos, c.marked) << c.action << "\n" << log;
+    }
+}
+
+namespace
+{
+/// Writes the settings file into the run's configuration folder (made private to the user).
+void WriteSettings(const ProgramRun& run, const std::string& text)
+{
+    wxFileName::Mkdir(run.ConfigFolder(), 0700, wxPATH_MKDIR_FULL);
+    ::Test::WriteFile(run.ConfigFolder() + wxS("sorvandine2.ini"), text);
+}
+
+/// Lists whose Count runs far beyond the groups written: two calendars, one hot key, two windows.
+const std::string HUGE_COUNTS = "[GlobalSettings]\nFirstRun=0\n"
+                                "[Calendars]\nCount=2000000000\n"
+                                "[Calendars/Calendar1]\nName=Home\nPlugin=iCalendar Format\n"
+                                "[Calendars/Calendar2]\nName=Work\nPlugin=iCalendar Format\n"
+                                "[Hotkeys]\nCount=2000000000\n"
+                                "[Hotkeys/Hotkey1]\nKeyCode=112\nModifier=3\nFunction=Hotkey_Show\n"
+                                "[ActiveSkins]\nCount=2000000000\n"
+                                "[ActiveSkins/Window1]\nSkin=Shadow4\nName=Calendar\n"
+                                "[ActiveSkins/Window2]\nSkin=Shadow4\nName=Todo List\n";
+
+/// The names of the calendars the log shows being read ("Calendar Handler: <name>" lines, debug level).
+std::vector<std::string> CalendarsRead(const std::string& log)
+{
+    static const std::regex HANDLER(R"(DEBUG: Calendar Handler: (.*))");
+    std::vector<std::string> names;
+    std::istringstream lines(log);
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_search(line, match, HANDLER)) names.push_back(match[1]);
+    return names;
+}
+
+std::string Octal(unsigned mode)
+{
+    char text[8];
+    snprintf(text, sizeof text, "%04o", mode);
+    return text;
+}
+
+bool IsEmptyFolder(const wxString& folder)
+{
+    std::error_code error;
+    return std::filesystem::is_empty(folder.ToStdString(), error) && !error;
+}
+} // namespace
+
+TEST(Startup, HugeListCountsReadOnlyTheGroupsWritten)
+{
+    ProgramRun run;
+    WriteSettings(run, HUGE_COUNTS);
+    bool started = false;
+    const auto result = run.Run({"--debug"}, "", SIGTERM, &started);
+    ASSERT_TRUE(started) << run.Log().substr(0, 4000);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string log = run.Log();
+    EXPECT_EQ(CalendarsRead(log), (std::vector<std::string>{"Home", "Work"})) << log;
+    EXPECT_NE(log.find("System-wide hot keys are not available in this version (1 configured)."), std::string::npos)
+        << log;
+}
+
+TEST(Startup, SigtermDuringStartupEndsTheProgram)
+{
+    struct Case
+    {
+        const char* name;
+        std::string settings;
+        std::function<void(ProgramRun&)> prepare; ///< what else the run needs (may be empty)
+        std::string until;                        ///< the log line after which SIGTERM comes
+    };
+    // Questions wait for a user who never answers: the real dialogs, no scripted answers.
+    const auto realDialogs = [](ProgramRun& run) { run.UseRealDialogs(); };
+    const Case cases[] = {
+        {"lists with huge counts", HUGE_COUNTS, nullptr, "Debugging enabled"},
+        // The marker of a refresh that crashed after loading the skins: start-up asks what to do (the
+        // program's own box).
+        {"a question waits for the user", "[GlobalSettings]\nFirstRun=0\nRefreshStep=2\n", realDialogs,
+         "waits for an answer"},
+        // A missing dialog layout: start-up reports it in the toolkit's box before it ends.
+        {"a toolkit box waits for the user", "",
+         [](ProgramRun& run)
+         {
+             run.UseRealDialogs();
+             wxRemoveFile(run.Program() + wxS("resources/about.xrs"));
+         },
+         "waits for an answer"},
+        // A script of the scripts folder that never returns from its load (its time budget is far away).
+        {"a script loops for ever at load", "",
+         [](ProgramRun& run)
+         {
+             ::Test::WriteFile(run.Program() + wxS("scripts/loop.lua"),
+                               "Sorvandine_Log('looping for ever')\nwhile true do end\n");
+         },
+         "looping for ever"},
+    };
+    for (const Case& c : cases)
+    {
+        ProgramRun run;
+        if (c.prepare) c.prepare(run);
+        WriteSettings(run, c.settings);
+        bool reached = false;
+        const auto result = run.Run({"--debug"}, "", SIGTERM, &reached, c.until);
+        EXPECT_TRUE(reached) << c.name << "\n" << run.Log().substr(0, 4000);
+        // A liveness check, not a measure of speed: the bound (30 s) is far beyond what ending needs.
+        EXPECT_FALSE(result.timedOut) << c.name;
+        EXPECT_TRUE(result.exited) << c.name << ": signal " << result.signal;
+        EXPECT_EQ(result.exitCode, 0) << c.name;
+        EXPECT_NE(run.Log().find("Sorvandine2 ended"), std::string::npos) << c.name << "\n" << run.Log();
+    }
+}
+
+TEST(Startup, APlantedLogLinkLeavesItsTargetUnchanged)
+{
+    ProgramRun run;
+    wxFileName::Mkdir(run.ConfigFolder(), 0700, wxPATH_MKDIR_FULL);
+    const wxString target = run.Home() + wxS("precious.txt");
+    ::Test::WriteFile(target, "precious\n");
+    ASSERT_EQ(symlink(target.fn_str(), run.LogPath().fn_str()), 0);
+    const auto result = run.Run({}, "", SIGTERM, nullptr, "Unable to open the log file");
+    EXPECT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(::Test::ReadFile(target), "precious\n");
+    struct stat info;
+    ASSERT_EQ(lstat(run.LogPath().fn_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_NE(run.Errors().find("ERROR: Unable to open the log file " + run.LogPath().ToStdString() +
+                                ": it is a symbolic link"),
+              std::string::npos)
+        << run.Errors();
+}
+
+TEST(Startup, FoldersOthersCanWriteToAreTightenedWithAWarning)
+{
+    struct Case
+    {
+        const char* name;
+        std::string option; ///< the command-line option that names the folder (none: the usual folder)
+        unsigned mode;
+    };
+    const Case cases[] = {
+        {"configuration folder", "", 0775},
+        {"log folder given", "-l", 0757},
+        {"configuration folder given", "-c", 0770},
+    };
+    for (const Case& c : cases)
+    {
+        ProgramRun run;
+        std::vector<std::string> args;
+        wxString folder = run.ConfigFolder();
+        if (!c.option.empty())
+        {
+            folder = run.Home() + wxS("given/");
+            args = {c.option, folder.ToStdString()};
+            // The log follows the log option only; the configuration option moves the settings alone.
+            run.SetLogFolder(c.option == "-l" ? folder : run.ConfigFolder());
+            if (c.option == "-c") run.SetConfigFolder(folder);
+        }
+        wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+        ASSERT_EQ(chmod(folder.fn_str(), c.mode), 0);
+        bool started = false;
+        const auto result = run.Run(args, "", SIGTERM, &started);
+        EXPECT_TRUE(started) << c.name << "\n" << run.Errors();
+        EXPECT_TRUE(result.exited) << c.name;
+        EXPECT_EQ(result.exitCode, 0) << c.name;
+        struct stat info;
+        ASSERT_EQ(stat(folder.fn_str(), &info), 0);
+        EXPECT_EQ(Octal(info.st_mode & 07777), "0700") << c.name;
+        EXPECT_NE(run.Log().find("WARNING: Group or others could write to the folder " + folder.ToStdString() +
+                                 ": its permissions are now 0700 (they were " + Octal(c.mode) + ")"),
+                  std::string::npos)
+            << c.name << "\n"
+            << run.Log();
+    }
+}
+
+TEST(Startup, AFolderOfAnotherUserOrSharedByAllIsRefused)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+    const struct passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    struct Case
+    {
+        const char* name;
+        std::string option; ///< the command-line option that names the folder (none: the usual folder)
+        uid_t owner;
+        unsigned mode;
+        std::string reason;
+    };
+    const std::string foreign = "belongs to another user. Sorvandine keeps its settings and log only in a folder of "
+                                "your own.";
+    const Case cases[] = {
+        {"configuration folder of another user", "", nobody->pw_uid, 0700, foreign},
+        {"configuration folder given, of another user", "-c", nobody->pw_uid, 0755, foreign},
+        {"log folder given, of another user", "-l", nobody->pw_uid, 0700, foreign},
+        {"log folder given, shared by all", "-l", geteuid(), 01777,
+         "is shared by all users. Sorvandine keeps its settings and log only in a folder of your own."},
+    };
+    for (const Case& c : cases)
+    {
+        ProgramRun run;
+        std::vector<std::string> args;
+        wxString folder = run.ConfigFolder();
+        if (!c.option.empty())
+        {
+            folder = run.Home() + wxS("given/");
+            args = {c.option, folder.ToStdString()};
+        }
+        wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+        ASSERT_EQ(chmod(folder.fn_str(), c.mode), 0);
+        ASSERT_EQ(chown(folder.fn_str(), c.owner, static_cast<gid_t>(-1)), 0);
+        const auto result = run.Run(args, "", 0);
+        EXPECT_TRUE(result.exited) << c.name;
+        EXPECT_NE(result.exitCode, 0) << c.name;
+        const std::string text = "The folder\\n\\n" + folder.ToStdString() + "\\n\\n" + c.reason;
+        EXPECT_NE(run.Messages().find("messagebox\tSorvandine\t\t" + text), std::string::npos) << c.name << "\n"
+                                                                                               << run.Messages();
+        EXPECT_NE(run.Errors().find("ERROR: The folder"), std::string::npos) << c.name << "\n" << run.Errors();
+        // Nothing was written into it, and it was left as it was.
+        EXPECT_TRUE(IsEmptyFolder(folder)) << c.name;
+        struct stat info;
+        ASSERT_EQ(stat(folder.fn_str(), &info), 0);
+        EXPECT_EQ(Octal(info.st_mode & 07777), Octal(c.mode)) << c.name;
     }
 }

@@ -108,6 +108,47 @@ TEST_F(ConfigListsTest, ReadingCreatesEachCalendarThroughItsPluginAndSkipsThoseW
     ExpectAtRoot();
 }
 
+TEST_F(ConfigListsTest, ACountBeyondTheGroupsWrittenReadsOnlyTheGroupsUpToTheFirstGap)
+{
+    struct Case
+    {
+        const char* name;
+        const char* count;                         ///< the Count of all three lists
+        const char *calendars, *hotkeys, *windows; ///< the names read, comma-separated
+    };
+    // Each list has groups 1, 2 and 4 (3 is missing).
+    const Case cases[] = {
+        {"huge count", "2000000000", "Home,Work", "Hotkey_Show,Hotkey_Add", "Calendar,Todo List"},
+        {"count below the groups", "1", "Home", "Hotkey_Show", "Calendar"},
+        {"negative count", "-5", "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string count = c.count;
+        Open("[Calendars]\nCount=" + count +
+             "\n[Calendars/Calendar1]\nName=Home\nPlugin=Fixture\n[Calendars/Calendar2]\nName=Work\nPlugin=Fixture\n"
+             "[Calendars/Calendar4]\nName=Beyond\nPlugin=Fixture\n"
+             "[Hotkeys]\nCount=" +
+             count +
+             "\n[Hotkeys/Hotkey1]\nFunction=Hotkey_Show\n[Hotkeys/Hotkey2]\nFunction=Hotkey_Add\n"
+             "[Hotkeys/Hotkey4]\nFunction=Hotkey_Beyond\n"
+             "[ActiveSkins]\nCount=" +
+             count +
+             "\n[ActiveSkins/Window1]\nSkin=Shadow4\nName=Calendar\n[ActiveSkins/Window2]\nSkin=Shadow4\nName=Todo "
+             "List\n[ActiveSkins/Window4]\nSkin=Shadow4\nName=Beyond\n");
+        wxArrayString hotkeys, windows;
+        for (const auto& hotkey : config->Hotkeys) hotkeys.Add(hotkey->function);
+        for (const auto& window : config->ActiveWindows) windows.Add(window->name);
+        EXPECT_EQ(wxJoin(config->CalendarIds, ','), wxString(c.calendars)) << c.name;
+        EXPECT_EQ(wxJoin(hotkeys, ','), wxString(c.hotkeys)) << c.name;
+        EXPECT_EQ(wxJoin(windows, ','), wxString(c.windows)) << c.name;
+        ExpectAtRoot();
+        wxGetApp().SetConfig(nullptr);
+        wxGetApp().SetComponentStore(nullptr);
+        settings.reset();
+    }
+}
+
 TEST_F(ConfigListsTest, RemovingACalendarDeletesItsGroupsOfEveryPluginAndRenumbers)
 {
     Open(THREE_CALENDARS);

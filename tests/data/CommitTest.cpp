@@ -18,12 +18,17 @@ class RecordingHandler : public CCalendarHandler
 {
 public:
     explicit RecordingHandler(const wchar_t* id) : CCalendarHandler(nullptr, id, L"Fixture") {}
-    void AddComponents(const wxArrayPtrVoid& components) override
+    bool AddComponents(const wxArrayPtrVoid& components) override
     {
         calls.push_back("add " + List(components));
         if (onAdd) onAdd();
+        return stores;
     }
-    void RemoveComponents(const wxArrayPtrVoid& components) override { calls.push_back("remove " + List(components)); }
+    bool RemoveComponents(const wxArrayPtrVoid& components) override
+    {
+        calls.push_back("remove " + List(components));
+        return stores;
+    }
     static std::string List(const wxArrayPtrVoid& components)
     {
         std::string text;
@@ -34,6 +39,7 @@ public:
     }
     std::vector<std::string> calls;
     std::function<void()> onAdd;
+    bool stores = true; ///< what AddComponents and RemoveComponents report
 };
 
 /// The store with two recording calendars A and B of a plug-in that can write, installed in the
@@ -97,6 +103,26 @@ TEST_F(CommitTest, AnEmptyQueueChangesNothing)
     wxArrayPtrVoid day;
     EXPECT_TRUE(store->GetItems(day, Local(2024, 3, 1), EVENTS_OF_DAY, nullptr));
     EXPECT_EQ(day.size(), 1u) << "indexed once";
+}
+
+TEST_F(CommitTest, ACalendarThatCannotStoreMakesTheCommitFailAndTheItemStays)
+{
+    b->stores = false;
+    store->AddComponent(Event("UID:w\nDTSTART:20240301T100000"), Calendars({a, b}), MODE_WRITE);
+    bool changed = false;
+    EXPECT_FALSE(store->FlushComponents(&changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(a->calls, Calls({"add w"}));
+    EXPECT_EQ(b->calls, Calls({"add w"}));
+    EXPECT_EQ(CalendarsOf("w"), std::vector<CCalendarHandler*>({a, b})) << "still listed";
+
+    // The next commit that both calendars store succeeds; an empty one reports no change.
+    b->stores = true;
+    store->AddComponent(Event("UID:v\nDTSTART:20240302T100000"), Calendars({b}), MODE_WRITE);
+    EXPECT_TRUE(store->FlushComponents(&changed));
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(store->FlushComponents(&changed));
+    EXPECT_FALSE(changed);
 }
 
 TEST_F(CommitTest, ADeletionReportedByTheSourceTakesOnlyThatCalendarOffTheItem)

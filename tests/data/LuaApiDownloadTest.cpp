@@ -3,6 +3,7 @@
 #include "data/LuaTestSupport.h"
 
 #include "app/DownloadThread.h"
+#include "skin/Element.h"
 
 #include <wx/image.h>
 #include <wx/socket.h>
@@ -62,7 +63,10 @@ TEST_F(LuaDownload, AnElementDownloadBecomesTheSkinsImage)
                url + ", done, 'Logo', 'Nope', 'two')");
     EXPECT_EQ(Global("calls"), "2");
     EXPECT_EQ(Global("last").substr(0, 4), "nil|");
-    EXPECT_EQ(skin->Get(wxS("Logo"), wxS("type")), wxS("bitmap"));
+    auto* logo = dynamic_cast<CElementBitmap*>(skin->GetElement(wxS("Logo")));
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(logo->GetImage(0), nullptr);
+    EXPECT_EQ(logo->GetImage(0)->GetSize(), wxSize(4, 4));
     EXPECT_TRUE(Logged("WARNING: No such skin: Nope"));
 }
 

@@ -3,6 +3,7 @@
 // window event handlers and placing by name.
 #include "data/LuaTestSupport.h"
 
+#include "skin/Element.h"
 #include "windows/Item.h"
 
 using namespace LuaTest;
@@ -25,7 +26,7 @@ protected:
             todo->Items.emplace_back(item);
         }
         skin = new CSkin(wxS("Shadow"));
-        skin->AddNamedEntry(wxS("Background"), false);
+        skin->AddElement(new CElementBitmap(wxS("Background")), false);
         set = InstallWindows({calendar, copy, nullptr, todo, other}, {skin});
     }
 
@@ -89,12 +90,12 @@ TEST_F(LuaApiWindows, SizeAndPositionOfTheFirstWindowFound)
     config->LinkedScreenEdge.Set(wxS("Shadow"), wxS("Todo"), 5);
     config->LinkedWindow.Set(wxS("Shadow"), wxS("Todo"), wxS("Shadow::Calendar"));
     std::vector<std::pair<int, wxPoint>> moves;
-    todo->GetImpl()->Bind(wxEVT_MOVE,
-                          [&](wxMoveEvent& event)
-                          {
-                              moves.emplace_back(event.GetId(), event.GetPosition());
-                              event.Skip();
-                          });
+    todo->Bind(wxEVT_MOVE,
+               [&](wxMoveEvent& event)
+               {
+                   moves.emplace_back(event.GetId(), event.GetPosition());
+                   event.Skip();
+               });
 
     EXPECT_EQ(Run("width, height = Sorvandine_GetWindowSize('Todo')\n"
                   "Sorvandine_SetWindowPosition('Shadow::Todo', 120, 240)\n"
@@ -141,13 +142,13 @@ TEST_F(LuaApiWindows, ItemsOfExactlyOneWindow)
 
 TEST_F(LuaApiWindows, ElementsOfASkinByItsExactName)
 {
-    EXPECT_EQ(Run("Sorvandine_SetElementValue('Shadow', 'Background', 'Colour', '')\n"
-                  "Sorvandine_SetElementValue('Shadow', 'Background', 'Image', 'back.png')\n"
-                  "image = Sorvandine_GetElementValue('Shadow', 'Background', 'Image')\n"
-                  "assert(select('#', Sorvandine_GetElementValue('shadow', 'Background', 'Image')) == 0)"),
+    EXPECT_EQ(Run("Sorvandine_SetElementValue('Shadow', 'Background', 'Opacity', '40')\n"
+                  "Sorvandine_SetElementValue('Shadow', 'Background', 'File', 'back.png')\n"
+                  "image = Sorvandine_GetElementValue('Shadow', 'Background', 'file')\n"
+                  "assert(select('#', Sorvandine_GetElementValue('shadow', 'Background', 'File')) == 0)"),
               "");
     EXPECT_EQ(Global("image"), "back.png");
-    EXPECT_EQ(skin->Get(wxS("Background"), wxS("Colour")), wxS(""));
+    EXPECT_EQ(skin->Get(wxS("Background"), wxS("opacity")), wxS("40"));
     EXPECT_TRUE(Logged("WARNING: Lua_GetElementValue(): The skin \"shadow\" cannot be found. Is it active?"));
 }
 

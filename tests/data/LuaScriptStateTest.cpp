@@ -5,6 +5,7 @@
 
 #include "core/Action.h"
 #include "core/MessageFunnel.h"
+#include "core/Util.h"
 #include "skin/SkinManager.h"
 
 #include <wx/filename.h>
@@ -208,6 +209,74 @@ TEST_F(LuaScriptState, ATimerThatCreatesTimersAndStopsLeavesTheOthersRunning)
         EXPECT_NE(info.get(), first);
         EXPECT_TRUE(info->timer->IsRunning());
     }
+}
+
+TEST_F(LuaScriptState, TimerIntervalsBelowTenMillisecondsBecomeTen)
+{
+    CControlWindow* control = wxGetApp().GetControlWindow();
+    const struct
+    {
+        const char* asked;
+        int interval;
+    } cases[] = {{"-5", 10}, {"0", 10}, {"0.5", 10}, {"9", 10}, {"10", 10}, {"11", 11}, {"250", 250}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Run(std::string("Sorvandine_CreateTimer(") + c.asked + ", function() end)"), "");
+        ASSERT_FALSE(control->ScriptTimers.empty());
+        EXPECT_EQ(control->ScriptTimers.back()->timer->GetInterval(), c.interval) << c.asked;
+        EXPECT_TRUE(control->ScriptTimers.back()->timer->IsRunning()) << c.asked;
+    }
+    control->ClearScriptTimers();
+}
+
+TEST_F(LuaScriptState, ATimerWhoseFunctionKeepsFailingLogsOneLineASecond)
+{
+    CControlWindow* control = wxGetApp().GetControlWindow();
+    EXPECT_EQ(Run("failures = 0\n"
+                  "Sorvandine_CreateTimer(60000, function() failures = failures + 1; error('tick failed', 0) end)"),
+              "");
+    ASSERT_EQ(control->ScriptTimers.size(), 1u);
+    wxTimer& timer = *control->ScriptTimers[0]->timer;
+    // The timer fires by hand at pinned clock times.
+    struct ScopedNow
+    {
+        ~ScopedNow() { CUtil::SetNowOverride(wxInvalidDateTime); }
+    } restore;
+    const wxDateTime start(14, wxDateTime::Mar, 2024, 12, 0, 0);
+    const std::string failed = "ERROR: Script timer callback failed: tick failed";
+    struct Step
+    {
+        int afterMs; ///< clock time of the firings
+        int firings;
+        const char* line; ///< the line they log (after "failed"), or null for none
+    };
+    const Step steps[] = {
+        {0, 5, ""},
+        {500, 3, nullptr},
+        {1000, 1, " (7 failures since the last line not logged)"},
+        {1999, 2, nullptr},
+        {2000, 1, " (2 failures since the last line not logged)"},
+        {60000, 1, ""},
+    };
+    int firings = 0;
+    for (const Step& step : steps)
+    {
+        CUtil::SetNowOverride(start + wxTimeSpan::Milliseconds(step.afterMs));
+        const std::vector<std::string> before = log.Lines();
+        for (int i = 0; i < step.firings; ++i)
+        {
+            wxTimerEvent event(timer);
+            control->OnScriptTimer(event);
+        }
+        firings += step.firings;
+        std::vector<std::string> lines = log.Lines();
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before.size()));
+        const std::vector<std::string> expected =
+            step.line ? std::vector<std::string>{failed + step.line} : std::vector<std::string>{};
+        EXPECT_EQ(lines, expected) << "at " << step.afterMs << " ms";
+    }
+    EXPECT_EQ(Global("failures"), std::to_string(firings));
+    EXPECT_EQ(control->ScriptTimers.size(), 1u) << "a failing function keeps its timer";
 }
 
 TEST_F(LuaScriptState, GlobalEventHandlersGetNilAndTheirData)

@@ -56,8 +56,16 @@ public:
         CCalendarHandler::SetEnabled(enable);
         calls.push_back(enable ? "SetEnabled(1)" : "SetEnabled(0)");
     }
-    void AddComponents(const wxArrayPtrVoid& components) override { calls.push_back("Add " + Uids(components)); }
-    void RemoveComponents(const wxArrayPtrVoid& components) override { calls.push_back("Remove " + Uids(components)); }
+    bool AddComponents(const wxArrayPtrVoid& components) override
+    {
+        calls.push_back("Add " + Uids(components));
+        return true;
+    }
+    bool RemoveComponents(const wxArrayPtrVoid& components) override
+    {
+        calls.push_back("Remove " + Uids(components));
+        return true;
+    }
     static std::string Uids(const wxArrayPtrVoid& components)
     {
         std::string uids;

@@ -8,6 +8,7 @@
 #include "PluginTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include <chrono>
@@ -203,4 +204,13 @@ TEST_F(IcsCrash, AKillAtAnyMomentLeavesTheOldOrTheNewCalendarWhole)
     // The kills hit first saves in progress as well as children that had finished saves.
     EXPECT_GT(killedInFirstSave, KILLS / 5);
     EXPECT_GT(killedLater, KILLS / 5);
+
+    // What killed saves left behind goes with the next save.
+    auto handler = Handler(L"Work", m_Calendar);
+    EXPECT_TRUE(handler->AddComponents(wxArrayPtrVoid()));
+    wxArrayString leftovers;
+    wxDir::GetAllFiles(wxFileName(m_Calendar).GetPath(), &leftovers, wxS("calendar.ics.*"), wxDIR_FILES);
+    EXPECT_EQ(leftovers.size(), 1u) << "the lock file alone";
+    std::string problem;
+    EXPECT_EQ(VersionOf(m_Calendar, problem), current) << problem;
 }

@@ -1,19 +1,24 @@
 // Tests of the iCalendar file handler, loaded from the built plug-in as the program loads it: reading a
 // file into the store, writing changes through the working copy (replacements where the item is,
-// overridden occurrences kept, a first write creating the file, failures leaving the file as it was),
-// import, export, settings and the plug-in's exports.
+// overridden occurrences kept, a first write creating the file, a calendar reached through links,
+// failures leaving the file as it was and their changes kept for the next write), import, export,
+// settings and the plug-in's exports.
 #include "PluginTestSupport.h"
 #include "app/ControlWindow.h"
 #include "app/Sorvandine.h"
 #include "data/ComponentStore.h"
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/regex.h>
 
 #include <csignal>
+#include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace PluginTest;
 
@@ -93,6 +98,16 @@ protected:
         const ComponentEntry* entry = m_App.Store().FindPending(wxString::FromUTF8(uid));
         return entry ? Value(entry->component, "SUMMARY") : "<none>";
     }
+    /// What writes left beside the calendar file other than its lock file (working copies).
+    std::vector<std::string> Leftovers()
+    {
+        wxArrayString files;
+        wxDir::GetAllFiles(m_Dir.Path(), &files, wxS("calendar.ics?*"), wxDIR_FILES);
+        std::vector<std::string> names;
+        for (const wxString& file : files)
+            if (file != m_File + wxS(".lock")) names.push_back(Text(file));
+        return names;
+    }
 };
 } // namespace
 
@@ -133,9 +148,10 @@ TEST_F(IcsFileHandler, AnItemIsReplacedInTheCalendarThatHoldsItAndEverythingElse
 {
     ::Test::WriteFile(m_File, FixtureText());
     ::Test::WriteFile(m_Dir / wxS("fixture.ics"), FixtureText());
+    ASSERT_EQ(chmod(m_File.fn_str(), 0640), 0);
     auto handler = Handler(L"Work", m_File);
     auto lunch = Make("VEVENT", "UID:second\nDTSTAMP:20240102T000000Z\nDTSTART:20240305T130000Z\nSUMMARY:Late lunch");
-    handler->AddComponents(List({lunch.get()}));
+    EXPECT_TRUE(handler->AddComponents(List({lunch.get()})));
 
     ComponentPtr root = ParseFile(m_File);
     const auto calendars = Calendars(root.get());
@@ -153,7 +169,11 @@ TEST_F(IcsFileHandler, AnItemIsReplacedInTheCalendarThatHoldsItAndEverythingElse
     // The parse errors libical recorded in the first calendar are not written.
     EXPECT_NE(Value(Children(Calendars(ParseFile(m_Dir / wxS("fixture.ics")).get())[0])[3], "X-LIC-ERROR"), "");
     EXPECT_EQ(::Test::ReadFile(m_File).find("X-LIC-ERROR"), std::string::npos);
-    EXPECT_FALSE(wxFileName::Exists(m_File + wxS("-bak")));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+    // The new file has the permissions of the one it replaced.
+    struct stat written;
+    ASSERT_EQ(stat(m_File.fn_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0640u);
     // The host's item is left as it was.
     EXPECT_EQ(Value(lunch.get(), "SUMMARY"), "Late lunch");
     EXPECT_TRUE(m_Messages.Messages().empty());
@@ -208,7 +228,7 @@ TEST_F(IcsFileHandler, RemovingAnItemDeletesTheSeriesWithItsOccurrencesAndNamesN
     EXPECT_EQ(Describe(Children(calendars[0])), (std::vector<std::string>{"VTIMEZONE:/", "VJOURNAL:journal/Notes"}));
     EXPECT_EQ(Describe(Children(calendars[1])), (std::vector<std::string>{"VEVENT:second/Lunch"}));
     EXPECT_EQ(Value(calendars[0], "X-WR-CALNAME"), "Somebody else's");
-    EXPECT_FALSE(wxFileName::Exists(m_File + wxS("-bak")));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
 }
 
 TEST_F(IcsFileHandler, AnEmptyListRewritesTheSameContent)
@@ -224,12 +244,12 @@ TEST_F(IcsFileHandler, AnEmptyListRewritesTheSameContent)
 
 TEST_F(IcsFileHandler, TheFirstWriteCreatesTheFileWithTheHeaderAndCalendarName)
 {
-    // A working copy left over from some earlier failure is not taken for the calendar.
-    ::Test::WriteFile(m_File + wxS("-bak"),
-                      Lines("BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:stale\nEND:VEVENT\nEND:VCALENDAR\n"));
+    // A working copy left over by a writer that was killed is not taken for the calendar.
+    const wxString leftover = m_File + wxS(".saving-Ab12Cd");
+    ::Test::WriteFile(leftover, Lines("BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:stale\nEND:VEVENT\nEND:VCALENDAR\n"));
     auto handler = Handler(L"Work", m_File);
     auto fresh = Make("VEVENT", "UID:fresh\nDTSTAMP:20240102T000000Z\nDTSTART:20240305T120000Z\nSUMMARY:Fresh");
-    handler->AddComponents(List({fresh.get()}));
+    EXPECT_TRUE(handler->AddComponents(List({fresh.get()})));
 
     ComponentPtr root = ParseFile(m_File);
     const auto calendars = Calendars(root.get());
@@ -240,7 +260,7 @@ TEST_F(IcsFileHandler, TheFirstWriteCreatesTheFileWithTheHeaderAndCalendarName)
     EXPECT_EQ(Value(calendars[0], "METHOD"), "PUBLISH");
     EXPECT_EQ(Value(calendars[0], "X-WR-CALNAME"), "Work");
     EXPECT_EQ(Describe(Children(calendars[0])), (std::vector<std::string>{"VEVENT:fresh/Fresh"}));
-    EXPECT_FALSE(wxFileName::Exists(m_File + wxS("-bak")));
+    EXPECT_FALSE(wxFileName::Exists(leftover));
 }
 
 TEST_F(IcsFileHandler, ARelativeFileNameLivesInTheConfigurationFolder)
@@ -254,44 +274,120 @@ TEST_F(IcsFileHandler, ARelativeFileNameLivesInTheConfigurationFolder)
     EXPECT_EQ(PendingSummary("fresh"), "Fresh");
 }
 
-TEST_F(IcsFileHandler, AFailedWriteShowsTheMessageAndLeavesTheFileAsItWas)
+TEST_F(IcsFileHandler, AFailedWriteSaysWhatFailedAndWhyAndItsItemsComeWithTheNextWrite)
 {
-    // The file is configured by a relative name: the messages show that name or the full path.
+    // The file is configured by a relative name: the messages show the full path.
     ::Test::WriteFile(m_File, FixtureText());
     auto handler = Handler(L"Work", wxS("calendar.ics"));
     const std::string longText(4000, 'x');
-    auto big = Make("VEVENT", "UID:big\nDTSTAMP:20240102T000000Z\nDESCRIPTION:" + longText);
+    auto big = Make("VEVENT", "UID:big\nDTSTAMP:20240102T000000Z\nSUMMARY:Big\nDESCRIPTION:" + longText);
+    auto small = Make("VTODO", "UID:small\nDTSTAMP:20240102T000000Z\nSUMMARY:Small");
+    auto second = Make("VEVENT", "UID:second");
 
     {
         SCOPED_TRACE("the working copy cannot be written in full (the disk is full)");
         struct rlimit old;
         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
         struct rlimit limit = old;
-        limit.rlim_cur = FixtureText().size() + 1000; // the copy fits, the new content does not
+        limit.rlim_cur = FixtureText().size() + 1000; // the calendar fits, the new content does not
         auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        handler->AddComponents(List({big.get()}));
+        const bool saved = handler->AddComponents(List({big.get()}));
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, previousHandler);
 
+        EXPECT_FALSE(saved);
         EXPECT_EQ(::Test::ReadFile(m_File), FixtureText());
-        EXPECT_FALSE(wxFileName::Exists(m_File + wxS("-bak")));
+        EXPECT_EQ(Leftovers(), std::vector<std::string>());
         ASSERT_EQ(m_Messages.Messages().size(), 1u);
         EXPECT_EQ(m_Messages.Messages()[0].header, wxS("Write Error!"));
-        EXPECT_EQ(m_Messages.Messages()[0].text, wxS("Unable to open file \"calendar.ics\" for writing."));
+        EXPECT_EQ(m_Messages.Messages()[0].text,
+                  wxS("Unable to write the temporary copy of the file \"") + m_File + wxS("\".\nFile too large"));
         EXPECT_EQ(m_Messages.Messages()[0].style & 0xF00, wxICON_ERROR);
     }
     {
-        SCOPED_TRACE("no working copy can be made");
-        ASSERT_TRUE(wxFileName::Mkdir(m_File + wxS("-bak")));
-        handler->AddComponents(List({big.get()}));
+        SCOPED_TRACE("the lock against other writers cannot be taken");
+        ASSERT_TRUE(wxRemoveFile(m_File + wxS(".lock")));
+        ASSERT_TRUE(wxFileName::Mkdir(m_File + wxS(".lock")));
+        EXPECT_FALSE(handler->AddComponents(List({small.get()})));
         EXPECT_EQ(::Test::ReadFile(m_File), FixtureText());
         EXPECT_EQ(m_Messages.Messages().size(), 1u); // shown without waiting, through the control window
         ASSERT_TRUE(::Test::WaitFor([&] { return m_Commands.Count(ID_CMD_MESSAGE) == 1; }, 3000));
         const ::Test::RecordedCommand message = m_Commands.Commands()[0];
-        EXPECT_EQ(message.text,
-                  wxS("Write Error!\nUnable to make a temporary copy of the file \"") + m_File + wxS("\"."));
+        EXPECT_EQ(message.text, wxS("Write Error!\nUnable to lock the file \"") + m_File +
+                                    wxS("\" against other programs.\nIs a directory"));
         EXPECT_EQ(message.extra, 0x204);
+    }
+    {
+        SCOPED_TRACE("a reload shows the calendar with the changes not written yet");
+        handler->Reload();
+        EXPECT_EQ(PendingSummary("big"), "Big");
+        EXPECT_EQ(PendingSummary("small"), "Small");
+        EXPECT_EQ(PendingSummary("second"), "Lunch");
+    }
+    {
+        SCOPED_TRACE("the next write that succeeds writes the changes that failed before it");
+        ASSERT_TRUE(wxFileName::Rmdir(m_File + wxS(".lock")));
+        EXPECT_TRUE(handler->RemoveComponents(List({second.get()})));
+        ComponentPtr root = ParseFile(m_File);
+        const auto calendars = Calendars(root.get());
+        ASSERT_EQ(calendars.size(), 2u);
+        EXPECT_EQ(Describe(Children(calendars[0], ICAL_VTODO_COMPONENT)),
+                  std::vector<std::string>{"VTODO:small/Small"});
+        EXPECT_EQ(Describe(Children(calendars[0], ICAL_VEVENT_COMPONENT)).back(), "VEVENT:big/Big");
+        EXPECT_EQ(Describe(Children(calendars[1])), std::vector<std::string>{"VTODO:todo/Taxes"});
+        EXPECT_EQ(Leftovers(), std::vector<std::string>());
+        // Written once: the write after that has nothing more to bring.
+        handler->Reload();
+        EXPECT_TRUE(handler->AddComponents(wxArrayPtrVoid()));
+        EXPECT_EQ(::Test::ReadFile(m_File).find("UID:big"), ::Test::ReadFile(m_File).rfind("UID:big"));
+    }
+}
+
+TEST_F(IcsFileHandler, ACalendarReachedThroughLinksStaysALinkAndItsTargetGetsTheChange)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<wxString, wxString>> links; ///< link -> what it points to, the last one is configured
+    };
+    const wxString target = m_Dir / wxS("real/calendar.ics");
+    const Case cases[] = {
+        {"relative link", {{m_Dir / wxS("link.ics"), wxS("real/calendar.ics")}}},
+        {"absolute link", {{m_Dir / wxS("link.ics"), target}}},
+        {"chain of links",
+         {{m_Dir / wxS("inner.ics"), wxS("real/calendar.ics")}, {m_Dir / wxS("link.ics"), wxS("inner.ics")}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(wxFileName::Mkdir(m_Dir / wxS("real")));
+        ::Test::WriteFile(target, FixtureText());
+        for (const auto& link : c.links) ASSERT_EQ(symlink(Text(link.second).c_str(), Text(link.first).c_str()), 0);
+        const wxString configured = c.links.back().first;
+        auto handler = Handler(L"Work", configured);
+        auto fresh = Make("VTODO", "UID:fresh\nDTSTAMP:20240102T000000Z\nSUMMARY:New task");
+        handler->AddComponents(List({fresh.get()}));
+
+        for (const auto& link : c.links)
+            EXPECT_TRUE(wxFileName::Exists(link.first, wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW))
+                << Text(link.first);
+        ComponentPtr root = ParseFile(target);
+        const auto calendars = Calendars(root.get());
+        ASSERT_EQ(calendars.size(), 2u);
+        EXPECT_EQ(Describe(Children(calendars[0])).back(), "VTODO:fresh/New task");
+        EXPECT_TRUE(m_Messages.Messages().empty());
+        // Nothing is left beside the link or the target but the files that were there and the lock.
+        wxArrayString files;
+        wxDir::GetAllFiles(m_Dir.Path(), &files, wxS("*.ics*"));
+        std::set<std::string> found, expected = {Text(target), Text(target + wxS(".lock"))};
+        for (const wxString& file : files) found.insert(Text(file));
+        for (const auto& link : c.links) expected.insert(Text(link.first));
+        EXPECT_EQ(found, expected);
+
+        handler.reset();
+        for (const auto& link : c.links) wxRemoveFile(link.first);
+        wxFileName::Rmdir(m_Dir / wxS("real"), wxPATH_RMDIR_RECURSIVE);
     }
 }
 

@@ -27,6 +27,12 @@ void Append(const wxString& path, const std::string& text)
     out << text;
 }
 
+/// What another program appends: a further calendar, so the file still reads whole.
+std::string OutsideCalendar(int n)
+{
+    return Lines("BEGIN:VCALENDAR\nVERSION:2.0\nX-OUTSIDE:" + std::to_string(n) + "\nEND:VCALENDAR\n");
+}
+
 class IcsMonitor : public HandlerTest
 {
 protected:
@@ -65,7 +71,7 @@ TEST_F(IcsMonitor, AnOutsideChangeAsksForOneReloadAndOwnWritesForNone)
     handler->Start(0);
     ASSERT_TRUE(Monitoring(1));
 
-    Append(m_File, Lines("X-OUTSIDE:1\n"));
+    Append(m_File, OutsideCalendar(1));
     EXPECT_EQ(ReloadsAfter(1), 1u);
     const ::Test::RecordedCommand reload = m_Commands.Commands().at(0);
     EXPECT_EQ(reload.text, wxS("Work"));
@@ -78,7 +84,7 @@ TEST_F(IcsMonitor, AnOutsideChangeAsksForOneReloadAndOwnWritesForNone)
     handler->AddComponents(List({second.get(), first.get()}));
     handler->RemoveComponents(List({first.get()}));
     std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
-    Append(m_File, Lines("X-OUTSIDE:2\n"));
+    Append(m_File, OutsideCalendar(2));
     EXPECT_EQ(ReloadsAfter(2), 2u);
 }
 
@@ -95,14 +101,14 @@ TEST_F(IcsMonitor, SwitchingTheCalendarOffStopsTheMonitorAndOnStartsANewOne)
     ASSERT_TRUE(Monitoring(1));
     handler->SetEnabled(false);
     EXPECT_EQ(m_Log.Count("Work: Stopped monitoring file \"" + Text(m_File) + "\""), 1);
-    Append(m_File, Lines("X-OUTSIDE:1\n"));
+    Append(m_File, OutsideCalendar(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
     ::Test::WaitFor([] { return false; }, 50);
     EXPECT_EQ(m_Commands.Count(ID_CMD_RELOAD_COMPONENTS), 0u);
 
     handler->SetEnabled(true);
     ASSERT_TRUE(Monitoring(2));
-    Append(m_File, Lines("X-OUTSIDE:2\n"));
+    Append(m_File, OutsideCalendar(2));
     EXPECT_EQ(ReloadsAfter(1), 1u);
 
     // Deleting the handler stops its monitor.
@@ -114,30 +120,31 @@ TEST_F(IcsMonitor, AFileWithoutMonitorSettingIsNotWatched)
 {
     auto handler = Handler(L"Work", m_File, false);
     handler->Start(0);
-    Append(m_File, Lines("X-OUTSIDE:1\n"));
+    Append(m_File, OutsideCalendar(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
     ::Test::WaitFor([] { return false; }, 50);
     EXPECT_EQ(m_Commands.Count(ID_CMD_RELOAD_COMPONENTS), 0u);
     EXPECT_EQ(m_Log.Count("Monitoring file"), 0);
 }
 
-TEST_F(IcsMonitor, AWriteThatCouldNotCopyTheFileKeepsTheMonitorHeldUntilTheNextGoodWrite)
+TEST_F(IcsMonitor, AFailedWriteKeepsTheMonitorHeldUntilTheNextGoodWrite)
 {
     auto handler = Handler(L"Work", m_File, true);
     handler->Start(0);
     ASSERT_TRUE(Monitoring(1));
 
-    ASSERT_TRUE(wxFileName::Mkdir(m_File + wxS("-bak")));
+    // The lock file that orders the writers cannot be made.
+    ASSERT_TRUE(wxFileName::Mkdir(m_File + wxS(".lock")));
     auto item = Item("item");
     handler->AddComponents(List({item.get()}));
     ASSERT_TRUE(::Test::WaitFor([&] { return m_Commands.Count(ID_CMD_MESSAGE) == 1; }, WAIT_MS));
-    Append(m_File, Lines("X-OUTSIDE:1\n"));
+    Append(m_File, OutsideCalendar(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
     ::Test::WaitFor([] { return false; }, 50);
     EXPECT_EQ(m_Commands.Count(ID_CMD_RELOAD_COMPONENTS), 0u);
 
-    ASSERT_TRUE(wxFileName::Rmdir(m_File + wxS("-bak")));
+    ASSERT_TRUE(wxFileName::Rmdir(m_File + wxS(".lock")));
     handler->AddComponents(List({item.get()}));
-    Append(m_File, Lines("X-OUTSIDE:2\n"));
+    Append(m_File, OutsideCalendar(2));
     EXPECT_EQ(ReloadsAfter(1), 1u);
 }

@@ -1,9 +1,12 @@
 // End to end: a script creates, changes, lists and deletes an event through the script API, the store
-// commits, and the real iCalendar plug-in keeps the calendar file in step after every commit.
+// commits, and the real iCalendar plug-in keeps the calendar file in step after every commit; a commit
+// whose save failed tells the script so.
 #include "core/CoreTestSupport.h"
 #include "data/LuaTestSupport.h"
 #include "CalendarHandler.h"
 #include "PluginSetting.h"
+
+#include <wx/filename.h>
 
 using namespace LuaTest;
 
@@ -63,4 +66,32 @@ TEST_F(ScriptCalendar, EveryCommitReachesTheFile)
               "");
     EXPECT_EQ(File().find(uid), std::string::npos) << File();
     EXPECT_NE(File().find("BEGIN:VCALENDAR"), std::string::npos) << "the calendar itself stays";
+}
+
+TEST_F(ScriptCalendar, AFailedSaveReachesTheScriptAndTheNextSaveWritesItsItem)
+{
+    // The calendar lies in a folder that does not exist yet: nothing can be saved there.
+    const wxString folder = dir / wxS("later");
+    CCalendarHandler* handler = wxGetApp().GetComponentStore()->GetCalendar(wxS("Cal"));
+    ASSERT_NE(handler, nullptr);
+    CPluginSetting** calendarSettings = handler->GetSettings();
+    calendarSettings[0]->textValue = folder + wxS("/calendar.ics");
+    handler->ApplySettings(calendarSettings);
+    ::Test::MessageRecorder messages;
+
+    ASSERT_EQ(Run("first = Sorvandine_CreateComponent([[BEGIN:VEVENT\r\nSUMMARY:First\r\nDTSTART:20261224T180000Z\r\n"
+                  "END:VEVENT\r\n]], 'Cal')\n"
+                  "assert(Sorvandine_FlushComponents() == false)\n"
+                  "assert(#Sorvandine_ListAllComponents('Cal') == 1)\n"),
+              "");
+    EXPECT_FALSE(wxFileName::Exists(folder));
+
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    ASSERT_EQ(Run("second = Sorvandine_CreateComponent([[BEGIN:VEVENT\r\nSUMMARY:Second\r\n"
+                  "DTSTART:20261225T180000Z\r\nEND:VEVENT\r\n]], 'Cal')\n"
+                  "assert(Sorvandine_FlushComponents() == true)\n"),
+              "");
+    const std::string saved = ::Test::ReadFile(folder + wxS("/calendar.ics"));
+    EXPECT_NE(saved.find(Global("first")), std::string::npos) << saved;
+    EXPECT_NE(saved.find(Global("second")), std::string::npos) << saved;
 }

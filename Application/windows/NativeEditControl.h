@@ -1,0 +1,34 @@
+// Skin windows: CNativeEditControl, a single-line text field laid over a skin window for an edit item,
+// as the item and the window's native layer see it.
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class wxFont;
+
+class CNativeEditControl
+{
+public:
+    /// Takes the control out of its window's list (see CWindowImplWin32::RemoveEditControl).
+    virtual ~CNativeEditControl() = default;
+
+    virtual void Show(bool show) = 0;
+    /// The field's rectangle relative to the skin window's top-left corner.
+    virtual void SetRect(wxRect rect) = 0;
+    virtual void SetText(wxString text) = 0;
+    /// Shown in the hint colour while the field is empty and not focused.
+    virtual void SetHintText(wxString text) = 0;
+    virtual wxString GetText() = 0;
+    virtual void SetColors(wxColour text, wxColour hint, wxColour background) = 0;
+    virtual void SetFont(const wxFont& font) = 0;
+
+    // The field follows its skin window; the window's native layer calls these.
+    /// The skin window moved to this screen position: the field goes to it plus its own offset.
+    virtual void FollowMove(const wxPoint& windowPosition) = 0;
+    /// The skin window got this WindowPosition value: the field stays directly over it.
+    virtual void FollowZOrder(int windowPosition) = 0;
+    /// The skin window's constant alpha (0-255) in layered mode.
+    virtual void FollowAlpha(int alpha) = 0;
+};
