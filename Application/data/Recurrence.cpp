@@ -173,12 +173,16 @@ LocalTime LocalClock::ToLocal(const wxDateTime& when)
 {
     if (!when.IsValid()) return Invalid();
     const int64_t ms = when.GetValue().GetValue();
+    // Only where the general conversion asks the C library, and the days' midnights come from it too
+    // (the toolkit makes dates of the years 1970 to 2037 so): elsewhere both use the toolkit's own
+    // approximations, which this arithmetic would not follow.
+    static const int64_t lastDay = DaysFromCivil(2037, 12, 31) - 1; // its next midnight is still in 2037
+    if (ms < 0 || ms / 1000 >= INT32_MAX) return Recurrence::ToLocal(when);
     // The day the latest offset gives, else the one before or after (the offset changed).
-    const int64_t guess = ms + m_LastOffset;
-    const int64_t first = (guess >= 0 ? guess : guess - MS_PER_DAY + 1) / MS_PER_DAY;
+    const int64_t first = (ms + m_LastOffset) / MS_PER_DAY;
     for (const int64_t day : {first, first - 1, first + 1})
     {
-        if (day < FIRST_DAY || day > LAST_DAY) break;
+        if (day < 0 || day > lastDay) continue;
         const Day& known = Known(static_cast<int>(day));
         if (!known.regular || ms < known.midnight || ms >= known.midnight + MS_PER_DAY) continue;
         m_LastOffset = day * MS_PER_DAY - known.midnight;
