@@ -92,8 +92,8 @@ public:
     explicit LocalClock(unsigned days = 8) : m_Days(days ? days : 1) {}
     /// Milliseconds since 1970-01-01 UTC; INVALID_INSTANT for an invalid time.
     int64_t ToInstant(const LocalTime& local);
-    /// Recurrence::ToLocal, answered from the remembered days where the instant falls into one of
-    /// 24 hours.
+    /// Recurrence::ToLocal, answered from the remembered days where the instant falls into a day of
+    /// 24 hours of the years 1970 to 2037 (elsewhere it asks Recurrence::ToLocal).
     LocalTime ToLocal(const wxDateTime& when);
     /// Forgets every day when the time zone changed since the last call.
     void CheckZone();
