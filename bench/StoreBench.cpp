@@ -93,7 +93,7 @@ void BM_GetItemsOneDay(benchmark::State& state)
         benchmark::DoNotOptimize(out);
     }
     state.counters["items"] = static_cast<double>(found);
-    state.counters["candidates"] = static_cast<double>(store.GetDaySlot(163).size());
+    state.counters["candidates"] = static_cast<double>(store.GetDaySlot(163).size() + store.GetEveryDayEvents().size());
 }
 BENCHMARK(BM_GetItemsOneDay)->Unit(benchmark::kMicrosecond);
 

@@ -193,6 +193,15 @@ public:
     /// When the item's alarm was last acknowledged ("X-SORVANDINE-LASTALARMACK", else, with the
     /// setting AlarmSupportMozillaAlarms on, "X-MOZ-LASTACK"); invalid when never.
     static wxDateTime GetLastAlarmAck(icalcomponent* component);
+    /// The two halves of GetLastAlarmAck, so that a component can be read on any thread and the
+    /// setting applied later on the GUI thread. ReadAlarmAcks reads "X-SORVANDINE-LASTALARMACK" into
+    /// own and, only when that is missing, "X-MOZ-LASTACK" of the component (else of its first VALARM)
+    /// into mozilla; null where absent. withoutX: the caller knows that the component itself has no
+    /// X-property (only its VALARM is looked at). LastAlarmAckOf gives what GetLastAlarmAck would with
+    /// the setting AlarmSupportMozillaAlarms given.
+    static void ReadAlarmAcks(icalcomponent* component, icaltimetype& own, icaltimetype& mozilla,
+                              bool withoutX = false);
+    static wxDateTime LastAlarmAckOf(const icaltimetype& own, const icaltimetype& mozilla, bool mozillaAcks);
     /// Display title: SUMMARY, else DESCRIPTION (cut to 97 characters and "..." beyond 100); for a
     /// menu cut the same way with every "&" doubled.
     static wxString GetComponentTitle(icalcomponent* component, bool forMenu, bool removeLinks);

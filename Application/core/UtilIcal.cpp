@@ -324,17 +324,28 @@ void CUtil::AddXProperty(icalcomponent* component, const char* name, const wxStr
 wxDateTime CUtil::GetLastAlarmAck(icalcomponent* component)
 {
     if (!component) return wxDateTime();
-    const icaltimetype ack = ReadAckTime(component, LAST_ALARM_ACK);
-    if (!icaltime_is_null_time(ack)) return IcalToDateTime(ack);
-    if (!GetUtilSettings().alarmSupportMozillaAlarms) return wxDateTime();
+    icaltimetype own, mozilla;
+    ReadAlarmAcks(component, own, mozilla);
+    return LastAlarmAckOf(own, mozilla, GetUtilSettings().alarmSupportMozillaAlarms);
+}
 
-    wxString text = GetXProperty(component, MOZILLA_LAST_ACK);
+void CUtil::ReadAlarmAcks(icalcomponent* component, icaltimetype& own, icaltimetype& mozilla, bool withoutX)
+{
+    own = withoutX ? icaltime_null_time() : ReadAckTime(component, LAST_ALARM_ACK);
+    mozilla = icaltime_null_time();
+    if (!icaltime_is_null_time(own)) return;
+    wxString text = withoutX ? wxString() : GetXProperty(component, MOZILLA_LAST_ACK);
     if (text.empty())
         if (icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT))
             text = GetXProperty(alarm, MOZILLA_LAST_ACK);
-    if (text.empty()) return wxDateTime();
-    const icaltimetype mozillaAck = icaltime_from_string(text.utf8_str());
-    return icaltime_is_null_time(mozillaAck) ? wxDateTime() : IcalToDateTime(mozillaAck);
+    if (!text.empty()) mozilla = icaltime_from_string(text.utf8_str());
+}
+
+wxDateTime CUtil::LastAlarmAckOf(const icaltimetype& own, const icaltimetype& mozilla, bool mozillaAcks)
+{
+    if (!icaltime_is_null_time(own)) return IcalToDateTime(own);
+    if (!mozillaAcks || icaltime_is_null_time(mozilla)) return wxDateTime();
+    return IcalToDateTime(mozilla);
 }
 
 wxString CUtil::GetComponentTitle(icalcomponent* component, bool forMenu, bool removeLinks)

@@ -15,6 +15,11 @@ namespace
 {
 /// Every map of the store starts with room for this many entries.
 constexpr size_t INITIAL_BUCKETS = 100;
+/// The queue starts with room for the items of a large calendar loaded at start-up, at a low load
+/// factor: each rehash on the way there would touch every queued entry again, and each UID whose
+/// bucket is taken costs a look at an entry that has long left the processor's caches. Later queues
+/// keep the room of the one before.
+constexpr size_t PENDING_BUCKETS = 32768;
 /// Days whose start the day queries remember: a few months of grids and the occurrences they find.
 constexpr unsigned CLOCK_DAYS = 512;
 
@@ -43,10 +48,39 @@ void TakeOver(ComponentEntry* existing, ComponentEntry* incoming)
     existing->lastDaySlot = incoming->lastDaySlot;
     existing->daySlotsQueued = incoming->daySlotsQueued;
     existing->withoutAlarm = incoming->withoutAlarm;
+    existing->queuedAlarm = std::move(incoming->queuedAlarm);
     existing->ComponentChanged();
 }
 
 int DaySlotOf(const Recurrence::LocalTime& local) { return local.day - Recurrence::DaysFromCivil(local.Year(), 1, 1); }
+
+/// Rewrites the item's RRULE into the form the engine reads; start gives DTSTART when asked.
+template <typename Start> void FixUpRule(icalproperty* prop, Start start)
+{
+    icalrecurrencetype rule = icalproperty_get_rrule(prop);
+    const int interval = rule.interval < 1 ? 1 : rule.interval;
+    if (rule.freq == ICAL_YEARLY_RECURRENCE && rule.by_day[0] != ICAL_RECURRENCE_ARRAY_MAX)
+    {
+        // The engine reads yearly weekday rules as monthly ones of twelve times the interval
+        // (capped at what the 16-bit field holds).
+        rule.freq = ICAL_MONTHLY_RECURRENCE;
+        rule.interval = static_cast<short>(std::min(interval * 12, static_cast<int>(SHRT_MAX)));
+        icalproperty_set_rrule(prop, rule);
+    }
+    else if (rule.freq == ICAL_WEEKLY_RECURRENCE && rule.by_day[0] == ICAL_RECURRENCE_ARRAY_MAX)
+    {
+        // The weekday of DTSTART as written (the UTC date of a UTC start), the frame in which the
+        // occurrence test reads BYDAY.
+        const icaltimetype dtstart = start();
+        if (!icaltime_is_null_time(dtstart))
+        {
+            rule.interval = static_cast<short>(interval);
+            rule.by_day[0] = static_cast<short>(icaltime_day_of_week(dtstart));
+            rule.by_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
+            icalproperty_set_rrule(prop, rule);
+        }
+    }
+}
 } // namespace
 
 // ---- ComponentEntry ------------------------------------------------------------------------------
@@ -71,8 +105,10 @@ void ComponentEntry::ReadSchedule() const
 
 CComponentStore::CComponentStore()
     : m_Committed(INITIAL_BUCKETS), m_Pending(INITIAL_BUCKETS), m_Calendars(INITIAL_BUCKETS), m_Flushing(false),
-      m_Clock(std::make_unique<Recurrence::LocalClock>(CLOCK_DAYS))
+      m_Clock(std::make_unique<Recurrence::LocalClock>(CLOCK_DAYS)),
+      m_QueueClock(std::make_unique<Recurrence::LocalClock>(CLOCK_DAYS))
 {
+    m_Pending.rehash(PENDING_BUCKETS);
 }
 
 CComponentStore::~CComponentStore()
@@ -101,7 +137,19 @@ std::function<StoreSettings()> CComponentStore::SetSettingsSource(std::function<
 bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& calendars, int mode)
 {
     if (!comp) return false;
-    if (icalcomponent_get_first_property(comp, ICAL_RECURRENCEID_PROPERTY))
+    // An event or a to-do (nearly every item) has what the store reads of it found in one walk over
+    // its properties; other kinds (a VCALENDAR around an item) are read as libical reads them.
+    const icalcomponent_kind kind = icalcomponent_isa(comp);
+    const bool item = kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT;
+    StoreDetail::ItemProperties found;
+    if (item)
+        found = StoreDetail::ItemProperties::Of(comp);
+    else
+    {
+        found.recurrenceId = icalcomponent_get_first_property(comp, ICAL_RECURRENCEID_PROPERTY);
+        found.rrule = icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY);
+    }
+    if (found.recurrenceId)
     {
         // Overridden occurrences are not kept: the series shows them as its rule gives them.
         LogWarning(wxS("Ignored exception in component %s."), CUtil::GetUID(comp));
@@ -109,54 +157,42 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
         return false;
     }
 
+    // The lock also guards the queue's clock.
     wxCriticalSectionLocker locker(m_Lock);
     auto entry = std::make_unique<ComponentEntry>(comp, calendars, mode);
+    if (found.rrule)
+        FixUpRule(found.rrule,
+                  [&] { return item ? StoreDetail::ItemStart(comp, found) : StoreDetail::ItemStart(comp); });
 
-    if (icalproperty* prop = icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY))
+    const char* uidText = found.uid ? icalproperty_get_uid(found.uid) : nullptr;
+    if (uidText) __builtin_prefetch(uidText); // read once the day range is known
+    // The commit indexes the item much later, when a large calendar has long pushed its properties
+    // out of the processor's caches: what it needs of them is read now.
+    if (!(mode & (MODE_DELETE | MODE_MOVE)))
     {
-        icalrecurrencetype rule = icalproperty_get_rrule(prop);
-        const int interval = rule.interval < 1 ? 1 : rule.interval;
-        if (rule.freq == ICAL_YEARLY_RECURRENCE && rule.by_day[0] != ICAL_RECURRENCE_ARRAY_MAX)
+        if (kind == ICAL_VEVENT_COMPONENT)
         {
-            // The engine reads yearly weekday rules as monthly ones of twelve times the interval
-            // (capped at what the 16-bit field holds).
-            rule.freq = ICAL_MONTHLY_RECURRENCE;
-            rule.interval = static_cast<short>(std::min(interval * 12, static_cast<int>(SHRT_MAX)));
-            icalproperty_set_rrule(prop, rule);
+            m_QueueClock->CheckZone();
+            StoreDetail::DayRange(StoreDetail::ItemStart(comp, found), StoreDetail::ItemEnd(comp, found),
+                                  found.rrule != nullptr, *m_QueueClock, entry->firstDaySlot, entry->lastDaySlot);
+            entry->daySlotsQueued = true;
         }
-        else if (rule.freq == ICAL_WEEKLY_RECURRENCE && rule.by_day[0] == ICAL_RECURRENCE_ARRAY_MAX)
+        int offset;
+        entry->withoutAlarm = !StoreDetail::TriggerOffset(comp, offset);
+        if (!entry->withoutAlarm)
         {
-            // The weekday of DTSTART as written (the UTC date of a UTC start), the frame in which the
-            // occurrence test reads BYDAY.
-            const icaltimetype start = StoreDetail::ItemStart(comp);
-            if (!icaltime_is_null_time(start))
-            {
-                rule.interval = static_cast<short>(interval);
-                rule.by_day[0] = static_cast<short>(icaltime_day_of_week(start));
-                rule.by_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
-                icalproperty_set_rrule(prop, rule);
-            }
+            entry->queuedAlarm = std::make_unique<StoreDetail::AlarmInputs>();
+            StoreDetail::AlarmInputs::Read(comp, item ? &found : nullptr, *entry->queuedAlarm);
+            entry->queuedAlarm->offset = offset;
         }
     }
 
-    wxString uid = CUtil::GetUID(comp);
+    wxString uid = item ? CUtil::FromUTF8(uidText) : CUtil::GetUID(comp);
     if (uid.empty())
     {
         LogWarning(wxS("The item doesn't have any UID."));
         return false; // the entry frees the component
     }
-    // The commit indexes the item much later, when a large calendar has long pushed its properties
-    // out of the processor's caches: what it needs of them is read now.
-    if (!(mode & (MODE_DELETE | MODE_MOVE)))
-    {
-        if (icalcomponent_isa(comp) == ICAL_VEVENT_COMPONENT)
-        {
-            GetDayRange(comp, entry->firstDaySlot, entry->lastDaySlot);
-            entry->daySlotsQueued = true;
-        }
-        entry->withoutAlarm = !icalcomponent_get_first_component(comp, ICAL_VALARM_COMPONENT);
-    }
-
     auto queued = m_Pending.try_emplace(std::move(uid)); // the key is taken only when it is new
     if (!queued.second)
     {
@@ -244,26 +280,34 @@ void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* 
 
 void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot)
 {
-    icaltimetype start = StoreDetail::ItemStart(comp);
-    const icaltimetype end = StoreDetail::ItemEnd(comp);
-    if (icaltime_is_null_time(start)) start = end;
+    Recurrence::LocalClock clock;
+    StoreDetail::DayRange(StoreDetail::ItemStart(comp), StoreDetail::ItemEnd(comp),
+                          icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY) != nullptr, clock, startSlot,
+                          endSlot);
+}
+
+void StoreDetail::DayRange(const icaltimetype& dtstart, const icaltimetype& end, bool recurring,
+                           Recurrence::LocalClock& clock, int& startSlot, int& endSlot)
+{
+    constexpr int SLOTS = CComponentStore::DAY_SLOTS;
+    const icaltimetype start = icaltime_is_null_time(dtstart) ? end : dtstart;
     if (icaltime_is_null_time(start))
     {
         startSlot = endSlot = 0;
         return;
     }
-    const Recurrence::LocalTime startTime = Recurrence::ToLocal(CUtil::IcalToDateTime(start));
+    const Recurrence::LocalTime startTime = clock.ToLocal(TimeOf(start));
     if (!startTime.IsValid())
     {
         // Month 13, 30 February, hour 99, year 0: a date no calendar has is on no day.
-        startSlot = endSlot = NO_DAY_SLOT;
+        startSlot = endSlot = CComponentStore::NO_DAY_SLOT;
         return;
     }
     startSlot = DaySlotOf(startTime);
-    if (icalcomponent_get_first_property(comp, ICAL_RRULE_PROPERTY))
+    if (recurring)
     {
         // A series may occur on any day.
-        endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
+        endSlot = (startSlot + SLOTS - 1) % SLOTS;
         return;
     }
     endSlot = startSlot;
@@ -271,11 +315,13 @@ void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endS
     {
         // An invalid end, or one before the start, leaves the start's day alone; a huge DURATION ends on
         // the last day there is.
-        const Recurrence::LocalTime endTime = Recurrence::ToLocalClamped(CUtil::IcalToDateTime(end));
+        const wxDateTime endDate = TimeOf(end);
+        Recurrence::LocalTime endTime = clock.ToLocal(endDate);
+        if (!endTime.IsValid()) endTime = Recurrence::ToLocalClamped(endDate);
         if (!endTime.IsValid() || endTime < startTime) return;
         endSlot = DaySlotOf(endTime);
         // A slot stands for its day in every year, so an event of a year or more belongs in all of them.
-        if (endTime.day - startTime.day >= DAY_SLOTS - 1) endSlot = (startSlot + DAY_SLOTS - 1) % DAY_SLOTS;
+        if (endTime.day - startTime.day >= SLOTS - 1) endSlot = (startSlot + SLOTS - 1) % SLOTS;
     }
 }
 
@@ -305,6 +351,11 @@ void CComponentStore::IndexEntry(ComponentEntry* entry)
         entry->firstDaySlot = entry->lastDaySlot = NO_DAY_SLOT;
         entry->daySlotsQueued = false;
         if (slot == NO_DAY_SLOT) break;
+        if (last == (slot + DAY_SLOTS - 1) % DAY_SLOTS)
+        {
+            m_EveryDay.push_back(entry);
+            break;
+        }
         for (;; slot = (slot + 1) % DAY_SLOTS)
         {
             m_DayIndex[slot].push_back(entry);
@@ -324,7 +375,9 @@ void CComponentStore::RemoveFromIndex(ComponentEntry* entry)
         m_Todos.erase(std::remove(m_Todos.begin(), m_Todos.end(), entry), m_Todos.end());
         return;
     }
-    for (DaySlot& slot : m_DayIndex) slot.erase(std::remove(slot.begin(), slot.end(), entry), slot.end());
+    auto drop = [entry](DaySlot& slot) { slot.erase(std::remove(slot.begin(), slot.end(), entry), slot.end()); };
+    drop(m_EveryDay);
+    for (DaySlot& slot : m_DayIndex) drop(slot);
 }
 
 void CComponentStore::NotifyAlarmWindow()

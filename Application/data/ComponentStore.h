@@ -23,6 +23,11 @@
 
 class CCalendarHandler;
 class CPluginManager;
+namespace StoreDetail
+{
+struct AlarmInputs;
+struct AlarmContext;
+} // namespace StoreDetail
 
 // What an addition asks for: ComponentMode, in the exports header (plug-ins pass its bits).
 
@@ -97,11 +102,12 @@ struct ComponentEntry
     wxDateTime lastOccurrence; ///< occurrence found by the latest day test; invalid without RRULE
     /// While pending: what the commit needs of the component, read when it was queued, while its
     /// properties were at hand. The day-index slots of an event (GetDayRange; daySlotsQueued is false
-    /// for other items), and whether the component has no VALARM (its alarm fields then stay as they
-    /// are). Reset by the commit.
+    /// for other items); whether the component has no alarm (no VALARM with a TRIGGER: its alarm
+    /// fields then stay as they are), else what its alarm time depends on. Reset by the commit.
     int firstDaySlot = -1, lastDaySlot = -1;
     bool daySlotsQueued = false;
     bool withoutAlarm = false;
+    std::unique_ptr<StoreDetail::AlarmInputs> queuedAlarm;
 
     /// Dates, rule and sort key of the component, worked out on first use and kept until the component
     /// is replaced. A committed component is never changed in place (callers change a copy and add
@@ -183,8 +189,11 @@ public:
     const ComponentMap& GetComponents() const { return m_Committed; }
     /// The calendar handlers by id.
     const CalendarMap& GetCalendars() const { return m_Calendars; }
-    /// The committed events that may occur on day of the year slot + 1.
+    /// The committed events that may occur on day of the year slot + 1, besides those of every day.
     const DaySlot& GetDaySlot(int slot) const { return m_DayIndex.at(slot); }
+    /// The committed events that may occur on any day (series, events of a year or more): a day query
+    /// tests them whatever the day, instead of finding each in all 366 slots.
+    const DaySlot& GetEveryDayEvents() const { return m_EveryDay; }
     /// The committed to-dos in commit order.
     const std::vector<ComponentEntry*>& GetTodos() const { return m_Todos; }
     /// Number of queued entries (takes the lock).
@@ -218,7 +227,8 @@ public:
     /// Deletes the items from their writable calendars (one RemoveComponents per calendar) and from the
     /// store, with their task positions, snooze times and pending alarms. True when one was deleted.
     bool DeleteComponents(const wxArrayString& uids);
-    /// Takes a committed entry out of the day index (every slot) or the to-do array; silent when absent.
+    /// Takes a committed entry out of the day index (every slot and the events of every day) or the
+    /// to-do array; silent when absent.
     void RemoveFromIndex(ComponentEntry* entry);
 
     // ---- Recurrence ----------------------------------------------------------------------------
@@ -288,6 +298,8 @@ public:
     static std::function<StoreSettings()> SetSettingsSource(std::function<StoreSettings()> source);
 
 private:
+    /// UpdateAlarm within the alarms of one commit.
+    static void UpdateAlarm(ComponentEntry* entry, StoreDetail::AlarmContext& context);
     void IndexEntry(ComponentEntry* entry);
     void NotifyAlarmWindow();
     /// Whether the calendar may be asked to write or remove items.
@@ -305,12 +317,14 @@ private:
     ComponentMap m_Committed;
     ComponentMap m_Pending;
     std::array<DaySlot, DAY_SLOTS> m_DayIndex;
+    DaySlot m_EveryDay;
     std::vector<ComponentEntry*> m_Todos;
     CalendarMap m_Calendars;
     bool m_Flushing;
     /// Removals and clears asked for from inside a commit (they would change what it walks).
     std::vector<std::function<void()>> m_Deferred;
-    std::unique_ptr<Recurrence::LocalClock> m_Clock; ///< the day queries' local-time conversions
+    std::unique_ptr<Recurrence::LocalClock> m_Clock;      ///< the day queries' local-time conversions
+    std::unique_ptr<Recurrence::LocalClock> m_QueueClock; ///< AddComponent's, under the lock
     CPluginManager* m_Plugins = nullptr;
     CComponentStoreListener* m_Listener = nullptr;
 };

@@ -1,6 +1,7 @@
 // Calendar data: committing the store's queue and keeping the calendars' sources in step: deletions,
 // moves, merges, write-back through the handlers, removals, clearing and creating calendars.
 #include "data/ComponentStore.h"
+#include "data/ComponentStorePrivate.h"
 #include "core/Log.h"
 #include "core/Util.h"
 #include "data/PluginManager.h"
@@ -91,6 +92,7 @@ bool CComponentStore::FlushComponents(bool* changedOut)
         ComponentMap queue(m_Pending.bucket_count());
         queue.swap(m_Pending);
         CalendarLists writeBack;
+        std::unique_ptr<StoreDetail::AlarmContext> alarms; // made for the first item with an alarm
         // A new entry joins the indexes.
         auto addNew = [&](ComponentEntry* entry, const wxString& uid, int mode)
         {
@@ -110,8 +112,13 @@ bool CComponentStore::FlushComponents(bool* changedOut)
                     auto* handler = static_cast<CCalendarHandler*>(calendar);
                     if (HasWriteSupport(handler)) writeBack.Add(handler, committed->component);
                 }
-            if (!committed->withoutAlarm) UpdateAlarm(committed);
+            if (!committed->withoutAlarm)
+            {
+                if (!alarms) alarms = std::make_unique<StoreDetail::AlarmContext>();
+                UpdateAlarm(committed, *alarms);
+            }
             committed->withoutAlarm = false;
+            committed->queuedAlarm.reset();
             committed->mode = 0;
         };
 
@@ -123,6 +130,17 @@ bool CComponentStore::FlushComponents(bool* changedOut)
             m_Committed.swap(queue);
             for (auto next = m_Committed.begin(); next != m_Committed.end();)
             {
+                // Nodes and entries lie all over the heap: while one entry is worked on, the next
+                // entry and the node after it are asked for.
+                const auto ahead = std::next(next);
+                if (ahead != m_Committed.end())
+                {
+                    const char* coming = reinterpret_cast<const char*>(ahead->second.get());
+                    __builtin_prefetch(coming);
+                    __builtin_prefetch(coming + 64);
+                    const auto further = std::next(ahead);
+                    if (further != m_Committed.end()) __builtin_prefetch(&*further);
+                }
                 ComponentEntry* entry = next->second.get();
                 const int mode = entry->mode;
                 if (mode & (MODE_DELETE | MODE_MOVE))
@@ -321,8 +339,9 @@ void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
             }
             if (!doomed.empty())
             {
-                // One pass over the indexes for all of them: a series sits in every day slot.
+                // One pass over the indexes for all of them: an event may sit in many day slots.
                 auto isDoomed = [&doomed](ComponentEntry* entry) { return doomed.count(entry) != 0; };
+                m_EveryDay.erase(std::remove_if(m_EveryDay.begin(), m_EveryDay.end(), isDoomed), m_EveryDay.end());
                 for (DaySlot& slot : m_DayIndex)
                     slot.erase(std::remove_if(slot.begin(), slot.end(), isDoomed), slot.end());
                 m_Todos.erase(std::remove_if(m_Todos.begin(), m_Todos.end(), isDoomed), m_Todos.end());
@@ -335,6 +354,7 @@ void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
     {
         m_Committed.clear();
         for (DaySlot& slot : m_DayIndex) DaySlot().swap(slot);
+        DaySlot().swap(m_EveryDay);
         m_Todos.clear();
         // The handlers stop their threads first: one may queue a last item while it stops. The queue is
         // emptied afterwards, so no entry is left pointing to a deleted handler.

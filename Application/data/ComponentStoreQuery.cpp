@@ -79,23 +79,25 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
     if ((selection & EVENTS_OF_DAY) && tested.local.IsValid())
     {
         const int slot = tested.local.day - DaysFromCivil(tested.date.year, 1, 1);
-        const DaySlot& candidates = m_DayIndex[slot];
-        const size_t count = candidates.size();
-        for (size_t i = 0; i < count; ++i)
+        for (const DaySlot* candidates : {&m_DayIndex[slot], &m_EveryDay})
         {
-            // The candidates lie all over the heap: ask for the entries and their read data ahead.
-            if (i + 8 < count)
+            const size_t count = candidates->size();
+            for (size_t i = 0; i < count; ++i)
             {
-                const char* ahead = reinterpret_cast<const char*>(candidates[i + 8]);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
-                __builtin_prefetch(ahead + 128);
-                __builtin_prefetch(ahead + 192);
+                // The candidates lie all over the heap: ask for the entries and their read data ahead.
+                if (i + 8 < count)
+                {
+                    const char* ahead = reinterpret_cast<const char*>((*candidates)[i + 8]);
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                    __builtin_prefetch(ahead + 128);
+                    __builtin_prefetch(ahead + 192);
+                }
+                ComponentEntry* entry = (*candidates)[i];
+                const EntrySchedule& schedule = entry->Schedule();
+                if (StoreDetail::OccursOnDay(schedule, entry->component, tested, weekend, clock, entry->lastOccurrence))
+                    take(entry, schedule);
             }
-            ComponentEntry* entry = candidates[i];
-            const EntrySchedule& schedule = entry->Schedule();
-            if (StoreDetail::OccursOnDay(schedule, entry->component, tested, weekend, clock, entry->lastOccurrence))
-                take(entry, schedule);
         }
     }
 

@@ -15,6 +15,10 @@ using namespace Recurrence;
 namespace
 {
 /// The start value of the series as written: DTSTART, or DUE for a to-do without DTSTART.
+icaltimetype SeriesStartValue(icalcomponent* item, const icaltimetype& start, const icaltimetype& due)
+{
+    return icaltime_is_null_time(start) && icalcomponent_isa(item) == ICAL_VTODO_COMPONENT ? due : start;
+}
 icaltimetype SeriesStartValue(icalcomponent* item)
 {
     const icaltimetype start = StoreDetail::ItemStart(item);
@@ -42,7 +46,7 @@ bool IsExcludedDay(icalcomponent* item, int day)
     for (icalproperty* p = icalcomponent_get_first_property(item, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(item, ICAL_EXDATE_PROPERTY))
     {
-        const LocalTime excluded = ToLocal(CUtil::IcalToDateTime(icalproperty_get_exdate(p)));
+        const LocalTime excluded = ToLocal(StoreDetail::TimeOf(icalproperty_get_exdate(p)));
         if (excluded.IsValid() && excluded.day == day) return true;
     }
     return false;
@@ -65,7 +69,7 @@ icaltimetype WeekdayFrameStart(icalcomponent* item)
 int ItemWeekdayShift(icalcomponent* item)
 {
     const icaltimetype t = SeriesStartValue(item);
-    return WeekdayShift(t, ToLocal(CUtil::IcalToDateTime(t)));
+    return WeekdayShift(t, ToLocal(StoreDetail::TimeOf(t)));
 }
 
 Day::Day(const wxDateTime& day, LocalClock& clock)
@@ -112,8 +116,8 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
     const icaltimetype first = icaltime_is_null_time(dtstart) ? end : dtstart;
     if (!icaltime_is_null_time(first))
     {
-        const wxDateTime start = CUtil::IcalToDateTime(first);
-        const wxDateTime endTime = icaltime_is_null_time(end) ? start : CUtil::IcalToDateTime(end);
+        const wxDateTime start = StoreDetail::TimeOf(first);
+        const wxDateTime endTime = icaltime_is_null_time(end) ? start : StoreDetail::TimeOf(end);
         out.dateOnly = first.is_date != 0;
         out.start = ToLocal(start);
         // A start that is no valid date (month 13, year 0) is on no day.
@@ -147,7 +151,7 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
     for (icalproperty* p = icalcomponent_get_first_property(item, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(item, ICAL_EXDATE_PROPERTY))
     {
-        const LocalTime excluded = ToLocal(CUtil::IcalToDateTime(icalproperty_get_exdate(p)));
+        const LocalTime excluded = ToLocal(StoreDetail::TimeOf(icalproperty_get_exdate(p)));
         if (excluded.IsValid()) out.excludedDays.push_back(excluded.day);
     }
     std::sort(out.excludedDays.begin(), out.excludedDays.end());
@@ -158,7 +162,7 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
     out.hasDtstart = !icaltime_is_null_time(dtstart);
     if (out.hasDtstart)
     {
-        const wxDateTime start = CUtil::IcalToDateTime(dtstart);
+        const wxDateTime start = StoreDetail::TimeOf(dtstart);
         const LocalTime local = ToLocal(start);
         out.sortStart = InstantOf(start);
         out.sortMinute = local.Hour() * 60 + local.Minute();
@@ -177,26 +181,28 @@ bool CComponentStore::IsExcludedDate(icalcomponent* item, const wxDateTime& date
     return day.IsValid() && StoreDetail::IsExcludedDay(item, day.day);
 }
 
-wxDateTime CComponentStore::GetRecurrenceEnd(icalcomponent* item)
+wxDateTime CComponentStore::GetRecurrenceEnd(icalcomponent* item) { return StoreDetail::RecurrenceEnd(item, nullptr); }
+
+wxDateTime StoreDetail::RecurrenceEnd(icalcomponent* item, const ItemProperties* found)
 {
+    const icaltimetype dtstart = found ? ItemStart(item, *found) : ItemStart(item);
+    const icaltimetype due = found ? ItemDue(item, *found) : ItemDue(item);
     wxDateTime end;
-    const icaltimetype dtend = StoreDetail::ItemEnd(item);
+    const icaltimetype dtend = found ? ItemEnd(item, *found) : ItemEnd(item);
     if (!icaltime_is_null_time(dtend))
     {
-        end = CUtil::IcalToDateTime(dtend);
+        end = StoreDetail::TimeOf(dtend);
     }
     else
     {
-        icaltimetype t = StoreDetail::ItemDue(item);
-        if (icaltime_is_null_time(t)) t = StoreDetail::ItemStart(item);
-        end = CUtil::IcalToDateTime(t);
+        end = StoreDetail::TimeOf(icaltime_is_null_time(due) ? dtstart : due);
         // A date without an end lasts its whole day.
         if (end.IsValid() && ToLocal(end).ms == 0) end += wxTimeSpan::Hours(24);
     }
 
-    icalrecurrencetype ical;
-    if (!StoreDetail::ReadRule(item, ical)) return end;
-    const Rule rule = Rule::From(ical);
+    icalproperty* ruleProperty = found ? found->rrule : icalcomponent_get_first_property(item, ICAL_RRULE_PROPERTY);
+    if (!ruleProperty) return end;
+    const Rule rule = Rule::From(icalproperty_get_rrule(ruleProperty));
     const int64_t n = rule.interval;
     if (rule.count != 0)
     {
@@ -207,9 +213,9 @@ wxDateTime CComponentStore::GetRecurrenceEnd(icalcomponent* item)
         case ICAL_WEEKLY_RECURRENCE:
         {
             // Count the BYDAY weekdays from the series start, then add the length of one occurrence.
-            const icaltimetype startValue = SeriesStartValue(item);
-            const wxDateTime start = icaltime_is_null_time(startValue) ? end : CUtil::IcalToDateTime(startValue);
-            const LocalTime last = LastWeeklyOccurrence(rule, StoreDetail::ItemWeekdayShift(item), ToLocal(start));
+            const icaltimetype startValue = SeriesStartValue(item, dtstart, due);
+            const wxDateTime start = icaltime_is_null_time(startValue) ? end : StoreDetail::TimeOf(startValue);
+            const LocalTime last = LastWeeklyOccurrence(rule, WeekdayShift(startValue, ToLocal(start)), ToLocal(start));
             const wxDateTime lastStart = ToDateTime(last);
             if (!lastStart.IsValid() || !end.IsValid()) return wxDateTime();
             return lastStart + (end - start);
@@ -222,7 +228,7 @@ wxDateTime CComponentStore::GetRecurrenceEnd(icalcomponent* item)
         }
     }
     if (icaltime_is_null_time(rule.until)) return wxDateTime(); // the series runs for ever
-    const LocalTime until = ToLocal(CUtil::IcalToDateTime(rule.until));
+    const LocalTime until = ToLocal(StoreDetail::TimeOf(rule.until));
     return until.IsValid() ? ToDateTime(LocalTime{until.day + 1, 0}) : wxDateTime();
 }
 

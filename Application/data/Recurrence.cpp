@@ -149,18 +149,46 @@ LocalTime WithDayOfMonth(LocalTime t, int dayOfMonth)
     return Make(DaysFromCivil(y, m, std::min(dayOfMonth, DaysInMonth(y, m))), t.ms);
 }
 
+const LocalClock::Day& LocalClock::Known(int day)
+{
+    Day& known = m_Days[static_cast<unsigned>(day) % m_Days.size()];
+    if (known.day != day)
+    {
+        known.day = day;
+        known.midnight = InstantOf(ToDateTime(LocalTime{day, 0}));
+        const int64_t next = InstantOf(ToDateTime(LocalTime{day + 1, 0}));
+        known.regular = known.midnight != INVALID_INSTANT && next - known.midnight == MS_PER_DAY;
+    }
+    return known;
+}
+
 int64_t LocalClock::ToInstant(const LocalTime& local)
 {
     if (!local.IsValid()) return INVALID_INSTANT;
-    Day& known = m_Days[static_cast<unsigned>(local.day) % m_Days.size()];
-    if (known.day != local.day)
-    {
-        known.day = local.day;
-        known.midnight = InstantOf(ToDateTime(LocalTime{local.day, 0}));
-        const int64_t next = InstantOf(ToDateTime(LocalTime{local.day + 1, 0}));
-        known.regular = known.midnight != INVALID_INSTANT && next - known.midnight == MS_PER_DAY;
-    }
+    const Day& known = Known(local.day);
     return known.regular ? known.midnight + local.ms : InstantOf(ToDateTime(local));
+}
+
+LocalTime LocalClock::ToLocal(const wxDateTime& when)
+{
+    if (!when.IsValid()) return Invalid();
+    const int64_t ms = when.GetValue().GetValue();
+    // Only where the general conversion asks the C library, and the days' midnights come from it too
+    // (the toolkit makes dates of the years 1970 to 2037 so): elsewhere both use the toolkit's own
+    // approximations, which this arithmetic would not follow.
+    static const int64_t lastDay = DaysFromCivil(2037, 12, 31) - 1; // its next midnight is still in 2037
+    if (ms < 0 || ms / 1000 >= INT32_MAX) return Recurrence::ToLocal(when);
+    // The day the latest offset gives, else the one before or after (the offset changed).
+    const int64_t first = (ms + m_LastOffset) / MS_PER_DAY;
+    for (const int64_t day : {first, first - 1, first + 1})
+    {
+        if (day < 0 || day > lastDay) continue;
+        const Day& known = Known(static_cast<int>(day));
+        if (!known.regular || ms < known.midnight || ms >= known.midnight + MS_PER_DAY) continue;
+        m_LastOffset = day * MS_PER_DAY - known.midnight;
+        return LocalTime{static_cast<int>(day), static_cast<int>(ms - known.midnight)};
+    }
+    return Recurrence::ToLocal(when);
 }
 
 void LocalClock::CheckZone()

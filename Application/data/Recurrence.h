@@ -92,6 +92,9 @@ public:
     explicit LocalClock(unsigned days = 8) : m_Days(days ? days : 1) {}
     /// Milliseconds since 1970-01-01 UTC; INVALID_INSTANT for an invalid time.
     int64_t ToInstant(const LocalTime& local);
+    /// Recurrence::ToLocal, answered from the remembered days where the instant falls into a day of
+    /// 24 hours of the years 1970 to 2037 (elsewhere it asks Recurrence::ToLocal).
+    LocalTime ToLocal(const wxDateTime& when);
     /// Forgets every day when the time zone changed since the last call.
     void CheckZone();
 
@@ -102,7 +105,11 @@ private:
         int64_t midnight = 0;
         bool regular = false;
     };
+    /// The Day of the day number, worked out when not remembered.
+    const Day& Known(int day);
+
     std::vector<Day> m_Days;
+    int64_t m_LastOffset = 0; ///< local minus UTC of the latest ToLocal answer: where it looks first
     std::string m_Zone;
     bool m_ZoneKnown = false;
 };

@@ -17,6 +17,7 @@
 #include <wx/log.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -94,24 +95,39 @@ std::vector<icalcomponent*> Children(icalcomponent* parent, icalcomponent_kind k
     return children;
 }
 
+/// Asks the processor for the memory from one component up to the next, at most this many bytes.
+constexpr uintptr_t MAX_PREFETCH_BYTES = 16384;
+constexpr uintptr_t CACHE_LINE_BYTES = 64;
+
 /// Takes every VEVENT and VTODO out of the set's VCALENDARs, in file order, and gives it to take. The
 /// components are moved, not copied: the set is thrown away unwritten afterwards.
 template <typename Take> void TakeItems(CIcsFile& file, Take take)
 {
     for (icalcomponent* calendar : Children(file.Root(), ICAL_VCALENDAR_COMPONENT))
     {
-        // One pass: the calendar's iterator moves on before the item is taken out, which libical
-        // allows (a large calendar's items are not walked twice).
-        icalcomponent* item = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT);
-        while (item)
+        const std::vector<icalcomponent*> children = Children(calendar, ICAL_ANY_COMPONENT);
+        for (size_t i = 0; i < children.size(); ++i)
         {
-            icalcomponent* next = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT);
+            // The store reads each item's properties when it is given one. A large calendar's tree has
+            // long left the processor's caches by then, and each property is a small block of its own.
+            // The parser made a component's blocks one after the other, mostly at rising addresses up
+            // to the next component: that stretch of the item after this one is asked for now, so that
+            // it arrives while this one is worked on. (Only a hint: a stretch that holds something else
+            // costs a little time, never a fault.)
+            if (i + 2 < children.size())
+            {
+                const uintptr_t from = reinterpret_cast<uintptr_t>(children[i + 1]);
+                const uintptr_t to = reinterpret_cast<uintptr_t>(children[i + 2]);
+                if (to > from && to - from <= MAX_PREFETCH_BYTES)
+                    for (uintptr_t line = from; line < to; line += CACHE_LINE_BYTES)
+                        __builtin_prefetch(reinterpret_cast<const void*>(line));
+            }
+            icalcomponent* item = children[i];
             if (IsItem(item))
             {
                 icalcomponent_remove_component(calendar, item);
                 take(item);
             }
-            item = next;
         }
     }
 }

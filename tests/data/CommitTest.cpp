@@ -161,6 +161,7 @@ TEST_F(CommitTest, ADeletionWithoutCalendarsTellsEveryWritableCalendarAndForgets
     EXPECT_FALSE(config->GetAlarmSnoozeTime(wxS("x")).IsValid());
     EXPECT_EQ(config->GetCustomTodoPosition(wxS("x")), -1);
     for (int slot = 0; slot < CComponentStore::DAY_SLOTS; ++slot) EXPECT_TRUE(store->GetDaySlot(slot).empty());
+    EXPECT_TRUE(store->GetEveryDayEvents().empty());
 }
 
 TEST_F(CommitTest, AMoveRemovesFromTheOldCalendarAndWritesTheHeldCopyToTheNewOne)

@@ -51,14 +51,8 @@ protected:
     CComponentStore store;
     NullHandler a{L"A"}, b{L"B"}, c{L"C"};
 
-    /// Number of day slots that hold the entry.
-    int SlotsHolding(const ComponentEntry* entry) const
-    {
-        int slots = 0;
-        for (int s = 0; s < CComponentStore::DAY_SLOTS; ++s)
-            slots += std::count(store.GetDaySlot(s).begin(), store.GetDaySlot(s).end(), entry);
-        return slots;
-    }
+    /// Number of day slots that hold the entry (an event of every day counts for all of them).
+    int SlotsHolding(const ComponentEntry* entry) const { return DaySlotsHolding(store, entry); }
     std::string Summary(const ComponentEntry* entry) const
     {
         return entry ? icalcomponent_get_summary(entry->component) : "<none>";
@@ -361,10 +355,7 @@ TEST_F(ComponentStoreTest, InvalidDatesGetNoDaySlotAndHugeDurationsAreClamped)
         fresh.FlushComponents();
         const ComponentEntry* entry = fresh.FindComponent(wxS("u"));
         ASSERT_NE(entry, nullptr);
-        int slots = 0;
-        for (int s = 0; s < CComponentStore::DAY_SLOTS; ++s)
-            slots += std::count(fresh.GetDaySlot(s).begin(), fresh.GetDaySlot(s).end(), entry);
-        EXPECT_EQ(slots, t.slots);
+        EXPECT_EQ(DaySlotsHolding(fresh, entry), t.slots);
         EXPECT_EQ(Text(entry->alarmTime), t.alarm);
         auto shown = [&fresh](const wxDateTime& day)
         {
@@ -481,6 +472,7 @@ TEST_F(ComponentStoreTest, ClearingEverythingEmptiesQueueAndIndexes)
     EXPECT_TRUE(store.GetTodos().empty());
     EXPECT_EQ(store.GetPendingCount(), 0u);
     for (int s = 0; s < CComponentStore::DAY_SLOTS; ++s) EXPECT_TRUE(store.GetDaySlot(s).empty());
+    EXPECT_TRUE(store.GetEveryDayEvents().empty());
     EXPECT_NE(store.GetCalendar(wxS("Home")), nullptr);
     store.Clear(wxEmptyString, true);
     EXPECT_TRUE(store.GetCalendars().empty());

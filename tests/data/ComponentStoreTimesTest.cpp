@@ -1,12 +1,15 @@
 // Tests of the store's readers of DTSTART, DTEND and DUE: the same times and zones as libical's own
 // getters, for items inside their calendar and for detached items (as the store holds them).
 #include "data/ComponentStorePrivate.h"
+#include "core/Util.h"
+#include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -54,12 +57,29 @@ std::string Describe(const icaltimetype& t)
     return std::string(text) + (t.zone ? " @" + std::to_string(reinterpret_cast<uintptr_t>(t.zone)) : "");
 }
 
-/// Compares the store's readers with libical's getters on the item where it is now.
+/// Compares the store's readers with libical's getters on the item where it is now, also those given
+/// the item's properties found in one walk (for events and to-dos).
 void ExpectLibicalTimes(icalcomponent* item, const std::string& where)
 {
     EXPECT_EQ(Describe(StoreDetail::ItemStart(item)), Describe(icalcomponent_get_dtstart(item))) << where;
     EXPECT_EQ(Describe(StoreDetail::ItemEnd(item)), Describe(icalcomponent_get_dtend(item))) << where;
     EXPECT_EQ(Describe(StoreDetail::ItemDue(item)), Describe(icalcomponent_get_due(item))) << where;
+    const icalcomponent_kind kind = icalcomponent_isa(item);
+    if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT) return;
+    const StoreDetail::ItemProperties found = StoreDetail::ItemProperties::Of(item);
+    EXPECT_EQ(Describe(StoreDetail::ItemStart(item, found)), Describe(icalcomponent_get_dtstart(item))) << where;
+    EXPECT_EQ(Describe(StoreDetail::ItemEnd(item, found)), Describe(icalcomponent_get_dtend(item))) << where;
+    EXPECT_EQ(Describe(StoreDetail::ItemDue(item, found)), Describe(icalcomponent_get_due(item))) << where;
+}
+
+std::string Text(const wxDateTime& when)
+{
+    return when.IsValid() ? std::to_string(when.GetValue().GetValue()) : std::string("invalid");
+}
+
+std::string Text(const Recurrence::LocalTime& local)
+{
+    return local.IsValid() ? std::to_string(local.day) + "+" + std::to_string(local.ms) : std::string("invalid");
 }
 } // namespace
 
@@ -92,4 +112,74 @@ TEST(ComponentStoreTimesTest, ReadersGiveLibicalsTimesInsideTheCalendarAndDetach
     icalcomponent_free(wrapper);
     for (size_t i = 0; i < items.size(); ++i)
         if (i != 5) icalcomponent_free(items[i]);
+}
+
+TEST(ComponentStoreTimesTest, ZoneTimesConvertAsTheGeneralConversionOnEveryHourOfTheChangeDays)
+{
+    // The wall times of detached items in zones of the system, on days when the zone's offset changes
+    // (by one hour, or by half an hour on Lord Howe Island) and on ordinary days, each read twice: the
+    // second time meets what the first one kept.
+    const char* const zones[] = {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Tokyo"};
+    const char* const days[] = {"20240310", "20240331", "20240407", "20240615", "20241006", "20241027", "20241103"};
+    const char* const times[] = {"000000", "010000", "013000", "015959", "020000",
+                                 "023000", "030000", "120000", "235959", "990000"};
+    const char* const invalidDates[] = {"20241301T100000", "20240230T100000", "00000301T100000"};
+    std::vector<std::string> values;
+    for (const char* day : days)
+        for (const char* time : times) values.push_back(std::string(day) + "T" + time);
+    for (const char* value : invalidDates) values.push_back(value);
+
+    for (int round = 0; round < 2; ++round)
+        for (const char* zone : zones)
+            for (const std::string& value : values)
+            {
+                const std::string text =
+                    std::string("BEGIN:VEVENT\r\nDTSTART;TZID=") + zone + ":" + value + "\r\nEND:VEVENT\r\n";
+                std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> item(
+                    icalcomponent_new_from_string(text.c_str()), icalcomponent_free);
+                ASSERT_NE(item, nullptr) << text;
+                const icaltimetype start = StoreDetail::ItemStart(item.get());
+                ASSERT_NE(start.zone, nullptr) << zone;
+                EXPECT_EQ(Text(StoreDetail::TimeOf(start)), Text(CUtil::IcalToDateTime(start)))
+                    << zone << " " << value << ", round " << round;
+            }
+}
+
+TEST(ComponentStoreTimesTest, ARememberingClockGivesTheLocalTimesOfTheGeneralConversion)
+{
+    // Instants every 20 minutes over the weeks around both changes of 2024, walked forwards, then
+    // alternately from both ends (each answer's offset is where the clock looks first for the next),
+    // and some near the ends of the years the C library converts and far beyond, in zones with whole-hour, half-hour and no changes.
+    const int64_t MINUTE = 60 * 1000;
+    const int64_t spring = 1709856000000; // 2024-03-08 00:00 UTC
+    const int64_t autumn = 1729814400000; // 2024-10-25 00:00 UTC
+    std::vector<int64_t> instants;
+    for (int64_t start : {spring, autumn})
+        for (int64_t at = start; at < start + 35 * 24 * 60 * MINUTE; at += 20 * MINUTE) instants.push_back(at);
+    for (size_t i = 0, j = instants.size() - 1; i < j; ++i, --j)
+    {
+        instants.push_back(instants[i] + 7);
+        instants.push_back(instants[j] - 7);
+    }
+    for (int64_t far :
+         {int64_t{-2208988800000}, int64_t{-3600000}, int64_t{0}, int64_t{18000000}, int64_t{2145873600000},
+          int64_t{2147385600000}, int64_t{4102444800000}, int64_t{253402300799000}})
+        instants.push_back(far);
+
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Tokyo"})
+    {
+        ::Test::ScopedTimeZone scoped(zone);
+        Recurrence::LocalClock clock(64);
+        clock.CheckZone();
+        int wrong = 0;
+        for (int64_t ms : instants)
+        {
+            const wxDateTime when{wxLongLong(ms)};
+            const std::string expected = Text(Recurrence::ToLocal(when));
+            const std::string got = Text(clock.ToLocal(when));
+            if (got != expected && ++wrong <= 5)
+                ADD_FAILURE() << zone << " at " << ms << ": " << got << " != " << expected;
+        }
+        EXPECT_EQ(wrong, 0) << zone;
+    }
 }

@@ -17,11 +17,23 @@
 #include <libical/ical.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace StoreTest
 {
+/// Number of day slots in which the store's day queries find the entry: those of the day index that
+/// hold it, and all of them for an event it keeps among the events of every day.
+inline int DaySlotsHolding(const CComponentStore& store, const ComponentEntry* entry)
+{
+    const CComponentStore::DaySlot& everyDay = store.GetEveryDayEvents();
+    int slots = static_cast<int>(std::count(everyDay.begin(), everyDay.end(), entry)) * CComponentStore::DAY_SLOTS;
+    for (int s = 0; s < CComponentStore::DAY_SLOTS; ++s)
+        slots += static_cast<int>(std::count(store.GetDaySlot(s).begin(), store.GetDaySlot(s).end(), entry));
+    return slots;
+}
+
 /// A component of the kind from property lines separated by "\n" (no BEGIN/END lines).
 inline icalcomponent* Make(const char* kind, const std::string& lines)
 {

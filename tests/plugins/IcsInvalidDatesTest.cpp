@@ -50,9 +50,13 @@ protected:
     {
         const ComponentEntry* entry = m_App.Store().FindComponent(wxString::FromUTF8(uid));
         EXPECT_NE(entry, nullptr) << uid;
-        int slots = 0;
+        // An event of every day is kept once for all the slots.
+        const CComponentStore& store = m_App.Store();
+        int slots =
+            static_cast<int>(std::count(store.GetEveryDayEvents().begin(), store.GetEveryDayEvents().end(), entry)) *
+            CComponentStore::DAY_SLOTS;
         for (int s = 0; s < CComponentStore::DAY_SLOTS; ++s)
-            slots += std::count(m_App.Store().GetDaySlot(s).begin(), m_App.Store().GetDaySlot(s).end(), entry);
+            slots += std::count(store.GetDaySlot(s).begin(), store.GetDaySlot(s).end(), entry);
         return slots;
     }
     /// The UIDs of the events and to-dos shown on the day, sorted.
