@@ -23,6 +23,7 @@
 #include "windows/TrayIcon.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
+#include "windows/WindowTooltip.h"
 #include "CalendarHandler.h"
 
 #include <wx/cmdline.h>
@@ -680,12 +681,17 @@ void CSorvandine::SetLuaState(lua_State* state)
     ++m_LuaStateSerial;
 }
 
-void CSorvandine::Redraw(bool full)
+void CSorvandine::Redraw(bool refreshBackground)
 {
     if (!m_WindowSet) return;
     m_Redrawing = true;
-    for (const auto& window : m_WindowSet->Windows)
-        if (window) window->Redraw(full, full);
+    // No tip opens while the windows move under it.
+    CWindowTooltip* tooltip = m_WindowSet->Tooltip.get();
+    if (tooltip) tooltip->Disable();
+    if (m_WindowSet->Alarm) m_WindowSet->Alarm->Update(true);
+    wxPoint nextPosition(0, 0);
+    for (const auto& window : m_WindowSet->Windows) PlaceWindow(window.get(), refreshBackground, &nextPosition);
+    if (tooltip) tooltip->Enable(false);
     m_Redrawing = false;
 }
 

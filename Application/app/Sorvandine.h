@@ -74,8 +74,10 @@ public:
     /// Has every readable, enabled calendar of the settings hand its items to the store, and commits.
     void ReloadCalendars();
 
-    /// Redraws every skin window (fully when full).
-    void Redraw(bool full);
+    /// Brings every window of the set up to date: the alarm window shown or hidden by its due alarms, each
+    /// skin window placed, laid out, drawn and shown or hidden by WindowVisible (PlaceWindow); tips stay
+    /// closed meanwhile. refreshBackground grabs the screen under "Copy" windows again.
+    void Redraw(bool refreshBackground);
     /// Places, draws and shows or hides one window; its WindowVisible setting. nextPosition carries
     /// the stacking position of windows never placed from one call to the next (start at (0, 0)).
     bool PlaceWindow(CWindowBase* window, bool refreshBackground, wxPoint* nextPosition);

@@ -58,15 +58,16 @@ public:
     void LoadScripts(lua_State* L) override;
 
     // The windows of the description (defined with the windows, which they need).
-    /// A new empty window for a registered window id, which may carry an instance suffix ("Main.2"); null
-    /// (logged) for an id with "/" or one the skin does not define (exact case). Not built yet: the
-    /// window's attributes and items are not read.
+    /// A new window (caller owns, not shown) for a registered window id, which may carry an instance suffix
+    /// ("Main.2"): the node's size, threshold, update rate (-1 keeps the window's own) and create-time
+    /// action, then its items, read with that id as the window scope of variables. Null (logged) for an id
+    /// with "/" or one the skin does not define (exact case). The scope ends on every way out.
     CWindowContainer* CreateWindow(const wxString& windowId) override;
-    /// A new tooltip window when the skin has a "tooltip" node, else null. Not built yet: the node's
-    /// attributes and children are not read.
+    /// A new tooltip window (caller owns) with the "tooltip" node's threshold, offset (exactly two numbers,
+    /// else a warning) and text margins, and its items; null when the skin has no such node.
     CWindowTooltip* CreateTooltip() override;
-    /// A new alarm window when the skin has an "alarm" node, else null (logged). Not built yet: the
-    /// node's attributes and children are not read.
+    /// A new alarm window (caller owns) with the "alarm" node's size and threshold, and its items; null
+    /// (logged) when the skin has no such node.
     CWindowAlarm* CreateAlarm() override;
     /// Gives the tray icon this skin and the element of the "trayicon" node (even an empty one), or the
     /// built-in tray picture when there is no such node.

@@ -1,6 +1,7 @@
 // Skin windows: the windows a skin.xml skin makes from its "window", "tooltip" and "alarm" nodes, and
 // its tray picture. The reader lies below the windows, so these members of it are defined here.
 #include "skin/SkinXML.h"
+#include "core/Action.h"
 #include "core/Log.h"
 #include "core/Util.h"
 #include "windows/TrayIcon.h"
@@ -8,9 +9,40 @@
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
 
+namespace
+{
+/// What a window, tooltip or alarm node leaves unsaid.
+const wxString NO_SIZE = wxS("-1");
+const wxString DEFAULT_THRESHOLD = wxS("64");
+const wxString NO_MARGINS = wxS("0,0,0,0");
+/// The window's own update rate is kept when the node gives this one.
+constexpr int KEEP_UPDATE_RATE = -1;
+
+/// Comma-separated integers padded with 0 to four values (left, top, right, bottom).
+wxArrayInt Margins(const wxString& text)
+{
+    wxArrayInt values = CUtil::StringToIntArray(text);
+    while (values.size() < 4) values.Add(0);
+    return values;
+}
+
+/// The list item of the tooltip and alarm windows with its row templates ("header", "item"), their
+/// appearance groups, its separator, the tooltip's background and its categories, placed inside the
+/// text margins. Not built yet: the list and picture item classes these children become do not exist
+/// yet, so the children are only listed in the debug log and the window gets no list item.
+void ReadListChildren(const wxXmlNode* node, const wxArrayInt& margins)
+{
+    SORVANDINE_NOT_BUILT_YET();
+    LogDebug(wxS("The list would lie inside the margins %s."), CUtil::IntArrayToString(margins));
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE)
+            LogDebug(wxS("The list part \"%s\" is not read in this version."), child->GetName());
+}
+} // namespace
+
 CWindowContainer* CSkinXML::CreateWindow(const wxString& windowId)
 {
-    SORVANDINE_NOT_BUILT_YET(); // the window's attributes and items
+    // Variable references in the node resolve for this instance, and the scope ends on every way out.
     const CurrentWindow scope(*this, windowId);
     if (windowId.Contains(wxS("/")))
     {
@@ -19,29 +51,57 @@ CWindowContainer* CSkinXML::CreateWindow(const wxString& windowId)
     }
     wxString base;
     CUtil::SplitNameNumber(windowId, base, nullptr);
-    if (!GetWindowNode(base))
+    wxXmlNode* node = GetWindowNode(base);
+    if (!node)
     {
         LogError(wxS("Unable to create a window with id \"%s\". The skin doesn't contain such."), windowId);
         return nullptr;
     }
-    return new CWindowContainer(windowId, GetName());
+    auto* window = new CWindowContainer(windowId, this);
+    window->SetConfiguredSize(CUtil::StringToInt(GetAttribute(node, wxS("w"), NO_SIZE)),
+                              CUtil::StringToInt(GetAttribute(node, wxS("h"), NO_SIZE)));
+    window->SetThreshold(CUtil::StringToInt(GetAttribute(node, wxS("threshold"), DEFAULT_THRESHOLD)));
+    const wxString onCreate = GetAttribute(node, wxS("oncreate"), wxEmptyString);
+    if (!onCreate.empty()) window->SetOnCreate(CUtil::ParseAction(onCreate));
+    const int updateRate = CUtil::StringToInt(GetAttribute(node, wxS("updaterate"), NO_SIZE));
+    if (updateRate != KEEP_UPDATE_RATE) window->SetUpdateRate(updateRate);
+    ReadItems(window, nullptr, node->GetChildren(), nullptr);
+    return window;
 }
 
 CWindowTooltip* CSkinXML::CreateTooltip()
 {
-    SORVANDINE_NOT_BUILT_YET(); // the node's attributes, list and items
-    return GetTooltipNode() ? new CWindowTooltip : nullptr;
+    wxXmlNode* node = GetTooltipNode();
+    if (!node) return nullptr;
+    auto* window = new CWindowTooltip(this);
+    window->SetThreshold(CUtil::StringToInt(GetAttribute(node, wxS("threshold"), DEFAULT_THRESHOLD)));
+    const wxArrayInt offset = CUtil::StringToIntArray(GetAttribute(node, wxS("offset"), wxS("0,0")));
+    if (offset.size() == 2)
+        window->SetOffset(wxPoint(offset[0], offset[1]));
+    else
+        LogWarning(wxS("Unable to parse the offset for the tooltip."));
+    window->SetTextMargins(Margins(GetAttribute(node, wxS("textmargins"), NO_MARGINS)));
+    ReadListChildren(node, window->GetTextMargins());
+    ReadItems(window, nullptr, node->GetChildren(), nullptr);
+    return window;
 }
 
 CWindowAlarm* CSkinXML::CreateAlarm()
 {
-    SORVANDINE_NOT_BUILT_YET(); // the node's attributes, list and items
-    if (!GetAlarmNode())
+    wxXmlNode* node = GetAlarmNode();
+    if (!node)
     {
         LogError(wxS("Unable to create the alarm window. The skin doesn't contain such."));
         return nullptr;
     }
-    return new CWindowAlarm;
+    auto* window = new CWindowAlarm;
+    window->SetConfiguredSize(CUtil::StringToInt(GetAttribute(node, wxS("w"), NO_SIZE)),
+                              CUtil::StringToInt(GetAttribute(node, wxS("h"), NO_SIZE)));
+    window->SetThreshold(CUtil::StringToInt(GetAttribute(node, wxS("threshold"), DEFAULT_THRESHOLD)));
+    // The alarm window keeps no margins of its own: they only place its list item.
+    ReadListChildren(node, Margins(GetAttribute(node, wxS("textmargins"), NO_MARGINS)));
+    ReadItems(window, nullptr, node->GetChildren(), nullptr);
+    return window;
 }
 
 void CSkinXML::SetupTrayIcon(CTrayIcon* trayIcon)

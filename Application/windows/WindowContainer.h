@@ -75,6 +75,7 @@ public:
     bool PostAction(const CAction* action) const;
     /// The window attribute "updaterate": -1 lets every item keep its own.
     void SetUpdateRate(int rate) { m_UpdateRate = rate; }
+    int GetUpdateRate() const { return m_UpdateRate; }
 
     /// Lays the items out, sizes the window, builds the layers and starts the layer timer; false (and
     /// nothing changed) when the window gets no size.

@@ -12,6 +12,8 @@ std::vector<CWindowTooltip*> g_tooltips; // alive now; GUI thread only
 
 CWindowTooltip::CWindowTooltip() : CWindowContainer(wxS("Tooltip"), wxEmptyString) { g_tooltips.push_back(this); }
 
+CWindowTooltip::CWindowTooltip(CSkin* skin) : CWindowContainer(wxS("Tooltip"), skin) { g_tooltips.push_back(this); }
+
 CWindowTooltip::~CWindowTooltip() { g_tooltips.erase(std::find(g_tooltips.begin(), g_tooltips.end(), this)); }
 
 void CWindowTooltip::DisableAll()

@@ -3,12 +3,15 @@
 
 #include "windows/Tooltip.h"
 #include "windows/WindowContainer.h"
+#include <wx/dynarray.h>
 #include <memory>
 
 class CWindowTooltip : public CWindowContainer
 {
 public:
     CWindowTooltip();
+    /// The tooltip window of a loaded skin.
+    explicit CWindowTooltip(CSkin* skin);
     ~CWindowTooltip() override;
 
     /// Closes an open tip at once and counts one disable.
@@ -29,8 +32,17 @@ public:
     /// built yet: only moves the (hidden) window to the point when a tip is pending.
     void OpenAt(int x, int y, int duration);
 
+    /// Where a tip opens relative to the point it is opened at.
+    void SetOffset(const wxPoint& offset) { m_Offset = offset; }
+    wxPoint GetOffset() const { return m_Offset; }
+    /// Space kept free around the tip's text: left, top, right, bottom.
+    void SetTextMargins(const wxArrayInt& margins) { m_TextMargins = margins; }
+    const wxArrayInt& GetTextMargins() const { return m_TextMargins; }
+
 private:
     int m_DisableCount = 0;
+    wxPoint m_Offset;
+    wxArrayInt m_TextMargins = wxArrayInt(4, 0);
     std::unique_ptr<CTooltip> m_TrayTip;
     /// The item tip shown now (not owned), null while none is.
     const CTooltip* m_ShownTip = nullptr;

@@ -40,6 +40,8 @@ public:
     /// The runtime folder the program is given ($XDG_RUNTIME_DIR); by default it has none, so that the
     /// runs of parallel tests never share one (the program then keeps its socket in the configuration folder).
     void SetRuntimeFolder(const wxString& folder) { m_Runtime = folder; }
+    /// The X display the program runs on (by default the test's own).
+    void SetDisplay(const std::string& name) { m_Display = name; }
     /// The environment the program runs with.
     std::map<std::string, std::string> Environment(const std::string& answers = "") const
     {
@@ -52,6 +54,7 @@ public:
             env["XDG_RUNTIME_DIR!"] = "";
         else
             env["XDG_RUNTIME_DIR"] = m_Runtime.ToStdString();
+        if (!m_Display.empty()) env["DISPLAY"] = m_Display;
         return env;
     }
     wxString MessagesPath() const { return m_Dir / wxS("messages.txt"); }
@@ -108,4 +111,5 @@ private:
     wxString m_LogFolder;
     bool m_RealDialogs = false;
     wxString m_Runtime;
+    std::string m_Display;
 };

@@ -1,0 +1,238 @@
+// Tests of the windows a skin.xml skin makes from its nodes: the window node's attributes, instances
+// with their own variable scope, the tooltip and alarm nodes and the tray icon's element.
+#include "skin/SkinTestSupport.h"
+#include "skin/SkinXMLTestSupport.h"
+#include "core/CoreTestSupport.h"
+
+#include "core/Action.h"
+#include "core/Config.h"
+#include "skin/SkinXML.h"
+#include "windows/TrayIcon.h"
+#include "windows/WindowAlarm.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowTooltip.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int ALL_LEVELS = LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_DEBUG;
+
+std::string Text(const wxString& text) { return text.utf8_str().data(); }
+
+/// What a window took from its node: "w x h, threshold, update rate, oncreate action" (or "none").
+std::string Describe(const CWindowContainer& window)
+{
+    std::string action = "none";
+    if (const CAction* onCreate = window.GetOnCreate())
+    {
+        action = Text(onCreate->Name) + "(";
+        for (size_t i = 0; i < onCreate->Values.size(); ++i) action += (i ? "," : "") + Text(onCreate->Values[i]);
+        action += ")";
+    }
+    return std::to_string(window.GetConfiguredSize().x) + "x" + std::to_string(window.GetConfiguredSize().y) + " t" +
+           std::to_string(window.GetThreshold()) + " u" + std::to_string(window.GetUpdateRate()) + " " + action;
+}
+
+/// A folder skin read from the body, with the settings object in force.
+class SkinNodesTest : public SkinTest::SkinModelTest
+{
+protected:
+    std::unique_ptr<CSkinXML> Read(const std::string& body)
+    {
+        m_Fixture = std::make_unique<SkinTest::SkinFixture>(SkinTest::Kind::Folder,
+                                                            SkinTest::Files{{"skin.xml", SkinTest::SkinXml(body)}});
+        auto skin = m_Fixture->Make(wxS("Nodes"));
+        EXPECT_TRUE(skin->Read(false));
+        return skin;
+    }
+
+    CoreTest::ScopedConfig m_File;
+    CConfig m_Config;
+    SkinTest::ScopedSettings m_Settings{m_Config};
+    std::unique_ptr<SkinTest::SkinFixture> m_Fixture;
+};
+} // namespace
+
+TEST_F(SkinNodesTest, WindowNodeAttributes)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "-1x-1 t64 u-1 none"},
+        {"w=\"238\" h=\"120px\"", "238x120 t64 u-1 none"},
+        {"w=\"wide\"", "0x-1 t64 u-1 none"},
+        {"threshold=\"128\"", "-1x-1 t128 u-1 none"},
+        {"updaterate=\"-1\"", "-1x-1 t64 u-1 none"},
+        {"updaterate=\"0\"", "-1x-1 t64 u0 none"},
+        {"updaterate=\"1000\"", "-1x-1 t64 u1000 none"},
+        {"oncreate=\"Start('a', #ID#, #WINDOW#)\"", "-1x-1 t64 u-1 Start(a,Main,Nodes::Main)"},
+        {"oncreate=\"\"", "-1x-1 t64 u-1 none"},
+        {"oncreate=\"Start('a)\"", "-1x-1 t64 u-1 none"},
+        {"oncreate=\"Start\"", "-1x-1 t64 u-1 none"},
+        {"w=\"%size%\" h=\"%size%0\" threshold=\"%size%\"", "40x400 t40 u-1 none"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        auto skin = Read("<variables><variable name=\"size\" default=\"40\"/></variables><window id=\"Main\" " +
+                         std::string(c.attributes) + "/>");
+        const std::unique_ptr<CWindowContainer> window(skin->CreateWindow(wxS("Main")));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(Text(window->Id), "Main");
+        EXPECT_EQ(window->GetSkin(), skin.get());
+        EXPECT_EQ(Describe(*window), c.expected);
+        EXPECT_TRUE(skin->GetCurrentWindowId().empty());
+    }
+}
+
+TEST_F(SkinNodesTest, InstancesReadTheNodeWithTheirOwnIdInScope)
+{
+    // The window's variable has a user value for the instance 2 only; global "size" is 10.
+    auto skin = Read("<variables><variable name=\"size\" default=\"10\"/>"
+                     "<variable name=\"size\" window=\"Main\" default=\"80\"/></variables>"
+                     "<window id=\"Main\" w=\"%size%\" oncreate=\"Start(#ID#)\"/><window id=\"Other\" w=\"%size%\"/>");
+    CConfig::SetVariable(wxS("Nodes"), wxS("Main.2"), wxS("size"), wxS("120"));
+    struct Case
+    {
+        const char* id;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Main", "80x-1 t64 u-1 Start(Main)"},
+        {"Main.2", "120x-1 t64 u-1 Start(Main.2)"},
+        {"Main.3", "80x-1 t64 u-1 Start(Main.3)"},
+        {"Other", "10x-1 t64 u-1 none"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        const std::unique_ptr<CWindowContainer> window(skin->CreateWindow(wxString::FromUTF8(c.id)));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(Text(window->Id), c.id);
+        EXPECT_EQ(Describe(*window), c.expected);
+        EXPECT_TRUE(skin->GetCurrentWindowId().empty());
+    }
+}
+
+TEST_F(SkinNodesTest, WindowsThatCannotBeCreated)
+{
+    auto skin = Read("<window id=\"Main\"/>");
+    struct Case
+    {
+        const char* id;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"main", "ERROR: Unable to create a window with id \"main\". The skin doesn't contain such."},
+        {"Main.x", "ERROR: Unable to create a window with id \"Main.x\". The skin doesn't contain such."},
+        {"Main/1", "ERROR: Window \"Main/1\" cannot be created because its name contains an illegal character."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        SkinTest::LogCapture log;
+        EXPECT_EQ(skin->CreateWindow(wxString::FromUTF8(c.id)), nullptr);
+        EXPECT_EQ(log.Count(c.error), 1u) << log.Text();
+        EXPECT_TRUE(skin->GetCurrentWindowId().empty());
+    }
+}
+
+TEST_F(SkinNodesTest, TooltipNode)
+{
+    struct Case
+    {
+        const char* attributes;
+        int threshold;
+        const char* offset;
+        const char* margins;
+        bool offsetWarning;
+    };
+    const Case cases[] = {
+        {"", 64, "0,0", "0,0,0,0", false},
+        {"threshold=\"128\" offset=\"12,16\" textmargins=\"16,12,16,16\"", 128, "12,16", "16,12,16,16", false},
+        {"offset=\"5\"", 64, "0,0", "0,0,0,0", true},
+        {"offset=\"1,2,3\"", 64, "0,0", "0,0,0,0", true},
+        {"offset=\"\"", 64, "0,0", "0,0,0,0", true},
+        {"textmargins=\"4,4\"", 64, "0,0", "4,4,0,0", false},
+        {"offset=\"%m%,-%m%\" textmargins=\"%m%\"", 64, "3,-3", "3,0,0,0", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        // The tooltip's node is read with no window in scope: only the global "m" applies.
+        auto skin = Read("<variables><variable name=\"m\" default=\"3\"/><variable name=\"m\" window=\"Tooltip\" "
+                         "default=\"9\"/></variables><tooltip " +
+                         std::string(c.attributes) + "/>");
+        SkinTest::LogCapture log;
+        const std::unique_ptr<CWindowTooltip> window(skin->CreateTooltip());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetSkin(), skin.get());
+        EXPECT_EQ(window->GetConfiguredSize(), wxSize(-1, -1));
+        EXPECT_EQ(window->GetThreshold(), c.threshold);
+        EXPECT_EQ(Text(wxString::Format(wxS("%d,%d"), window->GetOffset().x, window->GetOffset().y)), c.offset);
+        EXPECT_EQ(Text(CUtil::IntArrayToString(window->GetTextMargins())), c.margins);
+        EXPECT_EQ(log.Count("WARNING: Unable to parse the offset for the tooltip."), c.offsetWarning ? 1u : 0u)
+            << log.Text();
+    }
+    SkinTest::LogCapture log;
+    EXPECT_EQ(Read("<window id=\"Main\"/>")->CreateTooltip(), nullptr);
+    for (const std::string& line : log.Messages())
+        EXPECT_EQ(line.find("ERROR"), std::string::npos) << "a skin without a tooltip is no error: " << line;
+}
+
+TEST_F(SkinNodesTest, AlarmNodeAndTheLastOneCounts)
+{
+    struct Case
+    {
+        const char* body;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<alarm/>", "-1x-1 t64"},
+        {"<alarm w=\"300\" h=\"176\" threshold=\"128\" textmargins=\"22,50,22,56\"/>", "300x176 t128"},
+        {"<alarm w=\"1\"/><window id=\"Main\"><alarm w=\"%w%\" h=\"2\"/></window>", "7x2 t64"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        auto skin = Read("<variables><variable name=\"w\" default=\"7\"/></variables>" + std::string(c.body));
+        const std::unique_ptr<CWindowAlarm> window(skin->CreateAlarm());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(std::to_string(window->GetConfiguredSize().x) + "x" + std::to_string(window->GetConfiguredSize().y) +
+                      " t" + std::to_string(window->GetThreshold()),
+                  c.expected);
+    }
+    SkinTest::LogCapture log;
+    EXPECT_EQ(Read("<tooltip/>")->CreateAlarm(), nullptr);
+    EXPECT_EQ(log.Count("ERROR: Unable to create the alarm window. The skin doesn't contain such."), 1u) << log.Text();
+}
+
+TEST_F(SkinNodesTest, TrayIconElement)
+{
+    struct Case
+    {
+        const char* body;
+        const char* element;
+    };
+    const Case cases[] = {
+        {"<trayicon element=\"days\"/>", "days"},
+        {"<trayicon/>", ""},
+        {"<trayicon element=\"first\"/><trayicon element=\"%tray%\"/>", "second"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        auto skin = Read("<variables><variable name=\"tray\" default=\"second\"/></variables>" + std::string(c.body));
+        CTrayIcon tray;
+        skin->SetupTrayIcon(&tray);
+        EXPECT_EQ(tray.GetSkin(), skin.get());
+        EXPECT_EQ(Text(tray.GetElementName()), c.element);
+    }
+}
