@@ -127,7 +127,7 @@ void CItemTime::SetFormat(const wxString& format)
 void CItemTime::SetTimeZone(const wxString& zone, bool dst)
 {
     m_Dst = dst;
-    if (zone == wxGetTranslation(wxS("Local")))
+    if (zone == _("Local"))
     {
         m_ZoneOffset = CLocalZone::StandardOffset();
         return;
@@ -162,13 +162,7 @@ void CItemTime::SetTimeZone(const wxString& zone, bool dst)
 
 time_t CItemTime::ShownTime(time_t moment, long zoneOffset, bool dst)
 {
-    time_t shown = moment + zoneOffset;
-    if (dst && CLocalZone::IsDaylightSaving(moment))
-    {
-        const long shift = CLocalZone::OffsetAt(moment) - CLocalZone::StandardOffset();
-        shown += shift > 0 ? shift : HOUR;
-    }
-    return shown;
+    return moment + zoneOffset + (dst ? CLocalZone::DaylightShift(moment) : 0);
 }
 
 wxString CItemTime::EscapeUnknownConversions(const wxString& format)

@@ -39,8 +39,8 @@ public:
     const wxString& GetFormat() const { return m_Format; }
 
     /// The wall-clock time shown for the moment, in seconds since 1970-01-01 00:00 of the shown clock:
-    /// the moment plus the zone offset, plus the local zone's daylight-saving shift when dst is on and
-    /// local time is in daylight saving at that moment.
+    /// the moment plus the zone offset, plus (when dst is on) the time local clocks are ahead of their
+    /// winter time at that moment.
     static time_t ShownTime(time_t moment, long zoneOffset, bool dst);
     /// The format with every "%" that does not start a known conversion written as "%%", so that it
     /// shows as written.

@@ -220,6 +220,10 @@ TEST(ItemTimeZone, DaylightSavingOnChangeDaysNorthAndSouth)
         {"Australia/Sydney", "UTC", true, Utc(2025, 1, 15, 12, 0, 0), "01-15 13:00:00"}, // southern summer
         {"Australia/Sydney", "UTC", true, Utc(2025, 7, 15, 12, 0, 0), "07-15 12:00:00"}, // southern winter
         {"Australia/Sydney", "LOCAL", true, Utc(2025, 7, 15, 12, 0, 0), "07-15 22:00:00"},
+        // Dublin keeps summer time as its standard and turns its clocks back in winter.
+        {"Europe/Dublin", "LOCAL", true, Utc(2025, 1, 15, 12, 0, 0), "01-15 12:00:00"},
+        {"Europe/Dublin", "LOCAL", true, Utc(2025, 7, 15, 12, 0, 0), "07-15 13:00:00"},
+        {"Europe/Dublin", "UTC", true, Utc(2025, 1, 15, 12, 0, 0), "01-15 12:00:00"},
     };
     for (const Case& c : cases)
     {
