@@ -428,6 +428,54 @@ TEST(ItemTimeHand, MissingAndUnsupportedElementsDrawNothing)
     }
 }
 
+TEST(ItemTimeText, BitmapAndSystemFontsDrawTheFormattedTime)
+{
+    ::Test::ScopedTimeZone zone("UTC");
+    ScopedNow now(Utc(2025, 7, 4, 13, 5, 9));
+    CSkin skin(wxS("digital"));
+    // Eleven 2 x 3 cells "0123456789:"; cell i has red 20 x (i + 1).
+    auto* digits = new CElementBitmapFont(wxS("Digits"));
+    wxImage strip = CUtil::CreateImage(22, 3, 255);
+    for (int x = 0; x < 22; ++x)
+        for (int y = 0; y < 3; ++y) strip.SetRGB(x, y, 20 * (x / 2 + 1), 0, 0);
+    digits->SetSourceImage(strip);
+    digits->SetAlphabet(wxS("0123456789:"));
+    skin.AddElement(digits, false);
+    auto* font = new CElementFont(wxS("Mono"));
+    font->SetFaceName(wxS("DejaVu Sans Mono"));
+    font->SetFamily(wxFONTFAMILY_TELETYPE);
+    font->SetSize(12);
+    skin.AddElement(font, false);
+
+    auto digital = PlacedItem(
+        &skin,
+        {{wxS("element"), wxS("Digits")}, {wxS("format"), wxS("%H:%M")}, {wxS("x1"), wxS("4")}, {wxS("y1"), wxS("5")}});
+    wxImage target = CUtil::CreateImage(40, 20, 0);
+    EXPECT_EQ(digital->Draw(target, true), wxRect(4, 5, 10, 3));
+    const int reds[] = {40, 80, 220, 20, 120}; // "1", "3", ":", "0", "5"
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(target.GetRed(4 + 2 * i, 6), reds[i]) << i;
+
+    auto text = PlacedItem(&skin, {{wxS("element"), wxS("Mono")},
+                                   {wxS("format"), wxS("%H:%M")},
+                                   {wxS("color"), wxS("0, 0, 255, 255")},
+                                   {wxS("x1"), wxS("4")},
+                                   {wxS("y1"), wxS("5")}});
+    wxImage page = CUtil::CreateImage(100, 40, 0);
+    const wxRect drawn = text->Draw(page, true);
+    EXPECT_EQ(drawn.GetPosition(), wxPoint(4, 5));
+    EXPECT_EQ(drawn.GetSize(), CItem::GetTextExtent(wxS("13:05"), font, nullptr));
+    int blue = 0, outside = 0;
+    for (int y = 0; y < page.GetHeight(); ++y)
+        for (int x = 0; x < page.GetWidth(); ++x)
+        {
+            if (page.GetAlpha(x, y) == 0) continue;
+            blue += page.GetBlue(x, y) > 200 && page.GetRed(x, y) < 50;
+            outside += !drawn.Contains(x, y);
+        }
+    EXPECT_GT(blue, 20);
+    EXPECT_EQ(outside, 0);
+}
+
 // ---- A whole clock -----------------------------------------------------------------------------------
 
 namespace
