@@ -11,6 +11,7 @@
 #include "core/Commands.h"
 #include "core/MenuIds.h"
 #include "core/Util.h"
+#include "platform/ScreenPixels.h"
 #include "skin/Element.h"
 #include "skin/Skin.h"
 #include "support/PrivateDisplay.h"
@@ -160,6 +161,14 @@ wxPoint ScreenPosition(unsigned long id)
     return gdk_x11_display_error_trap_pop(display) == 0 && ok ? wxPoint(left, top) : wxPoint(-1, -1);
 }
 
+std::string PixelText(const wxPoint& point)
+{
+    const wxImage pixel = Platform::ReadScreenPixels(wxRect(point, wxSize(1, 1)));
+    if (!pixel.IsOk()) return "none";
+    return std::to_string(pixel.GetRed(0, 0)) + "," + std::to_string(pixel.GetGreen(0, 0)) + "," +
+           std::to_string(pixel.GetBlue(0, 0));
+}
+
 std::vector<wxString> Values(std::initializer_list<const wxChar*> values)
 {
     std::vector<wxString> list;
@@ -195,7 +204,18 @@ ITEM_EDIT_DISPLAY_TEST(MANAGED, EnterAndChangesPostTheTypedTextAsAValue)
         << " item " << w.item->Rect.x << "," << w.item->Rect.y << " " << w.item->Rect.width;
 
     // Every typed change posts the change action with the text so far; the hint going is no change.
-    input.MoveTo(100 + 150, 100 + 30);
+    // The click goes to the field once the screen shows it there (its white background).
+    const wxPoint inField(100 + 150, 100 + 30);
+    ASSERT_TRUE(::Test::WaitFor(
+        [&]
+        {
+            const wxImage pixel = Platform::ReadScreenPixels(wxRect(inField, wxSize(1, 1)));
+            return pixel.IsOk() && pixel.GetRed(0, 0) == 255 && pixel.GetGreen(0, 0) == 255 &&
+                   pixel.GetBlue(0, 0) == 255;
+        },
+        10000))
+        << PixelText(inField) << " viewable " << Viewable(id);
+    input.MoveTo(inField.x, inField.y);
     input.Click(1);
     ASSERT_TRUE(::Test::WaitFor([&] { return !w.Field()->IsHintShown(); }, 10000));
     for (const char* key : {"a", "b", "c"}) input.Key(key);
