@@ -91,7 +91,7 @@ public:
     void RunFunction(const CAction* action);
 
     /// Moves the displayed month to the month of the given day.
-    void SetDisplayDate(const wxDateTime& date);
+    void SetDisplayDate(const wxDateTime& date) override;
     /// Closes every open dialog (the message boxes: the other dialogs are not built yet).
     void CloseDialogs();
     /// Registers the program's extra languages with the toolkit before any locale is made. Not built yet:
@@ -132,7 +132,7 @@ public:
     CComponentStore* GetComponentStore() const { return m_ComponentStore.get(); }
     CControlWindow* GetControlWindow() const { return m_ControlWindow.get(); }
     CTrayIcon* GetTrayIcon() const { return m_TrayIcon.get(); }
-    const wxDateTime& GetDisplayDate() const { return m_DisplayDate; }
+    const wxDateTime& GetDisplayDate() const override { return m_DisplayDate; }
     CWindowSet* GetWindowSet() const { return m_WindowSet.get(); }
     lua_State* GetLuaState() const override { return m_LuaState.get(); }
     bool IsRedrawing() const override { return m_Redrawing; }

@@ -91,6 +91,13 @@ wxString SchemeOf(const wxString& target)
     }
     return target.Left(colon).Lower();
 }
+/// Whether opening the file would start a program rather than show a document: a desktop entry, or a
+/// regular file the user may execute. Links come from calendars others write, so these are never opened.
+bool IsLaunchable(const wxFileName& file)
+{
+    if (file.GetExt().Lower() == wxS("desktop")) return true;
+    return wxFileName::FileExists(file.GetFullPath()) && file.IsFileExecutable();
+}
 } // namespace
 
 wxString CUtil::AddPathSeparator(const wxString& path)
@@ -345,10 +352,10 @@ wxString CUtil::GetLinkOpenTarget(const wxString& target)
         // A local path: absolute and as a file URI, so the opener never reads it as an option.
         wxFileName file(target);
         file.MakeAbsolute();
-        return wxFileName::FileNameToURL(file);
+        return IsLaunchable(file) ? wxString() : wxFileName::FileNameToURL(file);
     }
-    if (scheme == wxS("http") || scheme == wxS("https") || scheme == wxS("mailto") || scheme == wxS("file"))
-        return target;
+    if (scheme == wxS("file")) return IsLaunchable(wxFileName::URLToFileName(target)) ? wxString() : target;
+    if (scheme == wxS("http") || scheme == wxS("https") || scheme == wxS("mailto")) return target;
     return wxEmptyString;
 }
 

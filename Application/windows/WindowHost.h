@@ -1,11 +1,13 @@
 // Skin windows: CWindowHost, what the skin windows need of the application above them: the script state,
 // the other windows, the tooltip window and the redraw of every window. The composition root installs
-// itself; without a host the windows work alone (no scripts, no snapping to others, no tooltips).
+// itself; without a host the windows work alone (no scripts, no snapping to others, no tooltips, and
+// the month shown is the current one).
 #pragma once
 
 #include <vector>
 
 class CWindowBase;
+class wxDateTime;
 class CWindowTooltip;
 struct lua_State;
 
@@ -24,6 +26,10 @@ public:
     virtual bool IsRedrawing() const = 0;
     /// Redraws every skin window (an item answered EVENT_RESULT_UPDATE_ALL).
     virtual void RedrawAll() = 0;
+    /// The first day of the month the application shows (what month, year and calendar items follow).
+    virtual const wxDateTime& GetDisplayDate() const = 0;
+    /// Makes the month of date the one the application shows (an invalid date changes nothing).
+    virtual void SetDisplayDate(const wxDateTime& date) = 0;
 
     /// The host in force (null: none); Set returns the previous one. GUI thread only.
     static CWindowHost* Get();

@@ -256,6 +256,33 @@ TEST(UtilText, LinkTargetsAreFilteredToWebMailAndFiles)
     EXPECT_TRUE(option.EndsWith(wxS("/--help"))) << option;
 }
 
+TEST(UtilText, LinksToProgramsAreNotOpened)
+{
+    ::Test::TempDir dir;
+    ::Test::WriteFile(dir / wxS("notes.txt"), "text");
+    ::Test::WriteFile(dir / wxS("tool"), "#!/bin/sh\n");
+    ASSERT_TRUE(wxFileName(dir / wxS("tool")).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_EXECUTE));
+    ::Test::WriteFile(dir / wxS("start.desktop"), "[Desktop Entry]\n");
+    const wxString notes = wxFileName::FileNameToURL(wxFileName(dir / wxS("notes.txt")));
+    struct Case
+    {
+        wxString target;
+        wxString expected;
+    };
+    const Case cases[] = {
+        {dir / wxS("notes.txt"), notes},
+        {notes, notes},
+        {dir / wxS("tool"), wxS("")},
+        {wxFileName::FileNameToURL(wxFileName(dir / wxS("tool"))), wxS("")},
+        {dir / wxS("start.desktop"), wxS("")},
+        {wxFileName::FileNameToURL(wxFileName(dir / wxS("start.desktop"))), wxS("")},
+        {wxS("file:///usr/share/applications/missing.DESKTOP"), wxS("")},
+        {wxS("/bin/sh"), wxS("")},
+        {dir.Path(), wxFileName::FileNameToURL(wxFileName(dir.Path()))}, // a folder opens
+    };
+    for (const Case& c : cases) EXPECT_EQ(CUtil::GetLinkOpenTarget(c.target), c.expected) << c.target;
+}
+
 TEST(UtilText, OpenLinkAsksBeforeCreatingAMissingFileAndReportsFailure)
 {
     CUtil::OpenLink(nullptr);
