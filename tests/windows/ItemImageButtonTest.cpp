@@ -237,6 +237,22 @@ TEST(ItemImage, KeysAndTheElementMessages)
     image.Set(wxS("element"), wxS("gone"));
     EXPECT_EQ(image.GetImage(), nullptr);
     EXPECT_TRUE(log.Has("CItemImage::GetImage(): Unable to find the element \"gone\""));
+
+    // A tooltip header or text gives one skin tooltip over the item; without either there is none.
+    CItemImage tipped(&pictures.skin, nullptr);
+    tipped.Set(wxS("element"), wxS("single"));
+    tipped.Set(wxS("x1"), wxS("4"));
+    tipped.Set(wxS("tooltipText"), wxS("Body"));
+    Place(tipped);
+    tipped.CreateTooltips();
+    ASSERT_EQ(tipped.GetTooltips().size(), 1u);
+    const CTooltip& tip = *tipped.GetTooltips().front();
+    EXPECT_EQ(tip.Area, wxRect(4, 0, 10, 10));
+    ASSERT_EQ(tip.Lines.size(), 1u);
+    EXPECT_EQ(tip.Lines.front()->Header, wxS(""));
+    EXPECT_EQ(tip.Lines.front()->Text, wxS("Body"));
+    image.CreateTooltips();
+    EXPECT_TRUE(image.GetTooltips().empty());
 }
 
 TEST(ItemButton, FollowsTheMouseAndPostsItsActions)
