@@ -16,6 +16,7 @@
 class CElement;
 class CItem;
 class CItemGroup;
+class CItemImage;
 class CItemList;
 class CElementBitmap;
 class CColor;
@@ -75,8 +76,11 @@ public:
     /// Walks the node chain from first and makes one item per item node, in document order: into the group
     /// when one is given, else into the window; a list's row templates are read for the list given.
     void ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, CItemList* list);
-    /// Sets the item's position expressions from the node's position attributes.
+    /// Sets the item's name, position expressions and visibility from the node's position attributes.
     void ReadItemPosition(const wxXmlNode* node, CItem* item);
+    /// Reads the position and picture attributes into item; true when it is usable: it names an
+    /// element, or it is a button (which runs its actions without a picture).
+    bool ReadItemAttributes(CWindowContainer* window, const wxXmlNode* node, CItemImage* item);
 
     /// The attribute's value (also when empty) when the node has it, else defaultValue; variable
     /// references expanded either way. Attribute names are case-sensitive.

@@ -111,13 +111,3 @@ void CSkinXML::SetupTrayIcon(CTrayIcon* trayIcon)
     const wxXmlNode* node = GetTrayIconNode();
     trayIcon->SetElementName(node ? GetAttribute(node, wxS("element"), wxEmptyString) : CreateDefaultTrayIcon());
 }
-
-void CSkinXML::ReadItems(CWindowContainer*, CItemGroup*, wxXmlNode* first, CItemList*)
-{
-    SORVANDINE_NOT_BUILT_YET(); // the item kinds
-    for (const wxXmlNode* node = first; node; node = node->GetNext())
-        if (node->GetType() == wxXML_ELEMENT_NODE)
-            LogDebug(wxS("The item \"%s\" is not available in this version."), node->GetName());
-}
-
-void CSkinXML::ReadItemPosition(const wxXmlNode*, CItem*) { SORVANDINE_NOT_BUILT_YET(); }

@@ -1,0 +1,195 @@
+// Skin windows: the item nodes of a skin.xml window, group, row template, tooltip or alarm node, read
+// into items. The reader lies below the items, so these members of it are defined here.
+#include "skin/SkinXML.h"
+#include "windows/ItemButton.h"
+#include "windows/ItemImage.h"
+#include "windows/WindowContainer.h"
+#include "core/Action.h"
+#include "core/Log.h"
+#include "core/Util.h"
+
+#include <memory>
+
+namespace
+{
+/// The item kinds of the walk, in the order their names are compared.
+enum ItemKind
+{
+    KIND_IMAGE,
+    KIND_MONTH,
+    KIND_YEAR,
+    KIND_CALENDAR,
+    KIND_LIST,
+    KIND_EVENTLIST,
+    KIND_TODOLIST,
+    KIND_CALENDARLIST,
+    KIND_BUTTON,
+    KIND_GROUP,
+    KIND_SCROLLGROUP,
+    KIND_TIME,
+    KIND_TEXT,
+    KIND_EDIT,
+    KIND_COUNT
+};
+
+const wxChar* const KIND_NAMES[KIND_COUNT] = {
+    wxS("image"),       wxS("month"),    wxS("year"),         wxS("calendar"), wxS("list"),
+    wxS("eventlist"),   wxS("todolist"), wxS("calendarlist"), wxS("button"),   wxS("group"),
+    wxS("scrollgroup"), wxS("time"),     wxS("text"),         wxS("edit"),
+};
+
+/// The kind a node name stands for (case ignored), -1 for none.
+int KindOf(const wxString& name)
+{
+    for (int kind = 0; kind < KIND_COUNT; ++kind)
+        if (name.IsSameAs(KIND_NAMES[kind], false)) return kind;
+    return -1;
+}
+
+/// The button's action attributes (the file spells double-clicks "dblck") and the slot each sets; a
+/// later attribute of a slot replaces an earlier one.
+const struct
+{
+    const wxChar* attribute;
+    int slot;
+} BUTTON_ACTIONS[] = {
+    {wxS("action"), CItemButton::LEFT_CLICK},
+    {wxS("leftaction"), CItemButton::LEFT_CLICK},
+    {wxS("dblcklaction"), CItemButton::LEFT_DCLICK},
+    {wxS("leftdblcklaction"), CItemButton::LEFT_DCLICK},
+    {wxS("holdaction"), CItemButton::LEFT_HOLD},
+    {wxS("leftholdaction"), CItemButton::LEFT_HOLD},
+    {wxS("rightaction"), CItemButton::RIGHT_CLICK},
+    {wxS("rightdblcklaction"), CItemButton::RIGHT_DCLICK},
+    {wxS("rightholdaction"), CItemButton::RIGHT_HOLD},
+    {wxS("middleaction"), CItemButton::MIDDLE_CLICK},
+    {wxS("middledblcklaction"), CItemButton::MIDDLE_DCLICK},
+    {wxS("middleholdaction"), CItemButton::MIDDLE_HOLD},
+};
+
+/// On only when the attribute's integer is exactly 1, as "1" or "0" for the item's key.
+wxString ExactlyOne(const wxString& text) { return CUtil::StringToInt(text) == 1 ? wxS("1") : wxS("0"); }
+
+/// A kind whose item class this version does not have: said once per node, and the walk goes on.
+void NotAvailable(const wxXmlNode* node)
+{
+    LogDebug(wxS("The item \"%s\" is not available in this version."), node->GetName());
+}
+} // namespace
+
+void CSkinXML::ReadItemPosition(const wxXmlNode* node, CItem* item)
+{
+    item->Id = GetAttribute(node, wxS("id"), wxEmptyString);
+    const wxString x1 = GetAttribute(node, wxS("x1"), wxEmptyString);
+    if (!x1.empty())
+    {
+        // The corner form: both corners, each with its own origin.
+        item->Set(wxS("x1"), x1);
+        item->Set(wxS("y1"), GetAttribute(node, wxS("y1"), wxEmptyString));
+        item->Set(wxS("x2"), GetAttribute(node, wxS("x2"), wxEmptyString));
+        item->Set(wxS("y2"), GetAttribute(node, wxS("y2"), wxEmptyString));
+        item->Set(wxS("origin1"), GetAttribute(node, wxS("origin1"), wxS("TOP-LEFT")));
+        item->Set(wxS("origin2"), GetAttribute(node, wxS("origin2"), wxS("TOP-LEFT")));
+    }
+    else
+    {
+        // The size form: one corner, the size, and one origin for both corners.
+        item->Set(wxS("x1"), GetAttribute(node, wxS("x"), wxS("0")));
+        item->Set(wxS("y1"), GetAttribute(node, wxS("y"), wxS("0")));
+        item->Set(wxS("w"), GetAttribute(node, wxS("w"), wxEmptyString));
+        item->Set(wxS("h"), GetAttribute(node, wxS("h"), wxEmptyString));
+        const wxString origin = GetAttribute(node, wxS("origin"), wxS("TOP-LEFT"));
+        item->Set(wxS("origin1"), origin);
+        item->Set(wxS("origin2"), origin);
+    }
+    item->Set(wxS("visible"), GetAttribute(node, wxS("visible"), wxS("1")));
+}
+
+bool CSkinXML::ReadItemAttributes(CWindowContainer*, const wxXmlNode* node, CItemImage* item)
+{
+    ReadItemPosition(node, item);
+    const wxString element = GetAttribute(node, wxS("element"), wxEmptyString);
+    item->Set(wxS("element"), element);
+    item->Set(wxS("scaling"), GetAttribute(node, wxS("scaling"), wxS("STRETCH")));
+    item->Set(wxS("frame"), GetAttribute(node, wxS("frame"), wxS("0")));
+    const wxString margins = GetAttribute(node, wxS("margins"), wxS("0,0,0,0"));
+    if (CUtil::StringToIntArray(margins).size() == 4)
+        item->Set(wxS("margins"), margins);
+    else
+        LogWarning(wxS("Unable to parse the margins for the item \"%s\"."), item->Id);
+    item->Set(wxS("tooltip"), GetAttribute(node, wxS("tooltip"), wxEmptyString));
+    item->Set(wxS("minsizefromimage"), ExactlyOne(GetAttribute(node, wxS("minsizefromimage"), wxS("1"))));
+    item->Set(wxS("maxsizefromimage"), ExactlyOne(GetAttribute(node, wxS("maxsizefromimage"), wxS("0"))));
+    item->Set(wxS("align"), GetAttribute(node, wxS("align"), wxS("TOP-LEFT")));
+    return !element.empty() || dynamic_cast<CItemButton*>(item) != nullptr;
+}
+
+void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, CItemList* list)
+{
+    // Where a finished item goes. No group class exists yet, so nothing can pass one: an item read for
+    // a group would have no owner and is dropped.
+    const auto addToParent = [&](std::unique_ptr<CItem> item)
+    {
+        if (group || !window) return;
+        window->AddItem(item.release());
+    };
+    bool listAdded = false;
+    for (wxXmlNode* node = first; node; node = node->GetNext())
+    {
+        // Text between the nodes is no item; a comment is an unknown one.
+        if (node->GetType() != wxXML_ELEMENT_NODE)
+        {
+            if (node->GetType() == wxXML_COMMENT_NODE) LogWarning(wxS("Unknown item \"%s\"."), node->GetName());
+            continue;
+        }
+        const wxString& name = node->GetName();
+        switch (KindOf(name))
+        {
+        case KIND_IMAGE:
+        {
+            auto image = std::make_unique<CItemImage>(this, window);
+            if (ReadItemAttributes(window, node, image.get())) addToParent(std::move(image));
+            break;
+        }
+        case KIND_BUTTON:
+        {
+            auto button = std::make_unique<CItemButton>(this, window);
+            ReadItemAttributes(window, node, button.get());
+            for (const auto& action : BUTTON_ACTIONS)
+            {
+                const wxString text = GetAttribute(node, action.attribute, wxEmptyString);
+                if (!text.empty()) button->SetAction(action.slot, CUtil::ParseAction(text));
+            }
+            addToParent(std::move(button));
+            break;
+        }
+        // Kinds whose item classes come later: each is constructed and read in its own case here.
+        case KIND_MONTH: NotAvailable(node); break;
+        case KIND_YEAR: NotAvailable(node); break;
+        case KIND_TIME: NotAvailable(node); break;
+        case KIND_TEXT: NotAvailable(node); break;
+        case KIND_EDIT: NotAvailable(node); break;
+        case KIND_GROUP: NotAvailable(node); break;
+        case KIND_SCROLLGROUP: NotAvailable(node); break;
+        case KIND_CALENDAR: NotAvailable(node); break;
+        case KIND_LIST:
+        case KIND_EVENTLIST:
+        case KIND_TODOLIST:
+        case KIND_CALENDARLIST: NotAvailable(node); break;
+        default:
+            if (name.IsSameAs(wxS("item"), false) || name.IsSameAs(wxS("header"), false))
+            {
+                // The tooltip's or alarm's list joins the window at its first row template; the list
+                // class comes later.
+                if (list && window && !listAdded)
+                {
+                    listAdded = true;
+                    NotAvailable(node);
+                }
+            }
+            else if (!name.IsSameAs(wxS("appearance"), false) && !name.IsSameAs(wxS("separator"), false) &&
+                     !name.IsSameAs(wxS("background"), false))
+                LogWarning(wxS("Unknown item \"%s\"."), name);
+        }
+    }
+}
