@@ -1,10 +1,12 @@
 // Skin windows: CWindowHost, what the skin windows need of the application above them: the script state,
-// the other windows, the tooltip window and the redraw of every window. The composition root installs
-// itself; without a host the windows work alone (no scripts, no snapping to others, no tooltips).
+// the other windows, the tooltip window, the redraw of every window and the component store. The
+// composition root installs itself; without a host the windows work alone (no scripts, no snapping to
+// others, no tooltips, no alarms).
 #pragma once
 
 #include <vector>
 
+class CComponentStore;
 class CWindowBase;
 class CWindowTooltip;
 struct lua_State;
@@ -24,6 +26,8 @@ public:
     virtual bool IsRedrawing() const = 0;
     /// Redraws every skin window (an item answered EVENT_RESULT_UPDATE_ALL).
     virtual void RedrawAll() = 0;
+    /// The component store the alarm window rings from and writes acknowledgements to; null: none.
+    virtual CComponentStore* GetComponentStore() const { return nullptr; }
 
     /// The host in force (null: none); Set returns the previous one. GUI thread only.
     static CWindowHost* Get();
