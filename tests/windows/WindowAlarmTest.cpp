@@ -374,4 +374,34 @@ TEST_F(AlarmTest, RemoveAlarmDropsTheFirstEntryOfTheUidIgnoringCaseAndDeletionRe
     TickAt(At(10));
     EXPECT_EQ(Due(), (std::vector<std::string>{"Alpha", "Gamma"}));
 }
+
+TEST_F(AlarmTest, TheWindowOpensCentredOrAtItsStoredPlacePulledOntoADisplay)
+{
+    ::Test::ScopedDisplays displays({{wxRect(0, 0, 1280, 1024), wxRect(0, 0, 1280, 1024), true}});
+    AddEvent("placed", 1);
+    struct Case
+    {
+        bool stored;
+        wxPoint position;
+        wxPoint expected;
+    };
+    const Case cases[] = {
+        {false, wxPoint(), wxPoint((1280 - 60) / 2, (1024 - 40) / 2)}, // no stored place: centred
+        {true, wxPoint(100, 200), wxPoint(100, 200)},
+        {true, wxPoint(2000, 10), wxDefaultPosition}, // off the display: only pulled fully onto it
+    };
+    for (const Case& c : cases)
+    {
+        if (c.stored) config.SetWindowPosition(wxString(), wxS("Alarm"), c.position);
+        NewAlarmWindow();
+        TickAt(At(1));
+        ASSERT_TRUE(alarm->IsShown());
+        EXPECT_EQ(alarm->GetSize(), wxSize(60, 40));
+        EXPECT_TRUE(wxRect(0, 0, 1280, 1024).Contains(alarm->GetRect())) << c.position.x << "," << c.position.y;
+        if (c.expected != wxDefaultPosition)
+        {
+            EXPECT_EQ(alarm->GetPosition(), c.expected) << c.position.x << "," << c.position.y;
+        }
+    }
+}
 } // namespace
