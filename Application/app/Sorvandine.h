@@ -129,7 +129,7 @@ public:
     CConfig* GetConfig() const { return m_Config.get(); }
     CSkinManager* GetSkinManager() const { return m_SkinManager.get(); }
     CPluginManager* GetPluginManager() const { return m_PluginManager.get(); }
-    CComponentStore* GetComponentStore() const { return m_ComponentStore.get(); }
+    CComponentStore* GetComponentStore() const override { return m_ComponentStore.get(); }
     CControlWindow* GetControlWindow() const { return m_ControlWindow.get(); }
     CTrayIcon* GetTrayIcon() const { return m_TrayIcon.get(); }
     const wxDateTime& GetDisplayDate() const override { return m_DisplayDate; }

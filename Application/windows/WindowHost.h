@@ -1,11 +1,12 @@
 // Skin windows: CWindowHost, what the skin windows need of the application above them: the script state,
-// the other windows, the tooltip window and the redraw of every window. The composition root installs
-// itself; without a host the windows work alone (no scripts, no snapping to others, no tooltips, and
-// the month shown is the current one).
+// the other windows, the tooltip window, the redraw of every window, the month shown and the component
+// store. The composition root installs itself; without a host the windows work alone (no scripts, no
+// snapping to others, no tooltips, no alarms, and the month shown is the current one).
 #pragma once
 
 #include <vector>
 
+class CComponentStore;
 class CWindowBase;
 class wxDateTime;
 class CWindowTooltip;
@@ -30,6 +31,8 @@ public:
     virtual const wxDateTime& GetDisplayDate() const = 0;
     /// Makes the month of date the one the application shows (an invalid date changes nothing).
     virtual void SetDisplayDate(const wxDateTime& date) = 0;
+    /// The component store the alarm window rings from and writes acknowledgements to; null: none.
+    virtual CComponentStore* GetComponentStore() const { return nullptr; }
 
     /// The host in force (null: none); Set returns the previous one. GUI thread only.
     static CWindowHost* Get();

@@ -4,14 +4,17 @@
 
 #include "core/Config.h"
 #include "core/Util.h"
+#include "data/ComponentStore.h"
 #include "support/ScopedTimeZone.h"
 #include "windows/WindowAlarm.h"
 
+#include <libical/ical.h>
 #include <wx/config.h>
 #include <wx/intl.h>
 #include <wx/utils.h>
 
 #include <cstdint>
+#include <string>
 
 using namespace LuaTest;
 
@@ -343,6 +346,14 @@ TEST_F(LuaApiBasics, AlarmFunctionsReachTheAlarmWindow)
     set->Alarm = std::make_unique<CWindowAlarm>();
     for (const wxChar* uid : {wxS("a"), wxS("b"), wxS("c"), wxS("d")}) set->Alarm->GetDueAlarms().Add(uid);
     wxGetApp().GetConfig()->AlarmDefaultSnoozeTime = 300;
+    // A snooze is kept for items of the store only.
+    for (const std::string uid : {"c", "d"})
+    {
+        const std::string text = "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART:20240110T100000Z\r\nEND:VEVENT\r\n";
+        ASSERT_TRUE(wxGetApp().GetComponentStore()->AddComponent(icalcomponent_new_from_string(text.c_str()),
+                                                                 wxArrayPtrVoid(), 0));
+    }
+    wxGetApp().GetComponentStore()->FlushComponents();
 
     EXPECT_EQ(Run("items = Sorvandine_GetAlarmItems()\n"
                   "first, last = items[0], items[3]\n"
