@@ -680,15 +680,6 @@ void CSorvandine::SetLuaState(lua_State* state)
     ++m_LuaStateSerial;
 }
 
-void CSorvandine::Redraw(bool full)
-{
-    if (!m_WindowSet) return;
-    m_Redrawing = true;
-    for (const auto& window : m_WindowSet->Windows)
-        if (window) window->Redraw(full, full);
-    m_Redrawing = false;
-}
-
 void CSorvandine::RunFunction(const CAction* action)
 {
     if (!action || !m_LuaState) return;
@@ -703,15 +694,5 @@ void CSorvandine::RunFunction(const CAction* action)
                        return static_cast<int>(action->Values.size());
                    });
 }
-
-void CSorvandine::SetDisplayDate(const wxDateTime& date)
-{
-    if (!date.IsValid()) return;
-    m_DisplayDate = wxDateTime(1, date.GetMonth(), date.GetYear());
-}
-
-void CSorvandine::CloseDialogs() { CDialogMessage::CloseAll(); }
-
-void CSorvandine::AddCustomLanguages() { SORVANDINE_NOT_BUILT_YET(); }
 
 void CSorvandine::ExceptionFilter(int signal) { Platform::ReportFatalSignal(signal); }

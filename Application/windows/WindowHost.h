@@ -1,6 +1,7 @@
 // Skin windows: CWindowHost, what the skin windows need of the application above them: the script state,
-// the other windows, the tooltip window and the redraw of every window. The composition root installs
-// itself; without a host the windows work alone (no scripts, no snapping to others, no tooltips).
+// the other windows, the tooltip window, the redraw of every window and the links between windows. The
+// composition root installs itself; without a host the windows work alone (no scripts, no snapping to
+// others, no tooltips, no links).
 #pragma once
 
 #include <vector>
@@ -24,6 +25,9 @@ public:
     virtual bool IsRedrawing() const = 0;
     /// Redraws every skin window (an item answered EVENT_RESULT_UPDATE_ALL).
     virtual void RedrawAll() = 0;
+    /// Recomputes which window hangs below which and which screen edges each touches, after a window
+    /// moved; the window saves the settings afterwards.
+    virtual void UpdateWindowLinks() = 0;
 
     /// The host in force (null: none); Set returns the previous one. GUI thread only.
     static CWindowHost* Get();
