@@ -681,20 +681,6 @@ void CSorvandine::SetLuaState(lua_State* state)
     ++m_LuaStateSerial;
 }
 
-void CSorvandine::Redraw(bool refreshBackground)
-{
-    if (!m_WindowSet) return;
-    m_Redrawing = true;
-    // No tip opens while the windows move under it.
-    CWindowTooltip* tooltip = m_WindowSet->Tooltip.get();
-    if (tooltip) tooltip->Disable();
-    if (m_WindowSet->Alarm) m_WindowSet->Alarm->Update(true);
-    wxPoint nextPosition(0, 0);
-    for (const auto& window : m_WindowSet->Windows) PlaceWindow(window.get(), refreshBackground, &nextPosition);
-    if (tooltip) tooltip->Enable(false);
-    m_Redrawing = false;
-}
-
 void CSorvandine::RunFunction(const CAction* action)
 {
     if (!action || !m_LuaState) return;
@@ -709,15 +695,5 @@ void CSorvandine::RunFunction(const CAction* action)
                        return static_cast<int>(action->Values.size());
                    });
 }
-
-void CSorvandine::SetDisplayDate(const wxDateTime& date)
-{
-    if (!date.IsValid()) return;
-    m_DisplayDate = wxDateTime(1, date.GetMonth(), date.GetYear());
-}
-
-void CSorvandine::CloseDialogs() { CDialogMessage::CloseAll(); }
-
-void CSorvandine::AddCustomLanguages() { SORVANDINE_NOT_BUILT_YET(); }
 
 void CSorvandine::ExceptionFilter(int signal) { Platform::ReportFatalSignal(signal); }

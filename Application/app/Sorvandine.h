@@ -74,15 +74,18 @@ public:
     /// Has every readable, enabled calendar of the settings hand its items to the store, and commits.
     void ReloadCalendars();
 
-    /// Brings every window of the set up to date: the alarm window shown or hidden by its due alarms, each
-    /// skin window placed, laid out, drawn and shown or hidden by WindowVisible (PlaceWindow); tips stay
-    /// closed meanwhile. refreshBackground grabs the screen under "Copy" windows again.
+    /// Places, draws and shows or hides every skin window, each after the window it hangs below, and
+    /// updates the tray icon, its tip and the alarm window; asks the user when nothing at all is left
+    /// visible. refreshBackground also renews the desktop background the windows copy behind themselves.
     void Redraw(bool refreshBackground);
     /// Places, draws and shows or hides one window; its WindowVisible setting. nextPosition carries
     /// the stacking position of windows never placed from one call to the next (start at (0, 0)).
     bool PlaceWindow(CWindowBase* window, bool refreshBackground, wxPoint* nextPosition);
     /// The window of windows that window's LinkedWindow setting names ("skin::id", exact), or null.
     CWindowBase* GetLinkedWindow(const std::vector<CWindowBase*>& windows, CWindowBase* window) const;
+    /// Recomputes LinkedWindow and LinkedScreenEdge of every visible window from where the windows are
+    /// now (in memory only: the caller saves the settings).
+    void UpdateWindowLinks() override;
     /// The windows of the current set a script names: "id", "id.n" (that copy only) or "skin::id"
     /// (skin and id ignoring case; an id without copy number also finds every copy), in set order.
     std::vector<CWindowBase*> FindWindows(const wxString& name) const;
@@ -90,13 +93,17 @@ public:
     /// logged. Nothing for a null action or without a script state.
     void RunFunction(const CAction* action);
 
-    /// Moves the displayed month to the month of the given day.
+    /// Moves the displayed month to the month of the given day (a day that a clock change moved to 23:00
+    /// of the day before counts as the next day); nothing for an invalid date.
     void SetDisplayDate(const wxDateTime& date) override;
-    /// Closes every open dialog (the message boxes: the other dialogs are not built yet).
+    /// Closes every open dialog: the message boxes, the about box, manager and options (deferred) and the
+    /// event and task editors (at once), each once; hides the help window.
     void CloseDialogs();
-    /// Registers the program's extra languages with the toolkit before any locale is made. Not built yet:
-    /// registers none.
+    /// Registers the program's extra languages with the toolkit before any locale is made (once: a second
+    /// call adds nothing).
     void AddCustomLanguages();
+    /// The toolkit's language id of an extra language, by its language number in the settings (230-236).
+    static int CustomLanguageId(int number);
 
     /// The program's handler of fatal signals, installed first thing at start-up: writes the crash
     /// record (Platform::ReportFatalSignal); the process then ends by that signal.

@@ -1,12 +1,28 @@
-// Composition root: finding the skin windows of the current set by the names scripts use, their link
-// targets, and placing one window on the screen.
+// Composition root: the skin windows of the current set on the screen: finding them by the names scripts
+// use, placing and redrawing them in link order, recomputing their links after a move; and the small
+// application operations around windows: closing the dialogs, the displayed month, the extra languages.
 #include "app/Sorvandine.h"
+#include "app/ControlWindow.h"
 #include "core/Config.h"
 #include "core/Util.h"
+#include "data/ComponentStore.h"
+#include "dialogs/DialogMessage.h"
+#include "dialogs/Dialogs.h"
 #include "platform/DisplayInfo.h"
+#include "windows/TrayIcon.h"
+#include "windows/WindowAlarm.h"
 #include "windows/WindowSet.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
+
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpdlg.h>
+#include <wx/html/helpfrm.h>
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 
 namespace
 {
@@ -22,7 +38,86 @@ constexpr int EDGE_DISPLAY_SHIFT = 16;
 
 /// Windows never placed are stacked from this height down.
 constexpr int FIRST_STACK_Y = 100;
+/// Edges closer than this many pixels touch (a window hangs below another, sits at a screen edge).
+constexpr int LINK_DISTANCE = 1;
+
+/// The question asked when no window and no icon is left visible; the header is not translated.
+const wxString EVERYTHING_HIDDEN_HEADER = wxS("Everything is hidden.");
+
+/// The program's extra languages: the settings file's language number (the first custom number of the
+/// toolkit's older numbering), canonical name and description; all written left to right.
+struct CustomLanguage
+{
+    int number;
+    const char* canonicalName;
+    const char* description;
+};
+constexpr int FIRST_CUSTOM_LANGUAGE = 230;
+const CustomLanguage CUSTOM_LANGUAGES[] = {
+    {230, "bs", "Bosnian"},    {231, "ast_ES", "Asturian"}, {232, "chr", "Cherokee"},
+    {233, "fil", "Filipino"},  {234, "l33t", "Leet-Speak"}, {235, "de_DE2", "German (Sonnabend)"},
+    {236, "cv_RU", "Chuvash"},
+};
+
+/// The top-level windows with that name that are not on their way out already.
+std::vector<wxWindow*> OpenWindowsNamed(const wxString& name)
+{
+    std::vector<wxWindow*> found;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->GetName() == name && !window->IsBeingDeleted() && !wxPendingDelete.Member(window))
+            found.push_back(window);
+    return found;
+}
 } // namespace
+
+int CSorvandine::CustomLanguageId(int number)
+{
+    return static_cast<int>(wxLANGUAGE_USER_DEFINED) + 1 + (number - FIRST_CUSTOM_LANGUAGE);
+}
+
+void CSorvandine::AddCustomLanguages()
+{
+    for (const CustomLanguage& language : CUSTOM_LANGUAGES)
+    {
+        const int id = CustomLanguageId(language.number);
+        if (wxLocale::GetLanguageInfo(id)) continue; // registered by an earlier call
+        wxLanguageInfo info;
+        info.Language = id;
+        info.CanonicalName = wxString::FromAscii(language.canonicalName);
+        info.LocaleTag = info.CanonicalName;
+        info.Description = wxString::FromAscii(language.description);
+        info.DescriptionNative = info.Description;
+        info.LayoutDirection = wxLayout_LeftToRight;
+        wxLocale::AddLanguage(info);
+    }
+}
+
+void CSorvandine::SetDisplayDate(const wxDateTime& date)
+{
+    if (!date.IsValid()) return;
+    wxDateTime day = date;
+    day.ResetTime();
+    // A day that a clock change moved to 23:00 of the day before counts as the next day.
+    if (date.GetHour() == 23 && date.GetMillisecond() == 0) day += wxTimeSpan::Hours(24);
+    day.SetDay(1);
+    m_DisplayDate = day;
+}
+
+void CSorvandine::CloseDialogs()
+{
+    if (m_ControlWindow) m_ControlWindow->MessageDialog = nullptr;
+    CDialogMessage::CloseAll();
+    for (const wxChar* name : {DIALOG_NAME_ABOUT, DIALOG_NAME_MANAGER, DIALOG_NAME_OPTIONS})
+        for (wxWindow* window : OpenWindowsNamed(name)) window->Destroy();
+    // The editors go at once, each exactly once: one already on its way out is left to the toolkit.
+    for (const wxChar* name : {DIALOG_NAME_EVENT, DIALOG_NAME_TODO})
+        for (wxWindow* window : OpenWindowsNamed(name)) delete window;
+    if (m_HelpController)
+    {
+        if (wxHtmlHelpFrame* frame = m_HelpController->GetFrame(); frame && frame->IsShown()) frame->Hide();
+        if (wxHtmlHelpDialog* dialog = m_HelpController->GetDialog(); dialog && dialog->IsShown()) dialog->Hide();
+    }
+}
 
 std::vector<CWindowBase*> CSorvandine::FindWindows(const wxString& name) const
 {
@@ -68,6 +163,125 @@ CWindowBase* CSorvandine::GetLinkedWindow(const std::vector<CWindowBase*>& windo
     for (CWindowBase* candidate : windows)
         if (candidate && candidate->GetSkinName() + SKIN_SEPARATOR + candidate->Id == link) return candidate;
     return nullptr;
+}
+
+void CSorvandine::Redraw(bool refreshBackground)
+{
+    if (!m_WindowSet) return;
+    CConfig* config = m_Config.get();
+    m_Redrawing = true;
+    CWindowTooltip* tooltip = m_WindowSet->Tooltip.get();
+    if (tooltip) tooltip->Disable();
+    if (m_WindowSet->Alarm) m_WindowSet->Alarm->Update(true);
+
+    bool anyVisible = false;
+    bool tipWasVisible = false;
+    if (m_TrayIcon)
+    {
+        const wxDateTime today = wxDateTime::Today();
+        m_TrayIcon->UpdateIcon(today.GetDay(), false);
+        anyVisible = config && (config->ShowTrayIcon || config->ShowDockIcon);
+        if (tooltip)
+        {
+            tipWasVisible = tooltip->GetState() == WINDOW_STATE_SHOWN;
+            wxArrayPtrVoid events;
+            if (m_ComponentStore && m_ComponentStore->GetItems(events, today, EVENTS_OF_DAY, nullptr))
+                tooltip->SetTrayTooltip(CWindowTooltip::CreateTooltip(events));
+            else
+                tooltip->SetTrayTooltip(new CTooltip);
+        }
+    }
+
+    // Each window after the one it hangs below: follow the links from the first window not placed yet to
+    // the end of its chain (or back to a window of the chain already seen) and place that one.
+    std::vector<CWindowBase*> pending = GetSkinWindows();
+    const bool anyWindow = !pending.empty();
+    wxPoint nextPosition(0, 0);
+    while (!pending.empty())
+    {
+        CWindowBase* window = pending.front();
+        std::set<CWindowBase*> chain{window};
+        while (CWindowBase* target = GetLinkedWindow(pending, window))
+        {
+            if (!chain.insert(target).second) break;
+            window = target;
+        }
+        if (PlaceWindow(window, refreshBackground, &nextPosition)) anyVisible = true;
+        pending.erase(std::find(pending.begin(), pending.end(), window));
+    }
+
+    if (!anyVisible && anyWindow && config && config->CheckHiddenWindows)
+    {
+        const int answer = CDialogMessage::AskYesNo(
+            m_ControlWindow.get(), EVERYTHING_HIDDEN_HEADER,
+            _("It looks like all the windows and the trayicon have been hidden. Was this your purpose?\n\nClick "
+              "'Yes' if you want to keep everything hidden and never see this dialog again. Click 'No' to make "
+              "all windows visible again."));
+        if (answer == wxID_YES)
+        {
+            config->CheckHiddenWindows = false;
+            config->WriteSettings(false);
+        }
+        else
+        {
+            for (CWindowBase* window : GetSkinWindows())
+            {
+                config->WindowVisible.Set(window->GetSkinName(), window->Id, true);
+                window->Show();
+            }
+        }
+    }
+
+    if (tooltip) tooltip->Enable(true);
+    m_Redrawing = false;
+
+    if (m_TrayIcon && tooltip && tipWasVisible && config)
+    {
+        const wxPoint icon = m_TrayIcon->GetIconPosition();
+        if (icon != wxPoint(-1, -1)) tooltip->OpenAt(icon.x, icon.y, config->TrayShowDuration);
+    }
+}
+
+void CSorvandine::UpdateWindowLinks()
+{
+    if (!m_Config) return;
+    CConfig& config = *m_Config;
+    const CDisplayInfo& displays = CDisplayInfo::Get();
+    const std::vector<CWindowBase*> windows = GetSkinWindows();
+    const auto isVisible = [&config](const CWindowBase* window)
+    { return config.WindowVisible.Get(window->GetSkinName(), window->Id); };
+    for (CWindowBase* window : windows)
+    {
+        if (!isVisible(window)) continue;
+        const wxRect moved(window->GetPosition(), window->GetSize());
+
+        // Hangs below the last visible window whose bottom edge its top edge touches.
+        wxString link;
+        for (const CWindowBase* other : windows)
+        {
+            if (other == window || !isVisible(other)) continue;
+            const wxRect above(other->GetPosition(), other->GetSize());
+            if (std::abs(moved.y - (above.y + above.height)) <= LINK_DISTANCE &&
+                std::abs(moved.x - above.x) <= std::max(moved.width, above.width))
+                link = other->GetSkinName() + SKIN_SEPARATOR + other->Id;
+        }
+        config.LinkedWindow.Set(window->GetSkinName(), window->Id, link);
+
+        // The screen edges it touches, on the display of its bottom-right pixel.
+        int edges = 0;
+        const int topLeft = displays.GetFromPoint(moved.GetTopLeft());
+        const int bottomRight = displays.GetFromPoint(moved.GetBottomRight());
+        if (topLeft != wxNOT_FOUND && bottomRight != wxNOT_FOUND)
+        {
+            const wxRect area = displays.GetClientArea(static_cast<unsigned>(bottomRight));
+            edges = bottomRight << EDGE_DISPLAY_SHIFT;
+            if (std::abs(area.x - moved.x) <= LINK_DISTANCE) edges |= EDGE_LEFT;
+            if (std::abs(area.GetRight() - moved.GetRight()) <= LINK_DISTANCE) edges |= EDGE_RIGHT;
+            if (std::abs(area.y - moved.y) <= LINK_DISTANCE) edges |= EDGE_TOP;
+            if (std::abs(area.GetBottom() - moved.GetBottom()) <= LINK_DISTANCE) edges |= EDGE_BOTTOM;
+        }
+        config.LinkedScreenEdge.Set(window->GetSkinName(), window->Id, edges);
+    }
 }
 
 bool CSorvandine::PlaceWindow(CWindowBase* window, bool refreshBackground, wxPoint* nextPosition)

@@ -682,6 +682,9 @@ void CWindowContainer::OnMove(wxMoveEvent& event)
         if (config->GrowUpwards.Get(GetSkinName(), Id)) stored.y += m_Size.y;
         config->SetWindowPosition(GetSkinName(), Id, stored);
         saved = true;
+        // Which window hangs below which follows where the windows are now; a redraw that moves them
+        // keeps the links it placed them by.
+        if (host && !redrawing) host->UpdateWindowLinks();
     }
     if (config && (!redrawing || saved)) config->WriteSettings(event.GetId() == MOVE_BY_SCRIPT);
 }

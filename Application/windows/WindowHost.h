@@ -1,7 +1,8 @@
 // Skin windows: CWindowHost, what the skin windows need of the application above them: the script state,
-// the other windows, the tooltip window, the redraw of every window, the month shown and the component
-// store. The composition root installs itself; without a host the windows work alone (no scripts, no
-// snapping to others, no tooltips, no alarms, and the month shown is the current one).
+// the other windows, the tooltip window, the redraw of every window, the links between windows, the month
+// shown and the component store. The composition root installs itself; without a host the windows work
+// alone (no scripts, no snapping to others, no tooltips, no links, no alarms, and the month shown is the
+// current one).
 #pragma once
 
 #include <vector>
@@ -33,6 +34,9 @@ public:
     virtual void SetDisplayDate(const wxDateTime& date) = 0;
     /// The component store the alarm window rings from and writes acknowledgements to; null: none.
     virtual CComponentStore* GetComponentStore() const { return nullptr; }
+    /// Recomputes which window hangs below which and which screen edges each touches, after a window
+    /// moved; the window saves the settings afterwards.
+    virtual void UpdateWindowLinks() = 0;
 
     /// The host in force (null: none); Set returns the previous one. GUI thread only.
     static CWindowHost* Get();

@@ -1,6 +1,10 @@
 // Skin windows: the tooltip window.
 #include "windows/WindowTooltip.h"
 #include "core/Log.h"
+#include "core/Util.h"
+#include "data/ComponentStore.h"
+
+#include <libical/ical.h>
 
 #include <algorithm>
 #include <vector>
@@ -38,6 +42,21 @@ void CWindowTooltip::Enable(bool reset)
         m_DisableCount = 0;
     else if (m_DisableCount < 0)
         ++m_DisableCount;
+}
+
+CTooltip* CWindowTooltip::CreateTooltip(const wxArrayPtrVoid& entries)
+{
+    auto* tip = new CTooltip;
+    for (size_t i = 0; i < entries.GetCount(); ++i)
+    {
+        const auto* entry = static_cast<const ComponentEntry*>(entries[i]);
+        if (!entry || !entry->component) continue;
+        auto line = std::make_unique<CTooltipText>();
+        const char* summary = icalcomponent_get_summary(entry->component);
+        line->Text = summary ? CUtil::FromUTF8(summary) : wxString();
+        tip->Lines.push_back(std::move(line));
+    }
+    return tip;
 }
 
 void CWindowTooltip::SetTrayTooltip(CTooltip* tip) { m_TrayTip.reset(tip); }

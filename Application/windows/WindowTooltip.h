@@ -26,6 +26,9 @@ public:
 
     /// Whether the window shows that tip now. Not built yet: the window shows no item tips, so false.
     bool IsShowing(const CTooltip* tip) const { return tip && tip == m_ShownTip; }
+    /// A new tip (the caller owns it) with one entry per item of entries (ComponentEntry*, in their
+    /// order) whose text is the item's summary.
+    static CTooltip* CreateTooltip(const wxArrayPtrVoid& entries);
     /// Takes ownership and replaces the pending tray tip.
     void SetTrayTooltip(CTooltip* tip);
     /// Opens the pending tip at a screen point for duration milliseconds; nothing while disabled. Not

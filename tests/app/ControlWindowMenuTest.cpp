@@ -477,6 +477,8 @@ TEST_F(MenuTest, CalendarTogglesStartAndReloadOrClearAndAreStored)
 TEST_F(MenuTest, WindowTogglesChangeWindowVisibleAndSkipEmptySlots)
 {
     const auto visible = [&](const char* id) { return config.WindowVisible.Get(wxS("Skin"), id); };
+    // With no tray icon here, hiding every window would ask whether that was meant (and show them again).
+    config.CheckHiddenWindows = false;
     Command(ID_MENU_WINDOW_FIRST + 2);
     EXPECT_FALSE(visible("Calendar.1"));
     EXPECT_TRUE(visible("Calendar"));
