@@ -36,7 +36,7 @@ public:
     virtual CComponentStore* GetComponentStore() const { return nullptr; }
     /// Recomputes which window hangs below which and which screen edges each touches, after a window
     /// moved; the window saves the settings afterwards.
-    virtual void UpdateWindowLinks() = 0;
+    virtual void UpdateWindowLinks() {}
 
     /// The host in force (null: none); Set returns the previous one. GUI thread only.
     static CWindowHost* Get();
