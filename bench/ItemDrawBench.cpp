@@ -1,5 +1,6 @@
 // Benchmarks of the items' drawing helpers that run on every redraw of a text or framed item: the layout
 // of a paragraph of twenty lines, drawing its runs, one line of text with a border, and nine-part frames.
+#include "DisplayBenchMain.h"
 #include "core/Log.h"
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
@@ -119,19 +120,5 @@ BENCHMARK(NinePart)->Arg(SCALING_STRETCH)->Arg(SCALING_TILE)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY"))
-    {
-        std::cerr << "This benchmark needs an X display (it measures text with the system's fonts).\n";
-        return 2;
-    }
-    gtk_disable_setlocale();
-    if (!gtk_init_check(&argc, &argv)) return 2;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) return 2;
-    SetLogFile(nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    return Bench::RunOnDisplay(argc, argv, new wxApp, " (it measures text with the system's fonts)");
 }

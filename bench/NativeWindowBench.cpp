@@ -1,6 +1,7 @@
 // Benchmarks of the native skin window: handing a composed 400 x 300 picture to the window (premultiply,
 // upload, draw) and one fade step, which only changes the window alpha. Run by hand on an X display (a
 // compositor running or not); the "Synced" variants also wait until the X server has done the work.
+#include "DisplayBenchMain.h"
 #include "windows/WindowImplWin32.h"
 #include "core/Log.h"
 #include "app/Sorvandine.h"
@@ -91,21 +92,4 @@ void BM_FadeStepSynced(benchmark::State& state) { Fade(state, true); }
 BENCHMARK(BM_FadeStepSynced)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("DISPLAY"))
-    {
-        std::cerr << "This benchmark needs an X display.\n";
-        return 2;
-    }
-    gtk_disable_setlocale();
-    if (!gtk_init_check(&argc, &argv)) return 2;
-    wxApp::SetInstance(new CSorvandine);
-    if (!wxEntryStart(argc, argv)) return 2;
-    SetLogFile(nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
-}
+int main(int argc, char** argv) { return Bench::RunOnDisplay(argc, argv, new CSorvandine); }

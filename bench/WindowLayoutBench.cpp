@@ -1,6 +1,7 @@
 // Benchmarks of the skin window: layout and full draw of a 400 x 300 window of 60 items in 3 layers at
 // 100% and 150% scale, and the redraw of one dirty layer (what the layer timer does every second for a
 // clock). The items fill their rectangles with a half-transparent colour. Run by hand on an X display.
+#include "DisplayBenchMain.h"
 #include "windows/Item.h"
 #include "windows/WindowContainer.h"
 #include "core/Config.h"
@@ -102,21 +103,4 @@ void BM_RedrawOneLayer(benchmark::State& state)
 BENCHMARK(BM_RedrawOneLayer)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("DISPLAY"))
-    {
-        std::cerr << "This benchmark needs an X display.\n";
-        return 2;
-    }
-    gtk_disable_setlocale();
-    if (!gtk_init_check(&argc, &argv)) return 2;
-    wxApp::SetInstance(new CSorvandine);
-    if (!wxEntryStart(argc, argv)) return 2;
-    SetLogFile(nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
-}
+int main(int argc, char** argv) { return Bench::RunOnDisplay(argc, argv, new CSorvandine); }
