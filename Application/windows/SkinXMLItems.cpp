@@ -2,11 +2,18 @@
 // into items. The reader lies below the items, so these members of it are defined here.
 #include "skin/SkinXML.h"
 #include "windows/ItemButton.h"
+#include "windows/ItemEdit.h"
 #include "windows/ItemImage.h"
+#include "windows/ItemMonth.h"
+#include "windows/ItemText.h"
+#include "windows/ItemTime.h"
+#include "windows/ItemYear.h"
 #include "windows/WindowContainer.h"
 #include "core/Action.h"
 #include "core/Log.h"
 #include "core/Util.h"
+
+#include <wx/intl.h>
 
 #include <memory>
 
@@ -69,6 +76,9 @@ const struct
 
 /// On only when the attribute's integer is exactly 1, as "1" or "0" for the item's key.
 wxString ExactlyOne(const wxString& text) { return CUtil::StringToInt(text) == 1 ? wxS("1") : wxS("0"); }
+
+/// On when the attribute's integer is not 0, as "1" or "0" for the item's key.
+wxString NonZero(const wxString& text) { return CUtil::StringToInt(text) != 0 ? wxS("1") : wxS("0"); }
 
 /// A kind whose item class this version does not have: said once per node, and the walk goes on.
 void NotAvailable(const wxXmlNode* node)
@@ -164,11 +174,102 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
             break;
         }
         // Kinds whose item classes come later: each is constructed and read in its own case here.
-        case KIND_MONTH: NotAvailable(node); break;
-        case KIND_YEAR: NotAvailable(node); break;
-        case KIND_TIME: NotAvailable(node); break;
-        case KIND_TEXT: NotAvailable(node); break;
-        case KIND_EDIT: NotAvailable(node); break;
+        case KIND_MONTH:
+        {
+            auto month = std::make_unique<CItemMonth>(this, window);
+            ReadItemPosition(node, month.get());
+            const wxString element = GetAttribute(node, wxS("element"), wxEmptyString);
+            month->Set(wxS("element"), element);
+            month->Set(wxS("color"), GetAttribute(node, wxS("color"), wxS("255,255,255,255")));
+            month->Set(wxS("showmonth"), GetAttribute(node, wxS("showmonth"), wxS("0")));
+            month->Set(wxS("align"), GetAttribute(node, wxS("align"), wxS("BOTTOM-RIGHT")));
+            month->Set(wxS("effect"), GetAttribute(node, wxS("effect"), wxS("NORMAL")));
+            month->Set(wxS("effectcolor"), GetAttribute(node, wxS("effectcolor"), wxS("0,0,0,255")));
+            // Abbreviated only for an odd number.
+            const bool odd = CUtil::StringToInt(GetAttribute(node, wxS("abbreviate"), wxS("0"))) % 2 != 0;
+            month->Set(wxS("abbreviate"), odd ? wxS("1") : wxS("0"));
+            if (element.empty())
+                LogWarning(wxS("The month with id \"%s\" doesn't have an element."), month->Id);
+            else
+                addToParent(std::move(month));
+            break;
+        }
+        case KIND_YEAR:
+        {
+            auto year = std::make_unique<CItemYear>(this, window);
+            ReadItemPosition(node, year.get());
+            const wxString element = GetAttribute(node, wxS("element"), wxEmptyString);
+            year->Set(wxS("element"), element);
+            year->Set(wxS("color"), GetAttribute(node, wxS("color"), wxS("255,255,255,255")));
+            year->Set(wxS("showmonth"), GetAttribute(node, wxS("showmonth"), wxS("0")));
+            year->Set(wxS("align"), GetAttribute(node, wxS("align"), wxS("BOTTOM-RIGHT")));
+            year->Set(wxS("effect"), GetAttribute(node, wxS("effect"), wxS("NORMAL")));
+            year->Set(wxS("effectcolor"), GetAttribute(node, wxS("effectcolor"), wxS("0,0,0,255")));
+            if (element.empty())
+                LogWarning(wxS("The year with id \"%s\" doesn't have an element."), year->Id);
+            else
+                addToParent(std::move(year));
+            break;
+        }
+        case KIND_TIME:
+        {
+            auto time = std::make_unique<CItemTime>(this, window);
+            ReadItemPosition(node, time.get());
+            const wxString element = GetAttribute(node, wxS("element"), wxEmptyString);
+            time->Set(wxS("element"), element);
+            time->Set(wxS("color"), GetAttribute(node, wxS("color"), wxS("255,255,255,255")));
+            time->Set(wxS("align"), GetAttribute(node, wxS("align"), wxS("BOTTOM-RIGHT")));
+            time->Set(wxS("effect"), GetAttribute(node, wxS("effect"), wxS("NORMAL")));
+            time->SetFormat(GetAttribute(node, wxS("format"), wxS("%X")));
+            const wxString zone = GetAttribute(node, wxS("timezone"), _("Local"));
+            time->SetTimeZone(zone, CUtil::StringToInt(GetAttribute(node, wxS("dst"), wxS("1"))) != 0);
+            time->Set(wxS("remainder"), GetAttribute(node, wxS("remainder"), wxS("60")));
+            time->Set(wxS("cx"), GetAttribute(node, wxS("cx"), wxS("0")));
+            time->Set(wxS("cy"), GetAttribute(node, wxS("cy"), wxS("0")));
+            time->Set(wxS("antialias"), NonZero(GetAttribute(node, wxS("antialias"), wxS("1"))));
+            time->Set(wxS("effectcolor"), GetAttribute(node, wxS("effectcolor"), wxS("0,0,0,255")));
+            if (element.empty())
+                LogWarning(wxS("The time with id \"%s\" doesn't have an element."), time->Id);
+            else
+                addToParent(std::move(time));
+            break;
+        }
+        case KIND_TEXT:
+        {
+            auto text = std::make_unique<CItemText>(this, window);
+            ReadItemPosition(node, text.get());
+            const wxString element = GetAttribute(node, wxS("element"), wxEmptyString);
+            text->Set(wxS("element"), element);
+            text->Set(wxS("color"), GetAttribute(node, wxS("color"), wxS("255,255,255,255")));
+            text->Set(wxS("align"), GetAttribute(node, wxS("align"), wxS("BOTTOM-RIGHT")));
+            text->Set(wxS("effect"), GetAttribute(node, wxS("effect"), wxS("NORMAL")));
+            text->Set(wxS("text"), GetAttribute(node, wxS("text"), wxEmptyString));
+            text->Set(wxS("lines"), GetAttribute(node, wxS("lines"), wxS("0")));
+            text->Set(wxS("effectcolor"), GetAttribute(node, wxS("effectcolor"), wxS("0,0,0,255")));
+            if (element.empty())
+                LogWarning(wxS("The text with id \"%s\" doesn't have an element."), text->Id);
+            else
+                addToParent(std::move(text));
+            break;
+        }
+        case KIND_EDIT:
+        {
+            // The field's own keys take effect once its control exists, so its setters are used here.
+            auto edit = std::make_unique<CItemEdit>(this, window);
+            ReadItemPosition(node, edit.get());
+            edit->SetText(GetAttribute(node, wxS("text"), wxEmptyString));
+            edit->SetInfoText(GetAttribute(node, wxS("infotext"), wxEmptyString));
+            const wxString action = GetAttribute(node, wxS("action"), wxEmptyString);
+            if (!action.empty()) edit->SetAction(CUtil::ParseAction(action));
+            const wxString change = GetAttribute(node, wxS("changeaction"), wxEmptyString);
+            if (!change.empty()) edit->SetUpdateAction(CUtil::ParseAction(change));
+            edit->SetTextColor(GetAttribute(node, wxS("textcolor"), wxS("0,0,0")));
+            edit->SetInfoColor(GetAttribute(node, wxS("infocolor"), wxS("0,0,0")));
+            edit->SetBgColor(GetAttribute(node, wxS("bgcolor"), wxS("255,255,255")));
+            edit->SetElement(GetAttribute(node, wxS("element"), wxEmptyString));
+            addToParent(std::move(edit));
+            break;
+        }
         case KIND_GROUP: NotAvailable(node); break;
         case KIND_SCROLLGROUP: NotAvailable(node); break;
         case KIND_CALENDAR: NotAvailable(node); break;

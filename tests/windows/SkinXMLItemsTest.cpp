@@ -4,7 +4,12 @@
 #include "windows/WindowTestItems.h"
 
 #include "windows/ItemButton.h"
+#include "windows/ItemEdit.h"
 #include "windows/ItemImage.h"
+#include "windows/ItemMonth.h"
+#include "windows/ItemText.h"
+#include "windows/ItemTime.h"
+#include "windows/ItemYear.h"
 #include "windows/WindowContainer.h"
 #include "core/LogLevel.h"
 
@@ -97,7 +102,7 @@ TEST(SkinXMLItems, NodesBecomeItemsWithTheirAttributes)
          {"image after " + at0},
          {"WARNING: Unknown item \"category\".", "WARNING: Unknown item \"comment\"."}},
         {"kinds not available yet make no item and do not warn",
-         "<text id=\"t\" element=\"f\"/><month/><year/><time/><edit/><group><image element=\"e\"/></group>"
+         "<group><image element=\"e\"/></group>"
          "<scrollgroup/><calendar/><list/><eventlist/><todolist/><calendarlist/><button id=\"last\"/>",
          {"button last x1=0 y1=0 x2= y2= w= h= origin1=TOP-LEFT origin2=TOP-LEFT visible=1 rate=0"},
          {}},
@@ -136,6 +141,115 @@ TEST(SkinXMLItems, NodesBecomeItemsWithTheirAttributes)
             EXPECT_EQ(Text(window.Items.front()->Get(wxString::FromUTF8(pair.substr(0, equals)))),
                       pair.substr(equals + 1))
                 << pair;
+        }
+    }
+}
+
+TEST(SkinXMLItems, TextLikeTimeAndEditNodes)
+{
+    WindowTest::ScopedSettings settings;
+    struct Case
+    {
+        const char* name;
+        std::string items; ///< the children of the window node
+        /// Per item made: its kind, then "key=value" pairs read back with Get.
+        std::vector<std::pair<std::string, std::vector<std::string>>> made;
+        std::vector<std::string> warnings = {};
+    };
+    const std::vector<std::string> textDefaults = {"color=255,255,255,255", "align=BOTTOM-RIGHT", "effect=NORMAL",
+                                                   "effectcolor=0,0,0,255"};
+    auto with = [](std::vector<std::string> keys, std::initializer_list<std::string> more)
+    {
+        keys.insert(keys.end(), more);
+        return keys;
+    };
+    const Case cases[] = {
+        {"month defaults",
+         "<month id=\"m\" element=\"f\"/>",
+         {{"month", with(textDefaults, {"element=f", "showmonth=0", "abbreviate=0", "x1=0", "visible=1"})}}},
+        {"month attributes; abbreviate on only when odd; showmonth absolute without sign",
+         "<month element=\"f\" color=\"1,2,3\" showmonth=\"3\" align=\"top-left\" effect=\"shadow\" "
+         "effectcolor=\"9,9,9\" abbreviate=\"3\"/><month element=\"f\" showmonth=\"+1\" abbreviate=\"2\"/>"
+         "<month element=\"f\" showmonth=\"-1\"/>",
+         {{"month",
+           {"color=1,2,3", "showmonth=3", "align=TOP-LEFT", "effect=SHADOW", "effectcolor=9,9,9", "abbreviate=1"}},
+          {"month", {"showmonth=+1", "abbreviate=0"}},
+          {"month", {"showmonth=-1"}}}},
+        {"year defaults and attributes",
+         "<year id=\"y\" element=\"f\"/><year element=\"g\" showmonth=\"1\" color=\"4,5,6\" "
+         "align=\"center\" effect=\"border\" effectcolor=\"7,7,7\"/>",
+         {{"year", with(textDefaults, {"element=f", "showmonth=0"})},
+          {"year", {"element=g", "showmonth=1", "color=4,5,6", "align=CENTER", "effect=BORDER", "effectcolor=7,7,7"}}}},
+        {"time defaults",
+         "<time id=\"t\" element=\"f\"/>",
+         {{"time",
+           with(textDefaults, {"element=f", "format=%X", "dst=1", "remainder=60", "cx=0", "cy=0", "antialias=1"})}}},
+        {"time attributes; variables expand",
+         "<time element=\"%font%\" format=\"%H:%M\" timezone=\"+02:00\" dst=\"0\" remainder=\"3600x\" "
+         "cx=\"4\" cy=\"5\" antialias=\"0\" align=\"top-right\" effectcolor=\"1,1,1\"/>",
+         {{"time",
+           {"element=f", "format=%H:%M", "timezone=+02:00", "dst=0", "remainder=3600", "cx=4", "cy=5", "antialias=0",
+            "align=TOP-RIGHT", "effectcolor=1,1,1"}}}},
+        {"text defaults and attributes",
+         "<text id=\"x\" element=\"f\"/><text element=\"f\" text=\"Hello %font%\" lines=\"2\" "
+         "color=\"0,0,0\" effect=\"shadow\"/>",
+         {{"text", with(textDefaults, {"element=f", "text=", "lines=0"})},
+          {"text", {"text=Hello f", "lines=2", "color=0,0,0", "effect=SHADOW"}}}},
+        {"text-like items without element warn and are dropped",
+         "<month id=\"a\"/><year id=\"b\" element=\"\"/><time id=\"c\"/><text id=\"d\"/>",
+         {},
+         {"WARNING: The month with id \"a\" doesn't have an element.",
+          "WARNING: The year with id \"b\" doesn't have an element.",
+          "WARNING: The time with id \"c\" doesn't have an element.",
+          "WARNING: The text with id \"d\" doesn't have an element."}},
+        {"edit defaults",
+         "<edit id=\"e\" w=\"100\" h=\"20\"/>",
+         {{"edit", {"text=", "element=", "textcolor=0,0,0", "bgcolor=255,255,255", "action=", "updateaction="}}}},
+        {"edit attributes; changeaction is the update action",
+         "<edit id=\"e\" w=\"100\" h=\"20\" text=\"Buy %font%\" infotext=\"Add\" action=\"Add(#TEXT#)\" "
+         "changeaction=\"Changed(1)\" textcolor=\"1,2,3\" infocolor=\"4,5,6\" bgcolor=\"7,8,9\"/>",
+         {{"edit",
+           {"text=Buy f", "textcolor=1,2,3", "bgcolor=7,8,9", "action=Add('#TEXT#')", "updateaction=Changed('1')"}}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SkinTest::SkinFixture fixture(
+            SkinTest::Kind::Folder,
+            {{"skin.xml", SkinTest::SkinXml("<variables><variable name=\"font\" default=\"f\"/></variables>"
+                                            "<window id=\"Main\">" +
+                                            c.items + "</window>")}});
+        auto skin = fixture.Make();
+        ASSERT_TRUE(skin->Read(false));
+        wxXmlNode* node = skin->GetWindowNode(wxS("Main"));
+        ASSERT_NE(node, nullptr);
+        CWindowContainer window(wxS("Main"), skin.get());
+        {
+            ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
+            const CSkinXML::CurrentWindow scope(*skin, wxS("Main"));
+            skin->ReadItems(&window, nullptr, node->GetChildren(), nullptr);
+            EXPECT_EQ(log.Messages(), c.warnings);
+        }
+        ASSERT_EQ(window.Items.size(), c.made.size());
+        // The edit's own keys read back once its field exists: lay the window out.
+        window.SetConfiguredSize(200, 100);
+        ASSERT_TRUE(window.Layout());
+        for (size_t i = 0; i < c.made.size(); ++i)
+        {
+            CItem& item = *window.Items[i];
+            const std::string& kind = c.made[i].first;
+            const bool right = kind == "month"  ? dynamic_cast<CItemMonth*>(&item) != nullptr
+                               : kind == "year" ? dynamic_cast<CItemYear*>(&item) != nullptr
+                               : kind == "time" ? dynamic_cast<CItemTime*>(&item) != nullptr
+                               : kind == "text" ? dynamic_cast<CItemText*>(&item) != nullptr
+                                                : dynamic_cast<CItemEdit*>(&item) != nullptr;
+            EXPECT_TRUE(right) << kind << " at " << i;
+            for (const std::string& pair : c.made[i].second)
+            {
+                const size_t equals = pair.find('=');
+                EXPECT_EQ(Text(item.Get(wxString::FromUTF8(pair.substr(0, equals)))), pair.substr(equals + 1))
+                    << kind << " " << pair;
+            }
         }
     }
 }

@@ -34,6 +34,10 @@ function Shadow4_NewEvent()
     Sorvandine_OpenDialog("event")
 end
 
+function Shadow4_QuickAdd(text)
+    Sorvandine_QuickAdd(text)
+end
+
 function Shadow4_NewTask()
     Sorvandine_OpenDialog("todo")
 end
