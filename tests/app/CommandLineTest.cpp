@@ -9,7 +9,6 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <wx/cmdline.h>
 #include <wx/filename.h>
 
@@ -60,23 +59,12 @@ protected:
         if (home) m_Home = home;
         setenv("HOME", m_Dir.Path().fn_str(), 1);
         wxFileName::Mkdir(m_Dir / wxS(".config"), 0755, wxPATH_MKDIR_FULL);
-        // The channel's socket lies in a short private folder, however deep the checkout (a socket path
-        // has a length limit, beyond which the program does not use the channel at all).
-        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) m_Runtime = runtime;
-        char name[] = "/tmp/zvc-XXXXXX";
-        if (mkdtemp(name)) m_ShortFolder = name;
-        setenv("XDG_RUNTIME_DIR", m_ShortFolder.c_str(), 1);
         CSorvandine::SetSenderFactory([this] { return std::make_unique<FakeSender>(channel); });
     }
     ~CommandLineTest() override
     {
         CSorvandine::SetSenderFactory(nullptr);
         SetLogMask(m_Mask);
-        if (m_Runtime.empty())
-            unsetenv("XDG_RUNTIME_DIR");
-        else
-            setenv("XDG_RUNTIME_DIR", m_Runtime.c_str(), 1);
-        if (!m_ShortFolder.empty()) rmdir(m_ShortFolder.c_str());
         if (m_Home.empty())
             unsetenv("HOME");
         else
@@ -110,8 +98,10 @@ protected:
 private:
     int m_Mask;
     std::string m_Home;
-    std::string m_Runtime;
-    std::string m_ShortFolder;
+    // The channel's socket lies in a short private folder, however deep the checkout (a socket path has
+    // a length limit, beyond which the program does not use the channel at all).
+    ::Test::TempDir m_ShortFolder{true};
+    ::Test::ScopedEnv m_Runtime{"XDG_RUNTIME_DIR", m_ShortFolder.Path().fn_str()};
 };
 
 TEST_F(CommandLineTest, CommandsGoToTheRunningInstanceOrTheFirstIsHeld)

@@ -22,26 +22,6 @@
 
 namespace
 {
-/// A private folder with a short path (socket paths have a length limit, whatever the checkout's depth).
-class ShortTempDir
-{
-public:
-    ShortTempDir()
-    {
-        char name[] = "/tmp/zvt-XXXXXX";
-        m_Path = mkdtemp(name) ? wxString(name) + wxS("/") : wxString();
-    }
-    ~ShortTempDir()
-    {
-        std::error_code error;
-        if (!m_Path.empty()) std::filesystem::remove_all(m_Path.ToStdString(), error);
-    }
-    const wxString& Path() const { return m_Path; }
-
-private:
-    wxString m_Path;
-};
-
 /// Leaves a socket file nobody listens on at path (as a program that ended without removing it does).
 bool MakeStaleSocket(const wxString& path)
 {
@@ -83,7 +63,7 @@ TEST(InstanceChannel, SecondStartHandsItsCommandsToTheFirstAndEnds)
     {
         SCOPED_TRACE(c.name);
         ProgramRun run;
-        ShortTempDir folder;
+        ::Test::TempDir folder(true);
         ASSERT_FALSE(folder.Path().empty());
         wxString socket;
         std::vector<std::string> options = {"--debug"};
@@ -181,7 +161,7 @@ TEST(InstanceChannel, ACommandFromAProcessOfAnotherUserIsDropped)
         ::Test::ScopedAppObjects app;
         ::Test::CommandRecorder recorder(app.ControlWindow());
         ::Test::LogCapture log(0x1F);
-        ShortTempDir folder;
+        ::Test::TempDir folder(true);
         ASSERT_EQ(chmod(folder.Path().fn_str(), 0700), 0);
         CIPCServer server(c.check);
         ASSERT_TRUE(server.Create(folder.Path() + wxS("zv-ipc")));
@@ -214,7 +194,7 @@ TEST(InstanceChannel, ASecondServerLeavesTheRunningOnesSocketAlone)
 {
     // As an instance started with "multiple" does: the socket stays the first one's, also after the
     // second has gone.
-    ShortTempDir folder;
+    ::Test::TempDir folder(true);
     ASSERT_EQ(chmod(folder.Path().fn_str(), 0700), 0);
     const wxString path = folder.Path() + wxS("zv-ipc");
     ::Test::LogCapture log;

@@ -40,7 +40,10 @@ TEST(IPCCommand, TextsBecomeCommandEvents)
         wxCommandEvent event;
         const bool posts = CIPCConnection::ParseCommand(wxString::FromUTF8(c.text), event);
         EXPECT_EQ(posts ? event.GetId() : 0, c.id);
-        if (*c.logged) EXPECT_TRUE(log.Has(c.logged)) << log.Text();
+        if (*c.logged)
+        {
+            EXPECT_TRUE(log.Has(c.logged)) << log.Text();
+        }
         if (!posts) continue;
         EXPECT_EQ(event.GetEventType(), wxEVT_CONTROL_COMMAND);
         EXPECT_EQ(event.GetInt(), c.quiet);

@@ -1,6 +1,7 @@
 // Tests of where the single-instance socket may live (a folder only the user can use, a path short
 // enough for a socket), what lies at a socket path, and the peer's user id.
 #include "platform/InstanceChannel.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,53 +16,6 @@
 
 namespace
 {
-/// A folder with a short path below /tmp (socket paths have a length limit, whatever the checkout's depth).
-class ShortTempDir
-{
-public:
-    ShortTempDir()
-    {
-        char name[] = "/tmp/zvp-XXXXXX";
-        m_Path = mkdtemp(name) ? std::string(name) + "/" : std::string();
-    }
-    ~ShortTempDir()
-    {
-        std::error_code error;
-        if (!m_Path.empty()) std::filesystem::remove_all(m_Path, error);
-    }
-    const std::string& Path() const { return m_Path; }
-
-private:
-    std::string m_Path;
-};
-
-/// Sets or (null) unsets XDG_RUNTIME_DIR for the scope.
-class ScopedRuntimeFolder
-{
-public:
-    explicit ScopedRuntimeFolder(const char* value)
-    {
-        const char* previous = std::getenv("XDG_RUNTIME_DIR");
-        m_Had = previous != nullptr;
-        if (previous) m_Previous = previous;
-        if (value)
-            setenv("XDG_RUNTIME_DIR", value, 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-    }
-    ~ScopedRuntimeFolder()
-    {
-        if (m_Had)
-            setenv("XDG_RUNTIME_DIR", m_Previous.c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    bool m_Had;
-    std::string m_Previous;
-};
-
 unsigned Mode(const std::string& path)
 {
     struct stat info;
@@ -84,9 +38,9 @@ int BindSocket(const std::string& path, bool listening)
 
 TEST(InstanceSocket, SocketPathOnlyInAFolderOfTheUsersOwnAndShortEnough)
 {
-    ShortTempDir dir;
+    ::Test::TempDir dir(true);
     ASSERT_FALSE(dir.Path().empty());
-    const std::string base = dir.Path();
+    const std::string base = dir.Path().ToStdString();
     // A private runtime folder, one others may enter, a link to a private folder, and one so deep that
     // the socket's path would not fit.
     mkdir((base + "run").c_str(), 0700);
@@ -125,7 +79,7 @@ TEST(InstanceSocket, SocketPathOnlyInAFolderOfTheUsersOwnAndShortEnough)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ScopedRuntimeFolder runtime(c.runtime.empty() ? nullptr : c.runtime.c_str());
+        ::Test::ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime.empty() ? nullptr : c.runtime.c_str());
         wxString failure;
         const wxString path = Platform::InstanceSocketPath(wxS("zv-ipc"), wxString::FromUTF8(c.config), &failure);
         EXPECT_EQ(path.ToStdString(), c.expected) << failure;
@@ -142,8 +96,8 @@ TEST(InstanceSocket, SocketPathOnlyInAFolderOfTheUsersOwnAndShortEnough)
 
 TEST(InstanceSocket, WhatLiesAtASocketPath)
 {
-    ShortTempDir dir;
-    const std::string base = dir.Path();
+    ::Test::TempDir dir(true);
+    const std::string base = dir.Path().ToStdString();
     const int server = BindSocket(base + "serving", true);
     ASSERT_GE(server, 0);
     ASSERT_EQ(BindSocket(base + "stale", false), 0);

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -30,9 +31,9 @@
 
 namespace Test
 {
-TempDir::TempDir()
+TempDir::TempDir(bool shortPath)
 {
-    wxString base = wxString(wxS(SORVANDINE_TEST_BINARY_DIR)) + wxS("/tmp");
+    wxString base = shortPath ? wxString(wxS("/tmp")) : wxString(wxS(SORVANDINE_TEST_BINARY_DIR)) + wxS("/tmp");
     wxFileName::Mkdir(base, 0755, wxPATH_MKDIR_FULL);
     std::string pattern = (base + wxS("/testXXXXXX")).ToStdString();
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -41,7 +42,31 @@ TempDir::TempDir()
     m_Path = wxString::FromUTF8(buffer.data()) + wxS("/");
 }
 
-TempDir::~TempDir() { wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE); }
+TempDir::~TempDir()
+{
+    // Whatever lies inside (sockets too) goes; links are removed, never followed.
+    std::error_code error;
+    std::filesystem::remove_all(m_Path.ToStdString(), error);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_Name(name)
+{
+    const char* previous = std::getenv(name);
+    m_Had = previous != nullptr;
+    if (previous) m_Previous = previous;
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_Had)
+        setenv(m_Name.c_str(), m_Previous.c_str(), 1);
+    else
+        unsetenv(m_Name.c_str());
+}
 
 ProcessLock::ProcessLock(const std::string& name)
 {
@@ -276,7 +301,7 @@ wxString MakeProgramCopy(const TempDir& dir)
         wxCopyFile(exe, target + wxS("Sorvandine2"));
         chmod((target + wxS("Sorvandine2")).fn_str(), 0755);
     }
-    for (const wxString& folder : {wxS("resources"), wxS("skins"), wxS("plugins"), wxS("scripts"), wxS("locale")})
+    for (const wxString folder : {wxS("resources"), wxS("skins"), wxS("plugins"), wxS("scripts"), wxS("locale")})
         CopyTree(ProgramDir() + folder, target + folder);
     return target;
 }

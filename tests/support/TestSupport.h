@@ -22,11 +22,13 @@ class CComponentStore;
 
 namespace Test
 {
-/// A fresh folder below the test binary folder, removed with its content at the end of the scope.
+/// A fresh folder below the test binary folder, removed with its content at the end of the scope. With
+/// shortPath it lies directly below /tmp instead, private to the user: for socket paths, which have a
+/// length limit whatever the checkout's depth.
 class TempDir
 {
 public:
-    TempDir();
+    explicit TempDir(bool shortPath = false);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -37,6 +39,21 @@ public:
 
 private:
     wxString m_Path;
+};
+
+/// Sets (or, for null, unsets) an environment variable for the scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_Name;
+    bool m_Had;
+    std::string m_Previous;
 };
 
 /// Serialises tests in different processes that share one resource (e.g. the test program's plugins

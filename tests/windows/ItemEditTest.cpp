@@ -50,53 +50,7 @@ void RunOnDisplay(::Test::PrivateDisplay::Profile profile, const std::string& te
 
 namespace
 {
-/// The run-action commands posted to a stand-in command target: the action's name and its values.
-class ActionRecorder
-{
-public:
-    ActionRecorder() : m_Target(new wxFrame(nullptr, wxID_ANY, wxS("target")))
-    {
-        m_Previous = CCommandTarget::Set(m_Target);
-        m_Target->Bind(wxEVT_CONTROL_COMMAND,
-                       [this](wxCommandEvent& event)
-                       {
-                           if (event.GetId() != ID_CMD_RUN_ACTION) return;
-                           std::unique_ptr<CAction> action(static_cast<CAction*>(event.GetClientData()));
-                           std::vector<wxString> values(action->Values.begin(), action->Values.end());
-                           posted.push_back({action->Name, values});
-                       });
-    }
-    ~ActionRecorder()
-    {
-        wxTheApp->ProcessPendingEvents();
-        CCommandTarget::Set(m_Previous);
-        m_Target->Destroy();
-    }
-    struct Posted
-    {
-        wxString name;
-        std::vector<wxString> values;
-    };
-    /// The actions of that name posted so far.
-    std::vector<Posted> Of(const wxString& name)
-    {
-        wxTheApp->ProcessPendingEvents();
-        std::vector<Posted> found;
-        for (const Posted& p : posted)
-            if (p.name == name) found.push_back(p);
-        return found;
-    }
-    void Clear()
-    {
-        wxTheApp->ProcessPendingEvents();
-        posted.clear();
-    }
-
-private:
-    std::vector<Posted> posted;
-    wxFrame* m_Target;
-    wxWindow* m_Previous;
-};
+using WindowTest::ActionRecorder;
 
 /// A skin with a font and colours, and a shown window of it holding one edit item.
 struct EditWindow

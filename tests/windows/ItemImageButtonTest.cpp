@@ -85,42 +85,7 @@ void Place(CItem& item)
     item.SetRect(wxSize(100, 100));
 }
 
-/// Records the run-action commands that reach a stand-in command target.
-class ActionRecorder
-{
-public:
-    ActionRecorder() : m_Target(new wxFrame(nullptr, wxID_ANY, wxS("target")))
-    {
-        m_Previous = CCommandTarget::Set(m_Target);
-        m_Target->Bind(wxEVT_CONTROL_COMMAND,
-                       [this](wxCommandEvent& event)
-                       {
-                           if (event.GetId() != ID_CMD_RUN_ACTION) return;
-                           std::unique_ptr<CAction> action(static_cast<CAction*>(event.GetClientData()));
-                           m_Actions.push_back(CUtil::ActionToString(action.get()).ToStdString() + "=" +
-                                               CUtil::ArrayToString(action->Values).ToStdString());
-                       });
-    }
-    ~ActionRecorder()
-    {
-        wxTheApp->ProcessPendingEvents();
-        CCommandTarget::Set(m_Previous);
-        m_Target->Destroy();
-    }
-    /// The actions posted since the last call, as "Name('arg')=values".
-    std::vector<std::string> Take()
-    {
-        wxTheApp->ProcessPendingEvents();
-        std::vector<std::string> taken;
-        taken.swap(m_Actions);
-        return taken;
-    }
-
-private:
-    std::vector<std::string> m_Actions;
-    wxFrame* m_Target;
-    wxWindow* m_Previous;
-};
+using WindowTest::ActionRecorder;
 } // namespace
 
 TEST(ItemImage, DrawsTheFrameBySizeFlagsAndScaling)

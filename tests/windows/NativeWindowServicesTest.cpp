@@ -110,31 +110,16 @@ void WriteTone(const wxString& path, int milliseconds)
         u16(static_cast<uint16_t>(static_cast<int16_t>(12000 * std::sin(i * 0.1254))));
 }
 
-/// Sets an environment variable for the scope (the audio device is opened again with it).
-class ScopedEnv
+/// Sets an environment variable for the scope; the audio device is opened again with it, and again
+/// without it afterwards.
+class ScopedEnv : public ::Test::ScopedEnv
 {
 public:
-    ScopedEnv(const char* name, const wxString& value) : m_Name(name)
-    {
-        const char* old = std::getenv(name);
-        m_Had = old != nullptr;
-        if (old) m_Old = old;
-        setenv(name, value.utf8_str(), 1);
-        CWindowImplWin32::CloseSound();
-    }
-    ~ScopedEnv()
+    ScopedEnv(const char* name, const wxString& value) : ::Test::ScopedEnv(name, value.utf8_str())
     {
         CWindowImplWin32::CloseSound();
-        if (m_Had)
-            setenv(m_Name, m_Old.c_str(), 1);
-        else
-            unsetenv(m_Name);
     }
-
-private:
-    const char* m_Name;
-    bool m_Had;
-    std::string m_Old;
+    ~ScopedEnv() { CWindowImplWin32::CloseSound(); }
 };
 } // namespace
 

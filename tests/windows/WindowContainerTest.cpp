@@ -61,49 +61,7 @@ struct LaidOut
     bool laidOut;
 };
 
-/// Records the run-action commands that reach a stand-in command target.
-class ActionRecorder
-{
-public:
-    ActionRecorder() : m_Target(new wxFrame(nullptr, wxID_ANY, wxS("target")))
-    {
-        m_Previous = CCommandTarget::Set(m_Target);
-        m_Target->Bind(wxEVT_CONTROL_COMMAND,
-                       [this](wxCommandEvent& event)
-                       {
-                           if (event.GetId() != ID_CMD_RUN_ACTION) return;
-                           std::unique_ptr<CAction> action(static_cast<CAction*>(event.GetClientData()));
-                           actions.push_back(CUtil::ActionToString(action.get()).ToStdString());
-                           values.push_back(CUtil::ArrayToString(action->Values).ToStdString());
-                       });
-        m_Target->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { commands.push_back(event.GetId()); });
-    }
-    ~ActionRecorder()
-    {
-        wxTheApp->ProcessPendingEvents();
-        CCommandTarget::Set(m_Previous);
-        m_Target->Destroy();
-    }
-    /// The actions posted so far (after the pending events ran).
-    std::vector<std::string> Actions()
-    {
-        wxTheApp->ProcessPendingEvents();
-        return actions;
-    }
-    /// The values of the actions posted so far.
-    std::vector<std::string> Values()
-    {
-        wxTheApp->ProcessPendingEvents();
-        return values;
-    }
-    std::vector<int> commands;
-
-private:
-    std::vector<std::string> actions;
-    std::vector<std::string> values;
-    wxFrame* m_Target;
-    wxWindow* m_Previous;
-};
+using WindowTest::ActionRecorder;
 
 void FireTimer(wxEvtHandler& window, int id)
 {

@@ -5,12 +5,17 @@
 #include "windows/Item.h"
 #include "windows/WindowContainer.h"
 #include "app/Sorvandine.h"
+#include "core/Action.h"
+#include "core/Commands.h"
 #include "core/Config.h"
+#include "core/Util.h"
 #include "support/TestSupport.h"
 
 #include <wx/colour.h>
 #include <wx/fileconf.h>
+#include <wx/frame.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,5 +107,96 @@ public:
 private:
     ::Test::TempDir m_Dir;
     wxConfigBase* m_Previous;
+};
+/// Stands in as the command target for the scope and records the run-action commands posted to it (and
+/// the menu commands).
+class ActionRecorder
+{
+public:
+    struct Posted
+    {
+        wxString name;
+        std::string text; ///< the action as text: "Name('arg')"
+        std::vector<wxString> values;
+    };
+
+    ActionRecorder() : m_Target(new wxFrame(nullptr, wxID_ANY, wxS("target")))
+    {
+        m_Previous = CCommandTarget::Set(m_Target);
+        m_Target->Bind(wxEVT_CONTROL_COMMAND,
+                       [this](wxCommandEvent& event)
+                       {
+                           if (event.GetId() != ID_CMD_RUN_ACTION) return;
+                           std::unique_ptr<CAction> action(static_cast<CAction*>(event.GetClientData()));
+                           m_Posted.push_back({action->Name, CUtil::ActionToString(action.get()).ToStdString(),
+                                               std::vector<wxString>(action->Values.begin(), action->Values.end())});
+                       });
+        m_Target->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { commands.push_back(event.GetId()); });
+    }
+    ~ActionRecorder()
+    {
+        wxTheApp->ProcessPendingEvents();
+        CCommandTarget::Set(m_Previous);
+        m_Target->Destroy();
+    }
+    ActionRecorder(const ActionRecorder&) = delete;
+    ActionRecorder& operator=(const ActionRecorder&) = delete;
+
+    /// Every action posted so far (after the pending events ran).
+    const std::vector<Posted>& All()
+    {
+        wxTheApp->ProcessPendingEvents();
+        return m_Posted;
+    }
+    /// The actions posted so far, as text.
+    std::vector<std::string> Actions()
+    {
+        std::vector<std::string> texts;
+        for (const Posted& posted : All()) texts.push_back(posted.text);
+        return texts;
+    }
+    /// The values of the actions posted so far, each joined by ";".
+    std::vector<std::string> Values()
+    {
+        std::vector<std::string> texts;
+        for (const Posted& posted : All()) texts.push_back(Join(posted.values));
+        return texts;
+    }
+    /// The actions of that name posted so far.
+    std::vector<Posted> Of(const wxString& name)
+    {
+        std::vector<Posted> found;
+        for (const Posted& posted : All())
+            if (posted.name == name) found.push_back(posted);
+        return found;
+    }
+    /// The actions posted since the last call, as "Name('arg')=values", and forgets them.
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> taken;
+        for (const Posted& posted : All()) taken.push_back(posted.text + "=" + Join(posted.values));
+        m_Posted.clear();
+        return taken;
+    }
+    void Clear()
+    {
+        wxTheApp->ProcessPendingEvents();
+        m_Posted.clear();
+    }
+
+    /// Menu commands that reached the target.
+    std::vector<int> commands;
+
+private:
+    static std::string Join(const std::vector<wxString>& values)
+    {
+        wxArrayString array;
+        for (const wxString& value : values) array.Add(value);
+        return CUtil::ArrayToString(array).ToStdString();
+    }
+
+    std::vector<Posted> m_Posted;
+    wxFrame* m_Target;
+    wxWindow* m_Previous;
 };
 } // namespace WindowTest
