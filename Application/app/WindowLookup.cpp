@@ -171,6 +171,8 @@ void CSorvandine::Redraw(bool refreshBackground)
     CConfig* config = m_Config.get();
     m_Redrawing = true;
     CWindowTooltip* tooltip = m_WindowSet->Tooltip.get();
+    // Whether the tray tip showed is read before disabling, which hides it: afterwards it never shows.
+    const bool tipShowed = tooltip && tooltip->GetState() == WINDOW_STATE_SHOWN;
     if (tooltip) tooltip->Disable();
     if (m_WindowSet->Alarm) m_WindowSet->Alarm->Update(true);
 
@@ -183,7 +185,7 @@ void CSorvandine::Redraw(bool refreshBackground)
         anyVisible = config && (config->ShowTrayIcon || config->ShowDockIcon);
         if (tooltip)
         {
-            tipWasVisible = tooltip->GetState() == WINDOW_STATE_SHOWN;
+            tipWasVisible = tipShowed;
             wxArrayPtrVoid events;
             if (m_ComponentStore && m_ComponentStore->GetItems(events, today, EVENTS_OF_DAY, nullptr))
                 tooltip->SetTrayTooltip(CWindowTooltip::CreateTooltip(events));
