@@ -220,19 +220,23 @@ ProgramFolders CSorvandine::ResolveFolders(const wxString& programFolder, const 
 void CSorvandine::OnInitCmdLine(wxCmdLineParser& parser)
 {
     static const wxCmdLineEntryDesc options[] = {
-        {wxCMD_LINE_SWITCH, "m", "multiple", wxTRANSLATE("allow multiple instances")},
-        {wxCMD_LINE_OPTION, "i", "install", wxTRANSLATE("install a skin or a language")},
-        {wxCMD_LINE_OPTION, "I", "import", wxTRANSLATE("import the given file")},
-        {wxCMD_LINE_OPTION, "c", "config", wxTRANSLATE("path where the configuration file will be stored")},
-        {wxCMD_LINE_OPTION, "e", "execute", wxTRANSLATE("execute the given function in a script")},
-        {wxCMD_LINE_OPTION, "l", "log", wxTRANSLATE("path where the log file will be stored")},
-        {wxCMD_LINE_OPTION, "b", "backup", wxTRANSLATE("path where the backups will be stored")},
-        {wxCMD_LINE_OPTION, "a", "add", wxTRANSLATE("add event or task to the calendar")},
-        {wxCMD_LINE_SWITCH, nullptr, "verbose", wxTRANSLATE("enable verbose logging")},
-        {wxCMD_LINE_SWITCH, nullptr, "debug", wxTRANSLATE("enable debug logging")},
+        {wxCMD_LINE_SWITCH, "m", "multiple", wxTRANSLATE("allow multiple instances"), wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "i", "install", wxTRANSLATE("install a skin or a language"), wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "I", "import", wxTRANSLATE("import the given file"), wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "c", "config", wxTRANSLATE("path where the configuration file will be stored"),
+         wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "e", "execute", wxTRANSLATE("execute the given function in a script"),
+         wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, "l", "log", wxTRANSLATE("path where the log file will be stored"), wxCMD_LINE_VAL_STRING,
+         0},
+        {wxCMD_LINE_OPTION, "b", "backup", wxTRANSLATE("path where the backups will be stored"), wxCMD_LINE_VAL_STRING,
+         0},
+        {wxCMD_LINE_OPTION, "a", "add", wxTRANSLATE("add event or task to the calendar"), wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_SWITCH, nullptr, "verbose", wxTRANSLATE("enable verbose logging"), wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_SWITCH, nullptr, "debug", wxTRANSLATE("enable debug logging"), wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_SWITCH, nullptr, "quiet",
-         wxTRANSLATE("don't show the messagebox after importing and installing files")},
-        wxCMD_LINE_DESC_END};
+         wxTRANSLATE("don't show the messagebox after importing and installing files"), wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
     parser.SetSwitchChars(wxS("-"));
     parser.SetDesc(options);
 }

@@ -110,10 +110,10 @@ TEST_F(CommandLineTest, CommandsGoToTheRunningInstanceOrTheFirstIsHeld)
     const wxString parent = wxFileName(cwd, wxEmptyString).GetPath(wxPATH_GET_VOLUME, wxPATH_UNIX).BeforeLast('/');
     struct Held
     {
-        int id; ///< 0: nothing held
-        wxString text;
-        int quiet;
-        wxString action;
+        int id = 0; ///< 0: nothing held
+        wxString text = wxString();
+        int quiet = 0;
+        wxString action = wxString();
     };
     struct Case
     {
@@ -229,7 +229,10 @@ TEST_F(CommandLineTest, SwitchesFoldersMaskAndParseErrors)
         EXPECT_EQ(GetLogMask(), c.mask);
         // Without a command nobody is asked.
         EXPECT_EQ(channel.connects, 0);
-        if (parsed == 0) EXPECT_TRUE(result);
+        if (parsed == 0)
+        {
+            EXPECT_TRUE(result);
+        }
     }
     // The configuration option moves only the configuration folder; the socket goes with it.
     ::Test::TempDir config;

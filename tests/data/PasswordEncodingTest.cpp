@@ -103,7 +103,10 @@ TEST_F(StoredPassword, RoundTripsWithTheMarkerAndTheExpectedPayloadLength)
             {
                 EXPECT_EQ(payload.GetDataLen(), utf8.size() + 10);
                 // The text is not readable (a short text could turn up in random bytes by chance).
-                if (utf8.size() >= 8) EXPECT_EQ(::Test::BytesOf(payload).find(utf8), std::string::npos);
+                if (utf8.size() >= 8)
+                {
+                    EXPECT_EQ(::Test::BytesOf(payload).find(utf8), std::string::npos);
+                }
             }
             else
                 EXPECT_EQ(::Test::BytesOf(payload), utf8);

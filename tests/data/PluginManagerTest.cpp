@@ -98,7 +98,10 @@ TEST(PluginManager, HandlersComeFromTheFirstPluginOfANameAndLibrariesLoadOncePer
         EXPECT_EQ(manager.CreateCalendarHandler(wxS("Missing"), wxS("x")), nullptr);
         one.reset();
         two.reset();
-        if (scan == 1) ASSERT_TRUE(manager.ScanPlugins());
+        if (scan == 1)
+        {
+            ASSERT_TRUE(manager.ScanPlugins());
+        }
     }
     manager.UnloadAll();
     EXPECT_EQ(folder.Calls(), "init Fixture\ninit NoCreate\nuninit Fixture\nuninit NoCreate\n"

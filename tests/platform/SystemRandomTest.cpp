@@ -18,7 +18,10 @@ TEST(SystemRandom, FillsExactlyTheRequestedBytesWithFreshValues)
         ASSERT_TRUE(Platform::RandomBytes(first.data(), size));
         ASSERT_TRUE(Platform::RandomBytes(second.data(), size));
         for (size_t i = size; i < size + 8; ++i) EXPECT_EQ(first[i], GUARD) << "written past the end at " << i;
-        if (size >= 16) EXPECT_NE(first, second);
+        if (size >= 16)
+        {
+            EXPECT_NE(first, second);
+        }
         if (size >= 16384)
         {
             // Thousands of random bytes take every value, also at the end of a long request.

@@ -189,7 +189,10 @@ TEST_F(KeyFileImport, UnreadableFilesAreRefusedAndAddNothing)
         EXPECT_TRUE(m_Log.Has(c.warning));
         // What the caller had stays; the file stays as it was.
         EXPECT_EQ(m_Items.size(), 1u);
-        if (c.bytes != "<none>") EXPECT_EQ(::Test::ReadFile(path), c.bytes);
+        if (c.bytes != "<none>")
+        {
+            EXPECT_EQ(::Test::ReadFile(path), c.bytes);
+        }
     }
     // A file of comments only has nothing to import, and that is no failure.
     EXPECT_TRUE(Import("; nothing here\n"));

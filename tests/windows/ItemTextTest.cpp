@@ -218,7 +218,10 @@ TEST(ItemText, AReleaseOnThePressedLinkOpensIt)
         Send(w.window, wxEVT_LEFT_DOWN, c.press);
         Send(w.window, wxEVT_LEFT_UP, c.release);
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.name;
-        if (c.opens && !opened.empty()) EXPECT_EQ(opened[0], wxS("mailto:a@b.example")) << c.name;
+        if (c.opens && !opened.empty())
+        {
+            EXPECT_EQ(opened[0], wxS("mailto:a@b.example")) << c.name;
+        }
         Send(w.window, wxEVT_MOTION, wxPoint(395, 115));
         Send(w.window, wxEVT_LEFT_DOWN, wxPoint(395, 115)); // a pressed link left over is released by the next
         Send(w.window, wxEVT_LEFT_UP, wxPoint(395, 115));

@@ -379,7 +379,10 @@ DISPLAY_TEST(BARE, DoubleClickGivesDownUpDoubleClickUp)
     EXPECT_EQ(window.owner.Names(BUTTONS),
               "LEFT_DOWN LEFT_UP RIGHT_DOWN RIGHT_UP CONTEXT_MENU RIGHT_DCLICK RIGHT_UP CONTEXT_MENU");
     for (const Received& event : window.owner.events)
-        if (event.type == wxEVT_CONTEXT_MENU) EXPECT_EQ(event.position, wxPoint(141, 130)); // on the screen
+        if (event.type == wxEVT_CONTEXT_MENU)
+        {
+            EXPECT_EQ(event.position, wxPoint(141, 130)); // on the screen
+        }
 
     // Leaving gives one leave; coming back gives the enter again.
     input.MoveTo(10, 10);
