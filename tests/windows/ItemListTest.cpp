@@ -323,3 +323,83 @@ TEST(ItemList, SeparatorRowsStretchThePictureInsideThePadding)
     list.Set(wxS("Separator.Padding"), wxS("1,1"));
     EXPECT_EQ(list.Get(wxS("separator.padding")), wxS("1,1")) << "the key takes any number of values";
 }
+
+namespace
+{
+/// The first run of the row that shows a link, or null.
+const CTextRun* LinkRun(const CItemGroupItem& row)
+{
+    for (const CTextRun* run = row.GetTextRuns(); run; run = run->Next())
+        if (run->link) return run;
+    return nullptr;
+}
+
+wxMouseEvent MouseAt(wxEventType type, const wxPoint& point)
+{
+    wxMouseEvent event(type);
+    event.SetPosition(point);
+    return event;
+}
+} // namespace
+
+TEST(ItemList, RowLinksFollowTheMouseAndOpenOnlyWhenReleasedOnThem)
+{
+    ListSkin skin;
+    std::vector<wxString> opened;
+    const CItemGroupItem::LinkOpener previous =
+        CItemGroupItem::SetLinkOpener([&](const CTextLink* link) { opened.push_back(link->target); });
+    CItemList list(&skin.skin, nullptr, 2);
+    SpanParent(list);
+    list.SetTemplate(1, new CItemGroupItem(&skin.skin, nullptr));
+    list.GetAppearances().AddAt(1, Layer(wxS("mono"), 0, {{2, 2, 2, 2}}));
+    Build(list, {{1, wxS("a"), wxS("Go http://example.com/x now")}});
+    CItemGroupItem& row = *list.GetRows()[0];
+    const CTextRun* run = LinkRun(row);
+    ASSERT_NE(run, nullptr);
+    const CTextLink* link = run->link;
+    const wxPoint onLink = row.GetTextRect().GetTopLeft() + wxPoint(run->x + 2, run->y + 2);
+    const wxPoint onText = row.GetTextRect().GetTopLeft() + wxPoint(1, run->y + 2);
+    ASSERT_EQ(CItem::HitTestLinks(row.GetTextRuns(), onText - row.GetTextRect().GetTopLeft()), nullptr);
+
+    wxMouseEvent over = MouseAt(wxEVT_MOTION, onLink);
+    EXPECT_EQ(list.OnMouseMove(over), EVENT_RESULT_REDRAW_CHANGED);
+    EXPECT_EQ(link->state, 2);
+    wxMouseEvent away = MouseAt(wxEVT_MOTION, onText);
+    EXPECT_EQ(list.OnMouseMove(away), EVENT_RESULT_REDRAW_CHANGED);
+    EXPECT_EQ(link->state, 1) << "from the link to plain text";
+
+    wxMouseEvent press = MouseAt(wxEVT_LEFT_DOWN, onLink);
+    EXPECT_EQ(list.OnLeftDown(press), EVENT_RESULT_REDRAW_CHANGED);
+    EXPECT_EQ(link->state, 3);
+    wxMouseEvent releaseElsewhere = MouseAt(wxEVT_LEFT_UP, onText);
+    list.OnLeftUp(releaseElsewhere);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(link->state, 3) << "pressed until the mouse moves off it";
+    list.OnMouseMove(away);
+    EXPECT_EQ(link->state, 1);
+
+    list.OnLeftDown(press);
+    wxMouseEvent release = MouseAt(wxEVT_LEFT_UP, onLink);
+    EXPECT_EQ(list.OnLeftUp(release), EVENT_RESULT_REDRAW_CHANGED);
+    EXPECT_EQ(opened, std::vector<wxString>{wxS("http://example.com/x")});
+    EXPECT_EQ(link->state, 2);
+    CItemGroupItem::SetLinkOpener(previous);
+}
+
+TEST(ItemList, RowWithoutMultilineMeasuresOnlyItsFirstLine)
+{
+    ListSkin skin;
+    CItemGroupItem row(&skin.skin, nullptr);
+    CAppearanceCopies layers;
+    layers.emplace_back(Layer(wxS("mono"), 0));
+    row.SetAppearances(std::move(layers));
+    row.SetText(wxS("first\nsecond"));
+    const int twoLines = row.Measure(300).y;
+    row.SetMultiline(false);
+    const int oneLine = row.Measure(300).y;
+    EXPECT_GT(oneLine, 0);
+    EXPECT_EQ(twoLines, 2 * oneLine);
+    int runs = 0;
+    for (const CTextRun* run = row.GetTextRuns(); run; run = run->Next()) ++runs;
+    EXPECT_EQ(runs, 1);
+}
