@@ -11,6 +11,8 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <cwctype>
+#include <deque>
 #include <unordered_map>
 
 namespace
@@ -44,47 +46,133 @@ icaltimetype ComponentEnd(icalcomponent* component)
     return icalcomponent_get_dtend(component);
 }
 
+/// Local time of day in seconds (0 for an invalid time).
+int SecondsOfDay(const wxDateTime& time)
+{
+    if (!time.IsValid()) return 0;
+    const wxDateTime::Tm tm = time.GetTm();
+    return tm.hour * 3600 + tm.min * 60 + tm.sec;
+}
+
+/// The order of two texts ignoring case, as CmpNoCase gives it, with ASCII letters
+/// compared without a call per character.
+int CompareNoCase(const wxString& a, const wxString& b)
+{
+    const wchar_t* x = a.wc_str();
+    const wchar_t* y = b.wc_str();
+    for (;; ++x, ++y)
+    {
+        wchar_t c = *x, d = *y;
+        if (c == d)
+        {
+            if (!c) return 0;
+            continue;
+        }
+        c = c < 128 ? (c >= 'A' && c <= 'Z' ? c + 32 : c) : static_cast<wchar_t>(towlower(c));
+        d = d < 128 ? (d >= 'A' && d <= 'Z' ? d + 32 : d) : static_cast<wchar_t>(towlower(d));
+        if (c != d) return c < d ? -1 : 1;
+    }
+}
+
 wxDateTime Midnight(wxDateTime date)
 {
     if (date.IsValid()) date.ResetTime();
     return date;
 }
 
-/// The row text of the entry on the listed day (empty: no row).
-wxString EntryText(ComponentEntry* entry, const icaltimetype& dtstart, const icaltimetype& end, const wxDateTime& start,
-                   const wxDateTime& occurrenceEnd, const wxDateTime& day, const EventListSettings& settings)
+/// What a build reads of an entry once, however many days list it.
+struct EntryFacts
 {
-    icalcomponent* component = entry->component;
-    wxString text;
-    if (settings.showStartTime && !dtstart.is_date)
+    icaltimetype dtstart;
+    icaltimetype end;  ///< ComponentEnd
+    wxDateTime start;  ///< of DTSTART
+    wxDateTime finish; ///< of the end
+    wxString title;    ///< the title; empty for none
+    wxString tail;     ///< the location and calendar parts the settings ask for
+    bool showsEnd;     ///< an end that differs from DTSTART
+    bool anniversary;  ///< an item that counts years (its text may get one)
+    bool dateTags;     ///< the title may hold date tags
+};
+
+/// The texts of one build: entries read once, times formatted once per time of day.
+class TextCache
+{
+public:
+    explicit TextCache(const EventListSettings& settings) : m_Settings(settings) {}
+
+    const EntryFacts& Facts(ComponentEntry* entry)
     {
-        text = CUtil::FormatTime(start);
-        if (settings.showEndTime && !icaltime_is_null_time(end) && icaltime_compare(end, dtstart) != 0 &&
-            occurrenceEnd.IsValid())
-            text += wxS(" - ") + CUtil::FormatTime(occurrenceEnd);
-        text += wxS(" ");
-    }
-    const wxString title = CUtil::GetComponentTitle(component, false, false);
-    text += title;
-    if (!title.empty() && settings.addYears) text += CComponentStore::GetAnniversaryText(entry, day);
-    CUtil::ExpandDateTags(text, day);
-    wxString location;
-    if (settings.showLocation && CUtil::GetTextProperty(component, ICAL_LOCATION_PROPERTY, location) &&
-        !location.empty())
-        text += wxS(" (") + location + wxS(")");
-    if (settings.showCalendar)
-    {
-        wxString names;
-        for (void* calendar : entry->calendars)
+        auto found = m_Entries.find(entry);
+        if (found != m_Entries.end()) return found->second;
+        icalcomponent* component = entry->component;
+        EntryFacts facts;
+        facts.dtstart = icalcomponent_get_dtstart(component);
+        facts.end = ComponentEnd(component);
+        facts.start = CUtil::IcalToDateTime(facts.dtstart);
+        facts.finish = CUtil::IcalToDateTime(facts.end);
+        facts.showsEnd = !icaltime_is_null_time(facts.end) && icaltime_compare(facts.end, facts.dtstart) != 0;
+        facts.title = CUtil::GetComponentTitle(component, false, false);
+        // An anniversary text needs the item to count years: then it has one ten years after its start.
+        facts.anniversary = m_Settings.addYears && !facts.title.empty() && facts.start.IsValid() &&
+                            !CComponentStore::GetAnniversaryText(entry, facts.start + wxDateSpan::Years(10)).empty();
+        facts.dateTags = facts.title.find(wxS('[')) != wxString::npos || facts.anniversary;
+        wxString location;
+        if (m_Settings.showLocation && CUtil::GetTextProperty(component, ICAL_LOCATION_PROPERTY, location) &&
+            !location.empty())
+            facts.tail = wxS(" (") + location + wxS(")");
+        if (m_Settings.showCalendar)
         {
-            if (!calendar) continue;
-            if (!names.empty()) names += wxS(", ");
-            names += static_cast<const CCalendarHandler*>(calendar)->id;
+            wxString names;
+            for (void* calendar : entry->calendars)
+            {
+                if (!calendar) continue;
+                if (!names.empty()) names += wxS(", ");
+                names += static_cast<const CCalendarHandler*>(calendar)->id;
+            }
+            facts.tail += wxS(" [") + names + wxS("]");
         }
-        text += wxS(" [") + names + wxS("]");
+        return m_Entries.emplace(entry, std::move(facts)).first->second;
     }
-    return text;
-}
+
+    /// The row text of the entry on the listed day (empty: no row), for the occurrence from start to end.
+    wxString Text(ComponentEntry* entry, const EntryFacts& facts, const wxDateTime& start, const wxDateTime& end,
+                  const wxDateTime& day)
+    {
+        wxString text;
+        text.reserve(facts.title.length() + facts.tail.length() + 24);
+        if (m_Settings.showStartTime && !facts.dtstart.is_date)
+        {
+            text += Time(start);
+            if (m_Settings.showEndTime && facts.showsEnd && end.IsValid())
+            {
+                text += wxS(" - ");
+                text += Time(end);
+            }
+            text += wxS(' ');
+        }
+        text += facts.title;
+        if (facts.anniversary) text += CComponentStore::GetAnniversaryText(entry, day);
+        if (facts.dateTags) CUtil::ExpandDateTags(text, day);
+        text += facts.tail;
+        return text;
+    }
+
+private:
+    /// CUtil::FormatTime, once per time of day.
+    const wxString& Time(const wxDateTime& time)
+    {
+        if (!time.IsValid()) return m_Invalid;
+        const int seconds = SecondsOfDay(time);
+        auto found = m_Times.find(seconds);
+        if (found == m_Times.end()) found = m_Times.emplace(seconds, CUtil::FormatTime(time)).first;
+        return found->second;
+    }
+
+    const EventListSettings& m_Settings;
+    std::unordered_map<const ComponentEntry*, EntryFacts> m_Entries;
+    std::unordered_map<int, wxString> m_Times;
+    const wxString m_Invalid;
+};
 
 /// Whether the entry's alarm was acknowledged for the occurrence that starts at start, listed on day:
 /// acknowledged on or after the listed day, or at or after the alarm of this very occurrence (one that
@@ -138,10 +226,14 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
 
     // With grouping: the days under which each entry was listed already.
     std::unordered_multimap<const ComponentEntry*, wxDateTime> listed;
+    TextCache texts(settings);
+    std::deque<EventListEntry> made; // grows without moving its records
     wxDateTime day = Midnight(today);
     wxArrayPtrVoid items;
     for (int done = 0; done < settings.showComingEvents; ++done, CUtil::AddDays(day, 1))
     {
+        wxDateTime next = day;
+        CUtil::AddDays(next, 1);
         items.clear();
         store.GetItems(items, day, EVENTS_OF_DAY, &filter);
         for (void* item : items)
@@ -157,11 +249,9 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
                                 { return !occurrenceDay.IsValid() || seen.second == occurrenceDay; }))
                     continue;
             }
-            icalcomponent* component = entry->component;
-            const icaltimetype dtstart = icalcomponent_get_dtstart(component);
-            const icaltimetype end = ComponentEnd(component);
-            wxDateTime start = CUtil::IcalToDateTime(dtstart);
-            wxDateTime finish = CUtil::IcalToDateTime(end);
+            const EntryFacts& facts = texts.Facts(entry);
+            wxDateTime start = facts.start;
+            wxDateTime finish = facts.finish;
             if (entry->lastOccurrence.IsValid())
             {
                 const wxTimeSpan length = finish.IsValid() && start.IsValid() ? finish - start : wxTimeSpan();
@@ -170,31 +260,50 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
             }
             if (settings.hideDismissed && IsDismissed(entry, day, start)) continue;
 
-            const wxString text = EntryText(entry, dtstart, end, start, finish, day, settings);
+            wxString text = texts.Text(entry, facts, start, finish, day);
             if (text.empty()) continue;
-            EventListEntry record;
-            record.Start = Midnight(start);
+            made.emplace_back();
+            EventListEntry& record = made.back();
+            // Most occurrences start and end on the listed day: that day is their midnight.
+            auto midnightOf = [&day, &next](const wxDateTime& time)
+            { return time.IsValid() && time >= day && time < next ? day : Midnight(time); };
+            record.Start = midnightOf(start);
             if (!finish.IsValid())
                 record.End = record.Start;
             else
             {
                 // The exclusive end of an all-day event: its last day is the day before.
-                if (end.is_date) CUtil::SubtractDays(finish, 1);
-                record.End = Midnight(finish);
+                if (facts.end.is_date) CUtil::SubtractDays(finish, 1);
+                record.End = midnightOf(finish);
                 if (record.Start.IsValid() && record.End < record.Start) record.End = record.Start;
             }
-            record.SecondsOfDay =
-                start.IsValid() ? start.GetHour() * 3600 + start.GetMinute() * 60 + start.GetSecond() : 0;
-            record.Text = text;
+            record.SecondsOfDay = SecondsOfDay(start);
+            record.Text.swap(text);
             record.Day = settings.groupMultidayEvents ? record.Start : day;
-            record.AllDay = dtstart.is_date != 0;
+            record.AllDay = facts.dtstart.is_date != 0;
             record.Entry = entry;
             if (settings.groupMultidayEvents) listed.emplace(entry, record.Day);
-            records.push_back(std::move(record));
         }
     }
-    std::sort(records.begin(), records.end(),
-              [](const EventListEntry& a, const EventListEntry& b) { return CompareEntries(a, b) < 0; });
+    // Sorted through pointers: a record's text is swapped into place, never copied.
+    std::vector<EventListEntry*> order;
+    order.reserve(made.size());
+    for (EventListEntry& record : made) order.push_back(&record);
+    std::sort(order.begin(), order.end(),
+              [](const EventListEntry* a, const EventListEntry* b) { return CompareEntries(*a, *b) < 0; });
+    records.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        EventListEntry& target = records[i];
+        EventListEntry& source = *order[i];
+        target.Start = source.Start;
+        target.End = source.End;
+        target.Text.swap(source.Text);
+        target.Day = source.Day;
+        target.AllDay = source.AllDay;
+        target.Entry = source.Entry;
+        target.SecondsOfDay = source.SecondsOfDay;
+    }
     return records;
 }
 
@@ -205,7 +314,7 @@ int CEventListContent::CompareEntries(const EventListEntry& a, const EventListEn
     if (a.Day != b.Day) return a.Day < b.Day ? -1 : 1;
     if (a.AllDay != b.AllDay) return a.AllDay ? -1 : 1;
     if (!a.AllDay && a.SecondsOfDay != b.SecondsOfDay) return a.SecondsOfDay < b.SecondsOfDay ? -1 : 1;
-    return a.Text.CmpNoCase(b.Text);
+    return CompareNoCase(a.Text, b.Text);
 }
 
 bool CEventListContent::NeedsHeader(const EventListEntry* previous, const EventListEntry& record,
