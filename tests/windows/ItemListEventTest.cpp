@@ -10,6 +10,8 @@
 #include "skin/Appearance.h"
 #include "skin/Element.h"
 #include "skin/Skin.h"
+#include "skin/SkinXML.h"
+#include "core/LogLevel.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -258,4 +260,48 @@ TEST_F(ItemListEventTest, HeaderAndItemKeysReachTheirLayers)
     const auto& row = list->GetRows()[1];
     EXPECT_EQ(row->GetTextRect().x - row->Rect.x, 1);
     EXPECT_EQ(row->GetTextRect().y - row->Rect.y, 2);
+}
+
+TEST(SkinXMLEventList, TheDefaultSkinsEventListShowsTheStoresComingEvents)
+{
+    WindowTest::ScopedSettings settings;
+    ::Test::ScopedTimeZone zone("Europe/Berlin");
+    ScopedNow now(Local(2026, 12, 16, 12));
+    CComponentStore store;
+    NullHandler home(L"Home");
+    StoreHost host(&store);
+    for (const char* lines :
+         {"UID:a\nSUMMARY:Lunch\nDTSTART:20261216T120000", "UID:b\nSUMMARY:Dentist\nDTSTART:20261218T150000"})
+        ASSERT_TRUE(store.AddComponent(Event(lines), Calendars({&home}), 0));
+    store.FlushComponents();
+
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
+    ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
+    CSkinXML skin(::Test::ProgramDir() + wxS("skins/Shadow4/skin.xml"), wxS("Shadow4"), false);
+    ASSERT_TRUE(skin.Read(false));
+    ASSERT_TRUE(skin.ReadElements());
+    ASSERT_TRUE(skin.ReadColors());
+    skin.ReadCategories();
+    const std::unique_ptr<CWindowContainer> window(skin.CreateWindow(wxS("Event List")));
+    ASSERT_NE(window, nullptr);
+    auto* list = dynamic_cast<CItemListEvent*>(window->FindItem(wxS("events")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->GetTemplate(CItemListEvent::TEMPLATE_HEADER), nullptr);
+    EXPECT_EQ(list->GetTemplate(CItemListEvent::TEMPLATE_HEADER)->Id, wxS("header"));
+    ASSERT_NE(list->GetTemplate(CItemListEvent::TEMPLATE_ITEM), nullptr);
+    EXPECT_EQ(list->GetAppearances().GetVisible(CItemListEvent::TEMPLATE_ITEM).size(), 2u) << "the bullet and the text";
+    ASSERT_NE(list->GetSeparator(), nullptr);
+    EXPECT_EQ(list->Get(wxS("separator.padding")), wxS("2,3,2,3"));
+
+    ASSERT_TRUE(window->Layout());
+    std::vector<std::string> texts;
+    for (const auto& row : list->GetRows()) texts.push_back(Utf8(row->GetText()));
+    const std::string lunch = Utf8(CUtil::FormatTime(Local(2026, 12, 16, 12))) + " Lunch";
+    const std::string dentist = Utf8(CUtil::FormatTime(Local(2026, 12, 18, 15))) + " Dentist";
+    EXPECT_EQ(texts, Lines({"Today", lunch, "", "Friday", dentist}));
+    // The item rows show the bullet before their text.
+    const auto& row = list->GetRows()[1];
+    EXPECT_GT(row->GetTextRect().width, 0);
+    EXPECT_GT(row->GetMeasuredSize().y, 0);
+    EXPECT_TRUE(log.Messages().empty()) << log.Text();
 }
