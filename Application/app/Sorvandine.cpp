@@ -594,6 +594,17 @@ void CSorvandine::SetComponentStore(CComponentStore* store)
 void CSorvandine::AlarmsChanged()
 {
     if (m_WindowSet && m_WindowSet->Alarm) m_WindowSet->Alarm->ReadAlarms();
+    // Every commit changes what the lists and calendars show, whoever flushed: the windows are drawn
+    // again once the commit (and what made it) has ended, once for all commits until then.
+    static bool redrawPosted = false;
+    if (redrawPosted) return;
+    redrawPosted = true;
+    CallAfter(
+        [this]
+        {
+            redrawPosted = false;
+            Redraw(false);
+        });
 }
 
 void CSorvandine::ItemsDeleted(const wxArrayString& uids)

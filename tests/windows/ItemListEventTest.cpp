@@ -189,6 +189,7 @@ TEST_F(ItemListEventTest, RowsOfTheComingDaysUnderTheirHeaders)
     // Scripts reach a row as the template's row id, ".", the row's index.
     EXPECT_EQ(list->FindItem(wxS("item.2.5")), rows[5].get());
     EXPECT_EQ(list->FindItem(wxS("header.1.7")), rows[7].get());
+    EXPECT_EQ(list->FindItem(wxS("item.2.5"))->Get(wxS("Text")), wxS("08:00 - 09:00 Review"));
 
     // The rows draw their texts into the window's picture.
     wxImage picture = CUtil::CreateImage(300, 400, 0);
