@@ -1,12 +1,24 @@
-// Benchmarks of the event list: the records of the next 30 days from a store of 10,000 events (a tenth of
-// them series with assorted rules), as every layout of an event list asks for them.
+// Benchmarks of the event list over the next 30 days from a store of 10,000 events (a tenth of them series
+// with assorted rules): the records alone, and the default skin's event list built and drawn, the first
+// time and after a commit that changed one event (the other rows are kept). Run by hand on an X display.
+#include "DisplayBenchMain.h"
+#include "app/Sorvandine.h"
+#include "core/Config.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "skin/SkinXML.h"
 #include "windows/EventListContent.h"
+#include "windows/ItemListEvent.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
 
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
+#include <wx/image.h>
 #include <wx/init.h>
+
+#include <memory>
+#include <set>
 
 #include <cstdio>
 #include <random>
@@ -107,13 +119,126 @@ void BM_DayQueriesOfThirtyDays(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DayQueriesOfThirtyDays)->Unit(benchmark::kMillisecond);
+/// The application as the windows see it: the filled store, the default skin's event list window with
+/// EventListShowComingEvents at 30 days.
+class ListSetup : public CWindowHost
+{
+public:
+    ListSetup() : skin(SORVANDINE_PROGRAM_DIR "/skins/Shadow4/skin.xml", wxS("Shadow4"), false)
+    {
+        m_Previous = CWindowHost::Set(this);
+        auto* config = new CConfig;
+        config->EventListShowComingEvents.Set(wxEmptyString, wxEmptyString, DAYS);
+        wxGetApp().SetConfig(config);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
+        ready = skin.Read(false) && skin.ReadElements() && skin.ReadColors();
+        skin.ReadCategories();
+    }
+    ~ListSetup() override
+    {
+        CWindowHost::Set(m_Previous);
+        wxGetApp().SetConfig(nullptr);
+    }
+    lua_State* GetLuaState() const override { return nullptr; }
+    std::vector<CWindowBase*> GetSkinWindows() const override { return {}; }
+    CWindowTooltip* GetTooltipWindow() const override { return nullptr; }
+    bool IsRedrawing() const override { return false; }
+    void RedrawAll() override {}
+    const wxDateTime& GetDisplayDate() const override { return Today(); }
+    void SetDisplayDate(const wxDateTime&) override {}
+    CComponentStore* GetComponentStore() const override { return &FilledStore(); }
+
+    /// A new event list window of the skin, its list in list.
+    std::unique_ptr<CWindowContainer> MakeWindow(CItemListEvent*& list)
+    {
+        std::unique_ptr<CWindowContainer> window(skin.CreateWindow(wxS("Event List")));
+        list = window ? dynamic_cast<CItemListEvent*>(window->FindItem(wxS("events"))) : nullptr;
+        return window;
+    }
+    /// Builds the list (the window's layout) and draws it.
+    static void BuildAndDraw(CWindowContainer& window, CItemList& list, wxImage& picture)
+    {
+        window.Layout();
+        benchmark::DoNotOptimize(list.Draw(picture, true));
+    }
+
+    CSkinXML skin;
+    bool ready = false;
+
+private:
+    CWindowHost* m_Previous;
+};
+
+void BM_ListBuildAndDrawFirstTime(benchmark::State& state)
+{
+    CUtil::SetNowOverride(Today());
+    ListSetup setup;
+    size_t rows = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CItemListEvent* list = nullptr;
+        std::unique_ptr<CWindowContainer> window = setup.MakeWindow(list);
+        if (!setup.ready || !list)
+        {
+            state.SkipWithError("the default skin's event list was not made");
+            break;
+        }
+        wxImage picture = CUtil::CreateImage(238, 250, 0);
+        state.ResumeTiming();
+        ListSetup::BuildAndDraw(*window, *list, picture);
+        rows = list->GetRows().size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    CUtil::SetNowOverride(wxDateTime());
+}
+BENCHMARK(BM_ListBuildAndDrawFirstTime)->Unit(benchmark::kMillisecond);
+
+void BM_ListRebuildAfterOneChange(benchmark::State& state)
+{
+    CUtil::SetNowOverride(Today());
+    ListSetup setup;
+    CItemListEvent* list = nullptr;
+    std::unique_ptr<CWindowContainer> window = setup.MakeWindow(list);
+    if (!setup.ready || !list)
+    {
+        state.SkipWithError("the default skin's event list was not made");
+        return;
+    }
+    wxImage picture = CUtil::CreateImage(238, 250, 0);
+    ListSetup::BuildAndDraw(*window, *list, picture);
+    CComponentStore& store = FilledStore();
+    // A daily series, so that the change shows on every day.
+    const wxString uid = wxS("bench-0");
+    int version = 0;
+    size_t kept = 0, rows = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        icalcomponent* changed = icalcomponent_new_clone(store.FindComponent(uid)->component);
+        icalcomponent_set_summary(changed, ("Changed " + std::to_string(++version)).c_str());
+        store.AddComponent(changed, wxArrayPtrVoid(), MODE_OVERWRITE);
+        store.FlushComponents();
+        std::set<const CItemGroupItem*> before;
+        for (const auto& row : list->GetRows()) before.insert(row.get());
+        state.ResumeTiming();
+        ListSetup::BuildAndDraw(*window, *list, picture);
+        state.PauseTiming();
+        kept = 0;
+        for (const auto& row : list->GetRows()) kept += before.count(row.get());
+        rows = list->GetRows().size();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["kept"] = static_cast<double>(kept);
+    CUtil::SetNowOverride(wxDateTime());
+}
+BENCHMARK(BM_ListRebuildAfterOneChange)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    wxInitializer toolkit;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    return Bench::RunOnDisplay(argc, argv, new CSorvandine);
 }
