@@ -330,3 +330,9 @@ EventResult CItemGroupItem::OnLeftUp(wxMouseEvent& event)
     }
     return CItemGroup::OnLeftUp(event);
 }
+
+wxString CItemGroupItem::Get(const wxString& key)
+{
+    if (key.IsSameAs(wxS("text"), false)) return m_Text;
+    return CItemGroup::Get(key);
+}

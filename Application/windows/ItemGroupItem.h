@@ -40,6 +40,8 @@ public:
     EventResult OnLeftDown(wxMouseEvent& event) override;
     /// Opens a pressed link under the mouse, else the children's handling.
     EventResult OnLeftUp(wxMouseEvent& event) override;
+    /// "text" gives the row's text (read only: scripts see what a row shows); the other keys are the item's.
+    wxString Get(const wxString& key) override;
 
     /// Stores the text and drops the runs, links and measured size (redone at the next layout); the same
     /// text again keeps them (a reused row is not measured anew).

@@ -9,6 +9,7 @@
 #include "windows/ItemText.h"
 #include "windows/ItemTime.h"
 #include "windows/ItemYear.h"
+#include "windows/SkinXMLEventList.h"
 #include "windows/SkinXMLLists.h"
 #include "windows/WindowContainer.h"
 #include "core/Action.h"
@@ -278,7 +279,7 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
         case KIND_CALENDAR: NotAvailable(node); break;
         case KIND_LIST: addToParent(SkinXMLLists::ReadGeneralList(*this, window, node)); break;
         case KIND_CALENDARLIST: addToParent(SkinXMLLists::ReadCalendarList(*this, window, node)); break;
-        case KIND_EVENTLIST:
+        case KIND_EVENTLIST: addToParent(SkinXMLEventList::ReadEventList(*this, window, node)); break;
         case KIND_TODOLIST: NotAvailable(node); break;
         default:
             if (name.IsSameAs(wxS("item"), false) || name.IsSameAs(wxS("header"), false))
