@@ -15,6 +15,7 @@
 
 class CComponentStore;
 class CConfig;
+class wxMenu;
 struct ComponentEntry;
 
 /// The task sort orders (values of the settings TodoListSorting and TodoListSorting2).
@@ -122,6 +123,10 @@ int PriorityPart(icalcomponent* task);
 /// The part of the row a progress bar covers: 1 for a completed task, PERCENT-COMPLETE / 100 (at most 1)
 /// for one in progress; 0 draws no bar.
 double ProgressFraction(icalcomponent* task);
+
+/// Fills the task list's menu: the two sort order submenus, the status entries of the task (when there is
+/// one), new, edit and delete, and the hide options, each checked as the options and the task are.
+void AppendMenuEntries(wxMenu& menu, const TodoListOptions& options, icalcomponent* task);
 
 /// Moves the task into the group dst of the primary order (from its group src) by changing the field the
 /// order groups by, on a copy given to the store for the task's calendars and flushed at once. Nothing

@@ -5,6 +5,7 @@
 #include "windows/TodoListContent.h"
 #include "app/Sorvandine.h"
 #include "core/Config.h"
+#include "core/MenuIds.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "data/PluginManager.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/intl.h>
+#include <wx/menu.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -432,5 +435,85 @@ TEST_F(TodoListContentTest, TranslatedCategoriesShowTranslatedButMoveByTheirStor
     EXPECT_TRUE(TodoList::MoveToGroup(store, TODO_SORT_CATEGORY, wxS("w"), source.GroupValue, target.GroupValue));
     wxGetApp().SetLocale(nullptr);
     EXPECT_EQ(FileCategories("w"), "Home");
+}
+TEST(TodoListMenu, TheMenuChecksTheOrdersTheHideOptionsAndTheTaskStatus)
+{
+    struct Case
+    {
+        const char* name;
+        int primary;
+        int secondary;
+        const char* task; ///< property lines; null: no task under the menu
+        std::vector<int> checked;
+        std::vector<int> disabled; ///< of the ids 180 to 197 and 106, 107
+    };
+    const std::vector<int> allSecondary = {189, 190, 191, 192, 193, 194, 195, 196, 197, 106, 107};
+    const Case cases[] = {
+        {"alphabetical, no task", TODO_SORT_ALPHABETICAL, TODO_SORT_DUE, nullptr, {180, 178}, allSecondary},
+        {"custom, no task", TODO_SORT_CUSTOM, TODO_SORT_DUE, nullptr, {188, 178}, allSecondary},
+        {"equal orders fall back",
+         TODO_SORT_CATEGORY,
+         TODO_SORT_CATEGORY,
+         "STATUS:NEEDS-ACTION",
+         {181, 189, 157, 178},
+         {190}},
+        {"due then priority, in progress",
+         TODO_SORT_DUE,
+         TODO_SORT_PRIORITY,
+         "STATUS:IN-PROCESS\nPERCENT-COMPLETE:40",
+         {182, 194, 162, 178},
+         {191}},
+        {"full progress",
+         TODO_SORT_STATUS,
+         TODO_SORT_CUSTOM,
+         "STATUS:IN-PROCESS\nPERCENT-COMPLETE:100",
+         {184, 197, 168, 178},
+         {193}},
+        {"progress out of range",
+         TODO_SORT_STATUS,
+         TODO_SORT_DUE,
+         "STATUS:IN-PROCESS\nPERCENT-COMPLETE:150",
+         {184, 191, 178},
+         {193}},
+        {"completed", TODO_SORT_PRIORITY, TODO_SORT_ALPHABETICAL, "STATUS:COMPLETED", {185, 189, 169, 178}, {194}},
+        {"cancelled", TODO_SORT_PRIORITY, TODO_SORT_ALPHABETICAL, "STATUS:CANCELLED", {185, 189, 170, 178}, {194}},
+    };
+    std::vector<int> ids = {105, 106, 107, 156, 157, 169, 170, 178, 179};
+    for (int id = 158; id <= 168; ++id) ids.push_back(id);
+    for (int id = 180; id <= 197; ++id) ids.push_back(id);
+    for (const Case& c : cases)
+    {
+        TodoListOptions options;
+        options.primary = c.primary;
+        options.secondary = c.secondary;
+        PluginTest::ComponentPtr task;
+        if (c.task) task = PluginTest::Make("VTODO", std::string("UID:t\n") + c.task);
+        wxMenu menu;
+        TodoList::AppendMenuEntries(menu, options, task.get());
+        for (int id : ids)
+        {
+            wxMenuItem* item = menu.FindItem(id);
+            const bool statusEntry = id >= 157 && id <= 170;
+            if (statusEntry && !c.task)
+            {
+                EXPECT_EQ(item, nullptr) << c.name << ": no status entries without a task, " << id;
+                continue;
+            }
+            ASSERT_NE(item, nullptr) << c.name << " " << id;
+            const bool checked = std::find(c.checked.begin(), c.checked.end(), id) != c.checked.end();
+            const bool disabled = std::find(c.disabled.begin(), c.disabled.end(), id) != c.disabled.end();
+            if (item->IsCheckable()) EXPECT_EQ(item->IsChecked(), checked) << c.name << " " << id;
+            EXPECT_EQ(item->IsEnabled(), !disabled) << c.name << " " << id;
+        }
+    }
+    TodoListOptions hidden;
+    hidden.hideCompleted = true;
+    hidden.hideCanceled = true;
+    hidden.hideComing = false;
+    wxMenu menu;
+    TodoList::AppendMenuEntries(menu, hidden, nullptr);
+    EXPECT_TRUE(menu.FindItem(ID_MENU_HIDE_COMPLETED)->IsChecked());
+    EXPECT_TRUE(menu.FindItem(ID_MENU_HIDE_CANCELED)->IsChecked());
+    EXPECT_FALSE(menu.FindItem(ID_MENU_HIDE_COMING)->IsChecked());
 }
 } // namespace
