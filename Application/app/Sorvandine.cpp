@@ -18,6 +18,7 @@
 #include "platform/Process.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinArchiveFSHandler.h"
+#include "windows/ItemListTodo.h"
 #include "windows/WindowImplWin32.h"
 #include "windows/WindowSet.h"
 #include "windows/TrayIcon.h"
@@ -167,12 +168,21 @@ CSorvandine::CSorvandine()
     CWindowHost::Set(this);
     // Backups save the files of the calendars in the store.
     CDialogManager::SetStoreSource([this] { return m_ComponentStore.get(); });
+    // A task list's double click opens the task editor, preset from the group under the pointer.
+    CItemListTodo::SetTaskEditor(
+        [](ComponentEntry* entry, int presetField, const wxVariant* presetValue)
+        {
+            auto* editor = new CDialogTodo(entry, presetField, presetValue);
+            editor->Show();
+            editor->Raise();
+        });
 }
 
 CSorvandine::~CSorvandine()
 {
     CComponentStore::SetSettingsSource(nullptr);
     CDialogManager::SetStoreSource(nullptr);
+    CItemListTodo::SetTaskEditor(nullptr);
     CDialogMessage::UninstallPresenter();
     if (CWindowHost::Get() == this) CWindowHost::Set(nullptr);
     // Whatever a test left installed goes before the members it would call back into.
