@@ -256,7 +256,9 @@ EventResult CItemListTodo::OnLeftDown(wxMouseEvent& event)
 {
     const EventResult result = CItemList::OnLeftDown(event);
     if (!ReadOptions().HasCustomOrder() || !Rect.Contains(event.GetPosition())) return result;
-    if (CWindowImplWin32* impl = m_Window ? m_Window->GetImpl() : nullptr) impl->CaptureMouse();
+    // Only a window on the screen can hold the pointer (and only one there gets presses).
+    CWindowImplWin32* impl = m_Window ? m_Window->GetImpl() : nullptr;
+    if (impl && impl->IsVisible()) impl->CaptureMouse();
     m_PressPoint = event.GetPosition();
     m_Pressed = true;
     EnableTooltips(false);

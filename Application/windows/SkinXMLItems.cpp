@@ -10,6 +10,7 @@
 #include "windows/ItemTime.h"
 #include "windows/ItemYear.h"
 #include "windows/SkinXMLLists.h"
+#include "windows/SkinXMLTodoList.h"
 #include "windows/WindowContainer.h"
 #include "core/Action.h"
 #include "core/Log.h"
@@ -278,8 +279,8 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
         case KIND_CALENDAR: NotAvailable(node); break;
         case KIND_LIST: addToParent(SkinXMLLists::ReadGeneralList(*this, window, node)); break;
         case KIND_CALENDARLIST: addToParent(SkinXMLLists::ReadCalendarList(*this, window, node)); break;
-        case KIND_EVENTLIST:
-        case KIND_TODOLIST: NotAvailable(node); break;
+        case KIND_EVENTLIST: NotAvailable(node); break;
+        case KIND_TODOLIST: addToParent(SkinXMLTodoList::ReadTodoList(*this, window, node)); break;
         default:
             if (name.IsSameAs(wxS("item"), false) || name.IsSameAs(wxS("header"), false))
             {
