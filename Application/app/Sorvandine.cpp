@@ -19,6 +19,7 @@
 #include "platform/Process.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinArchiveFSHandler.h"
+#include "windows/ItemListTodo.h"
 #include "windows/WindowImplWin32.h"
 #include "windows/WindowSet.h"
 #include "windows/TrayIcon.h"
@@ -170,6 +171,14 @@ CSorvandine::CSorvandine()
     CDialogManager::SetStoreSource([this] { return m_ComponentStore.get(); });
     // Event lists open the editor and fill the menu context through these.
     CItemListEvent::SetHooks(MakeEventListHooks());
+    // A task list's double click opens the task editor, preset from the group under the pointer.
+    CItemListTodo::SetTaskEditor(
+        [](ComponentEntry* entry, int presetField, const wxVariant* presetValue)
+        {
+            auto* editor = new CDialogTodo(entry, presetField, presetValue);
+            editor->Show();
+            editor->Raise();
+        });
 }
 
 CSorvandine::~CSorvandine()
@@ -177,6 +186,7 @@ CSorvandine::~CSorvandine()
     CComponentStore::SetSettingsSource(nullptr);
     CDialogManager::SetStoreSource(nullptr);
     CItemListEvent::SetHooks(EventListHooks());
+    CItemListTodo::SetTaskEditor(nullptr);
     CDialogMessage::UninstallPresenter();
     if (CWindowHost::Get() == this) CWindowHost::Set(nullptr);
     // Whatever a test left installed goes before the members it would call back into.

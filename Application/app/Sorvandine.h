@@ -165,6 +165,9 @@ private:
     std::vector<CWindowBase*> GetSkinWindows() const override;
     CWindowTooltip* GetTooltipWindow() const override;
     void RedrawAll() override { Redraw(false); }
+    wxMenu* NewContextMenu() const override;
+    void SetMenuContext(const wxString& skin, const wxString& itemId, const std::vector<ComponentEntry*>& items,
+                        const wxDateTime* date) override;
     /// Tells the user (once a session per calendar) that the plug-in a calendar needs is not there.
     void ReportMissingPlugin(const CCalendarInfo& calendar);
 

@@ -7,6 +7,7 @@
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/ContextMenu.h"
 #include "dialogs/Dialogs.h"
 #include "platform/DisplayInfo.h"
 #include "windows/TrayIcon.h"
@@ -355,4 +356,17 @@ bool CSorvandine::PlaceWindow(CWindowBase* window, bool refreshBackground, wxPoi
         impl->Refresh(true, nullptr);
     }
     return visible;
+}
+
+wxMenu* CSorvandine::NewContextMenu() const { return new CContextMenu; }
+
+void CSorvandine::SetMenuContext(const wxString& skin, const wxString& itemId,
+                                 const std::vector<ComponentEntry*>& items, const wxDateTime* date)
+{
+    CControlWindow* control = m_ControlWindow.get();
+    if (!control) return;
+    control->MenuSkin = skin;
+    control->MenuWindow = itemId;
+    control->MenuItems = items;
+    if (date) control->MenuDate = *date;
 }

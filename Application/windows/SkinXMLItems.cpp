@@ -11,6 +11,7 @@
 #include "windows/ItemYear.h"
 #include "windows/SkinXMLEventList.h"
 #include "windows/SkinXMLLists.h"
+#include "windows/SkinXMLTodoList.h"
 #include "windows/WindowContainer.h"
 #include "core/Action.h"
 #include "core/Log.h"
@@ -280,7 +281,7 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
         case KIND_LIST: addToParent(SkinXMLLists::ReadGeneralList(*this, window, node)); break;
         case KIND_CALENDARLIST: addToParent(SkinXMLLists::ReadCalendarList(*this, window, node)); break;
         case KIND_EVENTLIST: addToParent(SkinXMLEventList::ReadEventList(*this, window, node)); break;
-        case KIND_TODOLIST: NotAvailable(node); break;
+        case KIND_TODOLIST: addToParent(SkinXMLTodoList::ReadTodoList(*this, window, node)); break;
         default:
             if (name.IsSameAs(wxS("item"), false) || name.IsSameAs(wxS("header"), false))
             {

@@ -5,9 +5,13 @@
 // current one).
 #pragma once
 
+#include <wx/menu.h>
+
 #include <vector>
 
 class CComponentStore;
+struct ComponentEntry;
+class wxString;
 class CWindowBase;
 class wxDateTime;
 class CWindowTooltip;
@@ -37,6 +41,14 @@ public:
     /// Recomputes which window hangs below which and which screen edges each touches, after a window
     /// moved; the window saves the settings afterwards.
     virtual void UpdateWindowLinks() {}
+    /// A new, empty popup menu of the program's kind, for an item to fill (the caller owns it).
+    virtual wxMenu* NewContextMenu() const { return new wxMenu; }
+    /// What the commands of an item's menu act on: the skin and the item whose settings they change, the
+    /// items under the menu (empty: none) and, when given, the date under the menu (else it stays).
+    virtual void SetMenuContext(const wxString& skin, const wxString& itemId, const std::vector<ComponentEntry*>& items,
+                                const wxDateTime* date)
+    {
+    }
 
     /// The host in force (null: none); Set returns the previous one. GUI thread only.
     static CWindowHost* Get();
