@@ -167,12 +167,17 @@ CSorvandine::CSorvandine()
     CWindowHost::Set(this);
     // Backups save the files of the calendars in the store.
     CDialogManager::SetStoreSource([this] { return m_ComponentStore.get(); });
+    // The editors save into the store and have the windows redrawn.
+    CDialogComponent::SetStoreSource([this] { return m_ComponentStore.get(); });
+    CDialogComponent::SetSavedListener([this] { Redraw(false); });
 }
 
 CSorvandine::~CSorvandine()
 {
     CComponentStore::SetSettingsSource(nullptr);
     CDialogManager::SetStoreSource(nullptr);
+    CDialogComponent::SetStoreSource(nullptr);
+    CDialogComponent::SetSavedListener(nullptr);
     CDialogMessage::UninstallPresenter();
     if (CWindowHost::Get() == this) CWindowHost::Set(nullptr);
     // Whatever a test left installed goes before the members it would call back into.
