@@ -275,7 +275,11 @@ bool CDialogComponent::Save()
         CDialogMessage::ShowError(this, _("The item cannot be saved"), _("The calendar chosen is no longer there."));
         return false;
     }
-    icalcomponent* item = icalcomponent_new_clone(m_Component);
+    // The controls go onto the item as the store holds it now: what changed meanwhile elsewhere (an
+    // alarm dismissed, a status set from a menu) and is not in the controls stays.
+    ComponentEntry* committed = store->FindComponent(m_Uid);
+    icalcomponent* item =
+        icalcomponent_new_clone(committed && committed->component ? committed->component : m_Component);
     if (!WriteControls(item))
     {
         icalcomponent_free(item);
@@ -287,7 +291,7 @@ bool CDialogComponent::Save()
 
     // The item keeps its other calendars; the calendar chosen takes the place of the one shown first.
     wxArrayPtrVoid calendars;
-    if (ComponentEntry* committed = store->FindComponent(m_Uid)) calendars = committed->calendars;
+    if (committed) calendars = committed->calendars;
     if (CCalendarHandler* initial = store->GetCalendar(m_InitialCalendar); initial && initial != chosen)
     {
         const int at = calendars.Index(initial);

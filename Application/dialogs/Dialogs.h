@@ -83,6 +83,8 @@ protected:
     /// item (the editor stays open).
     virtual bool WriteControls(icalcomponent* component) = 0;
 
+    /// The entry opened (null for a new item); a reload may delete it while the editor is open, so
+    /// after the constructor the item is found again by its UID.
     ComponentEntry* m_Entry;
 
 private:

@@ -317,6 +317,33 @@ TEST_F(EditorTest, AnEventIsEditedInPlaceAndTimesLeftAloneStayAsWritten)
     EXPECT_EQ(entry->calendars[0], work);
 }
 
+TEST_F(EditorTest, ChangesMadeElsewhereWhileTheEditorIsOpenStay)
+{
+    ComponentEntry* entry =
+        AddItem("VTODO", "UID:td-1\nSUMMARY:Call\nDUE:20260304T120000Z\nLAST-MODIFIED:20260101T000000Z", home);
+    ASSERT_NE(entry, nullptr);
+    auto* editor = new CDialogTodo(entry, 0, nullptr);
+    editor->Show(true);
+
+    // Meanwhile the task is completed from a menu and its alarm dismissed.
+    icalcomponent* changed = icalcomponent_new_clone(entry->component);
+    CComponentStore::SetTodoStatus(changed, ICAL_STATUS_COMPLETED, 100);
+    CUtil::AddXProperty(changed, "X-SORVANDINE-LASTALARMACK", wxS("20260302T091000Z"));
+    wxArrayPtrVoid calendars;
+    calendars.Add(home);
+    store.AddComponent(changed, calendars, MODE_WRITE | MODE_OVERWRITE);
+    store.FlushComponents();
+
+    SetText(editor, "summary", wxS("Call the bank"));
+    Press(editor, wxID_OK);
+    const std::vector<icalcomponent*> items = FileItems(m_File);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(Value(items[0], "SUMMARY"), "Call the bank");
+    EXPECT_EQ(Value(items[0], "STATUS"), "COMPLETED") << "the status was not touched in the editor";
+    EXPECT_EQ(Value(items[0], "X-SORVANDINE-LASTALARMACK"), "20260302T091000Z");
+    EXPECT_EQ(Value(items[0], "DUE"), "20260304T120000Z");
+}
+
 TEST_F(EditorTest, CancelAndAnEndBeforeTheStartChangeNothing)
 {
     ComponentEntry* entry =
