@@ -179,6 +179,9 @@ CSorvandine::CSorvandine()
             editor->Show();
             editor->Raise();
         });
+    // The editors save into the store and have the windows redrawn.
+    CDialogComponent::SetStoreSource([this] { return m_ComponentStore.get(); });
+    CDialogComponent::SetSavedListener([this] { Redraw(false); });
 }
 
 CSorvandine::~CSorvandine()
@@ -187,6 +190,8 @@ CSorvandine::~CSorvandine()
     CDialogManager::SetStoreSource(nullptr);
     CItemListEvent::SetHooks(EventListHooks());
     CItemListTodo::SetTaskEditor(nullptr);
+    CDialogComponent::SetStoreSource(nullptr);
+    CDialogComponent::SetSavedListener(nullptr);
     CDialogMessage::UninstallPresenter();
     if (CWindowHost::Get() == this) CWindowHost::Set(nullptr);
     // Whatever a test left installed goes before the members it would call back into.

@@ -380,7 +380,8 @@ icalcomponent* CQuickAdd::Parse(wxString text, wxArrayString* calendars)
     return item;
 }
 
-icalcomponent* CQuickAdd::CreateComponent(bool event, const wxDateTime& start, bool allDay, wxArrayString* calendars)
+icalcomponent* CQuickAdd::CreateComponent(bool event, const wxDateTime& start, bool allDay, wxArrayString* calendars,
+                                          const wxString& templateName)
 {
     if (calendars) calendars->clear();
     icalcomponent* item = icalcomponent_new(event ? ICAL_VEVENT_COMPONENT : ICAL_VTODO_COMPONENT);
@@ -390,7 +391,7 @@ icalcomponent* CQuickAdd::CreateComponent(bool event, const wxDateTime& start, b
     if (CConfig* config = CConfig::Get())
     {
         const auto& templates = event ? config->EventTemplates : config->TodoTemplates;
-        if (auto found = templates.find(wxS("quickadd")); found != templates.end()) tmpl = found->second.get();
+        if (auto found = templates.find(templateName.Lower()); found != templates.end()) tmpl = found->second.get();
     }
     if (tmpl)
     {

@@ -22,8 +22,9 @@ public:
     /// (an hour above 23 once am/pm is applied, a minute above 59).
     static bool ParseHour(wxString hour, wxString minute, wxString ampm, icaltimetype* time);
 
-    /// A new VEVENT (event) or VTODO with a new UID, the fields of the template "quickadd" of that kind
-    /// (when there is one; its recurrence computed from start), DTSTAMP and LAST-MODIFIED. calendars
-    /// receives the calendar ids the template names.
-    static icalcomponent* CreateComponent(bool event, const wxDateTime& start, bool allDay, wxArrayString* calendars);
+    /// A new VEVENT (event) or VTODO with a new UID, the fields of the template of that kind named
+    /// templateName (ignoring case; when there is one; its recurrence computed from start), DTSTAMP and
+    /// LAST-MODIFIED. calendars receives the calendar ids the template names.
+    static icalcomponent* CreateComponent(bool event, const wxDateTime& start, bool allDay, wxArrayString* calendars,
+                                          const wxString& templateName = wxS("quickadd"));
 };

@@ -1,12 +1,7 @@
-// Dialogs: the editors, manager, options and about windows.
+// Dialogs: the editors' templates, the manager, options and about windows.
 #include "dialogs/Dialogs.h"
 #include "core/ComponentTemplate.h"
 #include "core/Log.h"
-
-CDialogComponent::CDialogComponent(const wxString& name, ComponentEntry* entry)
-    : wxFrame(nullptr, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name), m_Entry(entry)
-{
-}
 
 CComponentTemplate* CDialogComponent::CreateTemplate(const wxString& name)
 {
@@ -17,16 +12,6 @@ CComponentTemplate* CDialogComponent::CreateTemplate(const wxString& name)
 }
 
 void CDialogComponent::ApplyTemplate(const CComponentTemplate&) { SORVANDINE_NOT_BUILT_YET(); }
-
-CDialogEvent::CDialogEvent(ComponentEntry* entry, const wxDateTime*) : CDialogComponent(DIALOG_NAME_EVENT, entry)
-{
-    SORVANDINE_NOT_BUILT_YET();
-}
-
-CDialogTodo::CDialogTodo(ComponentEntry* entry, int, const wxVariant*) : CDialogComponent(DIALOG_NAME_TODO, entry)
-{
-    SORVANDINE_NOT_BUILT_YET();
-}
 
 CDialogManager::CDialogManager()
     : wxFrame(nullptr, wxID_ANY, DIALOG_NAME_MANAGER, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
