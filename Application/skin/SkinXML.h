@@ -81,13 +81,18 @@ public:
     /// A new list row template (the list that receives it owns it): named by the node's "id" (default
     /// empty), with the node's children read as its items, positioned relative to the row.
     CItemGroupItem* CreateGroupItem(CWindowContainer* window, wxXmlNode* node);
-    /// Reads a list node into list: its position attributes, then its sub-nodes in document order. A sub-node
-    /// named templateNames[i] (case ignored) becomes row template i and its "appearance" children the list's
-    /// appearance group i; "separator" gives the separator picture and its "padding"; "category" (when
-    /// categories is on) adds its layers to the list's category store by its "id". Any other sub-node goes
-    /// to other when given (the kinds' own sub-nodes, such as "progressbar") and is otherwise passed over.
+    /// Reads a list node into list: its position attributes, then its sub-nodes (ReadListTemplates).
     void ReadListNode(CWindowContainer* window, wxXmlNode* node, CItemList* list, const wxArrayString& templateNames,
                       bool categories, const std::function<void(wxXmlNode*)>& other = {});
+    /// Reads the sub-nodes of node into list, in document order (for a list node, or a tooltip or alarm
+    /// node whose children are its list's parts). A sub-node named templateNames[i] (case ignored) becomes
+    /// row template i and its "appearance" children the list's appearance group i; "separator" gives the
+    /// separator picture and its "padding"; "category" (when categories is on) adds its layers to the list's
+    /// category store by its "id". Any other sub-node goes to other when given (the kinds' own sub-nodes,
+    /// such as "progressbar") and is otherwise passed over.
+    void ReadListTemplates(CWindowContainer* window, wxXmlNode* node, CItemList* list,
+                           const wxArrayString& templateNames, bool categories,
+                           const std::function<void(wxXmlNode*)>& other = {});
     /// The picture item of a list's "progressbar" sub-node when it names an element (the caller owns it),
     /// else null (nothing logged).
     CItemImage* ReadProgressBar(CWindowContainer* window, const wxXmlNode* node);

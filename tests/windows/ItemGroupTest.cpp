@@ -216,7 +216,16 @@ TEST(ItemGroupScroll, WheelScrollsOnlyContentThatDoesNotFit)
         EXPECT_EQ(group->GetBarWidth(), 8) << "the bar column stays reserved";
     }
     {
-        // Unless the bar is always shown.
+        // A thumb picture taller than its share of the bar keeps its own height.
+        auto group = ScrollGroup(&skin.skin, 20);
+        group->AddItem(Box(wxS("tall"), 0, 0, 50, 200, RED));
+        Place(*group);
+        wxImage target = CUtil::CreateImage(300, 300, 0);
+        group->Draw(target, true);
+        EXPECT_EQ(group->GetThumbRect().height, 10) << "20 x 20 / 200 is 2";
+    }
+    {
+        // With the bar always shown, content that fits gets a bar too.
         auto group = ScrollGroup(&skin.skin, 100, {{wxS("showscrollbaraways"), wxS("1")}});
         group->AddItem(Box(wxS("fits"), 0, 0, 50, 100, RED));
         Place(*group);

@@ -403,3 +403,31 @@ TEST(ItemList, RowWithoutMultilineMeasuresOnlyItsFirstLine)
     for (const CTextRun* run = row.GetTextRuns(); run; run = run->Next()) ++runs;
     EXPECT_EQ(runs, 1);
 }
+
+TEST(ItemList, MaxWidthSizesAListWhoseParentWidthIsNotKnown)
+{
+    ListSkin skin;
+    CItemList list(&skin.skin, nullptr, 2);
+    list.Set(wxS("x1"), wxS("5"));
+    list.SetTemplate(1, new CItemGroupItem(&skin.skin, nullptr));
+    list.GetAppearances().AddAt(1, Layer(wxS("mono"), 0, {{3, 0, 4, 0}}));
+    list.ClearRows();
+    for (const wxChar* text : {wxS("ab"), wxS("abcdef"), wxS("abcd")})
+    {
+        CItemGroupItem* row = list.CreateRow(1, wxEmptyString);
+        row->SetText(text);
+        list.AddRow(row);
+    }
+    list.Create();
+    list.ResolveWidth();
+    list.ResolveHeight();
+    EXPECT_EQ(list.ResolveX(-1, nullptr), 0) << "no MaxWidth: no width of its own";
+    const int widest = list.GetRows()[1]->Measure(200).x;
+    EXPECT_EQ(
+        widest,
+        CItem::GetTextExtent(wxS("abcdef"), static_cast<CElementFont*>(skin.skin.GetElement(wxS("mono"))), nullptr).x);
+    list.SetMaxWidth(200);
+    list.Create();
+    // The widest row with its padding, plus the list's x1 less its x2 (0 here).
+    EXPECT_EQ(list.ResolveX(-1, nullptr), widest + 7 + 5);
+}
