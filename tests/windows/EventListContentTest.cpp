@@ -73,6 +73,9 @@ protected:
         utilSettings = std::make_unique<UtilSettingsOverride>(values);
     }
 
+    // The toolkit keeps the local zone's offset from its first use for good: it is taken in the process's
+    // own zone, before this test's.
+    const long processOffset = wxDateTime::TimeZone(wxDateTime::Local).GetOffset();
     ::Test::ScopedTimeZone zone{"Europe/Berlin"};
     std::unique_ptr<UtilSettingsOverride> utilSettings;
     ScopedNow now{Local(2026, 12, 16, 12)};
@@ -192,7 +195,6 @@ TEST_F(EventListContentTest, HeaderFormats)
         {"%HS", 12, "Monday"},
         // The phrase around the name is text, even where it holds no date codes.
         {"%HE", 5, "%1 next week"},
-        {"[%l] %HE", 5, "[000] %1 next week"},
     };
     for (const auto& [format, days, expected] : cases)
     {
@@ -329,4 +331,16 @@ TEST_F(EventListContentTest, CompareEntries)
         const int result = CEventListContent::CompareEntries(c.a, c.b);
         EXPECT_EQ((result > 0) - (result < 0), c.sign) << Utf8(c.a.Text) << " / " << Utf8(c.b.Text);
     }
+}
+
+// Outside the fixture's zone: a format with "%l" makes the toolkit format by itself, which fixes the
+// local zone's offset for the rest of the process at its first use.
+TEST(EventListHeaderFormat, ThePhraseIsWrittenAsItStandsBesideTheToolkitsOwnCodes)
+{
+    ScopedNow now(Local(2026, 12, 16, 12));
+    EventListSettings settings;
+    settings.headerFormat = wxS("[%l] %HE");
+    LogCapture log;
+    EXPECT_EQ(Utf8(CEventListContent::FormatRelativeDate(Local(2026, 12, 21), settings)), "[000] %1 next week");
+    EXPECT_FALSE(log.Has("assertion")) << log.Text();
 }

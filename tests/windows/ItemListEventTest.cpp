@@ -147,6 +147,9 @@ protected:
     }
     wxPoint CentreOf(size_t row) const { return list->GetRows().at(row)->GetTextRect().GetPosition() + wxPoint(4, 4); }
 
+    // The toolkit keeps the local zone's offset from its first use for good: it is taken in the process's
+    // own zone, before this test's.
+    const long processOffset = wxDateTime::TimeZone(wxDateTime::Local).GetOffset();
     ::Test::ScopedTimeZone zone{"Europe/Berlin"};
     std::unique_ptr<UtilSettingsOverride> utilSettings;
     ScopedNow now{Local(2026, 12, 16, 12)};
@@ -266,6 +269,7 @@ TEST_F(ItemListEventTest, HeaderAndItemKeysReachTheirLayers)
 TEST(SkinXMLEventList, TheDefaultSkinsEventListShowsTheStoresComingEvents)
 {
     WindowTest::ScopedSettings settings;
+    wxDateTime::TimeZone(wxDateTime::Local).GetOffset(); // taken in the process's zone (see the fixture)
     ::Test::ScopedTimeZone zone("Europe/Berlin");
     ScopedNow now(Local(2026, 12, 16, 12));
     CComponentStore store;
