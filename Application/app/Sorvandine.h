@@ -165,6 +165,9 @@ private:
     std::vector<CWindowBase*> GetSkinWindows() const override;
     CWindowTooltip* GetTooltipWindow() const override;
     void RedrawAll() override { Redraw(false); }
+    void SetMenuContext(const wxDateTime& day, const std::vector<ComponentEntry*>& items) override;
+    wxMenu* NewContextMenu() const override;
+    void OpenEventEditor(const wxDateTime& day) override;
     /// Tells the user (once a session per calendar) that the plug-in a calendar needs is not there.
     void ReportMissingPlugin(const CCalendarInfo& calendar);
 

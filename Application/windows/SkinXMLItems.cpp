@@ -2,12 +2,14 @@
 // into items. The reader lies below the items, so these members of it are defined here.
 #include "skin/SkinXML.h"
 #include "windows/ItemButton.h"
+#include "windows/ItemCalendar.h"
 #include "windows/ItemEdit.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemMonth.h"
 #include "windows/ItemText.h"
 #include "windows/ItemTime.h"
 #include "windows/ItemYear.h"
+#include "windows/SkinXMLCalendar.h"
 #include "windows/WindowContainer.h"
 #include "core/Action.h"
 #include "core/Log.h"
@@ -272,7 +274,7 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
         }
         case KIND_GROUP: NotAvailable(node); break;
         case KIND_SCROLLGROUP: NotAvailable(node); break;
-        case KIND_CALENDAR: NotAvailable(node); break;
+        case KIND_CALENDAR: addToParent(std::unique_ptr<CItem>(ReadCalendarNode(*this, window, node))); break;
         case KIND_LIST:
         case KIND_EVENTLIST:
         case KIND_TODOLIST:

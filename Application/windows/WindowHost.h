@@ -11,6 +11,8 @@ class CComponentStore;
 class CWindowBase;
 class wxDateTime;
 class CWindowTooltip;
+class wxMenu;
+struct ComponentEntry;
 struct lua_State;
 
 class CWindowHost
@@ -37,6 +39,14 @@ public:
     /// Recomputes which window hangs below which and which screen edges each touches, after a window
     /// moved; the window saves the settings afterwards.
     virtual void UpdateWindowLinks() {}
+    /// Makes day and items (store entries, in menu order) the context the item commands of a popup menu
+    /// act on (edit 200 + i, delete 300 + i, delete all, new event on the day).
+    virtual void SetMenuContext(const wxDateTime& /*day*/, const std::vector<ComponentEntry*>& /*items*/) {}
+    /// A new empty popup menu of the program's own kind (tooltips stay closed while it lives); null: a
+    /// plain menu will do. The caller owns it.
+    virtual wxMenu* NewContextMenu() const { return nullptr; }
+    /// Opens the event editor for a new event on day and shows it.
+    virtual void OpenEventEditor(const wxDateTime& /*day*/) {}
 
     /// The host in force (null: none); Set returns the previous one. GUI thread only.
     static CWindowHost* Get();
