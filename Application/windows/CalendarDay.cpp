@@ -60,11 +60,29 @@ void CItemCalendar::CollectDay(const wxDateTime& day, const wxDateTime& shownMon
         bool defaultNeeded = false;
         for (ComponentEntry* item : items)
         {
-            CAppearanceCopies own = m_Categories.GetForComponent(m_Skin, item, APPEARANCE_TARGET_CALENDAR);
-            const bool needs = own.empty() || AnyWithoutIgnoreDefault(own);
+            // The item's layers: looked up once per pass when the pass keeps them.
+            CAppearanceCopies fetched;
+            const CAppearanceCopies* own = &fetched;
+            if (m_PassLayers)
+            {
+                auto found = m_PassLayers->find(item);
+                if (found == m_PassLayers->end())
+                    found = m_PassLayers
+                                ->emplace(item, m_Categories.GetForComponent(m_Skin, item, APPEARANCE_TARGET_CALENDAR))
+                                .first;
+                own = &found->second;
+            }
+            else
+                fetched = m_Categories.GetForComponent(m_Skin, item, APPEARANCE_TARGET_CALENDAR);
+            const bool needs = own->empty() || AnyWithoutIgnoreDefault(*own);
             defaultNeeded = defaultNeeded || needs;
-            if (m_SeparateEvents && needs) own = CAppearanceList::Merge(CAppearanceList::Pointers(own), events, -1);
-            stack = CAppearanceList::Merge(CAppearanceList::Pointers(own), CAppearanceList::Pointers(stack),
+            CAppearanceCopies separated;
+            if (m_SeparateEvents && needs)
+            {
+                separated = CAppearanceList::Merge(CAppearanceList::Pointers(*own), events, -1);
+                own = &separated;
+            }
+            stack = CAppearanceList::Merge(CAppearanceList::Pointers(*own), CAppearanceList::Pointers(stack),
                                            APPEARANCE_TARGET_CALENDAR);
         }
         if (!m_SeparateEvents && (defaultNeeded || stack.empty() || AnyWithoutIgnoreDefault(stack)))

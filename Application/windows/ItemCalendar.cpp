@@ -371,9 +371,12 @@ wxRect CItemCalendar::Walk(Mode mode, wxImage* image, const wxPoint& point, wxDa
 wxRect CItemCalendar::Draw(wxImage& target, bool)
 {
     const ComponentFilter filter = MakeFilter();
+    std::unordered_map<const ComponentEntry*, CAppearanceCopies> layers;
     m_PassFilter = &filter;
+    m_PassLayers = &layers;
     const wxRect drawn = Walk(MODE_DRAW, &target, wxPoint(), nullptr);
     m_PassFilter = nullptr;
+    m_PassLayers = nullptr;
     return drawn;
 }
 

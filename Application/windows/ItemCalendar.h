@@ -8,6 +8,7 @@
 #include "skin/Appearance.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct ComponentEntry;
@@ -145,4 +146,7 @@ private:
     CAppearanceList m_Categories;
     /// The filter of the draw pass running now (read once per pass), else null.
     const ComponentFilter* m_PassFilter = nullptr;
+    /// The category layers of each item met in the draw pass running now (a recurring item meets many
+    /// cells), else null.
+    std::unordered_map<const ComponentEntry*, CAppearanceCopies>* m_PassLayers = nullptr;
 };
