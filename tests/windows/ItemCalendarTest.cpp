@@ -4,6 +4,7 @@
 #include "windows/ItemCalendar.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowTestItems.h"
+#include "windows/WindowTooltip.h"
 #include "data/StoreTestSupport.h"
 #include "core/MenuIds.h"
 #include "skin/Element.h"
@@ -32,7 +33,7 @@ public:
     ~CalendarHost() override { CWindowHost::Set(m_Previous); }
     lua_State* GetLuaState() const override { return nullptr; }
     std::vector<CWindowBase*> GetSkinWindows() const override { return {}; }
-    CWindowTooltip* GetTooltipWindow() const override { return nullptr; }
+    CWindowTooltip* GetTooltipWindow() const override { return tooltip; }
     bool IsRedrawing() const override { return false; }
     void RedrawAll() override {}
     const wxDateTime& GetDisplayDate() const override { return m_Date; }
@@ -45,6 +46,7 @@ public:
     }
     void OpenEventEditor(const wxDateTime& day) override { editorDays.push_back(day); }
 
+    CWindowTooltip* tooltip = nullptr;
     wxDateTime menuDay;
     std::vector<ComponentEntry*> menuItems;
     std::vector<wxDateTime> editorDays;
@@ -399,6 +401,32 @@ TEST_F(ItemCalendarTest, DayWithoutItemsHasNoMenuAndDoubleClickOpensTheEditor)
     calendar->OnLeftDClick(click);
     ASSERT_EQ(host.editorDays.size(), 1u) << "a day with items shows its menu; no day, nothing";
     EXPECT_EQ(Day(host.editorDays[0]), "2024-03-06");
+}
+
+TEST_F(ItemCalendarTest, ShownDaysWithItemsGetTooltips)
+{
+    Add(Event("UID:a\nSUMMARY:first\nDTSTART:20240305T100000"));
+    Add(Event("UID:b\nSUMMARY:second\nDTSTART:20240305T110000"));
+    Add(Event("UID:c\nSUMMARY:hidden\nDTSTART:20240226T110000")); // an ex-day, not shown
+    Add(Event("UID:d\nSUMMARY:later\nDTSTART:20240331T090000"));
+    calendar->CreateTooltips();
+    EXPECT_TRUE(calendar->GetTooltips().empty()) << "no tooltip window";
+
+    CWindowTooltip tooltips;
+    host.tooltip = &tooltips;
+    calendar->CreateTooltips();
+    std::vector<std::string> tips;
+    for (const auto& tip : calendar->GetTooltips())
+    {
+        std::string text = std::to_string(tip->Area.x) + "," + std::to_string(tip->Area.y) + ":";
+        for (const auto& line : tip->Lines) text += " " + line->Text.ToStdString();
+        EXPECT_EQ(tip->Owner, &window);
+        tips.push_back(text);
+    }
+    // 5 March in row 1, column 1; 31 March in row 5, column 6.
+    EXPECT_EQ(tips, Strings({"30,30: first second", "180,120: later"}));
+    calendar->ClearTooltips();
+    host.tooltip = nullptr;
 }
 
 TEST_F(ItemCalendarTest, WheelMovesTheDisplayedMonth)
