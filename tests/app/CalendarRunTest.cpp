@@ -37,10 +37,11 @@ int Field(const std::string& report, const std::string& label)
 
 std::string IcsDate(const wxDateTime& day) { return day.Format(wxS("%Y%m%d")).ToStdString(); }
 
-std::string Event(const std::string& uid, const wxDateTime& day)
+std::string Event(const std::string& uid, const wxDateTime& day, const std::string& category = "")
 {
     return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\nDTSTART;VALUE=DATE:" + IcsDate(day) +
-           "\r\nDTEND;VALUE=DATE:" + IcsDate(day + wxDateSpan::Day()) + "\r\nEND:VEVENT\r\n";
+           "\r\nDTEND;VALUE=DATE:" + IcsDate(day + wxDateSpan::Day()) + "\r\n" +
+           (category.empty() ? "" : "CATEGORIES:" + category + "\r\n") + "END:VEVENT\r\n";
 }
 
 std::string Calendar(const std::string& events)
@@ -95,9 +96,11 @@ TEST(CalendarRun, TheDefaultCalendarShowsEventDaysAndTodayAndFollowsTheFile)
         return first + wxDateSpan::Days(day - 1);
     };
     const wxDateTime eventDay = dayOfMonth(3), secondDay = dayOfMonth(20), appendedDay = dayOfMonth(11),
-                     plainDay = dayOfMonth(8);
+                     plainDay = dayOfMonth(8), birthday = dayOfMonth(25);
     const wxString ics = run.ConfigFolder() + wxS("Default.ics");
-    ::Test::WriteFile(ics, Calendar(Event("first", eventDay) + Event("second", secondDay)));
+    const std::string events =
+        Event("first", eventDay) + Event("second", secondDay) + Event("party", birthday, "Birthday");
+    ::Test::WriteFile(ics, Calendar(events));
 
     // The calendar item of Shadow4: at (21, 52), 196 x 168, with weekday names: 7 columns of 28, 7 rows of 24.
     const int firstWeekday = 1;
@@ -108,12 +111,16 @@ TEST(CalendarRun, TheDefaultCalendarShowsEventDaysAndTodayAndFollowsTheFile)
         return wxRect(21 + (index % 7) * 28, 52 + (index / 7 + 1) * 24, 28, 24);
     };
     const wxString imageFolder = run.Program() + wxS("skins/Shadow4/img/");
-    wxImage dot(imageFolder + wxS("event-dot.png")), today(imageFolder + wxS("today.png"));
-    ASSERT_TRUE(dot.IsOk() && today.IsOk());
+    wxImage dot(imageFolder + wxS("event-dot.png")), rose(imageFolder + wxS("event-dot-rose.png")),
+        today(imageFolder + wxS("today.png"));
+    ASSERT_TRUE(dot.IsOk() && rose.IsOk() && today.IsOk());
+    ASSERT_EQ(rose.GetSize(), dot.GetSize());
     // The dot is 6 x 6 at the bottom centre of its cell; the today picture at the top left, under the digits
     // (8 x 12 each), so probe it below them.
-    wxColour dotColour, todayColour;
+    wxColour dotColour, roseColour, todayColour;
     const wxPoint dotPixel = OpaquePixel(dot, {2, 2}, dotColour);
+    roseColour = wxColour(rose.GetRed(dotPixel.x, dotPixel.y), rose.GetGreen(dotPixel.x, dotPixel.y),
+                          rose.GetBlue(dotPixel.x, dotPixel.y));
     const wxPoint todayPixel = OpaquePixel(today, {4, 14}, todayColour);
     ASSERT_GE(dotPixel.x, 0);
     ASSERT_GE(todayPixel.x, 0);
@@ -167,6 +174,9 @@ TEST(CalendarRun, TheDefaultCalendarShowsEventDaysAndTodayAndFollowsTheFile)
     EXPECT_TRUE(Near(before, dotAt(cellOf(secondDay)), dotColour)) << Describe(before, dotAt(cellOf(secondDay)));
     EXPECT_FALSE(Near(before, dotAt(cellOf(plainDay)), dotColour)) << Describe(before, dotAt(cellOf(plainDay)));
     EXPECT_FALSE(Near(before, dotAt(cellOf(appendedDay)), dotColour)) << "not in the file yet";
+    // The skin's category gives its own dot.
+    EXPECT_TRUE(Near(before, dotAt(cellOf(birthday)), roseColour)) << Describe(before, dotAt(cellOf(birthday)));
+    EXPECT_FALSE(Near(before, dotAt(cellOf(birthday)), dotColour));
     EXPECT_TRUE(Near(before, todayAt(cellOf(now)), todayColour)) << Describe(before, todayAt(cellOf(now)));
     EXPECT_FALSE(Near(before, todayAt(cellOf(plainDay)), todayColour)) << Describe(before, todayAt(cellOf(plainDay)));
 
@@ -182,8 +192,7 @@ TEST(CalendarRun, TheDefaultCalendarShowsEventDaysAndTodayAndFollowsTheFile)
             [&](int)
             {
                 if (!shown().IsOk()) return;
-                ::Test::WriteFile(ics, Calendar(Event("first", eventDay) + Event("second", secondDay) +
-                                                Event("appended", appendedDay)));
+                ::Test::WriteFile(ics, Calendar(events + Event("appended", appendedDay)));
                 ::Test::WaitFor(
                     [&]
                     {
