@@ -288,7 +288,7 @@ CAppearanceCopies CAppearanceList::GetForComponent(const CSkin* fallback, const 
 
 void CAppearanceList::AddRecurrencePriority(const ComponentEntry* entry, CAppearanceCopies& layers)
 {
-    if (!entry) return;
+    if (!entry || layers.empty()) return;
     int bonus = BONUS_OTHER;
     icalproperty* rule =
         entry->component ? icalcomponent_get_first_property(entry->component, ICAL_RRULE_PROPERTY) : nullptr;

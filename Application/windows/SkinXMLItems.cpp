@@ -2,6 +2,7 @@
 // into items. The reader lies below the items, so these members of it are defined here.
 #include "skin/SkinXML.h"
 #include "windows/ItemButton.h"
+#include "windows/ItemCalendar.h"
 #include "windows/ItemEdit.h"
 #include "windows/ItemGroup.h"
 #include "windows/ItemImage.h"
@@ -9,6 +10,7 @@
 #include "windows/ItemText.h"
 #include "windows/ItemTime.h"
 #include "windows/ItemYear.h"
+#include "windows/SkinXMLCalendar.h"
 #include "windows/SkinXMLEventList.h"
 #include "windows/SkinXMLLists.h"
 #include "windows/SkinXMLTodoList.h"
@@ -277,7 +279,7 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
         }
         case KIND_GROUP: addToParent(SkinXMLLists::ReadGroup(*this, window, node, false)); break;
         case KIND_SCROLLGROUP: addToParent(SkinXMLLists::ReadGroup(*this, window, node, true)); break;
-        case KIND_CALENDAR: NotAvailable(node); break;
+        case KIND_CALENDAR: addToParent(std::unique_ptr<CItem>(ReadCalendarNode(*this, window, node))); break;
         case KIND_LIST: addToParent(SkinXMLLists::ReadGeneralList(*this, window, node)); break;
         case KIND_CALENDARLIST: addToParent(SkinXMLLists::ReadCalendarList(*this, window, node)); break;
         case KIND_EVENTLIST: addToParent(SkinXMLEventList::ReadEventList(*this, window, node)); break;

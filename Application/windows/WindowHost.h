@@ -15,6 +15,8 @@ class wxString;
 class CWindowBase;
 class wxDateTime;
 class CWindowTooltip;
+class wxMenu;
+struct ComponentEntry;
 struct lua_State;
 
 class CWindowHost
@@ -49,6 +51,8 @@ public:
                                 const wxDateTime* date)
     {
     }
+    /// Opens the event editor for a new event on day and shows it.
+    virtual void OpenEventEditor(const wxDateTime& /*day*/) {}
 
     /// The host in force (null: none); Set returns the previous one. GUI thread only.
     static CWindowHost* Get();
