@@ -188,7 +188,7 @@ void CSorvandine::Redraw(bool refreshBackground)
             tipWasVisible = tipShowed;
             wxArrayPtrVoid events;
             if (m_ComponentStore && m_ComponentStore->GetItems(events, today, EVENTS_OF_DAY, nullptr))
-                tooltip->SetTrayTooltip(CWindowTooltip::CreateTooltip(events));
+                tooltip->SetTrayTooltip(CWindowTooltip::CreateTooltip(tooltip, events, nullptr, wxRect(), today));
             else
                 tooltip->SetTrayTooltip(new CTooltip);
         }
