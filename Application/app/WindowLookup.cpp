@@ -155,6 +155,8 @@ std::vector<CWindowBase*> CSorvandine::GetSkinWindows() const
 
 CWindowTooltip* CSorvandine::GetTooltipWindow() const { return m_WindowSet ? m_WindowSet->Tooltip.get() : nullptr; }
 
+void CSorvandine::SetTrayIcon(CTrayIcon* icon) { m_TrayIcon.reset(icon); }
+
 CWindowBase* CSorvandine::GetLinkedWindow(const std::vector<CWindowBase*>& windows, CWindowBase* window) const
 {
     if (!window || !m_Config) return nullptr;

@@ -69,7 +69,8 @@ void CTrayIcon::UpdateIcon(int day, bool)
     if (!element || !element->HasFrame(day - 1)) return;
     const wxImage* picture = element->GetImage(day - 1);
     if (!picture) return;
-    if (IsInstalled()) RemoveIcon();
+    // Replaced in place: taking the icon out first would have the notification area embed it anew, and
+    // until then it would have no place on the screen.
     SetIcon(wxBitmapBundle(wxBitmap(*picture)), tooltip);
 }
 

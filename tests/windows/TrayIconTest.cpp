@@ -46,6 +46,67 @@ TEST(TrayIcon, WithoutSkinOrWhenSwitchedOffItShowsNothing)
 
 namespace
 {
+/// A skin whose element "tray" has one 16 x 16 frame per day, each of its own colour.
+struct TraySkin
+{
+    TraySkin() : skin(wxS("Test"))
+    {
+        auto* element = new CElementBitmap(wxS("tray"));
+        for (int day = 1; day <= 31; ++day)
+        {
+            auto frame = std::make_unique<wxImage>(16, 16);
+            frame->SetRGB(wxRect(0, 0, 16, 16), static_cast<unsigned char>(day * 8), 40, 200);
+            frame->InitAlpha();
+            element->SetImage(std::move(frame), day - 1);
+        }
+        skin.AddElement(element, false);
+    }
+    CSkin skin;
+};
+} // namespace
+
+TEST(TrayIcon, ClicksRunTheSkinsActions)
+{
+    ScopedSettings settings;
+    ActionRecorder recorder;
+    TraySkin skin;
+    CTrayIcon tray;
+    tray.SetSkin(&skin.skin);
+    const wxChar* const keys[] = {wxS("LeftClickAction"), wxS("RightClickAction"), wxS("DoubleClickAction"),
+                                  wxS("DoubleLeftClickAction"), wxS("DoubleRightClickAction")};
+    struct Case
+    {
+        std::vector<const wxChar*> actions; ///< one per key, in the order of keys
+        void (CTrayIcon::*click)();
+        const wxChar* runs; ///< null: nothing
+    };
+    const Case cases[] = {
+        {{wxS("Left"), wxS("Right"), wxS(""), wxS(""), wxS("")}, &CTrayIcon::OnLeftDown, wxS("Left")},
+        {{wxS("Left"), wxS("Right"), wxS(""), wxS(""), wxS("")}, &CTrayIcon::OnRightDown, wxS("Right")},
+        {{wxS(""), wxS(""), wxS(""), wxS(""), wxS("")}, &CTrayIcon::OnRightDown, nullptr},
+        {{wxS(""), wxS(""), wxS("Double"), wxS("DoubleLeft"), wxS("")}, &CTrayIcon::OnLeftDClick, wxS("Double")},
+        {{wxS(""), wxS(""), wxS(""), wxS("DoubleLeft"), wxS("")}, &CTrayIcon::OnLeftDClick, wxS("DoubleLeft")},
+        {{wxS(""), wxS(""), wxS("Double"), wxS(""), wxS("DoubleRight")}, &CTrayIcon::OnRightDClick, wxS("DoubleRight")},
+    };
+    for (const Case& c : cases)
+    {
+        for (size_t i = 0; i < WXSIZEOF(keys); ++i)
+            CConfig::SetVariable(wxS("Test"), wxS("TrayIcon"), keys[i], c.actions[i]);
+        const size_t before = recorder.All().size();
+        (tray.*c.click)();
+        const auto& posted = recorder.All();
+        if (!c.runs)
+        {
+            EXPECT_EQ(posted.size(), before);
+            continue;
+        }
+        ASSERT_EQ(posted.size(), before + 1) << c.runs;
+        EXPECT_EQ(posted.back().name, c.runs);
+    }
+}
+
+namespace
+{
 void RunOnDisplay(const std::string& test)
 {
     ::Test::PrivateDisplay display(::Test::PrivateDisplay::TRAY);
@@ -72,24 +133,6 @@ private:
     CWindowTooltip* m_Tooltip;
     CWindowHost* m_Previous;
     wxDateTime m_Date = wxDateTime(1, wxDateTime::Dec, 2026);
-};
-
-/// A skin whose element "tray" has one 16 x 16 frame per day, each of its own colour.
-struct TraySkin
-{
-    TraySkin() : skin(wxS("Test"))
-    {
-        auto* element = new CElementBitmap(wxS("tray"));
-        for (int day = 1; day <= 31; ++day)
-        {
-            auto frame = std::make_unique<wxImage>(16, 16);
-            frame->SetRGB(wxRect(0, 0, 16, 16), static_cast<unsigned char>(day * 8), 40, 200);
-            frame->InitAlpha();
-            element->SetImage(std::move(frame), day - 1);
-        }
-        skin.AddElement(element, false);
-    }
-    CSkin skin;
 };
 
 /// The icon with the frame of the 17th, once the notification area holds it.
