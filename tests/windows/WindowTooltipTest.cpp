@@ -197,6 +197,15 @@ TEST(WindowTooltip, OpensWhereTheMouseRestsOnAnItem)
     // Leaving the item's area closes it.
     input.MoveTo(320, 480);
     EXPECT_TRUE(::Test::WaitFor([&] { return tooltip.GetCurrentTip() == nullptr; }, 10000));
+
+    // Back on the item it opens again; leaving the window for the bare desktop (no move reaches the
+    // window then) closes it at the next check.
+    input.MoveTo(330, 425);
+    ASSERT_TRUE(::Test::WaitFor([&] { return tooltip.IsShowing(item->GetTooltips().front().get()); }, 10000));
+    EXPECT_EQ(tooltip.GetPosition(), wxPoint(330, 395));
+    input.MoveTo(5, 5);
+    EXPECT_TRUE(::Test::WaitFor([&] { return tooltip.GetCurrentTip() == nullptr; }, 10000));
+    EXPECT_FALSE(tooltip.GetImpl()->IsVisible());
     owner.Hide(true);
 }
 
