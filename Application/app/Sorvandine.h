@@ -127,6 +127,7 @@ public:
     void SetComponentStore(CComponentStore* store);
     void SetControlWindow(CControlWindow* window);
     void SetWindowSet(CWindowSet* set);
+    void SetTrayIcon(CTrayIcon* icon);
     void SetLocale(wxLocale* locale);
     /// Closes the current script state and installs the given one (null: none).
     void SetLuaState(lua_State* state);

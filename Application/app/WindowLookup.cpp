@@ -156,6 +156,8 @@ std::vector<CWindowBase*> CSorvandine::GetSkinWindows() const
 
 CWindowTooltip* CSorvandine::GetTooltipWindow() const { return m_WindowSet ? m_WindowSet->Tooltip.get() : nullptr; }
 
+void CSorvandine::SetTrayIcon(CTrayIcon* icon) { m_TrayIcon.reset(icon); }
+
 CWindowBase* CSorvandine::GetLinkedWindow(const std::vector<CWindowBase*>& windows, CWindowBase* window) const
 {
     if (!window || !m_Config) return nullptr;
@@ -189,7 +191,7 @@ void CSorvandine::Redraw(bool refreshBackground)
             tipWasVisible = tipShowed;
             wxArrayPtrVoid events;
             if (m_ComponentStore && m_ComponentStore->GetItems(events, today, EVENTS_OF_DAY, nullptr))
-                tooltip->SetTrayTooltip(CWindowTooltip::CreateTooltip(events));
+                tooltip->SetTrayTooltip(CWindowTooltip::CreateTooltip(tooltip, events, nullptr, wxRect(), today));
             else
                 tooltip->SetTrayTooltip(new CTooltip);
         }

@@ -212,7 +212,7 @@ void CItem::ClearTooltips()
     CWindowHost* host = CWindowHost::Get();
     CWindowTooltip* tooltipWindow = host ? host->GetTooltipWindow() : nullptr;
     for (const auto& tooltip : m_Tooltips)
-        if (tooltipWindow && tooltipWindow->IsShowing(tooltip.get())) tooltipWindow->Disable();
+        if (tooltipWindow && tooltipWindow->IsCurrent(tooltip.get())) tooltipWindow->Disable();
     m_Tooltips.clear();
     if (tooltipWindow) tooltipWindow->Enable(true);
 }

@@ -92,6 +92,21 @@ CTextLink* CItemText::LinkAt(const wxPoint& point, bool& onText) const
     return onText ? HitTestLinks(m_Runs.get(), relative) : nullptr;
 }
 
+void CItemText::CreateTooltips()
+{
+    const wxPoint origin = AlignRect(m_Appearance.align, wxRect(Rect.x, Rect.y, 0, 0), m_TextSize);
+    for (const CTextRun* run = m_Runs.get(); run; run = run->Next())
+    {
+        if (!run->link || run->link->target.empty()) continue;
+        auto tooltip =
+            std::make_unique<CTooltip>(wxRect(origin.x + run->x, origin.y + run->y, run->width, run->height), m_Window);
+        auto line = std::make_unique<CTooltipText>();
+        line->Text = run->link->target;
+        tooltip->Lines.push_back(std::move(line));
+        m_Tooltips.push_back(std::move(tooltip));
+    }
+}
+
 void CItemText::SetCursor(bool hand)
 {
     if (m_Window && m_Window->GetImpl())

@@ -24,6 +24,8 @@ public:
     int ResolveX(int parentWidth, CItem* previous) override;
     wxRect Draw(wxImage& target, bool full) override;
 
+    /// One skin tooltip over each run of a link, showing the link's target.
+    void CreateTooltips() override;
     /// Links: hover (state 2, hand cursor), press (state 3) and a release on the pressed link opens it.
     EventResult OnMouseMove(wxMouseEvent& event) override;
     EventResult OnLeftDown(wxMouseEvent& event) override;

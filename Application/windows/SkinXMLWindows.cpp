@@ -4,6 +4,7 @@
 #include "core/Action.h"
 #include "core/Log.h"
 #include "core/Util.h"
+#include "windows/ItemImage.h"
 #include "windows/TrayIcon.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
@@ -82,6 +83,14 @@ CWindowTooltip* CSkinXML::CreateTooltip()
         LogWarning(wxS("Unable to parse the offset for the tooltip."));
     window->SetTextMargins(Margins(GetAttribute(node, wxS("textmargins"), NO_MARGINS)));
     ReadListChildren(node, window->GetTextMargins());
+    // The background picture lies under everything; its frame follows the corner the tip opens at.
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == wxS("background"))
+        {
+            auto background = std::make_unique<CItemImage>(this, window);
+            if (ReadItemAttributes(window, child, background.get())) window->SetBackground(background.release());
+            break;
+        }
     ReadItems(window, nullptr, node->GetChildren(), nullptr);
     return window;
 }

@@ -643,7 +643,11 @@ void CWindowContainer::OnMotion(wxMouseEvent& event)
         const wxPoint cursor = ClientToScreen(windowPoint);
         const wxPoint position = Snap(wxRect(cursor - m_DragOffset, m_Size));
         Move(position.x, position.y, true);
+        return;
     }
+    // Not dragging: the tooltip window decides about tips under the pointer.
+    CWindowHost* host = CWindowHost::Get();
+    if (CWindowTooltip* tooltip = host ? host->GetTooltipWindow() : nullptr) tooltip->OnMouseMove(this, event);
 }
 
 void CWindowContainer::OnMouseWheel(wxMouseEvent& event)

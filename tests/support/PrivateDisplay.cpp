@@ -47,6 +47,10 @@ PrivateDisplay::PrivateDisplay(Profile profile)
     if (profile == BARE) return;
     if (Spawn({"/usr/bin/openbox", "--sm-disable"}) < 0 || !WaitForRoot("_NET_SUPPORTING_WM_CHECK")) return;
     if (profile == COMPOSITED && (Spawn({"/usr/bin/xcompmgr"}) < 0 || !WaitForRoot("_NET_WM_CM_S0"))) return;
+    if (profile == TRAY && (Spawn({"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                   "--width", "120", "--heighttype", "pixel", "--height", "32"}) < 0 ||
+                            !WaitForRoot("_NET_SYSTEM_TRAY_S0")))
+        return;
 }
 
 PrivateDisplay::~PrivateDisplay()
@@ -142,7 +146,7 @@ pid_t PrivateDisplay::Spawn(const std::vector<std::string>& argv)
 
 bool PrivateDisplay::WaitForRoot(const char* what)
 {
-    // A property on the root window (window manager) or a selection owner (compositor).
+    // A property on the root window (window manager) or a selection owner (compositor, tray host).
     Display* display = XOpenDisplay(Name().c_str());
     if (!display)
     {
@@ -150,7 +154,8 @@ bool PrivateDisplay::WaitForRoot(const char* what)
         return false;
     }
     const Atom atom = XInternAtom(display, what, False);
-    const bool selection = std::strncmp(what, "_NET_WM_CM_S", 12) == 0;
+    const bool selection =
+        std::strncmp(what, "_NET_WM_CM_S", 12) == 0 || std::strncmp(what, "_NET_SYSTEM_TRAY_S", 18) == 0;
     const auto deadline = std::chrono::steady_clock::now() + START_LIMIT;
     bool found = false;
     while (!found && std::chrono::steady_clock::now() < deadline)

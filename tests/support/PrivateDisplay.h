@@ -20,6 +20,7 @@ public:
         BARE,       ///< the X server alone: no window manager, no compositor
         MANAGED,    ///< with a window manager (openbox)
         COMPOSITED, ///< with a window manager and a compositing manager (xcompmgr)
+        TRAY,       ///< with a window manager and a notification area (trayer)
     };
     /// Starts the server on a free display number and the programs of the profile, and waits until they
     /// serve; Ready() says whether that worked.

@@ -294,8 +294,14 @@ TEST_F(TodoListItemTest, TheProgressBarCoversTheDonePartOfItsRow)
         const int y = rect.GetBottom(); // below the text, inside its padding
         const int covered = static_cast<int>(rect.width * c.fraction);
         auto blue = [&](int x) { return target.GetBlue(x, y) == 255 && target.GetRed(x, y) == 0; };
-        if (covered > 0) EXPECT_TRUE(blue(rect.x + covered - 1)) << c.row;
-        if (covered < rect.width) EXPECT_FALSE(blue(rect.x + std::max(covered, 0) + 1)) << c.row;
+        if (covered > 0)
+        {
+            EXPECT_TRUE(blue(rect.x + covered - 1)) << c.row;
+        }
+        if (covered < rect.width)
+        {
+            EXPECT_FALSE(blue(rect.x + std::max(covered, 0) + 1)) << c.row;
+        }
     }
 }
 

@@ -180,6 +180,31 @@ TEST(ItemText, PlainTextAndLinksInTheirColoursWithHoverAndPress)
     EXPECT_EQ(item->GetLinks()[0]->state, 2);
 }
 
+TEST(ItemText, ALinksTooltipShowsItsTarget)
+{
+    SkinWindow w;
+    auto* item = new CItemText(&w.skin, &w.window);
+    item->GetAppearance().linkColor = RED;
+    w.Add(item, {{wxS("x1"), wxS("10")},
+                 {wxS("y1"), wxS("10")},
+                 {wxS("w"), wxS("380")},
+                 {wxS("h"), wxS("40")},
+                 {wxS("element"), wxS("font")},
+                 {wxS("color"), BLUE},
+                 {wxS("text"), wxS("See [[http://x.org][the site]] now")}});
+    item->CreateTooltips();
+    ASSERT_EQ(item->GetTooltips().size(), 1u);
+    const CTooltip& tip = *item->GetTooltips().front();
+    ASSERT_EQ(tip.Lines.size(), 1u);
+    EXPECT_EQ(tip.Lines.front()->Text, wxS("http://x.org"));
+    EXPECT_EQ(tip.Owner, &w.window);
+    // Its area is where the link is drawn.
+    const wxRect link = BoundsOf(DrawnBy(*item), 255, 0, 0);
+    ASSERT_FALSE(link.IsEmpty());
+    EXPECT_TRUE(tip.Contains(Centre(link)));
+    EXPECT_FALSE(tip.Contains(wxPoint(12, Centre(link).y)));
+}
+
 TEST(ItemText, AReleaseOnThePressedLinkOpensIt)
 {
     ScopedSettings settings("[DefaultSettings]\nLockWindows=1\n"); // a press beside a link drags nothing

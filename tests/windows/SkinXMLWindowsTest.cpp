@@ -7,6 +7,7 @@
 #include "core/Action.h"
 #include "core/Config.h"
 #include "skin/SkinXML.h"
+#include "windows/ItemImage.h"
 #include "windows/TrayIcon.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
@@ -185,6 +186,22 @@ TEST_F(SkinNodesTest, TooltipNode)
     EXPECT_EQ(Read("<window id=\"Main\"/>")->CreateTooltip(), nullptr);
     for (const std::string& line : log.Messages())
         EXPECT_EQ(line.find("ERROR"), std::string::npos) << "a skin without a tooltip is no error: " << line;
+}
+
+TEST_F(SkinNodesTest, TheTooltipsBackgroundComesFirstAndOnlyOnce)
+{
+    auto skin = Read("<tooltip><background element=\"balloon\" margins=\"1,2,3,4\"/>"
+                     "<background element=\"other\"/></tooltip>");
+    const std::unique_ptr<CWindowTooltip> window(skin->CreateTooltip());
+    ASSERT_NE(window, nullptr);
+    CItemImage* background = window->GetBackground();
+    ASSERT_NE(background, nullptr);
+    ASSERT_FALSE(window->Items.empty());
+    EXPECT_EQ(window->Items.front().get(), background);
+    EXPECT_EQ(background->Get(wxS("element")), wxS("balloon"));
+    EXPECT_EQ(background->Get(wxS("margins")), wxS("1,2,3,4"));
+    EXPECT_EQ(background->Get(wxS("frame")), wxS("1"));
+    EXPECT_EQ(window->Items.size(), 1u);
 }
 
 TEST_F(SkinNodesTest, AlarmNodeAndTheLastOneCounts)

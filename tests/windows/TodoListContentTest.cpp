@@ -502,7 +502,10 @@ TEST(TodoListMenu, TheMenuChecksTheOrdersTheHideOptionsAndTheTaskStatus)
             ASSERT_NE(item, nullptr) << c.name << " " << id;
             const bool checked = std::find(c.checked.begin(), c.checked.end(), id) != c.checked.end();
             const bool disabled = std::find(c.disabled.begin(), c.disabled.end(), id) != c.disabled.end();
-            if (item->IsCheckable()) EXPECT_EQ(item->IsChecked(), checked) << c.name << " " << id;
+            if (item->IsCheckable())
+            {
+                EXPECT_EQ(item->IsChecked(), checked) << c.name << " " << id;
+            }
             EXPECT_EQ(item->IsEnabled(), !disabled) << c.name << " " << id;
         }
     }
