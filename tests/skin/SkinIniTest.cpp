@@ -9,6 +9,7 @@
 #include "skin/Element.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinIni.h"
+#include "skin/SkinManager.h"
 
 #include <gtest/gtest.h>
 
@@ -437,4 +438,30 @@ TEST_F(SkinIniTest, AFileThatIsNotUtf8IsReadAsWindows1252)
         ASSERT_EQ(layers.size(), 1u);
         EXPECT_EQ(Text(layers[0]->element), "M\xC3\xBCll.png");
     }
+}
+
+TEST_F(SkinIniTest, TheSkinManagerDescribesAndLoadsAScannedLegacySkin)
+{
+    ::Test::TempDir dir;
+    ::Test::WriteFile(dir / wxS("user/Old/clock.ini"), "[Sorvandine]\nTodoW=120\n[Time1]\nX=1\n");
+    ::Test::WriteFile(dir / wxS("user/Old/empty.ini"), "no sections here\n");
+    wxFileName::Mkdir(dir / wxS("program"), 0755, wxPATH_MKDIR_FULL);
+    CSkinManager manager;
+    ASSERT_TRUE(manager.ScanSkins(dir / wxS("program"), dir / wxS("user")));
+
+    std::unique_ptr<CSkinInfo> info(manager.GetSkinInfo(wxS("Old:clock.ini")));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(Text(wxJoin(info->WindowIds, ',')), "Calendar,Todo List");
+    EXPECT_EQ(info->Flags, SKIN_INFO_INI | SKIN_INFO_TOOLTIP | SKIN_INFO_TRAYICON);
+    const auto todo = info->Variables.find(wxS("Todo List"));
+    ASSERT_NE(todo, info->Variables.end());
+
+    // A file without sections is no skin, described or loaded.
+    LogCapture log;
+    EXPECT_EQ(manager.GetSkinInfo(wxS("Old:empty.ini")), nullptr);
+    EXPECT_EQ(manager.LoadSkin(wxS("Old:empty.ini")), nullptr);
+    EXPECT_TRUE(log.Has("Loading of skin \"Old:empty.ini\" failed.")) << log.Text();
+    std::unique_ptr<CSkin> loaded(manager.LoadSkin(wxS("Old:clock.ini")));
+    ASSERT_NE(dynamic_cast<CSkinIni*>(loaded.get()), nullptr);
+    EXPECT_EQ(static_cast<CSkinIni*>(loaded.get())->GetItems(CSkinIni::SET_CALENDAR).size(), 1u);
 }
