@@ -355,10 +355,10 @@ bool CSkinIni::CreateBitmapElement(const wxString& bitmapName, int components, i
     CElementBitmap* bitmap = nullptr;
     if (components == DIGIT_COMPONENTS)
     {
+        // The strip stays one picture: the font cuts its cells from it by the alphabet.
         auto* font = new CElementBitmapFont(elementName);
         font->SetAlphabet(wxS("0123456789"));
         font->SetSeparation(separation);
-        font->SetFrameCount(components);
         bitmap = font;
     }
     else

@@ -352,6 +352,9 @@ TEST_F(SkinIniTest, BitmapStripsStayInsideTheSkinsFolder)
         {
             EXPECT_EQ(Text(digits->GetAlphabet()), "0123456789");
             EXPECT_EQ(digits->GetSeparation(), 4);
+            // Ten cells of 6 x 4 pixels, drawn 4 pixels apart.
+            EXPECT_EQ(digits->GetTextExtent(wxS("0")), wxSize(6, 4));
+            EXPECT_EQ(digits->GetTextExtent(wxS("09")), wxSize(16, 4));
             continue;
         }
         EXPECT_TRUE(bitmap->HasFrame(c.lastFrame));
