@@ -23,6 +23,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -46,7 +49,7 @@ constexpr int DAY_STRIP_COMPONENTS = 32;
 /// The sections the full table names (compared ignoring case); the rest is matched by prefix.
 const wxString MAIN_SECTION = wxS("Sorvandine");
 
-bool Is(const wxString& section, const wxChar* name) { return section.CmpNoCase(name) == 0; }
+bool Is(const wxString& section, const wxString& name) { return section.CmpNoCase(name) == 0; }
 
 /// Comma-separated integers padded with 0 to four values (left, top, right, bottom).
 wxArrayInt Margins(const wxString& text)
@@ -62,30 +65,35 @@ struct Command
     const wxChar* word;
     const wxChar* function;
     const wxChar* argument; ///< fixed argument, or null for none
-    /// How the second word is used: 0 not at all, 1 as the argument, 2 after the sign of argument.
-    int second;
+    /// How the command's second word is used.
+    enum Second
+    {
+        IGNORED,    ///< not at all: the fixed argument, if any
+        ARGUMENT,   ///< as the argument; none without one
+        AFTER_SIGN, ///< after the fixed sign; "1" without one
+    } second;
 };
 
 const Command COMMANDS[] = {
-    {wxS("!SorvandineShowNext"), wxS("Global_ShowMonth"), wxS("+"), 2},
-    {wxS("!SorvandineShowPrev"), wxS("Global_ShowMonth"), wxS("-"), 2},
-    {wxS("!SorvandineShowMonth"), wxS("Global_ShowMonth"), nullptr, 1},
-    {wxS("!SorvandineShowCurrent"), wxS("Global_ShowMonth"), wxS("0"), 0},
-    {wxS("!SorvandineShow"), wxS("Global_ShowWindow"), nullptr, 0},
-    {wxS("!SorvandineHide"), wxS("Global_HideWindow"), nullptr, 0},
-    {wxS("!SorvandineToggle"), wxS("Global_ToggleWindow"), nullptr, 0},
-    {wxS("!SorvandineShowCalendar"), wxS("Global_ShowWindow"), wxS("Calendar"), 0},
-    {wxS("!SorvandineHideCalendar"), wxS("Global_HideWindow"), wxS("Calendar"), 0},
-    {wxS("!SorvandineToggleCalendar"), wxS("Global_ToggleWindow"), wxS("Calendar"), 0},
-    {wxS("!SorvandineShowEventList"), wxS("Global_ShowWindow"), wxS("Event List"), 0},
-    {wxS("!SorvandineHideEventList"), wxS("Global_HideWindow"), wxS("Event List"), 0},
-    {wxS("!SorvandineToggleEventList"), wxS("Global_ToggleWindow"), wxS("Event List"), 0},
-    {wxS("!SorvandineShowTodo"), wxS("Global_ShowWindow"), wxS("Todo List"), 0},
-    {wxS("!SorvandineHideTodo"), wxS("Global_HideWindow"), wxS("Todo List"), 0},
-    {wxS("!SorvandineToggleTodo"), wxS("Global_ToggleWindow"), wxS("Todo List"), 0},
-    {wxS("!SorvandineAbout"), wxS("Global_ShowAboutDialog"), nullptr, 0},
-    {wxS("!SorvandineEditTodo"), wxS("Global_ShowTodoDialog"), nullptr, 0},
-    {wxS("!SorvandineAddEvent"), wxS("Global_ShowEventDialog"), nullptr, 0},
+    {wxS("!SorvandineShowNext"), wxS("Global_ShowMonth"), wxS("+"), Command::AFTER_SIGN},
+    {wxS("!SorvandineShowPrev"), wxS("Global_ShowMonth"), wxS("-"), Command::AFTER_SIGN},
+    {wxS("!SorvandineShowMonth"), wxS("Global_ShowMonth"), nullptr, Command::ARGUMENT},
+    {wxS("!SorvandineShowCurrent"), wxS("Global_ShowMonth"), wxS("0"), Command::IGNORED},
+    {wxS("!SorvandineShow"), wxS("Global_ShowWindow"), nullptr, Command::IGNORED},
+    {wxS("!SorvandineHide"), wxS("Global_HideWindow"), nullptr, Command::IGNORED},
+    {wxS("!SorvandineToggle"), wxS("Global_ToggleWindow"), nullptr, Command::IGNORED},
+    {wxS("!SorvandineShowCalendar"), wxS("Global_ShowWindow"), wxS("Calendar"), Command::IGNORED},
+    {wxS("!SorvandineHideCalendar"), wxS("Global_HideWindow"), wxS("Calendar"), Command::IGNORED},
+    {wxS("!SorvandineToggleCalendar"), wxS("Global_ToggleWindow"), wxS("Calendar"), Command::IGNORED},
+    {wxS("!SorvandineShowEventList"), wxS("Global_ShowWindow"), wxS("Event List"), Command::IGNORED},
+    {wxS("!SorvandineHideEventList"), wxS("Global_HideWindow"), wxS("Event List"), Command::IGNORED},
+    {wxS("!SorvandineToggleEventList"), wxS("Global_ToggleWindow"), wxS("Event List"), Command::IGNORED},
+    {wxS("!SorvandineShowTodo"), wxS("Global_ShowWindow"), wxS("Todo List"), Command::IGNORED},
+    {wxS("!SorvandineHideTodo"), wxS("Global_HideWindow"), wxS("Todo List"), Command::IGNORED},
+    {wxS("!SorvandineToggleTodo"), wxS("Global_ToggleWindow"), wxS("Todo List"), Command::IGNORED},
+    {wxS("!SorvandineAbout"), wxS("Global_ShowAboutDialog"), nullptr, Command::IGNORED},
+    {wxS("!SorvandineEditTodo"), wxS("Global_ShowTodoDialog"), nullptr, Command::IGNORED},
+    {wxS("!SorvandineAddEvent"), wxS("Global_ShowEventDialog"), nullptr, Command::IGNORED},
 };
 
 /// The file's text: UTF-8, or Windows-1252 when it is not valid UTF-8. False when it cannot be read.
@@ -99,7 +107,42 @@ bool ReadText(const wxString& path, wxString& text)
     std::string bytes(static_cast<size_t>(length), '\0');
     if (length > 0 && file.Read(&bytes[0], bytes.size()) != bytes.size()) return false;
     text = CUtil::FromUTF8(bytes.c_str());
+    // Editors on Windows often start a UTF-8 file with a byte-order mark; it is no part of the first line.
+    if (text.StartsWith(wxString(wxUniChar(0xFEFF)))) text.erase(0, 1);
     return true;
+}
+/// The text as the INI reader takes it without complaint: the lines of every repeated section (names
+/// compared ignoring case, as the reader does) moved under the section's first header, and lines of an
+/// empty key ("=value") left out. The reader would merge the sections the same way and pass over such
+/// lines, but it asserts on both.
+wxString MergeSections(const wxString& text)
+{
+    std::vector<std::pair<wxString, wxString>> sections(1); // the lines before the first header first
+    std::unordered_map<wxString, size_t> index;
+    size_t current = 0;
+    for (const wxString& line : wxStringTokenize(text, wxS("\r\n"), wxTOKEN_STRTOK))
+    {
+        const wxString trimmed = wxString(line).Trim(false);
+        if (trimmed.StartsWith(wxS("[")) && trimmed.Contains(wxS("]")))
+        {
+            const wxString key = trimmed.BeforeFirst(']').Lower();
+            const auto found = index.find(key);
+            if (found != index.end())
+            {
+                current = found->second;
+                continue;
+            }
+            current = sections.size();
+            index.emplace(key, current);
+            sections.emplace_back(line + wxS("\n"), wxString());
+            continue;
+        }
+        if (trimmed.StartsWith(wxS("="))) continue;
+        sections[current].second += line + wxS("\n");
+    }
+    wxString merged;
+    for (const auto& section : sections) merged += section.first + section.second;
+    return merged;
 }
 } // namespace
 
@@ -116,27 +159,26 @@ int CSkinIni::NextTimeElement() { return g_TimeElementCounter++; }
 
 bool CSkinIni::Read(bool infoOnly)
 {
-    // 1. The section names in file order, repeats included.
+    // The section names in file order, repeats included; the text between the brackets is taken as it is.
     wxString text;
     const bool readable = ReadText(m_Path.GetFullPath(), text);
     wxArrayString sections;
     for (const wxString& line : wxStringTokenize(text, wxS("\r\n"), wxTOKEN_STRTOK))
         if (line.StartsWith(wxS("["))) sections.Add(line.Mid(1, line.length() >= 2 ? line.length() - 2 : 0));
 
-    // 2.
     AddVariable(wxS("Calendar"), wxS("Visible_month"), wxS("0"),
                 _("Defines the month that the calendar shows. Set to +1 for the next month, -1 for the previous "
                   "month or a value from 0 to 11 for a specific month in the current year."),
                 wxEmptyString, false);
 
-    // 3., 4. The reader parses the same text. It would take a backslash for an escape and drop it (legacy
+    // The reader parses the same text, and each listed section is handed over with the reader in it. It would take a backslash for an escape and drop it (legacy
     // bitmap names are written "Folder\Name.bmp"), so every backslash reaches it doubled.
     bool result = false;
     if (!readable)
         LogWarning(wxS("Unable to open file: %s"), m_Path.GetFullPath());
     else
     {
-        wxString escaped = text;
+        wxString escaped = MergeSections(text);
         escaped.Replace(wxS("\\"), wxS("\\\\"));
         const wxScopedCharBuffer utf8 = escaped.utf8_str();
         wxMemoryInputStream stream(utf8.data(), utf8.length());
@@ -160,7 +202,7 @@ bool CSkinIni::Read(bool infoOnly)
         }
     }
 
-    // 5.
+    // The list widths are the ones the conversion (or the information read) found.
     AddVariable(wxS("Event List"), wxS("Eventlist_width"), wxString::Format(wxS("%i"), m_EventListWidth),
                 _("Defines the width of the event list."), wxEmptyString, false);
     AddVariable(wxS("Todo List"), wxS("Todolist_width"), wxString::Format(wxS("%i"), m_TodoWidth),
@@ -420,9 +462,9 @@ CAction* CSkinIni::ConvertCommand(const wxString& command)
         auto* action = new CAction;
         action->Name = entry.function;
         const wxString second = words.size() > 1 ? words[1] : wxString();
-        if (entry.second == 2)
+        if (entry.second == Command::AFTER_SIGN)
             action->Arguments.Add(entry.argument + (second.empty() ? wxString(wxS("1")) : second));
-        else if (entry.second == 1)
+        else if (entry.second == Command::ARGUMENT)
         {
             if (!second.empty()) action->Arguments.Add(second);
         }

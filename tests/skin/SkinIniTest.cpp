@@ -430,6 +430,8 @@ TEST_F(SkinIniTest, AFileThatIsNotUtf8IsReadAsWindows1252)
     } cases[] = {
         {"Windows-1252", "[Profile\xE9]\nName=Caf\xE9\nEventIconName=M\xFCll.png\n"},
         {"UTF-8", "[Profile\xC3\xA9]\nName=Caf\xC3\xA9\nEventIconName=M\xC3\xBCll.png\n"},
+        {"UTF-8 after a byte-order mark",
+         "\xEF\xBB\xBF[Profile]\r\nName=Caf\xC3\xA9\r\nEventIconName=M\xC3\xBCll.png\r\n"},
     };
     for (const auto& c : cases)
     {

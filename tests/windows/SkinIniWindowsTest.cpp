@@ -389,3 +389,18 @@ TEST(SkinIniShown, DISABLED_ClockAndPicture)
     Screenshot(wxRect(90, 90, 180, 80), "legacy-skin-calendar");
     wxGetApp().SetWindowSet(nullptr);
 }
+
+TEST_F(SkinIniItemsTest, ARepeatedSectionIsConvertedEachTimeWithAllItsKeys)
+{
+    // The reader sees one section of the two (names ignore case); the list of sections keeps both.
+    IniFixture fixture("[Time1]\nX=5\nFormat=%M\n[Image1]\nBitmapName=a.png\n[time1]\nY=-3\n");
+    ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
+    auto skin = fixture.Read();
+    const std::vector<CItem*>& items = skin->GetItems(CSkinIni::SET_CALENDAR);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(Place(items[0]), "5,-3,BOTTOM-LEFT");
+    EXPECT_EQ(Place(items[2]), "5,-3,BOTTOM-LEFT");
+    EXPECT_EQ(Text(static_cast<CItemTime*>(items[2])->GetFormat()), "%M");
+    EXPECT_EQ(Text(items[2]->Id), "/time1");
+    EXPECT_FALSE(log.Has("Toolkit assertion failed")) << log.Text();
+}
