@@ -171,8 +171,9 @@ bool CSkinIni::Read(bool infoOnly)
                   "month or a value from 0 to 11 for a specific month in the current year."),
                 wxEmptyString, false);
 
-    // The reader parses the same text, and each listed section is handed over with the reader in it. It would take a backslash for an escape and drop it (legacy
-    // bitmap names are written "Folder\Name.bmp"), so every backslash reaches it doubled.
+    // The reader parses the same text, and each listed section is handed over with the reader in it. The
+    // reader would take a backslash for an escape and drop it (legacy bitmap names are written
+    // "Folder\Name.bmp"), so every backslash reaches it doubled.
     bool result = false;
     if (!readable)
         LogWarning(wxS("Unable to open file: %s"), m_Path.GetFullPath());
