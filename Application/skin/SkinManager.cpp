@@ -2,6 +2,7 @@
 // hot-key functions they offer.
 #include "skin/SkinManager.h"
 #include "skin/SkinInfo.h"
+#include "skin/SkinIni.h"
 #include "skin/SkinXML.h"
 #include "core/Log.h"
 #include "core/ProgramPaths.h"
@@ -217,11 +218,7 @@ CSkin* CSkinManager::CreateSkin(const wxString& path, const wxString& name)
     const wxString lower = path.Lower();
     if (lower.EndsWith(wxS("zvskin"))) return new CSkinXML(path, name, true);
     if (lower.EndsWith(wxS("xml"))) return new CSkinXML(path, name, false);
-    if (lower.EndsWith(wxS("ini")))
-    {
-        SORVANDINE_NOT_BUILT_YET(); // the INI skin converter
-        return nullptr;
-    }
+    if (lower.EndsWith(wxS("ini"))) return new CSkinIni(path, name);
     return nullptr;
 }
 

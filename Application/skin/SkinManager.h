@@ -60,7 +60,7 @@ public:
     static wxArrayString GetHotkeyFunctions(lua_State* L);
 
     /// Description of an installed skin (caller deletes), or null when it is not installed (warned) or its
-    /// description does not load (warned). INI skins are not built yet: null.
+    /// description does not load (warned).
     CSkinInfo* GetSkinInfo(const wxString& skinName);
 
     /// A new skin of that installed name, read for use (caller deletes): its description, then its
@@ -69,8 +69,8 @@ public:
     CSkin* LoadSkin(const wxString& name) const;
 
     /// A new skin object for the file (caller deletes), not read yet: a ".zvskin" archive or a folder
-    /// skin's "skin.xml" (endings compared ignoring case) give the skin.xml reader; anything else null.
-    /// The INI skin converter is not built yet (null).
+    /// skin's "skin.xml" (endings compared ignoring case) give the skin.xml reader, a path ending in "ini"
+    /// the legacy INI skin reader; anything else null.
     static CSkin* CreateSkin(const wxString& path, const wxString& name);
 
 private:
