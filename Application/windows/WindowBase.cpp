@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 wxDEFINE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
 
@@ -450,9 +449,12 @@ const wxImage& CWindowBase::ScalePicture(const wxImage& image, const wxRect* cha
     const wxSize from = image.GetSize();
     if (!changed || !m_Scaled.IsOk() || m_Scaled.GetSize() != m_Size || m_ScaledFrom != from)
     {
-        m_Scaled = CUtil::CreateImage(m_Size.x, m_Size.y, 0);
+        // Every pixel is written: the buffer of the last picture serves when nobody else holds it.
+        if (!m_Scaled.IsOk() || m_Scaled.GetSize() != m_Size || !m_Scaled.HasAlpha() ||
+            m_Scaled.GetRefData()->GetRefCount() != 1)
+            m_Scaled = CUtil::CreateImage(m_Size.x, m_Size.y, 0);
         m_ScaledFrom = from;
-        CUtil::DrawImage(image, wxRect(from), m_Scaled, wxRect(m_Size), 1);
+        CUtil::ScaleImage(image, wxRect(from), m_Scaled, wxRect(m_Size));
         return m_Scaled;
     }
     if (changed->width <= 0 || changed->height <= 0) return m_Scaled;
@@ -460,17 +462,7 @@ const wxImage& CWindowBase::ScalePicture(const wxImage& image, const wxRect* cha
     ScaledSpan(changed->x, changed->x + changed->width, from.x, m_Size.x, dx0, dx1, sx0, sx1);
     ScaledSpan(changed->y, changed->y + changed->height, from.y, m_Size.y, dy0, dy1, sy0, sy1);
     if (m_Scaled.GetRefData()->GetRefCount() != 1) m_Scaled = CUtil::CopyImage(m_Scaled);
-    // The part is drawn afresh onto transparent pixels, as the whole is.
-    unsigned char* rgb = m_Scaled.GetData();
-    unsigned char* alpha = m_Scaled.GetAlpha();
-    for (int y = dy0; y < dy1; ++y)
-    {
-        const size_t row = static_cast<size_t>(y) * m_Size.x;
-        std::memset(rgb + (row + dx0) * 3, 0, static_cast<size_t>(dx1 - dx0) * 3);
-        std::memset(alpha + row + dx0, 0, static_cast<size_t>(dx1 - dx0));
-    }
-    CUtil::DrawImage(image, wxRect(sx0, sy0, sx1 - sx0, sy1 - sy0), m_Scaled, wxRect(dx0, dy0, dx1 - dx0, dy1 - dy0),
-                     1);
+    CUtil::ScaleImage(image, wxRect(sx0, sy0, sx1 - sx0, sy1 - sy0), m_Scaled, wxRect(dx0, dy0, dx1 - dx0, dy1 - dy0));
     return m_Scaled;
 }
 
