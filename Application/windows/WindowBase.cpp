@@ -444,9 +444,12 @@ void ScaledSpan(int c0, int c1, int L, int W, int& d0, int& d1, int& s0, int& s1
 }
 } // namespace
 
-const wxImage& CWindowBase::ScalePicture(const wxImage& image, const wxRect* changed)
+const wxImage& CWindowBase::ScalePicture(const wxImage& image, const wxRect* changed, wxRect* rescaled)
 {
     const wxSize from = image.GetSize();
+    wxRect unused;
+    wxRect& made = rescaled ? *rescaled : unused;
+    made = wxRect(m_Size);
     if (!changed || !m_Scaled.IsOk() || m_Scaled.GetSize() != m_Size || m_ScaledFrom != from)
     {
         // Every pixel is written: the buffer of the last picture serves when nobody else holds it.
@@ -457,12 +460,14 @@ const wxImage& CWindowBase::ScalePicture(const wxImage& image, const wxRect* cha
         CUtil::ScaleImage(image, wxRect(from), m_Scaled, wxRect(m_Size));
         return m_Scaled;
     }
+    made = wxRect();
     if (changed->width <= 0 || changed->height <= 0) return m_Scaled;
     int dx0, dx1, sx0, sx1, dy0, dy1, sy0, sy1;
     ScaledSpan(changed->x, changed->x + changed->width, from.x, m_Size.x, dx0, dx1, sx0, sx1);
     ScaledSpan(changed->y, changed->y + changed->height, from.y, m_Size.y, dy0, dy1, sy0, sy1);
     if (m_Scaled.GetRefData()->GetRefCount() != 1) m_Scaled = CUtil::CopyImage(m_Scaled);
-    CUtil::ScaleImage(image, wxRect(sx0, sy0, sx1 - sx0, sy1 - sy0), m_Scaled, wxRect(dx0, dy0, dx1 - dx0, dy1 - dy0));
+    made = wxRect(dx0, dy0, dx1 - dx0, dy1 - dy0);
+    CUtil::ScaleImage(image, wxRect(sx0, sy0, sx1 - sx0, sy1 - sy0), m_Scaled, made);
     return m_Scaled;
 }
 
@@ -470,23 +475,27 @@ void CWindowBase::SetTransparency(wxImage& image, const wxRect* changed)
 {
     const int scale = GetScale();
     const int mode = GetTransparencyMode();
+    // Where the picture on the screen changes (window coordinates): only there is it taken over.
+    wxRect shown;
     auto scaled = [&]() -> wxImage
     {
+        if (changed) shown = *changed;
         if (scale == FULL_SCALE || !image.IsOk() || image.GetSize() == m_Size) return image;
-        return ScalePicture(image, changed);
+        return ScalePicture(image, changed, &shown);
     };
     // The picture goes first: SetAlpha shows it at once (one upload to the display per draw).
     if (mode == TRANSPARENCY_NATIVE)
     {
         m_Impl->SetShape(wxRegion());
-        m_Impl->SetBitmap(scaled());
+        const wxImage picture = scaled();
+        m_Impl->SetBitmap(picture, changed ? &shown : nullptr);
         m_Impl->SetAlpha(true, m_Alpha);
         return;
     }
     if (mode == TRANSPARENCY_REGION)
     {
         const wxImage picture = scaled();
-        m_Impl->SetBitmap(picture);
+        m_Impl->SetBitmap(picture, changed ? &shown : nullptr);
         m_Impl->SetShape(CWindowImplWin32::CreateShape(picture, m_Threshold));
         m_Impl->SetAlpha(false, m_Alpha);
         return;

@@ -242,7 +242,13 @@ void CWindowImplWin32::RemoveEditControl(CNativeEditControl* control)
     m_EditControls.erase(std::remove(m_EditControls.begin(), m_EditControls.end(), control), m_EditControls.end());
 }
 
-void CWindowImplWin32::SetBitmap(const wxImage& image) { m_Window.SetPicture(image); }
+void CWindowImplWin32::SetBitmap(const wxImage& image, const wxRect* changed)
+{
+    if (changed)
+        m_Window.SetPicture(image, *changed);
+    else
+        m_Window.SetPicture(image);
+}
 
 void CWindowImplWin32::SetAlpha(bool layered, int alpha)
 {

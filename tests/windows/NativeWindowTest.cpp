@@ -269,6 +269,27 @@ DISPLAY_TEST(BARE, OpaqueWindowShowsThePremultipliedPicture)
     EXPECT_TRUE(Shows(window.Centre(), wxColour(100, 50, 25))) << Text(Probe(window.Centre()));
 }
 
+DISPLAY_TEST(BARE, ChangedPartsOfAPictureAreAllThatIsTakenOver)
+{
+    // The caller says where a picture differs from the last one: only there is it taken over, and the
+    // parts of two pictures handed over before the next draw both show.
+    Window window(wxRect(50, 60, 90, 60), Solid(90, 60, BLUE));
+    ASSERT_TRUE(Shows(window.Centre(), BLUE));
+    const wxRect left(0, 0, 30, 60), right(60, 0, 30, 60);
+    window.impl.SetBitmap(Solid(90, 60, RED), &left);
+    window.impl.SetBitmap(Solid(90, 60, GREEN), &right);
+    window.impl.SetAlpha(false, 255);
+    const wxPoint origin = window.impl.GetPosition();
+    EXPECT_TRUE(Shows(origin + wxPoint(15, 30), RED)) << Text(Probe(origin + wxPoint(15, 30)));
+    EXPECT_TRUE(Shows(origin + wxPoint(75, 30), GREEN)) << Text(Probe(origin + wxPoint(75, 30)));
+    EXPECT_TRUE(Shows(origin + wxPoint(45, 30), BLUE)) << Text(Probe(origin + wxPoint(45, 30)));
+    // Without a part the whole picture is taken over.
+    window.impl.SetBitmap(Solid(90, 60, RED));
+    window.impl.SetAlpha(false, 255);
+    EXPECT_TRUE(Shows(origin + wxPoint(45, 30), RED)) << Text(Probe(origin + wxPoint(45, 30)));
+    EXPECT_TRUE(Shows(origin + wxPoint(75, 30), RED)) << Text(Probe(origin + wxPoint(75, 30)));
+}
+
 DISPLAY_TEST(BARE, ShapeCutsAtTheAlphaThreshold)
 {
     Window background(wxRect(0, 0, 400, 300), Solid(400, 300, BLUE));
