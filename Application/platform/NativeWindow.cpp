@@ -77,6 +77,7 @@ struct CNativeWindow::State
     cairo_surface_t* picture = nullptr;       ///< premultiplied ARGB, in memory
     bool pictureChanged = false;              ///< the server copy is out of date
     wxRect changedArea;                       ///< ... only there; empty: all of it
+    wxRect presentArea;                       ///< what the next Present draws; empty: the whole window
     cairo_surface_t* serverPicture = nullptr; ///< copy of the picture on the X server
     Pixmap serverPixmap = 0;                  ///< ... in a pixmap of its own, when the server has one of depth 32
     GC serverGC = nullptr;
@@ -541,6 +542,8 @@ void CNativeWindow::SetLayered(bool layered, int alpha)
     if (!gdkWindow) return;
     alpha = std::clamp(alpha, 0, 255);
     const bool redraw = s.pictureChanged || layered != s.layered;
+    // When only a part of the picture changed, only that part is drawn again.
+    s.presentArea = s.pictureChanged && layered == s.layered ? s.changedArea : wxRect();
     s.layered = layered;
     s.alpha = alpha;
     const double opacity = layered ? alpha / 255.0 : 1.0;
@@ -567,6 +570,12 @@ void CNativeWindow::Present()
                                              s.size.x, s.size.y);
     }
     cairo_t* cr = cairo_create(s.target);
+    if (!s.presentArea.IsEmpty())
+    {
+        cairo_rectangle(cr, s.presentArea.x, s.presentArea.y, s.presentArea.width, s.presentArea.height);
+        cairo_clip(cr);
+        s.presentArea = wxRect();
+    }
     s.Paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(s.target);
