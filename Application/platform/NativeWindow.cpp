@@ -70,6 +70,7 @@ struct CNativeWindow::State
         if (target) cairo_surface_destroy(target);
         DropServerPicture();
         if (picture) cairo_surface_destroy(picture);
+        if (shape) cairo_region_destroy(shape);
     }
 
     CNativeWindowListener& listener;
@@ -78,6 +79,7 @@ struct CNativeWindow::State
     bool pictureChanged = false;              ///< the server copy is out of date
     wxRect changedArea;                       ///< ... only there; empty: all of it
     wxRect presentArea;                       ///< what the next Present draws; empty: the whole window
+    cairo_region_t* shape = nullptr;          ///< the window's shape now (owned); null: none
     cairo_surface_t* serverPicture = nullptr; ///< copy of the picture on the X server
     Pixmap serverPixmap = 0;                  ///< ... in a pixmap of its own, when the server has one of depth 32
     GC serverGC = nullptr;
@@ -448,6 +450,9 @@ bool CNativeWindow::Create(const char* windowClass)
         return false;
     }
     s.window = window;
+    // A new toolkit window has no shape yet.
+    if (s.shape) cairo_region_destroy(s.shape);
+    s.shape = nullptr;
     return true;
 }
 
@@ -599,8 +604,13 @@ void CNativeWindow::SetShape(const wxRegion& region)
 {
     State& s = *m_State;
     if (!s.window) return;
+    // The same shape again changes nothing: the server is not asked to cut the window anew.
+    const cairo_region_t* wanted = region.IsOk() ? region.GetRegion() : nullptr;
+    if (wanted ? s.shape && cairo_region_equal(wanted, s.shape) : !s.shape) return;
+    if (s.shape) cairo_region_destroy(s.shape);
+    s.shape = wanted ? cairo_region_copy(wanted) : nullptr;
     // The toolkit copies the region; the caller keeps its own.
-    gtk_widget_shape_combine_region(s.window, region.IsOk() ? region.GetRegion() : nullptr);
+    gtk_widget_shape_combine_region(s.window, s.shape);
     Flush(s.window);
 }
 

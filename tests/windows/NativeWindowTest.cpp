@@ -310,6 +310,33 @@ DISPLAY_TEST(BARE, ShapeCutsAtTheAlphaThreshold)
     EXPECT_TRUE(Shows(wxPoint(100, 100), GREEN)) << Text(Probe(wxPoint(100, 100)));
 }
 
+TEST(NativeWindowShape, HoldsExactlyThePixelsAtOrAboveTheThreshold)
+{
+    // Rows that repeat the row above, rows that differ (also only in place), an empty row and rows of two
+    // runs.
+    const int width = 12, height = 10;
+    wxImage image = Solid(width, height, GREEN, 0);
+    auto keep = [&](int y, int from, int to)
+    {
+        for (int x = from; x < to; ++x) image.SetAlpha(x, y, 200);
+    };
+    for (int y = 0; y < 3; ++y) keep(y, 2, 8);
+    keep(3, 2, 9);
+    keep(4, 0, 3);
+    keep(4, 6, 12);
+    keep(5, 0, 3);
+    keep(5, 6, 12);
+    keep(6, 3, 5);
+    keep(7, 7, 9); // as wide as the row above, elsewhere
+    keep(8, 5, 6);
+    keep(9, 5, 6);
+    image.SetAlpha(0, 9, 63); // just below the threshold
+    const wxRegion shape = CWindowImplWin32::CreateShape(image, 64);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            EXPECT_EQ(shape.Contains(x, y) == wxInRegion, image.GetAlpha(x, y) >= 64) << x << "," << y;
+}
+
 // Stacking.
 DISPLAY_TEST(MANAGED, ZOrderShowsInTheWindowManagerState)
 {
