@@ -1,5 +1,5 @@
 // Benchmarks of the image operations that run for every pixel of every skin window redraw: blending
-// at equal size, scaling (nearest and bicubic), rotating (clock hands), colour adjustment and opacity.
+// at equal size, scaling (nearest and bicubic, and the rescaling of a whole window picture), rotating (clock hands), colour adjustment and opacity.
 #include "core/Util.h"
 
 #include <benchmark/benchmark.h>
@@ -70,6 +70,20 @@ void DrawScaled(benchmark::State& state)
     SetPixels(state, 300 * 225);
 }
 BENCHMARK(DrawScaled)->ArgName("quality")->Arg(0)->Arg(1);
+
+/// Rescales a whole 400 x 300 window picture to 600 x 450, replacing the destination (a window at 150 %).
+void ScaleWindowPicture(benchmark::State& state)
+{
+    const wxImage source = Pattern(400, 300);
+    wxImage dest = CUtil::CreateImage(600, 450, 0);
+    for (auto _ : state)
+    {
+        CUtil::ScaleImage(source, wxRect(0, 0, 400, 300), dest, wxRect(0, 0, 600, 450));
+        benchmark::DoNotOptimize(dest.GetData());
+    }
+    SetPixels(state, 600 * 450);
+}
+BENCHMARK(ScaleWindowPicture)->Unit(benchmark::kMillisecond);
 
 /// A clock hand of 10 x 80 rotated about its foot onto a 200 x 200 face.
 void Rotate(benchmark::State& state)

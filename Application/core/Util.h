@@ -236,6 +236,11 @@ public:
     /// differ (quality 1: bicubic B-spline, else nearest neighbour).
     static void DrawImage(const wxImage& source, const wxRect& sourceArea, wxImage& destination,
                           const wxRect& destinationArea, int quality);
+    /// Puts the source area, sampled with the bicubic B-spline (even at equal sizes), into the destination
+    /// area, replacing its pixels: what a scaling DrawImage of quality 1 gives onto fully transparent
+    /// pixels, without clearing them first. Clipped to the destination image.
+    static void ScaleImage(const wxImage& source, const wxRect& sourceArea, wxImage& destination,
+                           const wxRect& destinationArea);
     /// Draws the whole source rotated by angle (radians) about centre (source coordinates) so that the
     /// centre lands on position in the destination (quality 1: four-pixel interpolation, else nearest).
     /// Returns the destination rectangle the rotated source covers.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -312,8 +313,12 @@ void DrawNearest(const DrawJob& job)
 struct Taps
 {
     int index[4];
-    double weight[4];
+    float weight[4];
 };
+
+/// Added to an alpha sum before it is truncated: absorbs the rounding dust of a sum that is meant to be a
+/// whole number (an opaque or uniform area), which may come out a hair below it.
+constexpr float ALPHA_SLACK = 1e-3f;
 
 /// The whole part is taken with floor, not toward zero: left of or above the image (a source area that
 /// starts there) truncation would shift the four taps off the spline's support and the weights would no
@@ -326,13 +331,17 @@ Taps BicubicTaps(double position, int imageLength)
     for (int m = -1; m <= 2; ++m)
     {
         taps.index[m + 1] = std::clamp(static_cast<int>(whole) + m, 0, imageLength - 1);
-        taps.weight[m + 1] = CUtil::BSplineWeight(m - fraction);
+        taps.weight[m + 1] = static_cast<float>(CUtil::BSplineWeight(m - fraction));
     }
     return taps;
 }
 
-/// Scaling with the cubic B-spline over 4 x 4 source pixels, read from the whole source image.
-void DrawBicubic(const DrawJob& job)
+/// Scaling with the cubic B-spline over 4 x 4 source pixels, read from the whole source image. The filter
+/// is separable: each source row the samples read is first filtered across the columns (once, however
+/// many destination rows read it), then each destination row is the weighted sum of four such rows.
+/// Blended onto the destination with the scaled rule, or, with replace, put there as they are (what
+/// the blending does onto fully transparent pixels).
+void DrawBicubic(const DrawJob& job, bool replace)
 {
     const int srcWidth = job.source.GetWidth(), srcHeight = job.source.GetHeight();
     const int dstWidth = job.destination.GetWidth();
@@ -340,41 +349,99 @@ void DrawBicubic(const DrawJob& job)
     const wxRect& da = job.destinationArea;
     const double xStep = static_cast<double>(sa.width) / da.width;
     const double yStep = static_cast<double>(sa.height) / da.height;
-    const RowTable rows(job.source);
     unsigned char* dstRGB = job.destination.GetData();
     unsigned char* dstAlpha = job.destination.GetAlpha();
 
     const VisiblePart part(job);
-    if (part.firstCol >= part.endCol) return;
-    std::vector<Taps> columns(part.endCol - part.firstCol);
+    if (part.firstCol >= part.endCol || part.firstRow >= part.endRow) return;
+    const int columnCount = part.endCol - part.firstCol;
+    std::vector<Taps> columns(columnCount);
     for (int j = part.firstCol; j < part.endCol; ++j)
         columns[j - part.firstCol] = BicubicTaps(j * xStep + sa.x, srcWidth);
+    // The source columns the samples read (the taps only move right from one column to the next).
+    const int firstColumn = columns.front().index[0], columnSpan = columns.back().index[3] - firstColumn + 1;
+    for (Taps& taps : columns)
+        for (int& index : taps.index) index = (index - firstColumn) * 4;
 
+    // The four source rows a destination row reads are consecutive (clamped at the edges), so four slots
+    // hold every filtered row that is still needed: row y lives in slot y % 4.
+    const size_t rowLength = static_cast<size_t>(columnCount) * 4;
+    std::vector<float> slots(rowLength * 4);
+    int slotRow[4] = {-1, -1, -1, -1};
+    std::vector<uint8_t> sourceBytes(static_cast<size_t>(columnSpan) * 4);
+    std::vector<float> sourceRow(static_cast<size_t>(columnSpan) * 4);
+    auto filteredRow = [&](int y) -> const float*
+    {
+        float* out = slots.data() + static_cast<size_t>(y & 3) * rowLength;
+        if (slotRow[y & 3] == y) return out;
+        slotRow[y & 3] = y;
+        const size_t first = static_cast<size_t>(y) * srcWidth + firstColumn;
+        const unsigned char* rgb = job.source.GetData() + first * 3;
+        const unsigned char* alpha = job.source.GetAlpha() + first;
+        for (int x = 0; x < columnSpan; ++x)
+        {
+            sourceBytes[x * 4] = rgb[x * 3];
+            sourceBytes[x * 4 + 1] = rgb[x * 3 + 1];
+            sourceBytes[x * 4 + 2] = rgb[x * 3 + 2];
+            sourceBytes[x * 4 + 3] = alpha[x];
+        }
+        for (size_t k = 0; k < sourceRow.size(); ++k) sourceRow[k] = sourceBytes[k];
+        // One pixel's four channels at a time.
+        typedef float Pixel __attribute__((vector_size(16)));
+        auto load = [](const float* p)
+        {
+            Pixel pixel;
+            std::memcpy(&pixel, p, sizeof pixel);
+            return pixel;
+        };
+        for (int j = 0; j < columnCount; ++j)
+        {
+            const Taps& taps = columns[j];
+            const Pixel sum = taps.weight[0] * load(sourceRow.data() + taps.index[0]) +
+                              taps.weight[1] * load(sourceRow.data() + taps.index[1]) +
+                              taps.weight[2] * load(sourceRow.data() + taps.index[2]) +
+                              taps.weight[3] * load(sourceRow.data() + taps.index[3]);
+            std::memcpy(out + static_cast<size_t>(j) * 4, &sum, sizeof sum);
+        }
+        return out;
+    };
+
+    // What each channel gets before truncation: colour rounds half up, alpha truncates.
+    std::vector<float> bias(rowLength);
+    for (size_t k = 0; k < rowLength; ++k) bias[k] = (k & 3) == 3 ? ALPHA_SLACK : 0.5f;
+    std::vector<int32_t> values(rowLength);
     for (int i = part.firstRow; i < part.endRow; ++i)
     {
-        const Taps rowTaps = BicubicTaps(i * yStep + sa.y, srcHeight);
-        const size_t dstRow = static_cast<size_t>(da.y + i) * dstWidth;
-        for (int j = part.firstCol; j < part.endCol; ++j)
+        const Taps taps = BicubicTaps(i * yStep + sa.y, srcHeight);
+        const float* r0 = filteredRow(taps.index[0]);
+        const float* r1 = filteredRow(taps.index[1]);
+        const float* r2 = filteredRow(taps.index[2]);
+        const float* r3 = filteredRow(taps.index[3]);
+        const float w0 = taps.weight[0], w1 = taps.weight[1], w2 = taps.weight[2], w3 = taps.weight[3];
+        // The weights are not negative and add up to 1: every value lies in 0 .. 255.
+        int32_t* value = values.data();
+        for (size_t k = 0; k < rowLength; ++k)
+            value[k] = static_cast<int32_t>(w0 * r0[k] + w1 * r1[k] + w2 * r2[k] + w3 * r3[k] + bias[k]);
+        const size_t dstRow = static_cast<size_t>(da.y + i) * dstWidth + da.x + part.firstCol;
+        unsigned char* rgb = dstRGB + dstRow * 3;
+        unsigned char* alpha = dstAlpha + dstRow;
+        if (replace)
         {
-            const Taps& colTaps = columns[j - part.firstCol];
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int m = 0; m < 4; ++m)
+            for (int j = 0; j < columnCount; ++j)
             {
-                const unsigned char* rgbRow = rows.rgb[rowTaps.index[m]];
-                const unsigned char* alphaRow = rows.alpha[rowTaps.index[m]];
-                for (int n = 0; n < 4; ++n)
-                {
-                    const double weight = rowTaps.weight[m] * colTaps.weight[n];
-                    const int x = colTaps.index[n];
-                    r += weight * rgbRow[x * 3];
-                    g += weight * rgbRow[x * 3 + 1];
-                    b += weight * rgbRow[x * 3 + 2];
-                    a += weight * alphaRow[x];
-                }
+                rgb[j * 3] = static_cast<unsigned char>(value[j * 4]);
+                rgb[j * 3 + 1] = static_cast<unsigned char>(value[j * 4 + 1]);
+                rgb[j * 3 + 2] = static_cast<unsigned char>(value[j * 4 + 2]);
+                alpha[j] = static_cast<unsigned char>(value[j * 4 + 3]);
             }
-            const unsigned char sample[3] = {ToByte(r + 0.5), ToByte(g + 0.5), ToByte(b + 0.5)};
-            const size_t dst = dstRow + da.x + j;
-            BlendScaled(sample, ToByte(a), dstRGB + dst * 3, dstAlpha + dst);
+            continue;
+        }
+        for (int j = 0; j < columnCount; ++j)
+        {
+            const unsigned char sample[3] = {static_cast<unsigned char>(value[j * 4]),
+                                             static_cast<unsigned char>(value[j * 4 + 1]),
+                                             static_cast<unsigned char>(value[j * 4 + 2])};
+            BlendScaled(sample, value[j * 4 + 3], rgb + j * 3, alpha + j);
         }
     }
 }
@@ -563,9 +630,19 @@ void CUtil::DrawImage(const wxImage& source, const wxRect& sourceArea, wxImage& 
         DrawUnscaled(job, clip);
     }
     else if (quality == 1)
-        DrawBicubic(job);
+        DrawBicubic(job, false);
     else
         DrawNearest(job);
+}
+
+void CUtil::ScaleImage(const wxImage& source, const wxRect& sourceArea, wxImage& destination,
+                       const wxRect& destinationArea)
+{
+    if (sourceArea.width <= 0 || sourceArea.height <= 0 || destinationArea.width < 1 || destinationArea.height < 1)
+        return;
+    if (!HasPixels(source) || !HasPixels(destination)) return;
+    wxCHECK_RET(source.HasAlpha() && destination.HasAlpha(), "image without alpha plane");
+    DrawBicubic(DrawJob{source, sourceArea, destination, destinationArea}, true);
 }
 
 wxRect CUtil::RotateImage(double angle, const wxImage& source, const wxPoint& centre, wxImage& destination,

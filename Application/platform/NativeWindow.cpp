@@ -70,12 +70,16 @@ struct CNativeWindow::State
         if (target) cairo_surface_destroy(target);
         DropServerPicture();
         if (picture) cairo_surface_destroy(picture);
+        if (shape) cairo_region_destroy(shape);
     }
 
     CNativeWindowListener& listener;
     GtkWidget* window = nullptr;
     cairo_surface_t* picture = nullptr;       ///< premultiplied ARGB, in memory
     bool pictureChanged = false;              ///< the server copy is out of date
+    wxRect changedArea;                       ///< ... only there; empty: all of it
+    wxRect presentArea;                       ///< what the next Present draws; empty: the whole window
+    cairo_region_t* shape = nullptr;          ///< the window's shape now (owned); null: none
     cairo_surface_t* serverPicture = nullptr; ///< copy of the picture on the X server
     Pixmap serverPixmap = 0;                  ///< ... in a pixmap of its own, when the server has one of depth 32
     GC serverGC = nullptr;
@@ -138,6 +142,7 @@ void CNativeWindow::State::Upload()
     // changed costs many times as much.
     Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
     XRenderPictFormat* argb = XRenderFindStandardFormat(display, PictStandardARGB32);
+    const bool fresh = !serverPicture;
     if (!serverPicture && argb)
     {
         serverPixmap = XCreatePixmap(display, GDK_WINDOW_XID(gdkWindow), static_cast<unsigned>(width),
@@ -157,8 +162,10 @@ void CNativeWindow::State::Upload()
             // The memory is the picture's own, in the byte order of this machine.
             const uint32_t probe = 1;
             image->byte_order = *reinterpret_cast<const unsigned char*>(&probe) ? LSBFirst : MSBFirst;
-            XPutImage(display, serverPixmap, serverGC, image, 0, 0, 0, 0, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height));
+            // Only the part that changed when the server copy is of this picture's size already.
+            const wxRect area = fresh || changedArea.IsEmpty() ? wxRect(0, 0, width, height) : changedArea;
+            XPutImage(display, serverPixmap, serverGC, image, area.x, area.y, area.x, area.y,
+                      static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
             image->data = nullptr;
             XDestroyImage(image);
         }
@@ -443,6 +450,9 @@ bool CNativeWindow::Create(const char* windowClass)
         return false;
     }
     s.window = window;
+    // A new toolkit window has no shape yet.
+    if (s.shape) cairo_region_destroy(s.shape);
+    s.shape = nullptr;
     return true;
 }
 
@@ -456,13 +466,48 @@ unsigned long CNativeWindow::GetId() const
 
 void* CNativeWindow::GetToolkitWindow() const { return m_State->window; }
 
-void CNativeWindow::SetPicture(const wxImage& image)
+namespace
+{
+/// Copies the area of image into the premultiplied ARGB surface data (of the image's size).
+void ConvertPicture(const wxImage& image, const wxRect& area, unsigned char* data, int stride)
+{
+    const int width = image.GetWidth();
+    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+    const unsigned char* rgb = image.GetData();
+    for (int y = area.y; y < area.y + area.height; ++y)
+    {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        const unsigned char* from = rgb + (static_cast<size_t>(y) * width + area.x) * 3;
+        if (!alpha)
+        {
+            for (int x = area.x; x < area.x + area.width; ++x, from += 3)
+                row[x] = 0xff000000u | (uint32_t(from[0]) << 16) | (uint32_t(from[1]) << 8) | from[2];
+            continue;
+        }
+        const unsigned char* a = alpha + static_cast<size_t>(y) * width;
+        for (int x = area.x; x < area.x + area.width; ++x, from += 3)
+        {
+            // Colour channels premultiplied by alpha, rounded: (c x a + 127) / 255, which for these
+            // values is (t + 1 + (t >> 8)) >> 8 with t = c x a + 127 (no division).
+            const uint32_t k = a[x];
+            auto premultiply = [k](uint32_t c)
+            {
+                const uint32_t t = c * k + 127;
+                return (t + 1 + (t >> 8)) >> 8;
+            };
+            row[x] = (k << 24) | (premultiply(from[0]) << 16) | (premultiply(from[1]) << 8) | premultiply(from[2]);
+        }
+    }
+}
+} // namespace
+
+void CNativeWindow::SetPicture(const wxImage& image) { SetPicture(image, wxRect()); }
+
+void CNativeWindow::SetPicture(const wxImage& image, const wxRect& changed)
 {
     State& s = *m_State;
-    s.pictureChanged = true;
     const int width = image.IsOk() ? image.GetWidth() : 0;
     const int height = image.IsOk() ? image.GetHeight() : 0;
-    const unsigned char* alpha = image.IsOk() && image.HasAlpha() ? image.GetAlpha() : nullptr;
     const cairo_format_t format = CAIRO_FORMAT_ARGB32; // an opaque picture has alpha 255 throughout
     // A picture of the same size and kind reuses the memory (and what the drawing library keeps for it).
     if (s.picture &&
@@ -471,6 +516,17 @@ void CNativeWindow::SetPicture(const wxImage& image)
         cairo_surface_destroy(s.picture);
         s.picture = nullptr;
     }
+    // Only a part when the surface holds the last picture of this size; an empty part changes nothing.
+    wxRect area(0, 0, width, height);
+    if (s.picture && !changed.IsEmpty()) area.Intersect(changed);
+    const bool partial = s.picture && !changed.IsEmpty();
+    if (partial && area.IsEmpty()) return;
+    // What the server copy lacks: the union of the parts since the last upload, or all of it.
+    s.changedArea = !partial                  ? wxRect()
+                    : !s.pictureChanged       ? area
+                    : s.changedArea.IsEmpty() ? wxRect()
+                                              : s.changedArea.Union(area);
+    s.pictureChanged = true;
     if (!image.IsOk()) return;
     if (!s.picture) s.picture = cairo_image_surface_create(format, width, height);
     if (cairo_surface_status(s.picture) != CAIRO_STATUS_SUCCESS)
@@ -480,30 +536,7 @@ void CNativeWindow::SetPicture(const wxImage& image)
         return;
     }
     cairo_surface_flush(s.picture);
-    unsigned char* data = cairo_image_surface_get_data(s.picture);
-    const int stride = cairo_image_surface_get_stride(s.picture);
-    const unsigned char* rgb = image.GetData();
-    for (int y = 0; y < height; ++y)
-    {
-        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-        const unsigned char* from = rgb + static_cast<size_t>(y) * width * 3;
-        if (!alpha)
-        {
-            for (int x = 0; x < width; ++x, from += 3)
-                row[x] = 0xff000000u | (uint32_t(from[0]) << 16) | (uint32_t(from[1]) << 8) | from[2];
-            continue;
-        }
-        const unsigned char* a = alpha + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x, from += 3)
-        {
-            // Colour channels premultiplied by alpha, rounded: (c x a + 127) / 255.
-            const uint32_t k = a[x];
-            const uint32_t r = (from[0] * k + 127) / 255;
-            const uint32_t g = (from[1] * k + 127) / 255;
-            const uint32_t b = (from[2] * k + 127) / 255;
-            row[x] = (k << 24) | (r << 16) | (g << 8) | b;
-        }
-    }
+    ConvertPicture(image, area, cairo_image_surface_get_data(s.picture), cairo_image_surface_get_stride(s.picture));
     cairo_surface_mark_dirty(s.picture);
 }
 
@@ -514,6 +547,8 @@ void CNativeWindow::SetLayered(bool layered, int alpha)
     if (!gdkWindow) return;
     alpha = std::clamp(alpha, 0, 255);
     const bool redraw = s.pictureChanged || layered != s.layered;
+    // When only a part of the picture changed, only that part is drawn again.
+    s.presentArea = s.pictureChanged && layered == s.layered ? s.changedArea : wxRect();
     s.layered = layered;
     s.alpha = alpha;
     const double opacity = layered ? alpha / 255.0 : 1.0;
@@ -540,6 +575,12 @@ void CNativeWindow::Present()
                                              s.size.x, s.size.y);
     }
     cairo_t* cr = cairo_create(s.target);
+    if (!s.presentArea.IsEmpty())
+    {
+        cairo_rectangle(cr, s.presentArea.x, s.presentArea.y, s.presentArea.width, s.presentArea.height);
+        cairo_clip(cr);
+        s.presentArea = wxRect();
+    }
     s.Paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(s.target);
@@ -563,8 +604,13 @@ void CNativeWindow::SetShape(const wxRegion& region)
 {
     State& s = *m_State;
     if (!s.window) return;
+    // The same shape again changes nothing: the server is not asked to cut the window anew.
+    const cairo_region_t* wanted = region.IsOk() ? region.GetRegion() : nullptr;
+    if (wanted ? s.shape && cairo_region_equal(wanted, s.shape) : !s.shape) return;
+    if (s.shape) cairo_region_destroy(s.shape);
+    s.shape = wanted ? cairo_region_copy(wanted) : nullptr;
     // The toolkit copies the region; the caller keeps its own.
-    gtk_widget_shape_combine_region(s.window, region.IsOk() ? region.GetRegion() : nullptr);
+    gtk_widget_shape_combine_region(s.window, s.shape);
     Flush(s.window);
 }
 

@@ -103,6 +103,9 @@ public:
     /// Keeps a copy of the picture (premultiplied when it has alpha) for the next Present and for
     /// every redraw the server asks for.
     void SetPicture(const wxImage& image);
+    /// The same for a picture that differs from the last one only inside changed (picture coordinates):
+    /// when the last one had the same size, only that part is converted and sent to the server.
+    void SetPicture(const wxImage& image, const wxRect& changed);
     /// Layered: the picture's alpha counts and the window as a whole has the given alpha (0-255);
     /// not layered: the picture is drawn over black, the window opaque. Draws a new picture at once.
     void SetLayered(bool layered, int alpha);

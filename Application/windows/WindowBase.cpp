@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 wxDEFINE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
 
@@ -445,32 +444,30 @@ void ScaledSpan(int c0, int c1, int L, int W, int& d0, int& d1, int& s0, int& s1
 }
 } // namespace
 
-const wxImage& CWindowBase::ScalePicture(const wxImage& image, const wxRect* changed)
+const wxImage& CWindowBase::ScalePicture(const wxImage& image, const wxRect* changed, wxRect* rescaled)
 {
     const wxSize from = image.GetSize();
+    wxRect unused;
+    wxRect& made = rescaled ? *rescaled : unused;
+    made = wxRect(m_Size);
     if (!changed || !m_Scaled.IsOk() || m_Scaled.GetSize() != m_Size || m_ScaledFrom != from)
     {
-        m_Scaled = CUtil::CreateImage(m_Size.x, m_Size.y, 0);
+        // Every pixel is written: the buffer of the last picture serves when nobody else holds it.
+        if (!m_Scaled.IsOk() || m_Scaled.GetSize() != m_Size || !m_Scaled.HasAlpha() ||
+            m_Scaled.GetRefData()->GetRefCount() != 1)
+            m_Scaled = CUtil::CreateImage(m_Size.x, m_Size.y, 0);
         m_ScaledFrom = from;
-        CUtil::DrawImage(image, wxRect(from), m_Scaled, wxRect(m_Size), 1);
+        CUtil::ScaleImage(image, wxRect(from), m_Scaled, wxRect(m_Size));
         return m_Scaled;
     }
+    made = wxRect();
     if (changed->width <= 0 || changed->height <= 0) return m_Scaled;
     int dx0, dx1, sx0, sx1, dy0, dy1, sy0, sy1;
     ScaledSpan(changed->x, changed->x + changed->width, from.x, m_Size.x, dx0, dx1, sx0, sx1);
     ScaledSpan(changed->y, changed->y + changed->height, from.y, m_Size.y, dy0, dy1, sy0, sy1);
     if (m_Scaled.GetRefData()->GetRefCount() != 1) m_Scaled = CUtil::CopyImage(m_Scaled);
-    // The part is drawn afresh onto transparent pixels, as the whole is.
-    unsigned char* rgb = m_Scaled.GetData();
-    unsigned char* alpha = m_Scaled.GetAlpha();
-    for (int y = dy0; y < dy1; ++y)
-    {
-        const size_t row = static_cast<size_t>(y) * m_Size.x;
-        std::memset(rgb + (row + dx0) * 3, 0, static_cast<size_t>(dx1 - dx0) * 3);
-        std::memset(alpha + row + dx0, 0, static_cast<size_t>(dx1 - dx0));
-    }
-    CUtil::DrawImage(image, wxRect(sx0, sy0, sx1 - sx0, sy1 - sy0), m_Scaled, wxRect(dx0, dy0, dx1 - dx0, dy1 - dy0),
-                     1);
+    made = wxRect(dx0, dy0, dx1 - dx0, dy1 - dy0);
+    CUtil::ScaleImage(image, wxRect(sx0, sy0, sx1 - sx0, sy1 - sy0), m_Scaled, made);
     return m_Scaled;
 }
 
@@ -478,23 +475,27 @@ void CWindowBase::SetTransparency(wxImage& image, const wxRect* changed)
 {
     const int scale = GetScale();
     const int mode = GetTransparencyMode();
+    // Where the picture on the screen changes (window coordinates): only there is it taken over.
+    wxRect shown;
     auto scaled = [&]() -> wxImage
     {
+        if (changed) shown = *changed;
         if (scale == FULL_SCALE || !image.IsOk() || image.GetSize() == m_Size) return image;
-        return ScalePicture(image, changed);
+        return ScalePicture(image, changed, &shown);
     };
     // The picture goes first: SetAlpha shows it at once (one upload to the display per draw).
     if (mode == TRANSPARENCY_NATIVE)
     {
         m_Impl->SetShape(wxRegion());
-        m_Impl->SetBitmap(scaled());
+        const wxImage picture = scaled();
+        m_Impl->SetBitmap(picture, changed ? &shown : nullptr);
         m_Impl->SetAlpha(true, m_Alpha);
         return;
     }
     if (mode == TRANSPARENCY_REGION)
     {
         const wxImage picture = scaled();
-        m_Impl->SetBitmap(picture);
+        m_Impl->SetBitmap(picture, changed ? &shown : nullptr);
         m_Impl->SetShape(CWindowImplWin32::CreateShape(picture, m_Threshold));
         m_Impl->SetAlpha(false, m_Alpha);
         return;

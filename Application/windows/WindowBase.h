@@ -140,8 +140,9 @@ public:
     virtual void Hide(bool immediately);
 
     /// The picture scaled to the window size (bicubic). Only the part that changed is scaled again when
-    /// the previous picture had the same sizes: the result is the same as scaling the whole.
-    const wxImage& ScalePicture(const wxImage& image, const wxRect* changed);
+    /// the previous picture had the same sizes: the result is the same as scaling the whole. rescaled,
+    /// when given, receives the part of the result that was made afresh (window coordinates).
+    const wxImage& ScalePicture(const wxImage& image, const wxRect* changed, wxRect* rescaled = nullptr);
     /// Puts a composed picture (of the layout size, with alpha) on the screen by TransparencyType.
     /// changed (layout coordinates) says where it differs from the previous picture; null: anywhere.
     void SetTransparency(wxImage& image, const wxRect* changed = nullptr);

@@ -326,9 +326,6 @@ void CWindowContainer::Draw(bool full)
 {
     const wxSize size = m_LayoutSize;
     if (size.x < 1 || size.y < 1) return;
-    // The composition and the layers' drawing surface keep their buffers from one draw to the next.
-    ClearPicture(m_Composition, size);
-    wxImage& composition = m_Composition;
     const wxRect whole(size);
     CWindowHost* host = CWindowHost::Get();
     const bool tooltips = host && host->GetTooltipWindow();
@@ -337,39 +334,62 @@ void CWindowContainer::Draw(bool full)
     wxRect changed;
     for (const auto& layer : m_Layers)
     {
-        if (full || layer->dirty)
+        if (!full && !layer->dirty) continue;
+        if (layer->rect.width > 0 && layer->rect.height > 0)
+            changed = changed.IsEmpty() ? layer->rect : changed.Union(layer->rect);
+        // The layers' drawing surface keeps its buffer from one draw to the next.
+        ClearPicture(m_LayerSurface, size);
+        wxImage& picture = m_LayerSurface;
+        bool first = true;
+        for (CItem* item : layer->items)
         {
-            if (layer->rect.width > 0 && layer->rect.height > 0)
-                changed = changed.IsEmpty() ? layer->rect : changed.Union(layer->rect);
-            ClearPicture(m_LayerSurface, size);
-            wxImage& picture = m_LayerSurface;
-            bool first = true;
-            for (CItem* item : layer->items)
+            if (!item->IsVisible()) continue;
+            const wxRect drawn = item->Draw(picture, full);
+            layer->rect = first ? drawn : layer->rect.Union(drawn);
+            first = false;
+            if (full && tooltips)
             {
-                if (!item->IsVisible()) continue;
-                const wxRect drawn = item->Draw(picture, full);
-                layer->rect = first ? drawn : layer->rect.Union(drawn);
-                first = false;
-                if (full && tooltips)
-                {
-                    item->ClearTooltips();
-                    if (!config || config->ShowTooltips.Get(GetSkinName(), Id)) item->CreateTooltips();
-                }
+                item->ClearTooltips();
+                if (!config || config->ShowTooltips.Get(GetSkinName(), Id)) item->CreateTooltips();
             }
-            layer->rect.Intersect(whole);
-            if (layer->rect.width > 0 && layer->rect.height > 0)
-            {
-                changed = changed.IsEmpty() ? layer->rect : changed.Union(layer->rect);
-                std::unique_ptr<wxImage> cropped = CUtil::CropImage(layer->rect, picture);
-                layer->image = cropped ? *cropped : wxImage();
-            }
-            else
-                layer->image = wxImage();
-            layer->dirty = false;
         }
-        if (layer->image.IsOk() && layer->rect.width > 0 && layer->rect.height > 0)
-            CUtil::DrawImage(layer->image, wxRect(layer->image.GetSize()), composition,
-                             wxRect(layer->rect.GetTopLeft(), layer->image.GetSize()), 0);
+        layer->rect.Intersect(whole);
+        if (layer->rect.width > 0 && layer->rect.height > 0)
+        {
+            changed = changed.IsEmpty() ? layer->rect : changed.Union(layer->rect);
+            std::unique_ptr<wxImage> cropped = CUtil::CropImage(layer->rect, picture);
+            layer->image = cropped ? *cropped : wxImage();
+        }
+        else
+            layer->image = wxImage();
+        layer->dirty = false;
+    }
+
+    // The composition keeps its buffer and, when it still holds the last picture, only the part that
+    // changed is composed again; elsewhere the cached layers give what it holds already.
+    const bool kept = !full && m_Composition.IsOk() && m_Composition.GetSize() == size && m_Composition.HasAlpha() &&
+                      m_Composition.GetRefData()->GetRefCount() == 1;
+    wxRect area = whole;
+    if (kept)
+    {
+        area = changed.Intersect(whole);
+        for (int y = area.y; y < area.y + area.height; ++y)
+        {
+            const size_t row = static_cast<size_t>(y) * size.x + area.x;
+            std::memset(m_Composition.GetData() + row * 3, 0, static_cast<size_t>(area.width) * 3);
+            std::memset(m_Composition.GetAlpha() + row, 0, static_cast<size_t>(area.width));
+        }
+    }
+    else
+        ClearPicture(m_Composition, size);
+    wxImage& composition = m_Composition;
+    for (const auto& layer : m_Layers)
+    {
+        if (!layer->image.IsOk() || layer->rect.width <= 0 || layer->rect.height <= 0) continue;
+        const wxRect part = wxRect(layer->rect.GetTopLeft(), layer->image.GetSize()).Intersect(area);
+        if (part.width <= 0 || part.height <= 0) continue;
+        CUtil::DrawImage(layer->image, wxRect(part.GetTopLeft() - layer->rect.GetTopLeft(), part.GetSize()),
+                         composition, part, 0);
     }
     SetTransparency(composition, full ? nullptr : &changed);
 

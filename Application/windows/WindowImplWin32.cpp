@@ -242,7 +242,13 @@ void CWindowImplWin32::RemoveEditControl(CNativeEditControl* control)
     m_EditControls.erase(std::remove(m_EditControls.begin(), m_EditControls.end(), control), m_EditControls.end());
 }
 
-void CWindowImplWin32::SetBitmap(const wxImage& image) { m_Window.SetPicture(image); }
+void CWindowImplWin32::SetBitmap(const wxImage& image, const wxRect* changed)
+{
+    if (changed)
+        m_Window.SetPicture(image, *changed);
+    else
+        m_Window.SetPicture(image);
+}
 
 void CWindowImplWin32::SetAlpha(bool layered, int alpha)
 {
@@ -257,12 +263,15 @@ wxRegion CWindowImplWin32::CreateShape(const wxImage& image, int threshold)
 {
     if (!image.IsOk()) return wxRegion();
     if (!image.HasAlpha()) return wxRegion(0, 0, image.GetWidth(), image.GetHeight());
-    // One rectangle per run of kept pixels in a row.
+    // One rectangle per run of kept pixels in a row; rows with the same runs as the row above make the
+    // rectangles of that row taller instead (a shape has few distinct rows, and every union costs).
     std::vector<wxRect> runs;
+    size_t previousRow = 0; // where the runs of the row above begin in runs
     const unsigned char* alpha = image.GetAlpha();
     const int width = image.GetWidth();
     for (int y = 0; y < image.GetHeight(); ++y, alpha += width)
     {
+        const size_t rowStart = runs.size();
         int x = 0;
         while (x < width)
         {
@@ -271,6 +280,19 @@ wxRegion CWindowImplWin32::CreateShape(const wxImage& image, int threshold)
             while (x < width && alpha[x] >= threshold) ++x;
             if (x > start) runs.emplace_back(start, y, x - start, 1);
         }
+        const size_t count = runs.size() - rowStart;
+        bool same = y > 0 && count == rowStart - previousRow;
+        for (size_t i = 0; same && i < count; ++i)
+            same = runs[previousRow + i].x == runs[rowStart + i].x &&
+                   runs[previousRow + i].width == runs[rowStart + i].width &&
+                   runs[previousRow + i].GetBottom() == y - 1;
+        if (same)
+        {
+            for (size_t i = 0; i < count; ++i) ++runs[previousRow + i].height;
+            runs.resize(rowStart);
+        }
+        else
+            previousRow = rowStart;
     }
     wxRegion region;
     for (const wxRect& run : runs) region.Union(run);

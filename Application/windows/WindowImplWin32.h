@@ -83,8 +83,9 @@ public:
     void OnDropFiles(const std::string& uriList);
 
     // Picture.
-    /// The window's picture: premultiplied when the image has alpha, else opaque.
-    void SetBitmap(const wxImage& image);
+    /// The window's picture: premultiplied when the image has alpha, else opaque. changed, when given,
+    /// is where it differs from the last picture (only that part is taken over).
+    void SetBitmap(const wxImage& image, const wxRect* changed = nullptr);
     /// layered: the picture's alpha times the window alpha (0-255), where a compositor runs; not
     /// layered: the picture opaque. Shows a new picture at once.
     void SetAlpha(bool layered, int alpha);

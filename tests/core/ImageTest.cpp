@@ -9,7 +9,9 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -368,6 +370,96 @@ TEST(ImageDraw, BicubicKeepsUniformImagesUniform)
                 EXPECT_EQ(Pixels(dest), std::vector<Px>(size.x * size.y, colour))
                     << colour << " " << size.x << " from " << area.x;
             }
+        }
+    }
+}
+
+namespace
+{
+/// The bicubic sample of the source at (sx, sy) worked out directly: 4 x 4 pixels (clamped to the image)
+/// weighted in double precision, colour rounded half up, alpha truncated.
+Px BicubicSample(const wxImage& source, double sx, double sy)
+{
+    double sum[4] = {0, 0, 0, 0};
+    const double wholeX = std::floor(sx), wholeY = std::floor(sy);
+    for (int m = -1; m <= 2; ++m)
+        for (int n = -1; n <= 2; ++n)
+        {
+            const double weight = CUtil::BSplineWeight(m - (sy - wholeY)) * CUtil::BSplineWeight(n - (sx - wholeX));
+            const int y = std::clamp(static_cast<int>(wholeY) + m, 0, source.GetHeight() - 1);
+            const int x = std::clamp(static_cast<int>(wholeX) + n, 0, source.GetWidth() - 1);
+            const Px p = At(source, x, y);
+            sum[0] += weight * p.r;
+            sum[1] += weight * p.g;
+            sum[2] += weight * p.b;
+            sum[3] += weight * p.a;
+        }
+    auto byte = [](double value) { return std::clamp(static_cast<int>(value + 1e-9), 0, 255); };
+    return {byte(sum[0] + 0.5), byte(sum[1] + 0.5), byte(sum[2] + 0.5), byte(sum[3])};
+}
+
+/// The largest difference of any channel between two images of one size.
+int WorstDifference(const wxImage& a, const wxImage& b)
+{
+    int worst = 0;
+    const std::vector<Px> pa = Pixels(a), pb = Pixels(b);
+    for (size_t i = 0; i < pa.size(); ++i)
+        worst = std::max({worst, std::abs(pa[i].r - pb[i].r), std::abs(pa[i].g - pb[i].g), std::abs(pa[i].b - pb[i].b),
+                          std::abs(pa[i].a - pb[i].a)});
+    return worst;
+}
+} // namespace
+
+TEST(ImageDraw, BicubicScalingMatchesTheSamplesWorkedOutDirectly)
+{
+    // Pictures with hard edges between opaque, half-transparent and clear parts, and one of noise.
+    const int width = 23, height = 17;
+    std::vector<Px> edges, noise;
+    unsigned seed = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            edges.push_back(x < 8 ? Px{250, 10, 10, 255} : y < 6 ? Px{20, 200, 40, 128} : Px{0, 0, 0, 0});
+            seed = seed * 1103515245 + 12345;
+            noise.push_back(
+                {int(seed >> 8) & 255, int(seed >> 16) & 255, int(seed >> 20) & 255, int(seed >> 24) & 255});
+        }
+    struct Case
+    {
+        const char* name;
+        wxRect sourceArea;
+        wxSize size;
+    };
+    const Case cases[] = {
+        {"150 percent", {0, 0, width, height}, {34, 25}},
+        {"133 percent", {0, 0, width, height}, {30, 22}},
+        {"twice", {0, 0, width, height}, {46, 34}},
+        {"half", {0, 0, width, height}, {11, 8}},
+        {"a part, hanging over the left edge", {-2, 3, 12, 9}, {19, 14}},
+    };
+    for (const auto& picture : {edges, noise})
+    {
+        const wxImage source = MakeImage(width, height, picture);
+        for (const Case& c : cases)
+        {
+            wxImage expected = Filled(c.size.x, c.size.y, {0, 0, 0, 0});
+            const double xStep = double(c.sourceArea.width) / c.size.x, yStep = double(c.sourceArea.height) / c.size.y;
+            for (int y = 0; y < c.size.y; ++y)
+                for (int x = 0; x < c.size.x; ++x)
+                {
+                    const Px p = BicubicSample(source, x * xStep + c.sourceArea.x, y * yStep + c.sourceArea.y);
+                    expected.SetRGB(x, y, p.r, p.g, p.b);
+                    expected.SetAlpha(x, y, static_cast<unsigned char>(p.a));
+                }
+            // Drawn onto transparent pixels the samples are copied; the scaler's sums may differ from the
+            // direct ones in the last bit.
+            wxImage drawn = Filled(c.size.x, c.size.y, {0, 0, 0, 0});
+            CUtil::DrawImage(source, c.sourceArea, drawn, wxRect(c.size), 1);
+            EXPECT_LE(WorstDifference(drawn, expected), 1) << c.name;
+            // Replacing gives the same whatever the destination held.
+            wxImage replaced = Filled(c.size.x, c.size.y, BG);
+            CUtil::ScaleImage(source, c.sourceArea, replaced, wxRect(c.size));
+            EXPECT_EQ(Pixels(replaced), Pixels(drawn)) << c.name;
         }
     }
 }

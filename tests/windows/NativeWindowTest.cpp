@@ -269,6 +269,27 @@ DISPLAY_TEST(BARE, OpaqueWindowShowsThePremultipliedPicture)
     EXPECT_TRUE(Shows(window.Centre(), wxColour(100, 50, 25))) << Text(Probe(window.Centre()));
 }
 
+DISPLAY_TEST(BARE, ChangedPartsOfAPictureAreAllThatIsTakenOver)
+{
+    // The caller says where a picture differs from the last one: only there is it taken over, and the
+    // parts of two pictures handed over before the next draw both show.
+    Window window(wxRect(50, 60, 90, 60), Solid(90, 60, BLUE));
+    ASSERT_TRUE(Shows(window.Centre(), BLUE));
+    const wxRect left(0, 0, 30, 60), right(60, 0, 30, 60);
+    window.impl.SetBitmap(Solid(90, 60, RED), &left);
+    window.impl.SetBitmap(Solid(90, 60, GREEN), &right);
+    window.impl.SetAlpha(false, 255);
+    const wxPoint origin = window.impl.GetPosition();
+    EXPECT_TRUE(Shows(origin + wxPoint(15, 30), RED)) << Text(Probe(origin + wxPoint(15, 30)));
+    EXPECT_TRUE(Shows(origin + wxPoint(75, 30), GREEN)) << Text(Probe(origin + wxPoint(75, 30)));
+    EXPECT_TRUE(Shows(origin + wxPoint(45, 30), BLUE)) << Text(Probe(origin + wxPoint(45, 30)));
+    // Without a part the whole picture is taken over.
+    window.impl.SetBitmap(Solid(90, 60, RED));
+    window.impl.SetAlpha(false, 255);
+    EXPECT_TRUE(Shows(origin + wxPoint(45, 30), RED)) << Text(Probe(origin + wxPoint(45, 30)));
+    EXPECT_TRUE(Shows(origin + wxPoint(75, 30), RED)) << Text(Probe(origin + wxPoint(75, 30)));
+}
+
 DISPLAY_TEST(BARE, ShapeCutsAtTheAlphaThreshold)
 {
     Window background(wxRect(0, 0, 400, 300), Solid(400, 300, BLUE));
@@ -287,6 +308,33 @@ DISPLAY_TEST(BARE, ShapeCutsAtTheAlphaThreshold)
     // A region without data removes the shape again.
     shaped.impl.SetShape(wxRegion());
     EXPECT_TRUE(Shows(wxPoint(100, 100), GREEN)) << Text(Probe(wxPoint(100, 100)));
+}
+
+TEST(NativeWindowShape, HoldsExactlyThePixelsAtOrAboveTheThreshold)
+{
+    // Rows that repeat the row above, rows that differ (also only in place), an empty row and rows of two
+    // runs.
+    const int width = 12, height = 10;
+    wxImage image = Solid(width, height, GREEN, 0);
+    auto keep = [&](int y, int from, int to)
+    {
+        for (int x = from; x < to; ++x) image.SetAlpha(x, y, 200);
+    };
+    for (int y = 0; y < 3; ++y) keep(y, 2, 8);
+    keep(3, 2, 9);
+    keep(4, 0, 3);
+    keep(4, 6, 12);
+    keep(5, 0, 3);
+    keep(5, 6, 12);
+    keep(6, 3, 5);
+    keep(7, 7, 9); // as wide as the row above, elsewhere
+    keep(8, 5, 6);
+    keep(9, 5, 6);
+    image.SetAlpha(0, 9, 63); // just below the threshold
+    const wxRegion shape = CWindowImplWin32::CreateShape(image, 64);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            EXPECT_EQ(shape.Contains(x, y) == wxInRegion, image.GetAlpha(x, y) >= 64) << x << "," << y;
 }
 
 // Stacking.

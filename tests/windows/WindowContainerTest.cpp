@@ -11,6 +11,7 @@
 #include "core/MenuIds.h"
 #include "core/Util.h"
 #include "data/LuaState.h"
+#include "platform/ScreenPixels.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -672,6 +673,87 @@ TEST(WindowScalePicture, RescalingThePartThatChangedGivesTheWholeScaled)
         }
         // The part maps as the whole does; the sums may round differently in the last bit.
         EXPECT_LE(worst, 1) << c.name;
+    }
+}
+
+namespace
+{
+/// Fills its rectangle with a colour (and its alpha) the test may change.
+class PaintItem : public CItem
+{
+public:
+    PaintItem(CWindowContainer* window, const wxRect& rect, const wxColour& paint, int rate)
+        : CItem(nullptr, window), colour(paint)
+    {
+        Set(wxS("x1"), wxString::Format(wxS("%d"), rect.x));
+        Set(wxS("y1"), wxString::Format(wxS("%d"), rect.y));
+        Set(wxS("w"), wxString::Format(wxS("%d"), rect.width));
+        Set(wxS("h"), wxString::Format(wxS("%d"), rect.height));
+        SetUpdateRate(rate);
+    }
+    CItem* Clone() const override { return new PaintItem(*this); }
+    wxRect Draw(wxImage& target, bool) override
+    {
+        const wxRect area = Rect.Intersect(wxRect(target.GetSize()));
+        for (int y = area.y; y < area.GetBottom() + 1; ++y)
+            for (int x = area.x; x < area.GetRight() + 1; ++x)
+            {
+                target.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
+                target.SetAlpha(x, y, colour.Alpha());
+            }
+        return area;
+    }
+    wxColour colour;
+};
+} // namespace
+
+TEST(WindowDraw, RedrawingOneLayerShowsWhatAFullDrawShows)
+{
+    const wxColour before(200, 50, 50, 128), after(30, 200, 90, 200);
+    for (int scale : {100, 150})
+    {
+        ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\nWindowScale=" + std::to_string(scale) + "\n");
+        // Three layers: a background, a half-transparent box that changes, and a box over part of it.
+        auto make = [&](const wxPoint& position, const wxColour& middle, PaintItem*& changing)
+        {
+            auto window = std::make_unique<CWindowContainer>(wxS("Main"), wxS("Test"));
+            window->AddItem(new PaintItem(window.get(), wxRect(0, 0, 90, 60), wxColour(40, 80, 120, 255), 0));
+            changing = new PaintItem(window.get(), wxRect(20, 15, 40, 30), middle, 1000);
+            window->AddItem(changing);
+            window->AddItem(new PaintItem(window.get(), wxRect(50, 30, 30, 20), wxColour(250, 250, 0, 160), 0));
+            EXPECT_TRUE(window->Layout());
+            window->Move(position.x, position.y, false);
+            window->Show();
+            return window;
+        };
+        PaintItem* partlyChanging = nullptr;
+        PaintItem* wholeChanging = nullptr;
+        auto partly = make(wxPoint(10, 10), before, partlyChanging);
+        partly->Draw(true);
+        ASSERT_EQ(partly->GetLayers().size(), 3u);
+        partlyChanging->colour = after;
+        partly->GetLayers()[1]->dirty = true;
+        partly->Draw(false);
+        auto whole = make(wxPoint(300, 10), after, wholeChanging);
+        whole->Draw(true);
+
+        // The part rescaled alone may round differently in the last bit from the whole.
+        int worst = 0;
+        const wxSize size = partly->GetSize();
+        const bool same = ::Test::WaitFor(
+            [&]
+            {
+                const wxImage a = Platform::ReadScreenPixels(wxRect(wxPoint(10, 10), size));
+                const wxImage b = Platform::ReadScreenPixels(wxRect(wxPoint(300, 10), size));
+                if (!a.IsOk() || !b.IsOk()) return false;
+                worst = 0;
+                for (int i = 0; i < size.x * size.y * 3; ++i)
+                    worst = std::max(worst, std::abs(a.GetData()[i] - b.GetData()[i]));
+                // Something was drawn: the background colour shows in a corner.
+                return worst <= 1 && a.GetBlue(0, 0) > 0;
+            },
+            5000);
+        EXPECT_TRUE(same) << scale << ": worst difference " << worst;
     }
 }
 
