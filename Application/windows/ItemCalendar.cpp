@@ -230,10 +230,9 @@ bool CItemCalendar::VisitCell(Mode mode, const wxDateTime& day, const wxDateTime
         if (items.empty()) return false;
         wxArrayPtrVoid entries;
         for (ComponentEntry* entry : items) entries.Add(entry);
-        std::unique_ptr<CTooltip> tip(CWindowTooltip::CreateTooltip(entries));
+        std::unique_ptr<CTooltip> tip(
+            CWindowTooltip::CreateTooltip(host->GetTooltipWindow(), entries, m_Window, cell, day));
         if (!tip) return false;
-        tip->Area = cell;
-        tip->Owner = m_Window;
         m_Tooltips.push_back(std::move(tip));
         return false;
     }

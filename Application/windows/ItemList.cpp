@@ -314,10 +314,9 @@ void CItemList::CreateTooltips()
         if (!m_RowComponents[i]) continue;
         wxArrayPtrVoid entries;
         entries.Add(m_RowComponents[i]);
-        std::unique_ptr<CTooltip> tooltip(CWindowTooltip::CreateTooltip(entries));
+        std::unique_ptr<CTooltip> tooltip(CWindowTooltip::CreateTooltip(
+            host->GetTooltipWindow(), entries, m_Window, m_Rows[i]->GetTextRect(), m_Rows[i]->GetDate()));
         if (!tooltip) continue;
-        tooltip->Area = m_Rows[i]->GetTextRect();
-        tooltip->Owner = m_Window;
         m_Tooltips.push_back(std::move(tooltip));
     }
 }
