@@ -3,6 +3,7 @@
 #include "core/Action.h"
 #include "core/Config.h"
 #include "app/ControlWindow.h"
+#include "app/EventListHooks.h"
 #include "core/IPCServer.h"
 #include "core/Log.h"
 #include "core/MessageFunnel.h"
@@ -167,12 +168,15 @@ CSorvandine::CSorvandine()
     CWindowHost::Set(this);
     // Backups save the files of the calendars in the store.
     CDialogManager::SetStoreSource([this] { return m_ComponentStore.get(); });
+    // Event lists open the editor and fill the menu context through these.
+    CItemListEvent::SetHooks(MakeEventListHooks());
 }
 
 CSorvandine::~CSorvandine()
 {
     CComponentStore::SetSettingsSource(nullptr);
     CDialogManager::SetStoreSource(nullptr);
+    CItemListEvent::SetHooks(EventListHooks());
     CDialogMessage::UninstallPresenter();
     if (CWindowHost::Get() == this) CWindowHost::Set(nullptr);
     // Whatever a test left installed goes before the members it would call back into.
@@ -594,6 +598,17 @@ void CSorvandine::SetComponentStore(CComponentStore* store)
 void CSorvandine::AlarmsChanged()
 {
     if (m_WindowSet && m_WindowSet->Alarm) m_WindowSet->Alarm->ReadAlarms();
+    // Every commit changes what the lists and calendars show, whoever flushed: the windows are drawn
+    // again once the commit (and what made it) has ended, once for all commits until then.
+    static bool redrawPosted = false;
+    if (redrawPosted) return;
+    redrawPosted = true;
+    CallAfter(
+        [this]
+        {
+            redrawPosted = false;
+            Redraw(false);
+        });
 }
 
 void CSorvandine::ItemsDeleted(const wxArrayString& uids)

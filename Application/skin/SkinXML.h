@@ -9,6 +9,7 @@
 #include <wx/string.h>
 #include <wx/xml/xml.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 class CElement;
 class CItem;
 class CItemGroup;
+class CItemGroupItem;
 class CItemImage;
 class CItemList;
 class CElementBitmap;
@@ -76,6 +78,19 @@ public:
     /// Walks the node chain from first and makes one item per item node, in document order: into the group
     /// when one is given, else into the window; a list's row templates are read for the list given.
     void ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, CItemList* list);
+    /// A new list row template (the list that receives it owns it): named by the node's "id" (default
+    /// empty), with the node's children read as its items, positioned relative to the row.
+    CItemGroupItem* CreateGroupItem(CWindowContainer* window, wxXmlNode* node);
+    /// Reads a list node into list: its position attributes, then its sub-nodes in document order. A sub-node
+    /// named templateNames[i] (case ignored) becomes row template i and its "appearance" children the list's
+    /// appearance group i; "separator" gives the separator picture and its "padding"; "category" (when
+    /// categories is on) adds its layers to the list's category store by its "id". Any other sub-node goes
+    /// to other when given (the kinds' own sub-nodes, such as "progressbar") and is otherwise passed over.
+    void ReadListNode(CWindowContainer* window, wxXmlNode* node, CItemList* list, const wxArrayString& templateNames,
+                      bool categories, const std::function<void(wxXmlNode*)>& other = {});
+    /// The picture item of a list's "progressbar" sub-node when it names an element (the caller owns it),
+    /// else null (nothing logged).
+    CItemImage* ReadProgressBar(CWindowContainer* window, const wxXmlNode* node);
     /// Sets the item's name, position expressions and visibility from the node's position attributes.
     void ReadItemPosition(const wxXmlNode* node, CItem* item);
     /// Reads the position and picture attributes into item; true when it is usable: it names an

@@ -3,11 +3,14 @@
 #include "skin/SkinXML.h"
 #include "windows/ItemButton.h"
 #include "windows/ItemEdit.h"
+#include "windows/ItemGroup.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemMonth.h"
 #include "windows/ItemText.h"
 #include "windows/ItemTime.h"
 #include "windows/ItemYear.h"
+#include "windows/SkinXMLEventList.h"
+#include "windows/SkinXMLLists.h"
 #include "windows/WindowContainer.h"
 #include "core/Action.h"
 #include "core/Log.h"
@@ -136,12 +139,13 @@ bool CSkinXML::ReadItemAttributes(CWindowContainer*, const wxXmlNode* node, CIte
 
 void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, CItemList* list)
 {
-    // Where a finished item goes. No group class exists yet, so nothing can pass one: an item read for
-    // a group would have no owner and is dropped.
+    // Where a finished item goes: into the group when one is given, else into the window.
     const auto addToParent = [&](std::unique_ptr<CItem> item)
     {
-        if (group || !window) return;
-        window->AddItem(item.release());
+        if (group)
+            group->AddItem(item.release());
+        else if (window)
+            window->AddItem(item.release());
     };
     bool listAdded = false;
     for (wxXmlNode* node = first; node; node = node->GetNext())
@@ -270,13 +274,13 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
             addToParent(std::move(edit));
             break;
         }
-        case KIND_GROUP: NotAvailable(node); break;
-        case KIND_SCROLLGROUP: NotAvailable(node); break;
+        case KIND_GROUP: addToParent(SkinXMLLists::ReadGroup(*this, window, node, false)); break;
+        case KIND_SCROLLGROUP: addToParent(SkinXMLLists::ReadGroup(*this, window, node, true)); break;
         case KIND_CALENDAR: NotAvailable(node); break;
-        case KIND_LIST:
-        case KIND_EVENTLIST:
-        case KIND_TODOLIST:
-        case KIND_CALENDARLIST: NotAvailable(node); break;
+        case KIND_LIST: addToParent(SkinXMLLists::ReadGeneralList(*this, window, node)); break;
+        case KIND_CALENDARLIST: addToParent(SkinXMLLists::ReadCalendarList(*this, window, node)); break;
+        case KIND_EVENTLIST: addToParent(SkinXMLEventList::ReadEventList(*this, window, node)); break;
+        case KIND_TODOLIST: NotAvailable(node); break;
         default:
             if (name.IsSameAs(wxS("item"), false) || name.IsSameAs(wxS("header"), false))
             {

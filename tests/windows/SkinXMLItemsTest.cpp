@@ -102,8 +102,7 @@ TEST(SkinXMLItems, NodesBecomeItemsWithTheirAttributes)
          {"image after " + at0},
          {"WARNING: Unknown item \"category\".", "WARNING: Unknown item \"comment\"."}},
         {"kinds not available yet make no item and do not warn",
-         "<group><image element=\"e\"/></group>"
-         "<scrollgroup/><calendar/><list/><eventlist/><todolist/><calendarlist/><button id=\"last\"/>",
+         "<calendar/><todolist/><button id=\"last\"/>",
          {"button last x1=0 y1=0 x2= y2= w= h= origin1=TOP-LEFT origin2=TOP-LEFT visible=1 rate=0"},
          {}},
         {"attributes see the window's variables",

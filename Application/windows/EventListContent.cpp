@@ -1,0 +1,457 @@
+// Skin windows: the content of the event list (CEventListContent): records of the coming days from the
+// store, their texts and order, and the relative day names of the headers.
+#include "windows/EventListContent.h"
+
+#include "core/Config.h"
+#include "core/Util.h"
+#include "CalendarHandler.h"
+#include "data/ComponentStore.h"
+#include "windows/WindowBase.h"
+
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <deque>
+#include <unordered_map>
+
+namespace
+{
+/// The template of the phrase around a day name ("%1" the name, "%2" the number of weeks).
+const char* const PLAIN_NAME = "%1";
+
+/// Literal text inside a date format: every "%" doubled, so that the formatting writes it as it stands.
+wxString Literal(wxString text)
+{
+    text.Replace(wxS("%"), wxS("%%"));
+    return text;
+}
+
+/// Number of days in the offsets first ... last (from a day of weekday start) that fall on weekday.
+int CountWeekdays(int start, int first, int last, int weekday)
+{
+    if (last < first) return 0;
+    // The first offset >= first landing on weekday.
+    const int shift = (((weekday - start - first) % 7) + 7) % 7;
+    const int hit = first + shift;
+    return hit > last ? 0 : (last - hit) / 7 + 1;
+}
+
+/// The end of the component: DTEND, or DTSTART plus DURATION; a null time without either.
+icaltimetype ComponentEnd(icalcomponent* component)
+{
+    if (!icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY) &&
+        !icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
+        return icaltime_null_time();
+    return icalcomponent_get_dtend(component);
+}
+
+/// Local time of day in seconds (0 for an invalid time).
+int SecondsOfDay(const wxDateTime& time)
+{
+    if (!time.IsValid()) return 0;
+    const wxDateTime::Tm tm = time.GetTm();
+    return tm.hour * 3600 + tm.min * 60 + tm.sec;
+}
+
+/// The order of two texts ignoring case, as CmpNoCase gives it, with ASCII letters
+/// compared without a call per character.
+int CompareNoCase(const wxString& a, const wxString& b)
+{
+    const wchar_t* x = a.wc_str();
+    const wchar_t* y = b.wc_str();
+    for (;; ++x, ++y)
+    {
+        wchar_t c = *x, d = *y;
+        if (c == d)
+        {
+            if (!c) return 0;
+            continue;
+        }
+        c = c < 128 ? (c >= 'A' && c <= 'Z' ? c + 32 : c) : static_cast<wchar_t>(towlower(c));
+        d = d < 128 ? (d >= 'A' && d <= 'Z' ? d + 32 : d) : static_cast<wchar_t>(towlower(d));
+        if (c != d) return c < d ? -1 : 1;
+    }
+}
+
+wxDateTime Midnight(wxDateTime date)
+{
+    if (date.IsValid()) date.ResetTime();
+    return date;
+}
+
+/// What a build reads of an entry once, however many days list it.
+struct EntryFacts
+{
+    icaltimetype dtstart;
+    icaltimetype end;  ///< ComponentEnd
+    wxDateTime start;  ///< of DTSTART
+    wxDateTime finish; ///< of the end
+    wxString title;    ///< the title; empty for none
+    wxString tail;     ///< the location and calendar parts the settings ask for
+    bool showsEnd;     ///< an end that differs from DTSTART
+    bool anniversary;  ///< an item that counts years (its text may get one)
+    bool dateTags;     ///< the title may hold date tags
+};
+
+/// The texts of one build: entries read once, times formatted once per time of day.
+class TextCache
+{
+public:
+    explicit TextCache(const EventListSettings& settings) : m_Settings(settings) {}
+
+    const EntryFacts& Facts(ComponentEntry* entry)
+    {
+        auto found = m_Entries.find(entry);
+        if (found != m_Entries.end()) return found->second;
+        icalcomponent* component = entry->component;
+        EntryFacts facts;
+        facts.dtstart = icalcomponent_get_dtstart(component);
+        facts.end = ComponentEnd(component);
+        facts.start = CUtil::IcalToDateTime(facts.dtstart);
+        facts.finish = CUtil::IcalToDateTime(facts.end);
+        facts.showsEnd = !icaltime_is_null_time(facts.end) && icaltime_compare(facts.end, facts.dtstart) != 0;
+        facts.title = CUtil::GetComponentTitle(component, false, false);
+        // An anniversary text needs the item to count years: then it has one ten years after its start.
+        facts.anniversary = m_Settings.addYears && !facts.title.empty() && facts.start.IsValid() &&
+                            !CComponentStore::GetAnniversaryText(entry, facts.start + wxDateSpan::Years(10)).empty();
+        facts.dateTags = facts.title.find(wxS('[')) != wxString::npos || facts.anniversary;
+        wxString location;
+        if (m_Settings.showLocation && CUtil::GetTextProperty(component, ICAL_LOCATION_PROPERTY, location) &&
+            !location.empty())
+            facts.tail = wxS(" (") + location + wxS(")");
+        if (m_Settings.showCalendar)
+        {
+            wxString names;
+            for (void* calendar : entry->calendars)
+            {
+                if (!calendar) continue;
+                if (!names.empty()) names += wxS(", ");
+                names += static_cast<const CCalendarHandler*>(calendar)->id;
+            }
+            facts.tail += wxS(" [") + names + wxS("]");
+        }
+        return m_Entries.emplace(entry, std::move(facts)).first->second;
+    }
+
+    /// The row text of the entry on the listed day (empty: no row), for the occurrence from start to end.
+    wxString Text(ComponentEntry* entry, const EntryFacts& facts, const wxDateTime& start, const wxDateTime& end,
+                  const wxDateTime& day)
+    {
+        wxString text;
+        text.reserve(facts.title.length() + facts.tail.length() + 24);
+        if (m_Settings.showStartTime && !facts.dtstart.is_date)
+        {
+            text += Time(start);
+            if (m_Settings.showEndTime && facts.showsEnd && end.IsValid())
+            {
+                text += wxS(" - ");
+                text += Time(end);
+            }
+            text += wxS(' ');
+        }
+        text += facts.title;
+        if (facts.anniversary) text += CComponentStore::GetAnniversaryText(entry, day);
+        if (facts.dateTags) CUtil::ExpandDateTags(text, day);
+        text += facts.tail;
+        return text;
+    }
+
+private:
+    /// CUtil::FormatTime, once per time of day.
+    const wxString& Time(const wxDateTime& time)
+    {
+        if (!time.IsValid()) return m_Invalid;
+        const int seconds = SecondsOfDay(time);
+        auto found = m_Times.find(seconds);
+        if (found == m_Times.end()) found = m_Times.emplace(seconds, CUtil::FormatTime(time)).first;
+        return found->second;
+    }
+
+    const EventListSettings& m_Settings;
+    std::unordered_map<const ComponentEntry*, EntryFacts> m_Entries;
+    std::unordered_map<int, wxString> m_Times;
+    const wxString m_Invalid;
+};
+
+/// Whether the entry's alarm was acknowledged for the occurrence that starts at start, listed on day:
+/// acknowledged on or after the listed day, or at or after the alarm of this very occurrence (one that
+/// began on an earlier day and is still going on).
+bool IsDismissed(const ComponentEntry* entry, const wxDateTime& day, const wxDateTime& start)
+{
+    if (!entry->alarmTime.IsValid()) return false;
+    const wxDateTime ack = CUtil::GetLastAlarmAck(entry->component);
+    if (!ack.IsValid()) return false;
+    return day < ack || (start.IsValid() && start + wxTimeSpan::Seconds(entry->triggerOffset) <= ack);
+}
+} // namespace
+
+EventListSettings EventListSettings::Read(const wxString& skin, const wxString& window)
+{
+    EventListSettings values;
+    const CConfig* config = CConfig::Get();
+    if (!config) return values;
+    values.showComingEvents = config->EventListShowComingEvents.Get(skin, window);
+    values.groupMultidayEvents = config->EventListGroupMultidayEvents.Get(skin, window);
+    values.hideDismissed = config->EventListHideDismissed.Get(skin, window);
+    values.showStartTime = config->EventListShowStartTime.Get(skin, window);
+    values.showEndTime = config->EventListShowEndTime.Get(skin, window);
+    values.showLocation = config->EventListShowLocation.Get(skin, window);
+    values.showCalendar = config->EventListShowCalendar.Get(skin, window);
+    values.addYears = config->AddYears.Get(skin, window);
+    values.showFullSummary = config->ShowFullEventSummary.Get(skin, window);
+    values.headerFormat = config->EventListHeaderFormat.Get(skin, window);
+    values.ageFromStartOfWeek = config->EventListAgeFromStartOfWeek.Get(skin, window);
+    values.firstWeekday = config->FirstWeekday.Get(skin, window);
+    values.calendarFilter = config->CalendarFilter.Get(skin, window);
+    values.includedCategories = config->IncludedCategories.Get(skin, window);
+    values.excludedCategories = config->ExcludedCategories.Get(skin, window);
+    return values;
+}
+
+EventListSettings EventListSettings::Read(const CWindowBase* window)
+{
+    return window ? Read(window->GetSkinName(), window->Id) : EventListSettings();
+}
+
+std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, const wxDateTime& today,
+                                                     const EventListSettings& settings)
+{
+    std::vector<EventListEntry> records;
+    if (!today.IsValid()) return records;
+    ComponentFilter filter;
+    filter.calendars = CUtil::StringToArray(settings.calendarFilter, wxS(";"));
+    filter.includedCategories = CUtil::StringToArray(settings.includedCategories, wxS(";"));
+    filter.excludedCategories = CUtil::StringToArray(settings.excludedCategories, wxS(";"));
+
+    // With grouping: the days under which each entry was listed already.
+    std::unordered_multimap<const ComponentEntry*, wxDateTime> listed;
+    TextCache texts(settings);
+    std::deque<EventListEntry> made; // grows without moving its records
+    wxDateTime day = Midnight(today);
+    wxArrayPtrVoid items;
+    for (int done = 0; done < settings.showComingEvents; ++done, CUtil::AddDays(day, 1))
+    {
+        wxDateTime next = day;
+        CUtil::AddDays(next, 1);
+        items.clear();
+        store.GetItems(items, day, EVENTS_OF_DAY, &filter);
+        for (void* item : items)
+        {
+            auto* entry = static_cast<ComponentEntry*>(item);
+            if (settings.groupMultidayEvents)
+            {
+                // Already listed: a one-off event, or the occurrence that began on a listed record's day.
+                const wxDateTime occurrenceDay = Midnight(entry->lastOccurrence);
+                const auto range = listed.equal_range(entry);
+                if (std::any_of(range.first, range.second,
+                                [&](const auto& seen)
+                                { return !occurrenceDay.IsValid() || seen.second == occurrenceDay; }))
+                    continue;
+            }
+            const EntryFacts& facts = texts.Facts(entry);
+            wxDateTime start = facts.start;
+            wxDateTime finish = facts.finish;
+            if (entry->lastOccurrence.IsValid())
+            {
+                const wxTimeSpan length = finish.IsValid() && start.IsValid() ? finish - start : wxTimeSpan();
+                start = entry->lastOccurrence;
+                finish = start + length;
+            }
+            if (settings.hideDismissed && IsDismissed(entry, day, start)) continue;
+
+            wxString text = texts.Text(entry, facts, start, finish, day);
+            if (text.empty()) continue;
+            made.emplace_back();
+            EventListEntry& record = made.back();
+            // Most occurrences start and end on the listed day: that day is their midnight.
+            auto midnightOf = [&day, &next](const wxDateTime& time)
+            { return time.IsValid() && time >= day && time < next ? day : Midnight(time); };
+            record.Start = midnightOf(start);
+            if (!finish.IsValid())
+                record.End = record.Start;
+            else
+            {
+                // The exclusive end of an all-day event: its last day is the day before.
+                if (facts.end.is_date) CUtil::SubtractDays(finish, 1);
+                record.End = midnightOf(finish);
+                if (record.Start.IsValid() && record.End < record.Start) record.End = record.Start;
+            }
+            record.SecondsOfDay = SecondsOfDay(start);
+            record.Text.swap(text);
+            record.Day = settings.groupMultidayEvents ? record.Start : day;
+            record.AllDay = facts.dtstart.is_date != 0;
+            record.Entry = entry;
+            if (settings.groupMultidayEvents) listed.emplace(entry, record.Day);
+        }
+    }
+    // Sorted through pointers: a record's text is swapped into place, never copied.
+    std::vector<EventListEntry*> order;
+    order.reserve(made.size());
+    for (EventListEntry& record : made) order.push_back(&record);
+    std::sort(order.begin(), order.end(),
+              [](const EventListEntry* a, const EventListEntry* b) { return CompareEntries(*a, *b) < 0; });
+    records.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        EventListEntry& target = records[i];
+        EventListEntry& source = *order[i];
+        target.Start = source.Start;
+        target.End = source.End;
+        target.Text.swap(source.Text);
+        target.Day = source.Day;
+        target.AllDay = source.AllDay;
+        target.Entry = source.Entry;
+        target.SecondsOfDay = source.SecondsOfDay;
+    }
+    return records;
+}
+
+int CEventListContent::CompareEntries(const EventListEntry& a, const EventListEntry& b)
+{
+    if (a.Day.IsValid() != b.Day.IsValid()) return a.Day.IsValid() ? -1 : 1;
+    if (!a.Day.IsValid()) return 0;
+    if (a.Day != b.Day) return a.Day < b.Day ? -1 : 1;
+    if (a.AllDay != b.AllDay) return a.AllDay ? -1 : 1;
+    if (!a.AllDay && a.SecondsOfDay != b.SecondsOfDay) return a.SecondsOfDay < b.SecondsOfDay ? -1 : 1;
+    return CompareNoCase(a.Text, b.Text);
+}
+
+bool CEventListContent::NeedsHeader(const EventListEntry* previous, const EventListEntry& record,
+                                    const EventListSettings& settings)
+{
+    if (!previous) return true;
+    if (settings.groupMultidayEvents) return previous->Start != record.Start || previous->End != record.End;
+    return previous->Day != record.Day;
+}
+
+wxString CEventListContent::FormatEventDate(const EventListEntry& record, const EventListSettings& settings)
+{
+    if (settings.groupMultidayEvents && record.End != record.Start)
+        return FormatRelativeDate(record.Start, settings) + wxS(" - ") + FormatRelativeDate(record.End, settings);
+    return FormatRelativeDate(record.Day, settings);
+}
+
+wxString CEventListContent::FormatRelativeDate(const wxDateTime& date, const CWindowBase* window)
+{
+    return FormatRelativeDate(date, EventListSettings::Read(window));
+}
+
+wxString CEventListContent::FormatRelativeDate(const wxDateTime& date, const EventListSettings& settings)
+{
+    if (!date.IsValid()) return wxString();
+    wxString name;
+    wxString phrase = PLAIN_NAME;
+    const wxDateTime today = Midnight(CUtil::Now());
+    const int days = CComponentStore::DaysBetween(today, date);
+    if (days == 0)
+        name = _("Today");
+    else if (days == 1)
+        name = _("Tomorrow");
+    else if (days == -1)
+        name = _("Yesterday");
+
+    // Weeks: how many first days of the week lie after today up to the date (before: between the date
+    // and today, both left out, counted negative).
+    const int firstWeekday = ((settings.firstWeekday % 7) + 7) % 7;
+    const int todayWeekday = today.GetWeekDay();
+    int weeks = 0;
+    if (days > 0)
+        weeks = CountWeekdays(todayWeekday, 1, days, firstWeekday);
+    else if (days < 0)
+        weeks = -CountWeekdays(todayWeekday, days + 1, -1, firstWeekday);
+
+    const int weekday = date.GetWeekDay();
+    const wxString weekdayName = CUtil::GetWeekdayName(weekday, false, false, true);
+    // The weekday name in the catalog's plural form for count (the phrase says "in N weeks").
+    auto pluralName = [weekday](int count)
+    {
+        const wxString untranslated = CUtil::GetWeekdayName(weekday, false, false, false);
+        return wxGetTranslation(untranslated, untranslated, static_cast<unsigned>(count));
+    };
+    auto inWeeks = [&](int count)
+    {
+        phrase = _("%1 in %2 weeks");
+        phrase.Replace(wxS("%2"), wxString::Format(wxS("%i"), count));
+        name = pluralName(count);
+    };
+    auto weeksAgo = [&](int count)
+    {
+        phrase = _("%1 %2 weeks ago");
+        phrase.Replace(wxS("%2"), wxString::Format(wxS("%i"), count));
+        name = pluralName(count);
+    };
+
+    if (settings.ageFromStartOfWeek)
+    {
+        if (weeks == 0)
+        {
+            if (name.empty())
+            {
+                name = weekdayName;
+                if (days < 0) phrase = _("Last %1");
+            }
+        }
+        else if (weeks == 1)
+        {
+            phrase = _("%1 next week");
+            name = weekdayName;
+        }
+        else if (weeks == -1)
+        {
+            phrase = _("%1 last week");
+            name = weekdayName;
+        }
+        else if (weeks >= 2)
+            inWeeks(weeks);
+        else
+            weeksAgo(-weeks);
+    }
+    else if (days >= -6 && days <= -1)
+    {
+        if (name.empty())
+        {
+            phrase = _("Last %1");
+            name = weekdayName;
+        }
+    }
+    else if (days <= -7 && weeks == -1)
+    {
+        if (name.empty())
+        {
+            phrase = _("%1 last week");
+            name = weekdayName;
+        }
+    }
+    else if (days < -7)
+        weeksAgo(-weeks);
+    else if (days == -7 || (days >= 0 && days <= 6))
+    {
+        if (name.empty()) name = weekdayName;
+    }
+    else if (days <= 13 && weeks <= 1)
+    {
+        phrase = _("%1 next week");
+        name = weekdayName;
+    }
+    else
+        inWeeks(weeks);
+
+    // The name and the phrase are text, not date codes: they go into the format with their "%" doubled.
+    wxString format = settings.headerFormat;
+    if (format.empty())
+    {
+        format = phrase;
+        format.Replace(PLAIN_NAME, name);
+        format = Literal(format);
+    }
+    else
+    {
+        format.Replace(wxS("%D"), wxString::Format(wxS("%i"), days));
+        format.Replace(wxS("%HS"), Literal(name));
+        wxString bare = phrase;
+        bare.Replace(wxS("%s "), wxString());
+        format.Replace(wxS("%HE"), Literal(bare));
+    }
+    return date.Format(format);
+}

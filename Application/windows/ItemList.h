@@ -1,0 +1,119 @@
+// Skin items: CItemList, the base of every list item (calendar, general, event, task, alarm and tooltip
+// lists): a column of rows copied from the skin's row templates, stacked from the list's top edge down,
+// rebuilt by the subclass at every layout while rows whose UID comes again are kept. Owns its templates,
+// rows, separator picture and appearance layers.
+#pragma once
+
+#include "windows/ItemGroupItem.h"
+#include "windows/ItemImage.h"
+#include "skin/Appearance.h"
+
+#include <wx/datetime.h>
+#include <wx/dynarray.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct ComponentEntry;
+
+class CItemList : public CItem
+{
+public:
+    /// A list with templateCount empty template slots (the kind's fixed number).
+    CItemList(CSkin* skin, CWindowContainer* window, int templateCount);
+    /// Copies the sizes, clones of the templates and the separator, deep copies of both appearance lists,
+    /// the separator padding and the row components; the copy starts without rows.
+    CItemList(const CItemList& other);
+    ~CItemList() override;
+
+    CItem* Clone() const override;
+    /// Ends a build the subclass started (ClearRows, CreateRow, AddRow): places and creates every row
+    /// (setting the window variables "#GUID#", "#COUNT#" and "#TEXT#" for its children) and deletes the
+    /// rows kept for reuse that did not come again. Subclasses fill Rows, then call this.
+    void Create() override;
+    /// With an unknown parent width and a MaxWidth, the widest row measured at MaxWidth sets the width;
+    /// once the list's x1 and x2 are resolved every row is resolved against the list's width.
+    int ResolveX(int parentWidth, CItem* previous) override;
+    /// Stacks the rows: each row's bottom is the running sum of the row heights; a list without y2 is as
+    /// tall as its rows.
+    int ResolveY(int parentHeight, CItem* previous) override;
+    void SetRect(const wxSize& parentSize) override;
+    void Move(const wxPoint& offset) override;
+    /// One tooltip per row that shows a component (when the application has a tooltip window).
+    void CreateTooltips() override;
+    /// Every row's children, then its own content; the union of what was drawn.
+    wxRect Draw(wxImage& target, bool full) override;
+    EventResult OnMouseMove(wxMouseEvent& event) override;
+    EventResult OnLeftDown(wxMouseEvent& event) override;
+    EventResult OnLeftUp(wxMouseEvent& event) override;
+    EventResult OnLeftDClick(wxMouseEvent& event) override;
+    void SetWindow(CWindowContainer* window) override;
+    void SetLayer(CWindowLayer* layer) override;
+    /// "id.n" finds id in row n (0-based) when the list has that row; otherwise the list by its own id.
+    CItem* FindItem(const wxString& id) override;
+    /// "separator.padding" and the separator picture's keys behind "separator."; the rest goes to CItem.
+    void Set(const wxString& key, const wxString& value) override;
+    wxString Get(const wxString& key) override;
+
+    // ---- For the skin readers ----------------------------------------------------------------------------
+    /// Stores the row as template number index (owned; an earlier template of the index is deleted) and
+    /// gives it the list's window. An index outside the kind's slots deletes the row with a warning.
+    void SetTemplate(int index, CItemGroupItem* row);
+    /// The template of the index, or null.
+    CItemGroupItem* GetTemplate(int index) const;
+    int GetTemplateCount() const { return static_cast<int>(m_RowTemplates.size()); }
+    /// Takes the image as the separator picture only when there is none yet (otherwise the caller keeps
+    /// it: false); takes the padding only when it has exactly four values.
+    bool SetSeparator(CItemImage* image, const wxArrayInt& padding);
+    CItemImage* GetSeparator() const { return m_Separator.get(); }
+    const wxArrayInt& GetSeparatorPadding() const { return m_SeparatorPadding; }
+    /// The layers of every row template, at the template's index.
+    CAppearanceList& GetAppearances() { return m_Appearances; }
+    /// The layers the skin gives inside this list per category id.
+    CAppearanceList& GetCategories() { return m_Categories; }
+    /// The width rows are measured with while the parent's width is not known; -1 none.
+    void SetMaxWidth(int width) { m_MaxWidth = width; }
+    int GetMaxWidth() const { return m_MaxWidth; }
+
+    // ---- The build, for the subclasses -----------------------------------------------------------------
+    /// Ends the previous build: rows with a UID wait for reuse under it (of several with one UID the last
+    /// one), the others are deleted; Rows is emptied.
+    void ClearRows();
+    /// The row kept under uid (taken out of the reusable rows), else a copy of the template; null when the
+    /// template is not set. Its id becomes "<template id>.<index + 1>" and its layers the template group's
+    /// visible layers, merged. The caller adds it with AddRow (or deletes it).
+    CItemGroupItem* CreateRow(int templateIndex, const wxString& uid);
+    /// A new row whose background is a clone of the separator picture, with one layer padded by the
+    /// separator padding; null without a separator.
+    CItemGroupItem* CreateSeparatorRow();
+    /// Appends the row (owned) and gives it the list's window.
+    void AddRow(CItemGroupItem* row);
+    /// The component of the last row whose text rectangle holds the point (looked up by UID in the
+    /// store), with that row's date; null when no row holds it or there is no store.
+    ComponentEntry* GetComponentAt(const wxPoint& point, wxDateTime& date) const;
+
+    const std::vector<std::unique_ptr<CItemGroupItem>>& GetRows() const { return m_Rows; }
+    /// The store entry each row shows (null for none), by row; filled by the subclass next to the rows.
+    std::vector<ComponentEntry*>& GetRowComponents() { return m_RowComponents; }
+    /// Sum of the row heights from the last vertical resolution; -1 before.
+    int GetRowsHeight() const { return m_RowsHeight; }
+    /// Number of rows waiting for reuse (empty outside a build).
+    size_t GetReusableCount() const { return m_ReusableRows.size(); }
+
+protected:
+    /// Moves the rows' position onto the stack: row 0 at the list's top-left corner, every further row at
+    /// the previous row's bottom-left corner, each ending at the right edge of the item before it.
+    void PlaceRow(CItemGroupItem* row, int index);
+
+    int m_RowsHeight = -1;
+    int m_MaxWidth = -1;
+    std::vector<std::unique_ptr<CItemGroupItem>> m_RowTemplates;
+    std::vector<std::unique_ptr<CItemGroupItem>> m_Rows;
+    std::unordered_map<wxString, std::unique_ptr<CItemGroupItem>> m_ReusableRows;
+    std::unique_ptr<CItemImage> m_Separator;
+    wxArrayInt m_SeparatorPadding;
+    CAppearanceList m_Appearances;
+    CAppearanceList m_Categories;
+    std::vector<ComponentEntry*> m_RowComponents;
+};

@@ -1,0 +1,170 @@
+// Skin items: CItemListEvent, the event list (rows from the coming days' records, double click, menu).
+#include "windows/ItemListEvent.h"
+
+#include "core/MenuIds.h"
+#include "core/Util.h"
+#include "data/ComponentStore.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
+
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/variant.h>
+
+namespace
+{
+EventListHooks& Hooks()
+{
+    static EventListHooks hooks;
+    return hooks;
+}
+
+/// The key after a prefix compared ignoring case, or false when the key does not start with it.
+bool AfterPrefix(const wxString& key, const wxString& prefix, wxString& rest)
+{
+    if (key.length() <= prefix.length() || !key.Left(prefix.length()).IsSameAs(prefix, false)) return false;
+    rest = key.Mid(prefix.length());
+    return true;
+}
+} // namespace
+
+CItemListEvent::CItemListEvent(CSkin* skin, CWindowContainer* window) : CItemList(skin, window, TEMPLATE_COUNT) {}
+
+CItem* CItemListEvent::Clone() const { return new CItemListEvent(*this); }
+
+EventListHooks CItemListEvent::SetHooks(EventListHooks hooks)
+{
+    EventListHooks previous = std::move(Hooks());
+    Hooks() = std::move(hooks);
+    return previous;
+}
+
+wxString CItemListEvent::FormatRelativeDate(const wxDateTime& date, const CWindowBase* window)
+{
+    return CEventListContent::FormatRelativeDate(date, window);
+}
+
+void CItemListEvent::Create()
+{
+    ClearRows();
+    m_RowComponents.clear();
+    const EventListSettings settings = EventListSettings::Read(m_Window);
+    CWindowHost* host = CWindowHost::Get();
+    CComponentStore* store = host ? host->GetComponentStore() : nullptr;
+    std::vector<EventListEntry> records;
+    if (store) records = CEventListContent::Build(*store, CUtil::Now(), settings);
+
+    const EventListEntry* previous = nullptr;
+    for (const EventListEntry& record : records)
+    {
+        if (CEventListContent::NeedsHeader(previous, record, settings))
+        {
+            if (!m_Rows.empty())
+                if (CItemGroupItem* separator = CreateSeparatorRow())
+                {
+                    AddRow(separator);
+                    m_RowComponents.push_back(nullptr);
+                }
+            if (CItemGroupItem* header = CreateRow(TEMPLATE_HEADER, wxString()))
+            {
+                header->SetText(CEventListContent::FormatEventDate(record, settings));
+                header->SetData(wxVariant(record.Day));
+                header->SetDate(record.Day);
+                AddRow(header);
+                m_RowComponents.push_back(nullptr);
+            }
+        }
+        previous = &record;
+
+        const wxString uid = CUtil::GetUID(record.Entry->component);
+        CItemGroupItem* row = CreateRow(TEMPLATE_ITEM, uid);
+        if (!row) continue;
+        const CAppearanceCopies categories = m_Categories.GetForComponent(m_Skin, record.Entry, APPEARANCE_TARGET);
+        row->SetAppearances(
+            CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_ITEM), CAppearanceList::Pointers(categories), -1));
+        row->SetMultiline(settings.showFullSummary);
+        row->SetText(record.Text);
+        row->SetUID(uid);
+        row->SetDate(record.Day);
+        AddRow(row);
+        m_RowComponents.push_back(record.Entry);
+    }
+    m_ContentState = records.empty() ? CONTENT_STATE_EMPTY : CONTENT_STATE_SHOWN;
+    CItemList::Create();
+}
+
+EventResult CItemListEvent::OnLeftDClick(wxMouseEvent& event)
+{
+    const wxPoint point = event.GetPosition();
+    const CItemGroupItem* hit = nullptr;
+    for (const auto& row : m_Rows)
+        if (row->GetTextRect().Contains(point))
+        {
+            hit = row.get();
+            break;
+        }
+    const EventListHooks& hooks = Hooks();
+    if (!hooks.openEditor) return EVENT_RESULT_NONE;
+    if (!hit)
+    {
+        const wxDateTime now = CUtil::Now();
+        hooks.openEditor(nullptr, &now);
+        return EVENT_RESULT_NONE;
+    }
+    CWindowHost* host = CWindowHost::Get();
+    CComponentStore* store = host ? host->GetComponentStore() : nullptr;
+    ComponentEntry* entry = store && !hit->GetUID().empty() ? store->FindComponent(hit->GetUID()) : nullptr;
+    if (entry)
+        hooks.openEditor(entry, nullptr);
+    else if (hit->GetData().GetType() == wxS("datetime"))
+    {
+        const wxDateTime day = hit->GetData().GetDateTime();
+        hooks.openEditor(nullptr, &day);
+    }
+    return EVENT_RESULT_NONE;
+}
+
+wxMenu* CItemListEvent::CreateContextMenu(const wxPoint& point, wxString& title)
+{
+    const EventListHooks& hooks = Hooks();
+    wxDateTime day;
+    ComponentEntry* entry = GetComponentAt(point, day);
+    std::vector<ComponentEntry*> items;
+    if (entry) items.push_back(entry);
+    if (hooks.setMenuContext) hooks.setMenuContext(items, entry && day.IsValid() ? &day : nullptr);
+
+    wxMenu* menu = hooks.newMenu ? hooks.newMenu() : nullptr;
+    if (!menu) menu = new wxMenu;
+    menu->Append(wxID_NEW, _("New event"));
+    menu->Append(ID_MENU_EDIT_EVENT, _("Edit event"));
+    menu->Append(ID_MENU_DELETE_EVENT, _("Delete event"));
+    menu->Enable(ID_MENU_EDIT_EVENT, entry != nullptr);
+    menu->Enable(ID_MENU_DELETE_EVENT, entry != nullptr);
+    title = _("Event list");
+    return menu;
+}
+
+void CItemListEvent::Set(const wxString& key, const wxString& value)
+{
+    wxString rest;
+    if (AfterPrefix(key, wxS("header."), rest))
+    {
+        m_Appearances.Set(TEMPLATE_HEADER, rest, value);
+        SetDirty();
+    }
+    else if (AfterPrefix(key, wxS("item."), rest))
+    {
+        m_Appearances.Set(TEMPLATE_ITEM, rest, value);
+        SetDirty();
+    }
+    else
+        CItemList::Set(key, value);
+}
+
+wxString CItemListEvent::Get(const wxString& key)
+{
+    wxString rest;
+    if (AfterPrefix(key, wxS("header."), rest)) return m_Appearances.Get(TEMPLATE_HEADER, rest);
+    if (AfterPrefix(key, wxS("item."), rest)) return m_Appearances.Get(TEMPLATE_ITEM, rest);
+    return CItemList::Get(key);
+}

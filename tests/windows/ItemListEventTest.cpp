@@ -1,0 +1,308 @@
+// Tests of the event list item in a skin window on the test display: its rows from the store (headers,
+// separators, items), rows kept across a rebuild, the double click and the menu.
+#include "data/StoreTestSupport.h"
+#include "windows/WindowTestItems.h"
+
+#include "windows/ItemImage.h"
+#include "windows/ItemListEvent.h"
+#include "windows/WindowHost.h"
+#include "core/MenuIds.h"
+#include "skin/Appearance.h"
+#include "skin/Element.h"
+#include "skin/Skin.h"
+#include "skin/SkinXML.h"
+#include "core/LogLevel.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace StoreTest;
+
+namespace
+{
+std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+
+/// The application as the list sees it: the store only.
+class StoreHost : public CWindowHost
+{
+public:
+    explicit StoreHost(CComponentStore* store) : m_Store(store) { m_Previous = CWindowHost::Set(this); }
+    ~StoreHost() override { CWindowHost::Set(m_Previous); }
+    lua_State* GetLuaState() const override { return nullptr; }
+    std::vector<CWindowBase*> GetSkinWindows() const override { return {}; }
+    CWindowTooltip* GetTooltipWindow() const override { return nullptr; }
+    bool IsRedrawing() const override { return false; }
+    void RedrawAll() override {}
+    const wxDateTime& GetDisplayDate() const override { return m_Date; }
+    void SetDisplayDate(const wxDateTime&) override {}
+    CComponentStore* GetComponentStore() const override { return m_Store; }
+
+private:
+    CComponentStore* m_Store;
+    CWindowHost* m_Previous;
+    wxDateTime m_Date;
+};
+
+/// Records what the list asks of the application for the scope.
+class HookRecorder
+{
+public:
+    HookRecorder()
+    {
+        EventListHooks hooks;
+        hooks.openEditor = [this](ComponentEntry* entry, const wxDateTime* day)
+        { opened.push_back(Describe(entry, day)); };
+        hooks.setMenuContext = [this](const std::vector<ComponentEntry*>& items, const wxDateTime* day)
+        { context.push_back(Describe(items.empty() ? nullptr : items.front(), day, items.size())); };
+        m_Previous = CItemListEvent::SetHooks(hooks);
+    }
+    ~HookRecorder() { CItemListEvent::SetHooks(m_Previous); }
+
+    /// "uid|day" ("-" for none), with the number of items when more than one.
+    static std::string Describe(ComponentEntry* entry, const wxDateTime* day, size_t count = 1)
+    {
+        std::string text = entry ? Utf8(CUtil::GetUID(entry->component)) : "-";
+        text += "|" + (day ? Text(*day) : std::string("-"));
+        if (count > 1) text += "|" + std::to_string(count);
+        return text;
+    }
+    std::vector<std::string> opened, context;
+
+private:
+    EventListHooks m_Previous;
+};
+
+/// Today is Wednesday 16 December 2026, noon, in Berlin. A skin with the font "mono" and a separator
+/// picture "line"; a 300 x 400 window filled by the event list "events" (header template "header", item
+/// template "item", both drawing their text in "mono" with 2 pixels of padding).
+class ItemListEventTest : public ::testing::Test
+{
+protected:
+    ItemListEventTest() : skin(wxS("Test")), window(wxS("Events"), &skin)
+    {
+        UtilSettingValues values;
+        values.timeFormat = wxS("%H:%M");
+        utilSettings = std::make_unique<UtilSettingsOverride>(values);
+
+        auto* font = new CElementFont(wxS("mono"));
+        font->SetFaceName(wxS("DejaVu Sans Mono"));
+        font->SetFamily(wxFONTFAMILY_TELETYPE);
+        font->SetSize(10);
+        skin.AddElement(font, false);
+        auto* line = new CElementBitmap(wxS("line"));
+        wxImage picture = CUtil::CreateImage(8, 2, 255);
+        line->SetSourceImage(picture);
+        skin.AddElement(line, false);
+
+        window.SetConfiguredSize(300, 400);
+        list = new CItemListEvent(&skin, &window);
+        list->Id = wxS("events");
+        list->Set(wxS("x1"), wxS("0"));
+        list->Set(wxS("y1"), wxS("0"));
+        list->Set(wxS("x2"), wxS("0"));
+        list->Set(wxS("y2"), wxS("0"));
+        list->Set(wxS("origin2"), wxS("BOTTOM-RIGHT"));
+        const wxChar* ids[] = {wxS("header"), wxS("item")};
+        for (int index = 0; index < 2; ++index)
+        {
+            auto* row = new CItemGroupItem(&skin, nullptr);
+            row->Id = ids[index];
+            list->SetTemplate(index, row);
+            auto* layer = new CAppearance();
+            layer->element = wxS("mono");
+            layer->padding = {{2, 2, 2, 2}};
+            list->GetAppearances().AddAt(index, layer);
+        }
+        auto* separator = new CItemImage(&skin, nullptr);
+        separator->Set(wxS("element"), wxS("line"));
+        wxArrayInt padding;
+        for (int value : {0, 1, 0, 1}) padding.Add(value);
+        list->SetSeparator(separator, padding);
+        window.AddItem(list);
+    }
+
+    void Add(const std::string& lines)
+    {
+        ASSERT_TRUE(store.AddComponent(Event(lines), Calendars({&home}), 0));
+        store.FlushComponents();
+    }
+    /// The rows' texts after a layout of the window ("" for a separator).
+    std::vector<std::string> Rows()
+    {
+        EXPECT_TRUE(window.Layout());
+        std::vector<std::string> texts;
+        for (const auto& row : list->GetRows()) texts.push_back(Utf8(row->GetText()));
+        return texts;
+    }
+    /// A double click of the left button at the point of the window.
+    void DoubleClick(const wxPoint& point)
+    {
+        wxMouseEvent event(wxEVT_LEFT_DCLICK);
+        event.SetPosition(point);
+        window.ProcessEvent(event);
+    }
+    wxPoint CentreOf(size_t row) const { return list->GetRows().at(row)->GetTextRect().GetPosition() + wxPoint(4, 4); }
+
+    ::Test::ScopedTimeZone zone{"Europe/Berlin"};
+    std::unique_ptr<UtilSettingsOverride> utilSettings;
+    ScopedNow now{Local(2026, 12, 16, 12)};
+    CComponentStore store;
+    NullHandler home{L"Home"};
+    StoreHost host{&store};
+    CSkin skin;
+    CWindowContainer window;
+    CItemListEvent* list = nullptr;
+};
+
+using Lines = std::vector<std::string>;
+} // namespace
+
+TEST_F(ItemListEventTest, RowsOfTheComingDaysUnderTheirHeaders)
+{
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(list->GetContentState(), CONTENT_STATE_EMPTY);
+
+    Add("UID:standup\nSUMMARY:Standup\nDTSTART:20261216T090000\nDTEND:20261216T093000");
+    Add("UID:holiday\nSUMMARY:Holiday\nDTSTART;VALUE=DATE:20261216\nDTEND;VALUE=DATE:20261217");
+    Add("UID:review\nSUMMARY:Review\nDTSTART:20261217T080000\nDTEND:20261217T090000");
+    Add("UID:planning\nSUMMARY:Planning\nDTSTART:20261221T100000");
+    Add("UID:later\nSUMMARY:Too far\nDTSTART:20261224T100000");
+    EXPECT_EQ(Rows(), Lines({"Today", "Holiday", "09:00 - 09:30 Standup", "", "Tomorrow", "08:00 - 09:00 Review", "",
+                             "Monday next week", "10:00 Planning"}));
+    EXPECT_EQ(list->GetContentState(), CONTENT_STATE_SHOWN);
+
+    const auto& rows = list->GetRows();
+    std::vector<std::string> components;
+    for (ComponentEntry* entry : list->GetRowComponents()) components.push_back(HookRecorder::Describe(entry, nullptr));
+    EXPECT_EQ(components,
+              Lines({"-|-", "holiday|-", "standup|-", "-|-", "-|-", "review|-", "-|-", "-|-", "planning|-"}));
+    // Headers stand for their day; rows are stacked from the list's top down.
+    EXPECT_EQ(rows[4]->GetData().GetType(), wxS("datetime"));
+    EXPECT_EQ(rows[4]->GetData().GetDateTime(), Local(2026, 12, 17));
+    EXPECT_EQ(rows[5]->GetDate(), Local(2026, 12, 17));
+    EXPECT_EQ(rows[0]->Rect.y, 0);
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i]->Rect.y, rows[i - 1]->Rect.GetBottom() + 1) << i;
+    // Scripts reach a row as the template's row id, ".", the row's index.
+    EXPECT_EQ(list->FindItem(wxS("item.2.5")), rows[5].get());
+    EXPECT_EQ(list->FindItem(wxS("header.1.7")), rows[7].get());
+    EXPECT_EQ(list->FindItem(wxS("item.2.5"))->Get(wxS("Text")), wxS("08:00 - 09:00 Review"));
+
+    // The rows draw their texts into the window's picture.
+    wxImage picture = CUtil::CreateImage(300, 400, 0);
+    list->Draw(picture, true);
+    int inked = 0;
+    const wxRect text = rows[5]->GetTextRect();
+    for (int y = text.y; y <= text.GetBottom(); ++y)
+        for (int x = text.x; x <= text.GetRight(); ++x) inked += picture.GetAlpha(x, y) > 0;
+    EXPECT_GT(inked, 20);
+}
+
+TEST_F(ItemListEventTest, ARebuildKeepsTheRowsOfItemsThatCameAgain)
+{
+    Add("UID:a\nSUMMARY:First\nDTSTART:20261216T090000");
+    Add("UID:b\nSUMMARY:Second\nDTSTART:20261216T100000");
+    Add("UID:c\nSUMMARY:Third\nDTSTART:20261217T100000");
+    ASSERT_EQ(Rows(), Lines({"Today", "09:00 First", "10:00 Second", "", "Tomorrow", "10:00 Third"}));
+    std::vector<const CItemGroupItem*> before;
+    for (const auto& row : list->GetRows()) before.push_back(row.get());
+
+    // One item changes: every item row comes again, the changed one with its new text.
+    Add("UID:b\nSUMMARY:Second, moved\nDTSTART:20261216T100000\nLAST-MODIFIED:20261216T110000Z");
+    ASSERT_EQ(Rows(), Lines({"Today", "09:00 First", "10:00 Second, moved", "", "Tomorrow", "10:00 Third"}));
+    for (size_t i : {1, 2, 5}) EXPECT_EQ(list->GetRows()[i].get(), before[i]) << i;
+}
+
+TEST_F(ItemListEventTest, DoubleClickOpensTheEditor)
+{
+    HookRecorder hooks;
+    Add("UID:review\nSUMMARY:Review\nDTSTART:20261217T080000\nDTEND:20261217T090000");
+    ASSERT_EQ(Rows(), Lines({"Tomorrow", "08:00 - 09:00 Review"}));
+
+    DoubleClick(CentreOf(1)); // the item
+    DoubleClick(CentreOf(0)); // its header: a new event on that day
+    const wxRect& last = list->GetRows().back()->Rect;
+    DoubleClick(wxPoint(10, last.GetBottom() + 5)); // below the rows, inside the list: a new event now
+    EXPECT_EQ(hooks.opened, Lines({"review|-", "-|2026-12-17 00:00", "-|2026-12-16 12:00"}));
+}
+
+TEST_F(ItemListEventTest, MenuOverARowActsOnItsEvent)
+{
+    HookRecorder hooks;
+    Add("UID:review\nSUMMARY:Review\nDTSTART:20261217T080000\nDTEND:20261217T090000");
+    ASSERT_EQ(Rows(), Lines({"Tomorrow", "08:00 - 09:00 Review"}));
+
+    for (size_t row : {1, 0})
+    {
+        wxString title;
+        std::unique_ptr<wxMenu> menu(list->CreateContextMenu(CentreOf(row), title));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(title, wxS("Event list"));
+        ASSERT_EQ(menu->GetMenuItemCount(), 3u);
+        EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), wxS("New event"));
+        EXPECT_TRUE(menu->IsEnabled(wxID_NEW));
+        EXPECT_EQ(menu->IsEnabled(ID_MENU_EDIT_EVENT), row == 1) << row;
+        EXPECT_EQ(menu->IsEnabled(ID_MENU_DELETE_EVENT), row == 1) << row;
+    }
+    // Over the item: its event and its day; over the header: no event, and the day stays as it was.
+    EXPECT_EQ(hooks.context, Lines({"review|2026-12-17 00:00", "-|-"}));
+}
+
+TEST_F(ItemListEventTest, HeaderAndItemKeysReachTheirLayers)
+{
+    list->Set(wxS("Item.padding"), wxS("1,2,3,4"));
+    EXPECT_EQ(list->Get(wxS("item.padding")), wxS("1,2,3,4"));
+    EXPECT_EQ(list->Get(wxS("header.padding")), wxS("2,2,2,2"));
+    Add("UID:a\nSUMMARY:First\nDTSTART:20261216T090000");
+    ASSERT_EQ(Rows(), Lines({"Today", "09:00 First"}));
+    const auto& row = list->GetRows()[1];
+    EXPECT_EQ(row->GetTextRect().x - row->Rect.x, 1);
+    EXPECT_EQ(row->GetTextRect().y - row->Rect.y, 2);
+}
+
+TEST(SkinXMLEventList, TheDefaultSkinsEventListShowsTheStoresComingEvents)
+{
+    WindowTest::ScopedSettings settings;
+    ::Test::ScopedTimeZone zone("Europe/Berlin");
+    ScopedNow now(Local(2026, 12, 16, 12));
+    CComponentStore store;
+    NullHandler home(L"Home");
+    StoreHost host(&store);
+    for (const char* lines :
+         {"UID:a\nSUMMARY:Lunch\nDTSTART:20261216T120000", "UID:b\nSUMMARY:Dentist\nDTSTART:20261218T150000"})
+        ASSERT_TRUE(store.AddComponent(Event(lines), Calendars({&home}), 0));
+    store.FlushComponents();
+
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
+    ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
+    CSkinXML skin(::Test::ProgramDir() + wxS("skins/Shadow4/skin.xml"), wxS("Shadow4"), false);
+    ASSERT_TRUE(skin.Read(false));
+    ASSERT_TRUE(skin.ReadElements());
+    ASSERT_TRUE(skin.ReadColors());
+    skin.ReadCategories();
+    const std::unique_ptr<CWindowContainer> window(skin.CreateWindow(wxS("Event List")));
+    ASSERT_NE(window, nullptr);
+    auto* list = dynamic_cast<CItemListEvent*>(window->FindItem(wxS("events")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->GetTemplate(CItemListEvent::TEMPLATE_HEADER), nullptr);
+    EXPECT_EQ(list->GetTemplate(CItemListEvent::TEMPLATE_HEADER)->Id, wxS("header"));
+    ASSERT_NE(list->GetTemplate(CItemListEvent::TEMPLATE_ITEM), nullptr);
+    EXPECT_EQ(list->GetAppearances().GetVisible(CItemListEvent::TEMPLATE_ITEM).size(), 2u) << "the bullet and the text";
+    ASSERT_NE(list->GetSeparator(), nullptr);
+    EXPECT_EQ(list->Get(wxS("separator.padding")), wxS("2,3,2,3"));
+
+    ASSERT_TRUE(window->Layout());
+    std::vector<std::string> texts;
+    for (const auto& row : list->GetRows()) texts.push_back(Utf8(row->GetText()));
+    const std::string lunch = Utf8(CUtil::FormatTime(Local(2026, 12, 16, 12))) + " Lunch";
+    const std::string dentist = Utf8(CUtil::FormatTime(Local(2026, 12, 18, 15))) + " Dentist";
+    EXPECT_EQ(texts, Lines({"Today", lunch, "", "Friday", dentist}));
+    // The item rows show the bullet before their text.
+    const auto& row = list->GetRows()[1];
+    EXPECT_GT(row->GetTextRect().width, 0);
+    EXPECT_GT(row->GetMeasuredSize().y, 0);
+    EXPECT_TRUE(log.Messages().empty()) << log.Text();
+}
