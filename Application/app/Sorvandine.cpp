@@ -3,6 +3,7 @@
 #include "core/Action.h"
 #include "core/Config.h"
 #include "app/ControlWindow.h"
+#include "app/AlarmListHooks.h"
 #include "app/EventListHooks.h"
 #include "core/IPCServer.h"
 #include "core/Log.h"
@@ -170,6 +171,8 @@ CSorvandine::CSorvandine()
     CDialogManager::SetStoreSource([this] { return m_ComponentStore.get(); });
     // Event lists open the editor and fill the menu context through these.
     CItemListEvent::SetHooks(MakeEventListHooks());
+    // So do the alarm lists, with the editor of the item's kind.
+    CItemListAlarm::SetHooks(MakeAlarmListHooks());
 }
 
 CSorvandine::~CSorvandine()
@@ -177,6 +180,7 @@ CSorvandine::~CSorvandine()
     CComponentStore::SetSettingsSource(nullptr);
     CDialogManager::SetStoreSource(nullptr);
     CItemListEvent::SetHooks(EventListHooks());
+    CItemListAlarm::SetHooks(AlarmListHooks());
     CDialogMessage::UninstallPresenter();
     if (CWindowHost::Get() == this) CWindowHost::Set(nullptr);
     // Whatever a test left installed goes before the members it would call back into.

@@ -88,6 +88,10 @@ public:
     /// to other when given (the kinds' own sub-nodes, such as "progressbar") and is otherwise passed over.
     void ReadListNode(CWindowContainer* window, wxXmlNode* node, CItemList* list, const wxArrayString& templateNames,
                       bool categories, const std::function<void(wxXmlNode*)>& other = {});
+    /// ReadListNode without the position: for a list placed by its window (the alarm window's list).
+    void ReadListChildren(CWindowContainer* window, wxXmlNode* node, CItemList* list,
+                          const wxArrayString& templateNames, bool categories,
+                          const std::function<void(wxXmlNode*)>& other = {});
     /// The picture item of a list's "progressbar" sub-node when it names an element (the caller owns it),
     /// else null (nothing logged).
     CItemImage* ReadProgressBar(CWindowContainer* window, const wxXmlNode* node);

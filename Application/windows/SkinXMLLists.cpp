@@ -52,6 +52,13 @@ void CSkinXML::ReadListNode(CWindowContainer* window, wxXmlNode* node, CItemList
                             const std::function<void(wxXmlNode*)>& other)
 {
     ReadItemPosition(node, list);
+    ReadListChildren(window, node, list, templateNames, categories, other);
+}
+
+void CSkinXML::ReadListChildren(CWindowContainer* window, wxXmlNode* node, CItemList* list,
+                                const wxArrayString& templateNames, bool categories,
+                                const std::function<void(wxXmlNode*)>& other)
+{
     for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
     {
         if (child->GetType() != wxXML_ELEMENT_NODE) continue;
