@@ -3,6 +3,7 @@
 #include "core/Action.h"
 #include "core/Config.h"
 #include "app/ControlWindow.h"
+#include "app/AlarmListHooks.h"
 #include "app/EventListHooks.h"
 #include "core/IPCServer.h"
 #include "core/Log.h"
@@ -182,6 +183,8 @@ CSorvandine::CSorvandine()
     // The editors save into the store and have the windows redrawn.
     CDialogComponent::SetStoreSource([this] { return m_ComponentStore.get(); });
     CDialogComponent::SetSavedListener([this] { Redraw(false); });
+    // So do the alarm lists, with the editor of the item's kind.
+    CItemListAlarm::SetHooks(MakeAlarmListHooks());
 }
 
 CSorvandine::~CSorvandine()
@@ -192,6 +195,7 @@ CSorvandine::~CSorvandine()
     CItemListTodo::SetTaskEditor(nullptr);
     CDialogComponent::SetStoreSource(nullptr);
     CDialogComponent::SetSavedListener(nullptr);
+    CItemListAlarm::SetHooks(AlarmListHooks());
     CDialogMessage::UninstallPresenter();
     if (CWindowHost::Get() == this) CWindowHost::Set(nullptr);
     // Whatever a test left installed goes before the members it would call back into.

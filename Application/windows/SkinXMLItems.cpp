@@ -6,6 +6,7 @@
 #include "windows/ItemEdit.h"
 #include "windows/ItemGroup.h"
 #include "windows/ItemImage.h"
+#include "windows/ItemList.h"
 #include "windows/ItemMonth.h"
 #include "windows/ItemText.h"
 #include "windows/ItemTime.h"
@@ -287,12 +288,12 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
         default:
             if (name.IsSameAs(wxS("item"), false) || name.IsSameAs(wxS("header"), false))
             {
-                // The tooltip's or alarm's list joins the window at its first row template; the list
-                // class comes later.
+                // The tooltip's or alarm's list joins the window (which then owns it) at its first row
+                // template.
                 if (list && window && !listAdded)
                 {
                     listAdded = true;
-                    NotAvailable(node);
+                    window->AddItem(list);
                 }
             }
             else if (!name.IsSameAs(wxS("appearance"), false) && !name.IsSameAs(wxS("separator"), false) &&

@@ -2,13 +2,17 @@
 // its tray picture. The reader lies below the windows, so these members of it are defined here.
 #include "skin/SkinXML.h"
 #include "core/Action.h"
+#include "core/Config.h"
 #include "core/Log.h"
 #include "core/Util.h"
 #include "windows/ItemImage.h"
+#include "windows/ItemListAlarm.h"
 #include "windows/TrayIcon.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
+
+#include <memory>
 
 namespace
 {
@@ -27,17 +31,38 @@ wxArrayInt Margins(const wxString& text)
     return values;
 }
 
-/// The list item of the tooltip and alarm windows with its row templates ("header", "item"), their
-/// appearance groups, its separator, the tooltip's background and its categories, placed inside the
-/// text margins. Not built yet: the list and picture item classes these children become do not exist
-/// yet, so the children are only listed in the debug log and the window gets no list item.
-void ReadListChildren(const wxXmlNode* node, const wxArrayInt& margins)
+/// The list item of the tooltip window with its row templates ("header", "item"), their appearance
+/// groups, its separator, background and categories, placed inside the text margins. Tooltip only (the
+/// alarm window's list is read in CreateAlarm). Not built yet: the tooltip list class does not exist
+/// yet, so the children are only listed in the debug log and the tooltip gets no list item.
+void ReadTooltipList(const wxXmlNode* node, const wxArrayInt& margins)
 {
     SORVANDINE_NOT_BUILT_YET();
     LogDebug(wxS("The list would lie inside the margins %s."), CUtil::IntArrayToString(margins));
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
         if (child->GetType() == wxXML_ELEMENT_NODE)
             LogDebug(wxS("The list part \"%s\" is not read in this version."), child->GetName());
+}
+
+/// Whether the node has a row template child ("header" or "item"): only then does its window get a list.
+bool HasRowTemplate(const wxXmlNode* node)
+{
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE &&
+            (child->GetName().IsSameAs(wxS("header"), false) || child->GetName().IsSameAs(wxS("item"), false)))
+            return true;
+    return false;
+}
+
+/// Places a list to fill its window less the margins (left, top, right, bottom).
+void PlaceInMargins(CItem* list, const wxArrayInt& margins)
+{
+    list->Set(wxS("x1"), wxString::Format(wxS("%i"), margins[0]));
+    list->Set(wxS("y1"), wxString::Format(wxS("%i"), margins[1]));
+    list->Set(wxS("x2"), wxString::Format(wxS("%i"), -margins[2]));
+    list->Set(wxS("y2"), wxString::Format(wxS("%i"), -margins[3]));
+    list->Set(wxS("origin1"), wxS("TOP-LEFT"));
+    list->Set(wxS("origin2"), wxS("BOTTOM-RIGHT"));
 }
 } // namespace
 
@@ -82,7 +107,7 @@ CWindowTooltip* CSkinXML::CreateTooltip()
     else
         LogWarning(wxS("Unable to parse the offset for the tooltip."));
     window->SetTextMargins(Margins(GetAttribute(node, wxS("textmargins"), NO_MARGINS)));
-    ReadListChildren(node, window->GetTextMargins());
+    ReadTooltipList(node, window->GetTextMargins());
     // The background picture lies under everything; its frame follows the corner the tip opens at.
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
         if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == wxS("background"))
@@ -103,13 +128,21 @@ CWindowAlarm* CSkinXML::CreateAlarm()
         LogError(wxS("Unable to create the alarm window. The skin doesn't contain such."));
         return nullptr;
     }
-    auto* window = new CWindowAlarm;
+    auto* window = new CWindowAlarm(this);
     window->SetConfiguredSize(CUtil::StringToInt(GetAttribute(node, wxS("w"), NO_SIZE)),
                               CUtil::StringToInt(GetAttribute(node, wxS("h"), NO_SIZE)));
     window->SetThreshold(CUtil::StringToInt(GetAttribute(node, wxS("threshold"), DEFAULT_THRESHOLD)));
+    auto list = std::make_unique<CItemListAlarm>(this, window);
     // The alarm window keeps no margins of its own: they only place its list item.
-    ReadListChildren(node, Margins(GetAttribute(node, wxS("textmargins"), NO_MARGINS)));
-    ReadItems(window, nullptr, node->GetChildren(), nullptr);
+    PlaceInMargins(list.get(), Margins(GetAttribute(node, wxS("textmargins"), NO_MARGINS)));
+    const CConfig* config = CConfig::Get();
+    list->SetMaxWidth(config ? config->MaxAlarmWidth : -1);
+    wxArrayString templates;
+    templates.Add(wxS("item"));   // CItemListAlarm::TEMPLATE_ITEM
+    templates.Add(wxS("header")); // CItemListAlarm::TEMPLATE_HEADER
+    ReadListTemplates(window, node, list.get(), templates, false);
+    // The window takes the list at its first row template; without one it gets none.
+    ReadItems(window, nullptr, node->GetChildren(), HasRowTemplate(node) ? list.release() : nullptr);
     return window;
 }
 

@@ -8,6 +8,7 @@
 #include "core/Config.h"
 #include "skin/SkinXML.h"
 #include "windows/ItemImage.h"
+#include "windows/ItemListAlarm.h"
 #include "windows/TrayIcon.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
@@ -229,6 +230,39 @@ TEST_F(SkinNodesTest, AlarmNodeAndTheLastOneCounts)
     SkinTest::LogCapture log;
     EXPECT_EQ(Read("<tooltip/>")->CreateAlarm(), nullptr);
     EXPECT_EQ(log.Count("ERROR: Unable to create the alarm window. The skin doesn't contain such."), 1u) << log.Text();
+}
+
+TEST_F(SkinNodesTest, AlarmNodeListTakesItemAsTemplateZeroAndHeaderAsOneInsideTheMargins)
+{
+    auto skin = Read("<alarm w=\"300\" h=\"200\" textmargins=\"10,20,30\">"
+                     "<image id=\"back\" element=\"e\" x=\"0\" y=\"0\"/>"
+                     "<header id=\"head\"><appearance element=\"big\"/></header>"
+                     "<item id=\"row\"><appearance element=\"small\"/></item>"
+                     "<separator element=\"line\" padding=\"1,2,3,4\"/></alarm>");
+    const std::unique_ptr<CWindowAlarm> window(skin->CreateAlarm());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->Items.size(), 2u) << "the picture, then the list at its first row template";
+    auto* list = dynamic_cast<CItemListAlarm*>(window->Items[1].get());
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->GetTemplate(CItemListAlarm::TEMPLATE_ITEM), nullptr);
+    ASSERT_NE(list->GetTemplate(CItemListAlarm::TEMPLATE_HEADER), nullptr);
+    EXPECT_EQ(Text(list->GetTemplate(CItemListAlarm::TEMPLATE_ITEM)->Id), "row");
+    EXPECT_EQ(Text(list->GetTemplate(CItemListAlarm::TEMPLATE_HEADER)->Id), "head");
+    EXPECT_EQ(Text(list->Get(wxS("item.element"))), "small");
+    EXPECT_EQ(Text(list->Get(wxS("header.element"))), "big");
+    ASSERT_NE(list->GetSeparator(), nullptr);
+    EXPECT_EQ(Text(CUtil::IntArrayToString(list->GetSeparatorPadding())), "1,2,3,4");
+    // The margins, padded with 0, inset both corners from the window's edges.
+    const struct
+    {
+        const char* key;
+        const char* value;
+    } position[] = {{"x1", "10"}, {"y1", "20"}, {"x2", "-30"}, {"y2", "0"}, {"origin2", "BOTTOM-RIGHT"}};
+    for (const auto& p : position) EXPECT_EQ(Text(list->Get(p.key)), p.value) << p.key;
+
+    const std::unique_ptr<CWindowAlarm> bare(Read("<alarm><separator element=\"line\"/></alarm>")->CreateAlarm());
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(bare->Items.empty()) << "no row template: no list";
 }
 
 TEST_F(SkinNodesTest, TrayIconElement)

@@ -1,0 +1,331 @@
+// Skin items: CItemListAlarm, the alarm window's list (rows of the due alarms, double click, menu).
+#include "windows/ItemListAlarm.h"
+
+#include "CalendarHandler.h"
+#include "core/Config.h"
+#include "core/MenuIds.h"
+#include "core/Util.h"
+#include "data/ComponentStore.h"
+#include "windows/ItemListEvent.h"
+#include "windows/WindowAlarm.h"
+#include "windows/WindowHost.h"
+
+#include <libical/ical.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+constexpr int MINUTES_PER_DAY = 1440;
+
+AlarmListHooks& Hooks()
+{
+    static AlarmListHooks hooks;
+    return hooks;
+}
+
+/// The key after a prefix compared ignoring case, or false when the key does not start with it.
+bool AfterPrefix(const wxString& key, const wxString& prefix, wxString& rest)
+{
+    if (key.length() <= prefix.length() || !key.Left(prefix.length()).IsSameAs(prefix, false)) return false;
+    rest = key.Mid(prefix.length());
+    return true;
+}
+
+/// The per-window settings the list reads (the defaults without settings).
+struct AlarmListSettings
+{
+    bool showStartTime = true;
+    bool showEndTime = true;
+    bool showLocation = true;
+    bool showCalendar = false;
+    bool showDueToEvent = true;
+    bool addYears = true;
+    bool showFullSummary = false;
+
+    explicit AlarmListSettings(const CWindowBase* window)
+    {
+        const CConfig* config = CConfig::Get();
+        if (!config || !window) return;
+        const wxString skin = window->GetSkinName();
+        const wxString& id = window->Id;
+        showStartTime = config->AlarmShowStartTime.Get(skin, id);
+        showEndTime = config->AlarmShowEndTime.Get(skin, id);
+        showLocation = config->AlarmShowLocation.Get(skin, id);
+        showCalendar = config->AlarmShowCalendar.Get(skin, id);
+        showDueToEvent = config->AlarmShowDueToEvent.Get(skin, id);
+        addYears = config->AddYears.Get(skin, id);
+        showFullSummary = config->ShowFullEventSummary.Get(skin, id);
+    }
+};
+
+/// One due alarm while the rows are built.
+struct AlarmListEntry
+{
+    wxDateTime Time;                 ///< the entry's alarm target; invalid when unset
+    ComponentEntry* Entry = nullptr; ///< the store's entry, not owned
+};
+
+/// Time ascending; an invalid time after every valid one.
+bool EarlierFirst(const AlarmListEntry& a, const AlarmListEntry& b)
+{
+    if (!a.Time.IsValid() || !b.Time.IsValid()) return a.Time.IsValid() && !b.Time.IsValid();
+    return a.Time.IsEarlierThan(b.Time);
+}
+
+/// The end of the component (DTEND, or DTSTART plus DURATION); a null time without either.
+icaltimetype ComponentEnd(icalcomponent* component)
+{
+    if (!icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY) &&
+        !icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
+        return icaltime_null_time();
+    return icalcomponent_get_dtend(component);
+}
+
+/// The item row's text of a due alarm (empty: the alarm gets no rows).
+wxString ItemText(const AlarmListEntry& record, const AlarmListSettings& settings)
+{
+    icalcomponent* component = record.Entry->component;
+    wxString text;
+    const icaltimetype start = icalcomponent_get_dtstart(component);
+    if (settings.showStartTime && !icaltime_is_null_time(start) && !start.is_date)
+    {
+        text += CUtil::FormatTime(CUtil::IcalToDateTime(start));
+        const icaltimetype end = ComponentEnd(component);
+        if (settings.showEndTime && !icaltime_is_null_time(end) && icaltime_compare(end, start) != 0)
+            text += wxS(" - ") + CUtil::FormatTime(CUtil::IcalToDateTime(end));
+        text += wxS(' ');
+    }
+    const wxString title = CUtil::GetComponentTitle(component, false, false);
+    text += title;
+    if (!title.empty() && settings.addYears) text += CComponentStore::GetAnniversaryText(record.Entry, record.Time);
+    CUtil::ExpandDateTags(text, record.Time);
+    wxString location;
+    if (settings.showLocation && CUtil::GetTextProperty(component, ICAL_LOCATION_PROPERTY, location) &&
+        !location.empty())
+        text += wxS(" (") + location + wxS(")");
+    if (settings.showCalendar)
+    {
+        wxString names;
+        for (void* calendar : record.Entry->calendars)
+        {
+            if (!calendar) continue;
+            if (!names.empty()) names += wxS(", ");
+            names += static_cast<const CCalendarHandler*>(calendar)->id;
+        }
+        text += wxS(" [") + names + wxS("]");
+    }
+    return text;
+}
+
+bool IsEvent(const ComponentEntry* entry)
+{
+    return entry && entry->component && icalcomponent_isa(entry->component) == ICAL_VEVENT_COMPONENT;
+}
+
+/// " %i " and the unit word (nothing for 0).
+wxString SpanPart(int n, const wxString& word)
+{
+    if (n == 0) return wxString();
+    return wxString::Format(wxS(" %i "), n) + word;
+}
+} // namespace
+
+CItemListAlarm::CItemListAlarm(CSkin* skin, CWindowContainer* window) : CItemList(skin, window, TEMPLATE_COUNT) {}
+
+CItem* CItemListAlarm::Clone() const { return new CItemListAlarm(*this); }
+
+AlarmListHooks CItemListAlarm::SetHooks(AlarmListHooks hooks)
+{
+    AlarmListHooks previous = std::move(Hooks());
+    Hooks() = std::move(hooks);
+    return previous;
+}
+
+wxString CItemListAlarm::FormatSpan(int minutes, bool allDay, bool overdue)
+{
+    if (allDay && !overdue) minutes += MINUTES_PER_DAY - 1; // a part of a day ahead counts as a day
+    const int days = minutes / MINUTES_PER_DAY;
+    wxString span = SpanPart(days, wxPLURAL("day", "days", days));
+    if (!allDay)
+    {
+        const int hours = (minutes / 60) % 24;
+        const int rest = minutes % 60;
+        span += SpanPart(hours, wxPLURAL("hour", "hours", hours));
+        span += SpanPart(rest, wxPLURAL("minute", "minutes", rest));
+    }
+    return span.Trim(false);
+}
+
+wxString CItemListAlarm::FormatDue(const wxDateTime& target, const wxDateTime& now, bool allDay)
+{
+    const wxLongLong difference = target.GetValue() - now.GetValue();
+    // Milliseconds to seconds to minutes, each step truncating toward zero.
+    int minutes = static_cast<int>(difference.GetValue() / 1000 / 60);
+    const bool overdue = difference < 0;
+    if (overdue) minutes = -minutes;
+    const wxString format = overdue ? _(" (Overdue %s)") : _(" (Due in %s)");
+    wxString text = format;
+    text.Replace(wxS("%s"), FormatSpan(minutes, allDay, overdue));
+    return text;
+}
+
+wxString CItemListAlarm::FormatSnooze(int minutes)
+{
+    const int days = minutes / MINUTES_PER_DAY;
+    const int hours = (minutes / 60) % 24;
+    const int rest = minutes % 60;
+    const std::pair<int, wxString> units[] = {{days, wxPLURAL("day", "days", days)},
+                                              {hours, wxPLURAL("hour", "hours", hours)},
+                                              {rest, wxPLURAL("minute", "minutes", rest)}};
+    wxString label = _("Snooze ");
+    bool first = true;
+    for (const auto& unit : units)
+    {
+        if (unit.first == 0) continue;
+        if (!first) label += wxS(' ');
+        label += wxString::Format(_("%i %s"), unit.first, unit.second);
+        first = false;
+    }
+    return label;
+}
+
+void CItemListAlarm::Create()
+{
+    ClearRows();
+    m_RowComponents.clear();
+    const AlarmListSettings settings(m_Window);
+    CWindowHost* host = CWindowHost::Get();
+    CComponentStore* store = host ? host->GetComponentStore() : nullptr;
+    auto* alarm = dynamic_cast<CWindowAlarm*>(m_Window);
+
+    std::vector<AlarmListEntry> records;
+    if (store && alarm)
+        for (const wxString& uid : alarm->GetDueAlarms())
+            if (ComponentEntry* entry = store->FindComponent(uid)) records.push_back({entry->alarmTarget, entry});
+    std::stable_sort(records.begin(), records.end(), EarlierFirst);
+
+    const wxDateTime now = CUtil::Now();
+    bool first = true;
+    for (const AlarmListEntry& record : records)
+    {
+        icalcomponent* component = record.Entry->component;
+        if (!component) continue;
+        if (!first)
+            if (CItemGroupItem* separator = CreateSeparatorRow())
+            {
+                AddRow(separator);
+                m_RowComponents.push_back(nullptr);
+            }
+        first = false;
+        const wxString text = ItemText(record, settings);
+        if (text.empty()) continue;
+        const wxString uid = CUtil::GetUID(component);
+
+        if (CItemGroupItem* header = CreateRow(TEMPLATE_HEADER, wxString()))
+        {
+            const bool task = icalcomponent_isa(component) == ICAL_VTODO_COMPONENT;
+            const icaltimetype reference =
+                task ? icalcomponent_get_due(component) : icalcomponent_get_dtstart(component);
+            const bool allDay = reference.is_date != 0;
+            const wxDateTime target = record.Time.IsValid() ? record.Time : CUtil::IcalToDateTime(reference);
+            wxString headerText = CItemListEvent::FormatRelativeDate(target, m_Window);
+            if (settings.showDueToEvent) headerText += FormatDue(target, now, allDay);
+            header->SetAppearances(
+                CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_HEADER), CAppearanceArray(), -1));
+            header->SetText(headerText);
+            header->SetUID(uid);
+            header->SetDate(now);
+            AddRow(header);
+            m_RowComponents.push_back(nullptr);
+        }
+
+        if (CItemGroupItem* row = CreateRow(TEMPLATE_ITEM, uid))
+        {
+            const CAppearanceCopies categories = m_Categories.GetForComponent(m_Skin, record.Entry, APPEARANCE_TARGET);
+            row->SetAppearances(CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_ITEM),
+                                                       CAppearanceList::Pointers(categories), -1));
+            row->SetMultiline(settings.showFullSummary);
+            row->SetText(text);
+            row->SetUID(uid);
+            row->SetDate(now);
+            AddRow(row);
+            m_RowComponents.push_back(record.Entry);
+        }
+    }
+    CItemList::Create();
+}
+
+EventResult CItemListAlarm::OnLeftDClick(wxMouseEvent& event)
+{
+    const wxPoint point = event.GetPosition();
+    const CItemGroupItem* hit = nullptr;
+    for (const auto& row : m_Rows)
+        if (row->GetTextRect().Contains(point))
+        {
+            hit = row.get();
+            break;
+        }
+    const AlarmListHooks& hooks = Hooks();
+    if (!hit || hit->GetUID().empty() || !hooks.openEditor) return EVENT_RESULT_NONE;
+    CWindowHost* host = CWindowHost::Get();
+    CComponentStore* store = host ? host->GetComponentStore() : nullptr;
+    ComponentEntry* entry = store ? store->FindComponent(hit->GetUID()) : nullptr;
+    if (entry && entry->component) hooks.openEditor(entry);
+    return EVENT_RESULT_NONE;
+}
+
+wxMenu* CItemListAlarm::CreateContextMenu(const wxPoint& point, wxString& title)
+{
+    const AlarmListHooks& hooks = Hooks();
+    if (hooks.setMenuContext) hooks.setMenuContext({}, nullptr);
+    wxDateTime date;
+    ComponentEntry* entry = GetComponentAt(point, date);
+    if (!entry) return nullptr;
+    if (hooks.setMenuContext) hooks.setMenuContext({entry}, date.IsValid() ? &date : nullptr);
+    if (!entry->component) return nullptr;
+
+    wxMenu* menu = hooks.newMenu ? hooks.newMenu() : nullptr;
+    if (!menu) menu = new wxMenu;
+    menu->Append(ID_MENU_DISMISS_ALARM, _("Dismiss"));
+    menu->AppendSeparator();
+    int id = ID_MENU_SNOOZE_FIRST;
+    if (const CConfig* config = CConfig::Get())
+        for (int minutes : config->SnoozeMinutes)
+            if (minutes > 0 && id <= ID_MENU_SNOOZE_LAST) menu->Append(id++, FormatSnooze(minutes));
+    menu->AppendSeparator();
+    const bool event = IsEvent(entry);
+    menu->Append(event ? ID_MENU_EDIT_EVENT : ID_MENU_EDIT_TASK, _("Edit..."));
+    menu->AppendSeparator();
+    menu->Append(event ? ID_MENU_DELETE_EVENT : ID_MENU_DELETE_TASK, _("Delete"));
+    title = _("Alarm");
+    return menu;
+}
+
+void CItemListAlarm::Set(const wxString& key, const wxString& value)
+{
+    wxString rest;
+    if (AfterPrefix(key, wxS("header."), rest))
+    {
+        m_Appearances.Set(TEMPLATE_HEADER, rest, value);
+        SetDirty();
+    }
+    else if (AfterPrefix(key, wxS("item."), rest))
+    {
+        m_Appearances.Set(TEMPLATE_ITEM, rest, value);
+        SetDirty();
+    }
+    else
+        CItemList::Set(key, value);
+}
+
+wxString CItemListAlarm::Get(const wxString& key)
+{
+    wxString rest;
+    if (AfterPrefix(key, wxS("header."), rest)) return m_Appearances.Get(TEMPLATE_HEADER, rest);
+    if (AfterPrefix(key, wxS("item."), rest)) return m_Appearances.Get(TEMPLATE_ITEM, rest);
+    return CItemList::Get(key);
+}
