@@ -86,12 +86,6 @@ wxString ExactlyOne(const wxString& text) { return CUtil::StringToInt(text) == 1
 
 /// On when the attribute's integer is not 0, as "1" or "0" for the item's key.
 wxString NonZero(const wxString& text) { return CUtil::StringToInt(text) != 0 ? wxS("1") : wxS("0"); }
-
-/// A kind whose item class this version does not have: said once per node, and the walk goes on.
-void NotAvailable(const wxXmlNode* node)
-{
-    LogDebug(wxS("The item \"%s\" is not available in this version."), node->GetName());
-}
 } // namespace
 
 void CSkinXML::ReadItemPosition(const wxXmlNode* node, CItem* item)
