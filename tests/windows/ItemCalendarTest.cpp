@@ -420,12 +420,12 @@ TEST_F(ItemCalendarTest, ShownDaysWithItemsGetTooltips)
     for (const auto& tip : calendar->GetTooltips())
     {
         std::string text = std::to_string(tip->Area.x) + "," + std::to_string(tip->Area.y) + ":";
-        for (const auto& line : tip->Lines) text += " " + line->Text.ToStdString();
+        for (const auto& line : tip->Lines) text += " " + line->Header.ToStdString();
         EXPECT_EQ(tip->Owner, &window);
         tips.push_back(text);
     }
-    // 5 March in row 1, column 1; 31 March in row 5, column 6.
-    EXPECT_EQ(tips, Strings({"30,30: first second", "180,120: later"}));
+    // 5 March in row 1, column 1; 31 March in row 5, column 6; each entry headed by its time and title.
+    EXPECT_EQ(tips, Strings({"30,30: 10:00 first 11:00 second", "180,120: 09:00 later"}));
     calendar->ClearTooltips();
     host.tooltip = nullptr;
 }
