@@ -508,6 +508,8 @@ TEST_F(TodoListItemOnDisplay, DISABLED_APointerDragOfSixPixelsReordersTheTasks)
     window->Items.insert(window->Items.begin(), std::unique_ptr<CItem>(backdrop));
     Build();
     ASSERT_EQ(Rows(), (std::vector<std::string>{"Home/0", "Alpha/1", "---", "Work/0", "Beta/1"}));
+    // Stored where it is shown: the program's redraw after each commit places windows from the settings.
+    config.SetWindowPosition(window->GetSkinName(), window->Id, wxPoint(100, 100));
     window->Move(100, 100, false);
     window->Redraw(true, false);
     window->Show();
