@@ -4,7 +4,7 @@
 // snoozes, edits or deletes.
 #pragma once
 
-#include "windows/ItemList.h"
+#include "windows/ItemListHeaded.h"
 
 #include <functional>
 #include <vector>
@@ -24,7 +24,7 @@ struct AlarmListHooks
     std::function<wxMenu*()> newMenu;
 };
 
-class CItemListAlarm : public CItemList
+class CItemListAlarm : public CItemListHeaded
 {
 public:
     /// The row templates: unlike the other lists, the item row comes first and the header second.
@@ -51,9 +51,6 @@ public:
     /// positive configured time), "Edit..." and "Delete" of the event or task; title "Alarm". Elsewhere
     /// null. The caller owns the menu.
     wxMenu* CreateContextMenu(const wxPoint& point, wxString& title) override;
-    /// "header.<key>" and "item.<key>" are the keys of the header and item layers; the rest the list's.
-    void Set(const wxString& key, const wxString& value) override;
-    wxString Get(const wxString& key) override;
 
     /// The span of a number of minutes as the header shows it: days, hours and minutes that are not 0
     /// ("1 day 2 hours"); for an all-day item whole days only, a part of a day counting as a day when

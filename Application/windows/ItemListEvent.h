@@ -5,7 +5,7 @@
 #pragma once
 
 #include "windows/EventListContent.h"
-#include "windows/ItemList.h"
+#include "windows/ItemListHeaded.h"
 
 #include <functional>
 #include <vector>
@@ -25,7 +25,7 @@ struct EventListHooks
     std::function<wxMenu*()> newMenu;
 };
 
-class CItemListEvent : public CItemList
+class CItemListEvent : public CItemListHeaded
 {
 public:
     /// The row templates: the header row and the item row.
@@ -52,9 +52,6 @@ public:
     /// "New event", "Edit event" and "Delete event" (the last two only over a row whose event the store
     /// has); title "Event list". The caller owns the menu.
     wxMenu* CreateContextMenu(const wxPoint& point, wxString& title) override;
-    /// "header.<key>" and "item.<key>" are the keys of the header and item layers; the rest the list's.
-    void Set(const wxString& key, const wxString& value) override;
-    wxString Get(const wxString& key) override;
 
     /// The relative name of the day in the header format of the window (CEventListContent).
     static wxString FormatRelativeDate(const wxDateTime& date, const CWindowBase* window);
