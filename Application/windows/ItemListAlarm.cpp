@@ -269,8 +269,7 @@ wxMenu* CItemListAlarm::CreateContextMenu(const wxPoint& point, wxString& title)
     if (hooks.setMenuContext) hooks.setMenuContext({entry}, date.IsValid() ? &date : nullptr);
     if (!entry->component) return nullptr;
 
-    wxMenu* menu = hooks.newMenu ? hooks.newMenu() : nullptr;
-    if (!menu) menu = new wxMenu;
+    wxMenu* menu = NewMenu(hooks);
     menu->Append(ID_MENU_DISMISS_ALARM, _("Dismiss"));
     menu->AppendSeparator();
     int id = ID_MENU_SNOOZE_FIRST;

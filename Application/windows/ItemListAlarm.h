@@ -6,22 +6,12 @@
 
 #include "windows/ItemListHeaded.h"
 
-#include <functional>
-#include <vector>
-
-class wxMenu;
-
 /// What the alarm list asks of the application above the skin windows; the composition root sets it.
 /// A missing function does nothing (a menu then is a plain one).
-struct AlarmListHooks
+struct AlarmListHooks : ListMenuHooks
 {
     /// Opens the editor of the item (the event editor for an event, else the task editor) and shows it.
     std::function<void(ComponentEntry* entry)> openEditor;
-    /// Makes the items (possibly none) the ones the menu commands act on and, when day is given, the
-    /// menu's date.
-    std::function<void(const std::vector<ComponentEntry*>& items, const wxDateTime* day)> setMenuContext;
-    /// A new empty popup menu of the program's own kind; the caller owns it.
-    std::function<wxMenu*()> newMenu;
 };
 
 class CItemListAlarm : public CItemListHeaded

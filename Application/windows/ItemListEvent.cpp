@@ -115,8 +115,7 @@ wxMenu* CItemListEvent::CreateContextMenu(const wxPoint& point, wxString& title)
     if (entry) items.push_back(entry);
     if (hooks.setMenuContext) hooks.setMenuContext(items, entry && day.IsValid() ? &day : nullptr);
 
-    wxMenu* menu = hooks.newMenu ? hooks.newMenu() : nullptr;
-    if (!menu) menu = new wxMenu;
+    wxMenu* menu = NewMenu(hooks);
     menu->Append(wxID_NEW, _("New event"));
     menu->Append(ID_MENU_EDIT_EVENT, _("Edit event"));
     menu->Append(ID_MENU_DELETE_EVENT, _("Delete event"));

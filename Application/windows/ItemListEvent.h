@@ -7,22 +7,13 @@
 #include "windows/EventListContent.h"
 #include "windows/ItemListHeaded.h"
 
-#include <functional>
-#include <vector>
-
-class wxMenu;
-
 /// What the event list asks of the application above the skin windows; the composition root sets it.
-/// A missing function does nothing (a menu then is a plain one).
-struct EventListHooks
+/// A missing function does nothing (a menu then is a plain one). The menu's date is the day a new event
+/// gets.
+struct EventListHooks : ListMenuHooks
 {
     /// Opens the event editor and shows it: on entry when given, else a new event on day (null: now).
     std::function<void(ComponentEntry* entry, const wxDateTime* day)> openEditor;
-    /// Makes the items (possibly none) the ones the menu commands act on and, when day is given, the day
-    /// a new event gets.
-    std::function<void(const std::vector<ComponentEntry*>& items, const wxDateTime* day)> setMenuContext;
-    /// A new empty popup menu of the program's own kind; the caller owns it.
-    std::function<wxMenu*()> newMenu;
 };
 
 class CItemListEvent : public CItemListHeaded

@@ -4,6 +4,8 @@
 #include "data/ComponentStore.h"
 #include "windows/WindowHost.h"
 
+#include <wx/menu.h>
+
 CItemListHeaded::CItemListHeaded(CSkin* skin, CWindowContainer* window, int templateCount, int headerTemplate,
                                  int itemTemplate)
     : CItemList(skin, window, templateCount), m_HeaderTemplate(headerTemplate), m_ItemTemplate(itemTemplate)
@@ -48,6 +50,12 @@ ComponentEntry* CItemListHeaded::FindStoreEntry(const wxString& uid)
     CWindowHost* host = CWindowHost::Get();
     CComponentStore* store = host ? host->GetComponentStore() : nullptr;
     return store ? store->FindComponent(uid) : nullptr;
+}
+
+wxMenu* CItemListHeaded::NewMenu(const ListMenuHooks& hooks)
+{
+    wxMenu* menu = hooks.newMenu ? hooks.newMenu() : nullptr;
+    return menu ? menu : new wxMenu;
 }
 
 void CItemListHeaded::AddSeparatorRow()
