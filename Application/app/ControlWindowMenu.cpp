@@ -2,6 +2,7 @@
 // with the windows, calendars and month submenus) and the menu commands that these menus, the item
 // menus, the skin windows' keys and the script API send.
 #include "app/ControlWindow.h"
+#include "app/ListHooks.h"
 #include "app/Sorvandine.h"
 #include "core/Config.h"
 #include "core/Log.h"
@@ -251,23 +252,17 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
         case ID_MENU_NEW_TASK:
         {
             const wxVariant day(MenuDate);
-            auto* editor = new CDialogTodo(nullptr, 9, &day); // 9: start and due date
-            editor->Show();
-            editor->Raise();
+            ShowEditor(new CDialogTodo(nullptr, 9, &day)); // 9: start and due date
             break;
         }
         case ID_MENU_EDIT_TASK:
         {
-            auto* editor = new CDialogTodo(first, 0, nullptr);
-            editor->Show();
-            editor->Raise();
+            ShowEditor(new CDialogTodo(first, 0, nullptr));
             break;
         }
         case ID_MENU_EDIT_EVENT:
         {
-            auto* editor = new CDialogEvent(first, nullptr);
-            editor->Show();
-            editor->Raise();
+            ShowEditor(new CDialogEvent(first, nullptr));
             break;
         }
         case ID_MENU_DELETE_TASK:
@@ -292,9 +287,7 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
         }
         case wxID_NEW:
         {
-            auto* editor = new CDialogEvent(nullptr, &MenuDate);
-            editor->Show();
-            editor->Raise();
+            ShowEditor(new CDialogEvent(nullptr, &MenuDate));
             break;
         }
         case wxID_EXIT: wxTheApp->ExitMainLoop(); break;

@@ -5,6 +5,7 @@
 #include "app/ControlWindow.h"
 #include "app/AlarmListHooks.h"
 #include "app/EventListHooks.h"
+#include "app/ListHooks.h"
 #include "core/IPCServer.h"
 #include "core/Log.h"
 #include "core/MessageFunnel.h"
@@ -173,13 +174,8 @@ CSorvandine::CSorvandine()
     // Event lists open the editor and fill the menu context through these.
     CItemListEvent::SetHooks(MakeEventListHooks());
     // A task list's double click opens the task editor, preset from the group under the pointer.
-    CItemListTodo::SetTaskEditor(
-        [](ComponentEntry* entry, int presetField, const wxVariant* presetValue)
-        {
-            auto* editor = new CDialogTodo(entry, presetField, presetValue);
-            editor->Show();
-            editor->Raise();
-        });
+    CItemListTodo::SetTaskEditor([](ComponentEntry* entry, int presetField, const wxVariant* presetValue)
+                                 { ShowEditor(new CDialogTodo(entry, presetField, presetValue)); });
     // The editors save into the store and have the windows redrawn.
     CDialogComponent::SetStoreSource([this] { return m_ComponentStore.get(); });
     CDialogComponent::SetSavedListener([this] { Redraw(false); });

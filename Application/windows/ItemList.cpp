@@ -369,3 +369,10 @@ wxString CItemList::Get(const wxString& key)
     }
     return CItem::Get(key);
 }
+
+bool CItemList::AfterPrefix(const wxString& key, const wxString& prefix, wxString& rest)
+{
+    if (key.length() <= prefix.length() || !key.Left(prefix.length()).IsSameAs(prefix, false)) return false;
+    rest = key.Mid(prefix.length());
+    return true;
+}

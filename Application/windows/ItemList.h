@@ -102,6 +102,9 @@ public:
     size_t GetReusableCount() const { return m_ReusableRows.size(); }
 
 protected:
+    /// The key after a prefix compared ignoring case ("header.<key>" ...), or false when the key does not
+    /// start with it (or is nothing but the prefix).
+    static bool AfterPrefix(const wxString& key, const wxString& prefix, wxString& rest);
     /// Moves the rows' position onto the stack: row 0 at the list's top-left corner, every further row at
     /// the previous row's bottom-left corner, each ending at the right edge of the item before it.
     void PlaceRow(CItemGroupItem* row, int index);

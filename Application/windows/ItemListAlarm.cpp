@@ -27,14 +27,6 @@ AlarmListHooks& Hooks()
     return hooks;
 }
 
-/// The key after a prefix compared ignoring case, or false when the key does not start with it.
-bool AfterPrefix(const wxString& key, const wxString& prefix, wxString& rest)
-{
-    if (key.length() <= prefix.length() || !key.Left(prefix.length()).IsSameAs(prefix, false)) return false;
-    rest = key.Mid(prefix.length());
-    return true;
-}
-
 /// The per-window settings the list reads (the defaults without settings).
 struct AlarmListSettings
 {
@@ -134,7 +126,10 @@ wxString SpanPart(int n, const wxString& word)
 }
 } // namespace
 
-CItemListAlarm::CItemListAlarm(CSkin* skin, CWindowContainer* window) : CItemList(skin, window, TEMPLATE_COUNT) {}
+CItemListAlarm::CItemListAlarm(CSkin* skin, CWindowContainer* window)
+    : CItemListHeaded(skin, window, TEMPLATE_COUNT, TEMPLATE_HEADER, TEMPLATE_ITEM)
+{
+}
 
 CItem* CItemListAlarm::Clone() const { return new CItemListAlarm(*this); }
 
@@ -214,12 +209,7 @@ void CItemListAlarm::Create()
     {
         icalcomponent* component = record.Entry->component;
         if (!component) continue;
-        if (!first)
-            if (CItemGroupItem* separator = CreateSeparatorRow())
-            {
-                AddRow(separator);
-                m_RowComponents.push_back(nullptr);
-            }
+        if (!first) AddSeparatorRow();
         first = false;
         const wxString text = ItemText(record, settings);
         if (text.empty()) continue;
@@ -261,19 +251,10 @@ void CItemListAlarm::Create()
 
 EventResult CItemListAlarm::OnLeftDClick(wxMouseEvent& event)
 {
-    const wxPoint point = event.GetPosition();
-    const CItemGroupItem* hit = nullptr;
-    for (const auto& row : m_Rows)
-        if (row->GetTextRect().Contains(point))
-        {
-            hit = row.get();
-            break;
-        }
+    const CItemGroupItem* hit = GetRowAt(event.GetPosition());
     const AlarmListHooks& hooks = Hooks();
-    if (!hit || hit->GetUID().empty() || !hooks.openEditor) return EVENT_RESULT_NONE;
-    CWindowHost* host = CWindowHost::Get();
-    CComponentStore* store = host ? host->GetComponentStore() : nullptr;
-    ComponentEntry* entry = store ? store->FindComponent(hit->GetUID()) : nullptr;
+    if (!hit || !hooks.openEditor) return EVENT_RESULT_NONE;
+    ComponentEntry* entry = FindStoreEntry(hit->GetUID());
     if (entry && entry->component) hooks.openEditor(entry);
     return EVENT_RESULT_NONE;
 }
@@ -288,8 +269,7 @@ wxMenu* CItemListAlarm::CreateContextMenu(const wxPoint& point, wxString& title)
     if (hooks.setMenuContext) hooks.setMenuContext({entry}, date.IsValid() ? &date : nullptr);
     if (!entry->component) return nullptr;
 
-    wxMenu* menu = hooks.newMenu ? hooks.newMenu() : nullptr;
-    if (!menu) menu = new wxMenu;
+    wxMenu* menu = NewMenu(hooks);
     menu->Append(ID_MENU_DISMISS_ALARM, _("Dismiss"));
     menu->AppendSeparator();
     int id = ID_MENU_SNOOZE_FIRST;
@@ -303,29 +283,4 @@ wxMenu* CItemListAlarm::CreateContextMenu(const wxPoint& point, wxString& title)
     menu->Append(event ? ID_MENU_DELETE_EVENT : ID_MENU_DELETE_TASK, _("Delete"));
     title = _("Alarm");
     return menu;
-}
-
-void CItemListAlarm::Set(const wxString& key, const wxString& value)
-{
-    wxString rest;
-    if (AfterPrefix(key, wxS("header."), rest))
-    {
-        m_Appearances.Set(TEMPLATE_HEADER, rest, value);
-        SetDirty();
-    }
-    else if (AfterPrefix(key, wxS("item."), rest))
-    {
-        m_Appearances.Set(TEMPLATE_ITEM, rest, value);
-        SetDirty();
-    }
-    else
-        CItemList::Set(key, value);
-}
-
-wxString CItemListAlarm::Get(const wxString& key)
-{
-    wxString rest;
-    if (AfterPrefix(key, wxS("header."), rest)) return m_Appearances.Get(TEMPLATE_HEADER, rest);
-    if (AfterPrefix(key, wxS("item."), rest)) return m_Appearances.Get(TEMPLATE_ITEM, rest);
-    return CItemList::Get(key);
 }

@@ -4,27 +4,17 @@
 // snoozes, edits or deletes.
 #pragma once
 
-#include "windows/ItemList.h"
-
-#include <functional>
-#include <vector>
-
-class wxMenu;
+#include "windows/ItemListHeaded.h"
 
 /// What the alarm list asks of the application above the skin windows; the composition root sets it.
 /// A missing function does nothing (a menu then is a plain one).
-struct AlarmListHooks
+struct AlarmListHooks : ListMenuHooks
 {
     /// Opens the editor of the item (the event editor for an event, else the task editor) and shows it.
     std::function<void(ComponentEntry* entry)> openEditor;
-    /// Makes the items (possibly none) the ones the menu commands act on and, when day is given, the
-    /// menu's date.
-    std::function<void(const std::vector<ComponentEntry*>& items, const wxDateTime* day)> setMenuContext;
-    /// A new empty popup menu of the program's own kind; the caller owns it.
-    std::function<wxMenu*()> newMenu;
 };
 
-class CItemListAlarm : public CItemList
+class CItemListAlarm : public CItemListHeaded
 {
 public:
     /// The row templates: unlike the other lists, the item row comes first and the header second.
@@ -51,9 +41,6 @@ public:
     /// positive configured time), "Edit..." and "Delete" of the event or task; title "Alarm". Elsewhere
     /// null. The caller owns the menu.
     wxMenu* CreateContextMenu(const wxPoint& point, wxString& title) override;
-    /// "header.<key>" and "item.<key>" are the keys of the header and item layers; the rest the list's.
-    void Set(const wxString& key, const wxString& value) override;
-    wxString Get(const wxString& key) override;
 
     /// The span of a number of minutes as the header shows it: days, hours and minutes that are not 0
     /// ("1 day 2 hours"); for an all-day item whole days only, a part of a day counting as a day when

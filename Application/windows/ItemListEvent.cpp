@@ -19,16 +19,12 @@ EventListHooks& Hooks()
     return hooks;
 }
 
-/// The key after a prefix compared ignoring case, or false when the key does not start with it.
-bool AfterPrefix(const wxString& key, const wxString& prefix, wxString& rest)
-{
-    if (key.length() <= prefix.length() || !key.Left(prefix.length()).IsSameAs(prefix, false)) return false;
-    rest = key.Mid(prefix.length());
-    return true;
-}
 } // namespace
 
-CItemListEvent::CItemListEvent(CSkin* skin, CWindowContainer* window) : CItemList(skin, window, TEMPLATE_COUNT) {}
+CItemListEvent::CItemListEvent(CSkin* skin, CWindowContainer* window)
+    : CItemListHeaded(skin, window, TEMPLATE_COUNT, TEMPLATE_HEADER, TEMPLATE_ITEM)
+{
+}
 
 CItem* CItemListEvent::Clone() const { return new CItemListEvent(*this); }
 
@@ -59,12 +55,7 @@ void CItemListEvent::Create()
     {
         if (CEventListContent::NeedsHeader(previous, record, settings))
         {
-            if (!m_Rows.empty())
-                if (CItemGroupItem* separator = CreateSeparatorRow())
-                {
-                    AddRow(separator);
-                    m_RowComponents.push_back(nullptr);
-                }
+            if (!m_Rows.empty()) AddSeparatorRow();
             if (CItemGroupItem* header = CreateRow(TEMPLATE_HEADER, wxString()))
             {
                 header->SetText(CEventListContent::FormatEventDate(record, settings));
@@ -95,14 +86,7 @@ void CItemListEvent::Create()
 
 EventResult CItemListEvent::OnLeftDClick(wxMouseEvent& event)
 {
-    const wxPoint point = event.GetPosition();
-    const CItemGroupItem* hit = nullptr;
-    for (const auto& row : m_Rows)
-        if (row->GetTextRect().Contains(point))
-        {
-            hit = row.get();
-            break;
-        }
+    const CItemGroupItem* hit = GetRowAt(event.GetPosition());
     const EventListHooks& hooks = Hooks();
     if (!hooks.openEditor) return EVENT_RESULT_NONE;
     if (!hit)
@@ -111,9 +95,7 @@ EventResult CItemListEvent::OnLeftDClick(wxMouseEvent& event)
         hooks.openEditor(nullptr, &now);
         return EVENT_RESULT_NONE;
     }
-    CWindowHost* host = CWindowHost::Get();
-    CComponentStore* store = host ? host->GetComponentStore() : nullptr;
-    ComponentEntry* entry = store && !hit->GetUID().empty() ? store->FindComponent(hit->GetUID()) : nullptr;
+    ComponentEntry* entry = FindStoreEntry(hit->GetUID());
     if (entry)
         hooks.openEditor(entry, nullptr);
     else if (hit->GetData().GetType() == wxS("datetime"))
@@ -133,8 +115,7 @@ wxMenu* CItemListEvent::CreateContextMenu(const wxPoint& point, wxString& title)
     if (entry) items.push_back(entry);
     if (hooks.setMenuContext) hooks.setMenuContext(items, entry && day.IsValid() ? &day : nullptr);
 
-    wxMenu* menu = hooks.newMenu ? hooks.newMenu() : nullptr;
-    if (!menu) menu = new wxMenu;
+    wxMenu* menu = NewMenu(hooks);
     menu->Append(wxID_NEW, _("New event"));
     menu->Append(ID_MENU_EDIT_EVENT, _("Edit event"));
     menu->Append(ID_MENU_DELETE_EVENT, _("Delete event"));
@@ -142,29 +123,4 @@ wxMenu* CItemListEvent::CreateContextMenu(const wxPoint& point, wxString& title)
     menu->Enable(ID_MENU_DELETE_EVENT, entry != nullptr);
     title = _("Event list");
     return menu;
-}
-
-void CItemListEvent::Set(const wxString& key, const wxString& value)
-{
-    wxString rest;
-    if (AfterPrefix(key, wxS("header."), rest))
-    {
-        m_Appearances.Set(TEMPLATE_HEADER, rest, value);
-        SetDirty();
-    }
-    else if (AfterPrefix(key, wxS("item."), rest))
-    {
-        m_Appearances.Set(TEMPLATE_ITEM, rest, value);
-        SetDirty();
-    }
-    else
-        CItemList::Set(key, value);
-}
-
-wxString CItemListEvent::Get(const wxString& key)
-{
-    wxString rest;
-    if (AfterPrefix(key, wxS("header."), rest)) return m_Appearances.Get(TEMPLATE_HEADER, rest);
-    if (AfterPrefix(key, wxS("item."), rest)) return m_Appearances.Get(TEMPLATE_ITEM, rest);
-    return CItemList::Get(key);
 }

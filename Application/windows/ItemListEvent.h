@@ -5,27 +5,18 @@
 #pragma once
 
 #include "windows/EventListContent.h"
-#include "windows/ItemList.h"
-
-#include <functional>
-#include <vector>
-
-class wxMenu;
+#include "windows/ItemListHeaded.h"
 
 /// What the event list asks of the application above the skin windows; the composition root sets it.
-/// A missing function does nothing (a menu then is a plain one).
-struct EventListHooks
+/// A missing function does nothing (a menu then is a plain one). The menu's date is the day a new event
+/// gets.
+struct EventListHooks : ListMenuHooks
 {
     /// Opens the event editor and shows it: on entry when given, else a new event on day (null: now).
     std::function<void(ComponentEntry* entry, const wxDateTime* day)> openEditor;
-    /// Makes the items (possibly none) the ones the menu commands act on and, when day is given, the day
-    /// a new event gets.
-    std::function<void(const std::vector<ComponentEntry*>& items, const wxDateTime* day)> setMenuContext;
-    /// A new empty popup menu of the program's own kind; the caller owns it.
-    std::function<wxMenu*()> newMenu;
 };
 
-class CItemListEvent : public CItemList
+class CItemListEvent : public CItemListHeaded
 {
 public:
     /// The row templates: the header row and the item row.
@@ -52,9 +43,6 @@ public:
     /// "New event", "Edit event" and "Delete event" (the last two only over a row whose event the store
     /// has); title "Event list". The caller owns the menu.
     wxMenu* CreateContextMenu(const wxPoint& point, wxString& title) override;
-    /// "header.<key>" and "item.<key>" are the keys of the header and item layers; the rest the list's.
-    void Set(const wxString& key, const wxString& value) override;
-    wxString Get(const wxString& key) override;
 
     /// The relative name of the day in the header format of the window (CEventListContent).
     static wxString FormatRelativeDate(const wxDateTime& date, const CWindowBase* window);

@@ -14,14 +14,6 @@
 
 namespace
 {
-/// The layer key behind a prefix ("header." ...) compared ignoring case; false when key lacks it.
-bool AfterPrefix(const wxString& key, const wxString& prefix, wxString& rest)
-{
-    if (key.length() <= prefix.length() || !key.Left(prefix.length()).IsSameAs(prefix, false)) return false;
-    rest = key.Mid(prefix.length());
-    return true;
-}
-
 /// The three parts of "list.n.field", or false for any other key.
 bool SplitEntryKey(const wxString& key, wxString& number, wxString& field)
 {

@@ -6,6 +6,7 @@
 #include "core/Config.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "windows/TodoListContent.h"
 
 #include <libical/ical.h>
 #include <wx/translation.h>
@@ -21,26 +22,6 @@ enum TodoTipLine
     TODO_TIP_STATUS = 0x08,
     TODO_TIP_CATEGORIES = 0x10,
 };
-
-wxString PriorityName(int priority)
-{
-    if (priority == 0) return _("None");
-    if (priority < 5) return _("High");
-    if (priority == 5) return _("Medium");
-    return _("Low");
-}
-
-wxString StatusName(icalproperty_status status)
-{
-    switch (status)
-    {
-    case ICAL_STATUS_COMPLETED: return _("Completed");
-    case ICAL_STATUS_NEEDSACTION: return _("Needs Action");
-    case ICAL_STATUS_CANCELLED: return _("Cancelled");
-    case ICAL_STATUS_INPROCESS: return _("In Progress");
-    default: return wxString();
-    }
-}
 
 wxString DateAndTime(const wxDateTime& when) { return CUtil::FormatDate(when) + wxS(" ") + CUtil::FormatTime(when); }
 
@@ -122,11 +103,11 @@ wxString TodoLines(const ComponentEntry& entry, wxString body)
     }
     if (lines & TODO_TIP_PRIORITY)
         if (icalproperty* priority = icalcomponent_get_first_property(component, ICAL_PRIORITY_PROPERTY))
-            AddLine(body, _("Priority"), PriorityName(icalproperty_get_priority(priority)));
+            AddLine(body, _("Priority"), TodoList::GetPriorityName(icalproperty_get_priority(priority)));
     if (lines & TODO_TIP_STATUS)
     {
         const icalproperty_status status = CComponentStore::GetTodoStatus(component);
-        const wxString name = StatusName(status);
+        const wxString name = TodoList::GetStatusName(status);
         if (!name.empty())
         {
             wxString value = name;

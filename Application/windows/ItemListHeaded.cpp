@@ -1,0 +1,67 @@
+// Skin items: CItemListHeaded, the shared part of the event and alarm lists.
+#include "windows/ItemListHeaded.h"
+
+#include "data/ComponentStore.h"
+#include "windows/WindowHost.h"
+
+#include <wx/menu.h>
+
+CItemListHeaded::CItemListHeaded(CSkin* skin, CWindowContainer* window, int templateCount, int headerTemplate,
+                                 int itemTemplate)
+    : CItemList(skin, window, templateCount), m_HeaderTemplate(headerTemplate), m_ItemTemplate(itemTemplate)
+{
+}
+
+void CItemListHeaded::Set(const wxString& key, const wxString& value)
+{
+    wxString rest;
+    if (AfterPrefix(key, wxS("header."), rest))
+    {
+        m_Appearances.Set(m_HeaderTemplate, rest, value);
+        SetDirty();
+    }
+    else if (AfterPrefix(key, wxS("item."), rest))
+    {
+        m_Appearances.Set(m_ItemTemplate, rest, value);
+        SetDirty();
+    }
+    else
+        CItemList::Set(key, value);
+}
+
+wxString CItemListHeaded::Get(const wxString& key)
+{
+    wxString rest;
+    if (AfterPrefix(key, wxS("header."), rest)) return m_Appearances.Get(m_HeaderTemplate, rest);
+    if (AfterPrefix(key, wxS("item."), rest)) return m_Appearances.Get(m_ItemTemplate, rest);
+    return CItemList::Get(key);
+}
+
+const CItemGroupItem* CItemListHeaded::GetRowAt(const wxPoint& point) const
+{
+    for (const auto& row : m_Rows)
+        if (row->GetTextRect().Contains(point)) return row.get();
+    return nullptr;
+}
+
+ComponentEntry* CItemListHeaded::FindStoreEntry(const wxString& uid)
+{
+    if (uid.empty()) return nullptr;
+    CWindowHost* host = CWindowHost::Get();
+    CComponentStore* store = host ? host->GetComponentStore() : nullptr;
+    return store ? store->FindComponent(uid) : nullptr;
+}
+
+wxMenu* CItemListHeaded::NewMenu(const ListMenuHooks& hooks)
+{
+    wxMenu* menu = hooks.newMenu ? hooks.newMenu() : nullptr;
+    return menu ? menu : new wxMenu;
+}
+
+void CItemListHeaded::AddSeparatorRow()
+{
+    CItemGroupItem* separator = CreateSeparatorRow();
+    if (!separator) return;
+    AddRow(separator);
+    m_RowComponents.push_back(nullptr);
+}
