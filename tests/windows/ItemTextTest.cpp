@@ -4,7 +4,7 @@
 #include "windows/ItemMonth.h"
 #include "windows/ItemText.h"
 #include "windows/ItemYear.h"
-#include "windows/WindowHost.h"
+#include "windows/TestHost.h"
 #include "windows/WindowTestItems.h"
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
@@ -25,26 +25,6 @@ namespace
 {
 const wxChar* const BLUE = wxS("0,0,255,255");
 const wxChar* const RED = wxS("255,0,0,255");
-
-/// The application as the windows see it: a displayed month, and a count of the full redraws asked for.
-class FakeHost : public CWindowHost
-{
-public:
-    explicit FakeHost(const wxDateTime& displayed) : m_Date(displayed) { m_Previous = CWindowHost::Set(this); }
-    ~FakeHost() override { CWindowHost::Set(m_Previous); }
-    lua_State* GetLuaState() const override { return nullptr; }
-    std::vector<CWindowBase*> GetSkinWindows() const override { return {}; }
-    CWindowTooltip* GetTooltipWindow() const override { return nullptr; }
-    bool IsRedrawing() const override { return false; }
-    void RedrawAll() override { ++redraws; }
-    const wxDateTime& GetDisplayDate() const override { return m_Date; }
-    void SetDisplayDate(const wxDateTime& date) override { m_Date = wxDateTime(1, date.GetMonth(), date.GetYear()); }
-    int redraws = 0;
-
-private:
-    wxDateTime m_Date;
-    CWindowHost* m_Previous;
-};
 
 /// A skin with a fixed-width system font "font", and a window of it.
 struct SkinWindow
@@ -296,7 +276,7 @@ TEST(ItemText, LinesLimitTheParagraphsShownAndKeysReadBack)
 TEST(ItemMonth, NamesByShowMonthMatchTheTextDrawn)
 {
     ScopedSettings settings;
-    FakeHost host(wxDateTime(1, wxDateTime::Dec, 2009));
+    WindowTest::ScopedHost host(wxDateTime(1, wxDateTime::Dec, 2009));
     EXPECT_EQ(CUtil::GetMonthName(1, false), wxS("January"));
     struct Case
     {
@@ -350,7 +330,7 @@ TEST(ItemMonth, NamesByShowMonthMatchTheTextDrawn)
 TEST(ItemMonth, PicturesShowTheMonthsFrameOrTheSinglePicture)
 {
     ScopedSettings settings;
-    FakeHost host(wxDateTime(1, wxDateTime::Mar, 2011));
+    WindowTest::ScopedHost host(wxDateTime(1, wxDateTime::Mar, 2011));
     SkinWindow w;
     // Twelve frames side by side, frame m filled with red 20 x m.
     wxImage strip = CUtil::CreateImage(12 * 8, 6, 255);
@@ -412,7 +392,7 @@ TEST(ItemMonth, TheWheelMovesTheDisplayedMonthOfEveryWindow)
     {
         SCOPED_TRACE(c.settings);
         ScopedSettings settings(c.settings);
-        FakeHost host(wxDateTime(1, wxDateTime::Dec, 2009));
+        WindowTest::ScopedHost host(wxDateTime(1, wxDateTime::Dec, 2009));
         SkinWindow w;
         w.Add(new CItemMonth(&w.skin, &w.window), {{wxS("x1"), wxS("0")},
                                                    {wxS("y1"), wxS("0")},
@@ -430,7 +410,7 @@ TEST(ItemMonth, TheWheelMovesTheDisplayedMonthOfEveryWindow)
 TEST(ItemYear, ABitmapFontSizesOnlyWhatLiesBesideTheCorner)
 {
     ScopedSettings settings;
-    FakeHost host(wxDateTime(1, wxDateTime::Jun, 2024));
+    WindowTest::ScopedHost host(wxDateTime(1, wxDateTime::Jun, 2024));
     struct Case
     {
         const wxChar* align;
