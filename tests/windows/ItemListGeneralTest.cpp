@@ -279,15 +279,9 @@ TEST(SkinXMLLists, GroupAndListNodesBecomeItemsWithTheirParts)
               "</window>")}});
     auto skin = fixture.Make();
     ASSERT_TRUE(skin->Read(false));
-    wxXmlNode* node = skin->GetWindowNode(wxS("Main"));
-    ASSERT_NE(node, nullptr);
     CWindowContainer window(wxS("Main"), skin.get());
-    {
-        ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
-        const CSkinXML::CurrentWindow scope(*skin, wxS("Main"));
-        skin->ReadItems(&window, nullptr, node->GetChildren(), nullptr);
-        EXPECT_EQ(log.Messages(), std::vector<std::string>{"WARNING: Unable to parse the margins for the bar \"s\"."});
-    }
+    EXPECT_EQ(WindowTest::ReadMainItems(*skin, window),
+              std::vector<std::string>{"WARNING: Unable to parse the margins for the bar \"s\"."});
     std::vector<std::string> ids;
     for (const auto& item : window.Items) ids.push_back(Text(item->Id));
     EXPECT_EQ(ids, (std::vector<std::string>{"g", "s", "l", "c"}));

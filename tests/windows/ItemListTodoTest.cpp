@@ -448,15 +448,9 @@ TEST(SkinXMLTodoList, TheNodeGivesTheEightTemplatesCategoriesSeparatorAndProgres
                             "<progressbar element=\"\"/></todolist></window>")}});
     auto skin = fixture.Make();
     ASSERT_TRUE(skin->Read(false));
-    wxXmlNode* node = skin->GetWindowNode(wxS("Main"));
-    ASSERT_NE(node, nullptr);
     CWindowContainer window(wxS("Main"), skin.get());
-    {
-        ::Test::LogCapture log(LOG_ERROR | LOG_WARNING | LOG_INFO);
-        const CSkinXML::CurrentWindow scope(*skin, wxS("Main"));
-        skin->ReadItems(&window, nullptr, node->GetChildren(), nullptr);
-        EXPECT_TRUE(log.Messages().empty()) << "a bar without element goes without a word";
-    }
+    EXPECT_TRUE(WindowTest::ReadMainItems(*skin, window, LOG_ERROR | LOG_WARNING | LOG_INFO).empty())
+        << "a bar without element goes without a word";
     ASSERT_EQ(window.Items.size(), 1u);
     auto* list = dynamic_cast<CItemListTodo*>(window.Items[0].get());
     ASSERT_NE(list, nullptr);
