@@ -201,15 +201,7 @@ void Settle(::Test::FakeInput& input, Window& window, const wxPoint& point)
 /// What xprop says of the window's properties.
 std::string XProp(unsigned long window, const std::string& properties)
 {
-    const std::string command = "xprop -id " + std::to_string(window) + " " + properties + " 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        pclose(pipe);
-    }
-    return output;
+    return ::Test::CommandOutput("xprop -id " + std::to_string(window) + " " + properties + " 2>&1");
 }
 
 bool XPropShows(unsigned long window, const std::string& properties, const std::string& text, bool present = true)
