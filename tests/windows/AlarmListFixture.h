@@ -10,7 +10,6 @@
 #include "core/UtilSettings.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
-#include "data/PluginManager.h"
 #include "plugins/PluginTestSupport.h"
 #include "skin/Appearance.h"
 #include "skin/Element.h"
@@ -62,14 +61,12 @@ protected:
     void SetUp() override
     {
         PluginTest::HandlerTest::SetUp();
-        ASSERT_EQ(wxGetApp().GetPluginManager()->GetPlugins().size(), 1u);
         UtilSettingValues values;
         values.timeFormat = wxS("%H:%M");
         m_UtilSettings = std::make_unique<UtilSettingsOverride>(values);
         CUtil::SetNowOverride(At(0));
-        home = store.CreateCalendar(wxS("Home"), wxGetApp().GetPluginManager()->GetPlugins()[0]->name);
+        home = PluginTest::AddCalendar(store, wxS("Home"), m_File);
         ASSERT_NE(home, nullptr);
-        PluginTest::Configure(*home, m_File);
         config.DefaultAlarmFile = m_Dir / wxS("missing.wav");
 
         auto* font = new CElementFont(wxS("mono"));

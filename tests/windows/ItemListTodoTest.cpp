@@ -17,7 +17,6 @@
 #include "core/MenuIds.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
-#include "data/PluginManager.h"
 #include "platform/ScreenPixels.h"
 #include "dialogs/ContextMenu.h"
 #include "plugins/PluginTestSupport.h"
@@ -83,11 +82,9 @@ protected:
     void SetUp() override
     {
         PluginTest::HandlerTest::SetUp();
-        ASSERT_EQ(wxGetApp().GetPluginManager()->GetPlugins().size(), 1u);
         CUtil::SetNowOverride(Now());
-        home = store.CreateCalendar(wxS("Home"), wxGetApp().GetPluginManager()->GetPlugins()[0]->name);
+        home = PluginTest::AddCalendar(store, wxS("Home"), m_File);
         ASSERT_NE(home, nullptr);
-        PluginTest::Configure(*home, m_File);
         config.DateFormat = wxS("%Y-%m-%d");
         config.TodoListHideComing.Set(wxS("Test"), wxS("tasks"), false);
         config.TodoListShowDueTime.Set(wxS("Test"), wxS("Tasks"), false);

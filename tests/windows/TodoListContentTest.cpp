@@ -8,7 +8,6 @@
 #include "core/MenuIds.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
-#include "data/PluginManager.h"
 #include "plugins/PluginTestSupport.h"
 #include "support/ScopedTimeZone.h"
 #include "windows/TestCatalog.h"
@@ -43,14 +42,10 @@ protected:
     void SetUp() override
     {
         PluginTest::HandlerTest::SetUp();
-        ASSERT_EQ(wxGetApp().GetPluginManager()->GetPlugins().size(), 1u);
-        const wxString plugin = wxGetApp().GetPluginManager()->GetPlugins()[0]->name;
         CUtil::SetNowOverride(Now());
-        home = store.CreateCalendar(wxS("Home"), plugin);
-        work = store.CreateCalendar(wxS("Work"), plugin);
+        home = PluginTest::AddCalendar(store, wxS("Home"), m_File);
+        work = PluginTest::AddCalendar(store, wxS("Work"), m_WorkFile);
         ASSERT_TRUE(home && work);
-        PluginTest::Configure(*home, m_File);
-        PluginTest::Configure(*work, m_WorkFile);
         config.DateFormat = wxS("%Y-%m-%d");
         options.showLocation = false;
         options.showDueTime = false;
