@@ -47,6 +47,19 @@ struct SkinWindow
         EXPECT_TRUE(window.Layout());
         return item;
     }
+    /// Adds a blue text item with red links over (10, 10, 380, 40) in the font "font", showing text.
+    CItemText* AddLinkText(const wxChar* text)
+    {
+        auto* item = new CItemText(&skin, &window);
+        item->GetAppearance().linkColor = RED;
+        return Add(item, {{wxS("x1"), wxS("10")},
+                          {wxS("y1"), wxS("10")},
+                          {wxS("w"), wxS("380")},
+                          {wxS("h"), wxS("40")},
+                          {wxS("element"), wxS("font")},
+                          {wxS("color"), BLUE},
+                          {wxS("text"), text}});
+    }
     CSkin skin;
     CWindowContainer window;
 };
@@ -114,15 +127,7 @@ TEST(ItemText, PlainTextAndLinksInTheirColoursWithHoverAndPress)
 {
     ScopedSettings settings("[DefaultSettings]\nLockWindows=1\n"); // a press beside a link drags nothing
     SkinWindow w;
-    auto* item = new CItemText(&w.skin, &w.window);
-    item->GetAppearance().linkColor = RED;
-    w.Add(item, {{wxS("x1"), wxS("10")},
-                 {wxS("y1"), wxS("10")},
-                 {wxS("w"), wxS("380")},
-                 {wxS("h"), wxS("40")},
-                 {wxS("element"), wxS("font")},
-                 {wxS("color"), BLUE},
-                 {wxS("text"), wxS("Visit http://example.com now")}});
+    CItemText* item = w.AddLinkText(wxS("Visit http://example.com now"));
     ASSERT_EQ(item->GetLinks().size(), 1u);
     EXPECT_EQ(item->GetLinks()[0]->target, wxS("http://example.com"));
 
@@ -163,15 +168,7 @@ TEST(ItemText, PlainTextAndLinksInTheirColoursWithHoverAndPress)
 TEST(ItemText, ALinksTooltipShowsItsTarget)
 {
     SkinWindow w;
-    auto* item = new CItemText(&w.skin, &w.window);
-    item->GetAppearance().linkColor = RED;
-    w.Add(item, {{wxS("x1"), wxS("10")},
-                 {wxS("y1"), wxS("10")},
-                 {wxS("w"), wxS("380")},
-                 {wxS("h"), wxS("40")},
-                 {wxS("element"), wxS("font")},
-                 {wxS("color"), BLUE},
-                 {wxS("text"), wxS("See [[http://x.org][the site]] now")}});
+    CItemText* item = w.AddLinkText(wxS("See [[http://x.org][the site]] now"));
     item->CreateTooltips();
     ASSERT_EQ(item->GetTooltips().size(), 1u);
     const CTooltip& tip = *item->GetTooltips().front();
@@ -189,15 +186,7 @@ TEST(ItemText, AReleaseOnThePressedLinkOpensIt)
 {
     ScopedSettings settings("[DefaultSettings]\nLockWindows=1\n"); // a press beside a link drags nothing
     SkinWindow w;
-    auto* item = new CItemText(&w.skin, &w.window);
-    item->GetAppearance().linkColor = RED;
-    w.Add(item, {{wxS("x1"), wxS("10")},
-                 {wxS("y1"), wxS("10")},
-                 {wxS("w"), wxS("380")},
-                 {wxS("h"), wxS("40")},
-                 {wxS("element"), wxS("font")},
-                 {wxS("color"), BLUE},
-                 {wxS("text"), wxS("Write to mailto:a@b.example today")}});
+    CItemText* item = w.AddLinkText(wxS("Write to mailto:a@b.example today"));
     const wxImage normal = DrawnBy(*item);
     const wxPoint onLink = Centre(BoundsOf(normal, 255, 0, 0));
     const wxPoint onText(BoundsOf(normal, 0, 0, 255).x + 2, onLink.y);
