@@ -6,6 +6,7 @@
 #include "windows/ItemListAlarm.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowSet.h"
+#include "windows/MonoFont.h"
 #include "core/Config.h"
 #include "core/UtilSettings.h"
 #include "core/Util.h"
@@ -69,11 +70,7 @@ protected:
         ASSERT_NE(home, nullptr);
         config.DefaultAlarmFile = m_Dir / wxS("missing.wav");
 
-        auto* font = new CElementFont(wxS("mono"));
-        font->SetFaceName(wxS("DejaVu Sans Mono"));
-        font->SetFamily(wxFONTFAMILY_TELETYPE);
-        font->SetSize(10);
-        skin.AddElement(font, false);
+        WindowTest::AddMonoFont(skin, wxS("mono"), 10);
 
         auto* set = new CWindowSet;
         set->Alarm = std::make_unique<CWindowAlarm>(&skin);

@@ -6,6 +6,7 @@
 #include "windows/ItemImage.h"
 #include "windows/ItemListEvent.h"
 #include "windows/TestHost.h"
+#include "windows/MonoFont.h"
 #include "core/MenuIds.h"
 #include "skin/Appearance.h"
 #include "skin/Element.h"
@@ -67,11 +68,7 @@ protected:
         values.timeFormat = wxS("%H:%M");
         utilSettings = std::make_unique<UtilSettingsOverride>(values);
 
-        auto* font = new CElementFont(wxS("mono"));
-        font->SetFaceName(wxS("DejaVu Sans Mono"));
-        font->SetFamily(wxFONTFAMILY_TELETYPE);
-        font->SetSize(10);
-        skin.AddElement(font, false);
+        WindowTest::AddMonoFont(skin, wxS("mono"), 10);
         auto* line = new CElementBitmap(wxS("line"));
         wxImage picture = CUtil::CreateImage(8, 2, 255);
         line->SetSourceImage(picture);

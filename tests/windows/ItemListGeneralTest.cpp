@@ -6,6 +6,7 @@
 #include "windows/ItemGroup.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemListGeneral.h"
+#include "windows/MonoFont.h"
 #include "core/Config.h"
 #include "core/LogLevel.h"
 #include "core/Util.h"
@@ -37,11 +38,7 @@ public:
         picture.SetRGB(wxRect(0, 0, 4, 4), 0, 255, 0);
         green->SetSourceImage(picture);
         skin.AddElement(green, false);
-        auto* font = new CElementFont(wxS("mono"));
-        font->SetFaceName(wxS("DejaVu Sans Mono"));
-        font->SetFamily(wxFONTFAMILY_TELETYPE);
-        font->SetSize(10);
-        skin.AddElement(font, false);
+        WindowTest::AddMonoFont(skin, wxS("mono"), 10);
     }
     CSkin skin;
 };

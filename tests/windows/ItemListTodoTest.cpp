@@ -11,6 +11,7 @@
 #include "windows/WindowContainer.h"
 #include "windows/WindowSet.h"
 #include "windows/WindowTestItems.h"
+#include "windows/MonoFont.h"
 #include "app/ControlWindow.h"
 #include "app/Sorvandine.h"
 #include "core/Config.h"
@@ -99,11 +100,7 @@ protected:
         AddPicture(wxS("home"), *wxYELLOW);
         AddPicture(wxS("bar"), *wxBLUE);
         AddPicture(wxS("line"), *wxBLACK);
-        auto* font = new CElementFont(wxS("mono"));
-        font->SetFaceName(wxS("DejaVu Sans Mono"));
-        font->SetFamily(wxFONTFAMILY_TELETYPE);
-        font->SetSize(9);
-        skin.AddElement(font, false);
+        WindowTest::AddMonoFont(skin, wxS("mono"), 9);
 
         auto* set = new CWindowSet;
         wxGetApp().SetWindowSet(set);

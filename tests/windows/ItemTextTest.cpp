@@ -6,6 +6,7 @@
 #include "windows/ItemYear.h"
 #include "windows/TestHost.h"
 #include "windows/WindowTestItems.h"
+#include "windows/MonoFont.h"
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
 #include "skin/Element.h"
@@ -31,11 +32,7 @@ struct SkinWindow
 {
     SkinWindow() : skin(wxS("Test")), window(wxS("Main"), &skin)
     {
-        auto* font = new CElementFont(wxS("font"));
-        font->SetFaceName(wxS("DejaVu Sans Mono"));
-        font->SetFamily(wxFONTFAMILY_TELETYPE);
-        font->SetSize(12);
-        skin.AddElement(font, false);
+        WindowTest::AddMonoFont(skin, wxS("font"), 12);
         window.SetConfiguredSize(400, 120);
     }
     CElementFont* Font() const { return dynamic_cast<CElementFont*>(skin.GetElement(wxS("font"))); }
