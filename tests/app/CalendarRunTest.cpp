@@ -8,26 +8,12 @@
 #include <wx/colour.h>
 #include <wx/image.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
 namespace
 {
-std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t read;
-        while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, read);
-        pclose(pipe);
-    }
-    return text;
-}
-
 /// The number after a label in xwininfo's report, -1 when missing.
 int Field(const std::string& report, const std::string& label)
 {
@@ -145,7 +131,8 @@ TEST(CalendarRun, TheDefaultCalendarShowsEventDaysAndTodayAndFollowsTheFile)
         ::Test::WaitFor(
             [&]
             {
-                report = Output("xwininfo -display " + display.Name() + " -name 'Calendar .:. Sorvandine2'");
+                report =
+                    ::Test::CommandOutput("xwininfo -display " + display.Name() + " -name 'Calendar .:. Sorvandine2'");
                 return report.find("IsViewable") != std::string::npos;
             },
             10000);

@@ -541,9 +541,8 @@ TEST_F(MenuTest, DeletingOneInstanceOfASeriesWritesAnExdateAndTheWholeSeriesGoes
         CComponentStore& store;
         ~HandlersGoFirst() { store.Clear(wxString(), true); } // before their library is unloaded
     } handlersGoFirst{store};
-    CCalendarHandler* home = store.CreateCalendar(wxS("Home"), wxGetApp().GetPluginManager()->GetPlugins()[0]->name);
+    CCalendarHandler* home = PluginTest::AddCalendar(store, wxS("Home"), m_File);
     ASSERT_NE(home, nullptr);
-    PluginTest::Configure(*home, m_File);
     const auto fileItem = [&](const char* uid) -> icalcomponent*
     {
         static PluginTest::ComponentPtr parsed;

@@ -5,27 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-/// What a command wrote to its standard output.
-std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t read;
-        while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, read);
-        pclose(pipe);
-    }
-    return text;
-}
-
 /// The lines of xwininfo's tree of the display that name a window with the title.
 std::vector<std::string> TreeLinesNaming(const std::string& tree, const std::string& title)
 {
@@ -61,13 +46,14 @@ TEST(DefaultSkinRun, AFirstRunShowsTheDefaultSkinsWindowsWithTheirTitles)
         run.Run({}, "", SIGTERM, &started, "Sorvandine2 started",
                 [&](int)
                 {
-                    tree = Output("xwininfo -display " + display.Name() + " -root -tree");
+                    tree = ::Test::CommandOutput("xwininfo -display " + display.Name() + " -root -tree");
                     for (const std::string& title : titles)
                     {
                         const std::vector<std::string> lines = TreeLinesNaming(tree, title);
-                        states.push_back(lines.size() == 1 ? Output("xwininfo -display " + display.Name() + " -id " +
-                                                                    WindowIdOf(lines.front()))
-                                                           : std::string());
+                        states.push_back(lines.size() == 1
+                                             ? ::Test::CommandOutput("xwininfo -display " + display.Name() + " -id " +
+                                                                     WindowIdOf(lines.front()))
+                                             : std::string());
                     }
                 });
         ASSERT_TRUE(started) << run.Log();

@@ -6,7 +6,6 @@
 #include "core/Config.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
-#include "data/PluginManager.h"
 #include "dialogs/Dialogs.h"
 #include "plugins/PluginTestSupport.h"
 #include "support/ScopedTimeZone.h"
@@ -107,14 +106,10 @@ protected:
     void SetUp() override
     {
         PluginTest::HandlerTest::SetUp();
-        ASSERT_EQ(wxGetApp().GetPluginManager()->GetPlugins().size(), 1u);
         CUtil::SetNowOverride(At(2, 9, 17));
-        const wxString plugin = wxGetApp().GetPluginManager()->GetPlugins()[0]->name;
-        home = store.CreateCalendar(wxS("Home"), plugin);
-        work = store.CreateCalendar(wxS("Work"), plugin);
+        home = PluginTest::AddCalendar(store, wxS("Home"), m_File);
+        work = PluginTest::AddCalendar(store, wxS("Work"), m_WorkFile);
         ASSERT_TRUE(home && work);
-        PluginTest::Configure(*home, m_File);
-        PluginTest::Configure(*work, m_WorkFile);
     }
     void TearDown() override
     {
@@ -377,10 +372,8 @@ TEST_F(EditorTest, CancelAndAnEndBeforeTheStartChangeNothing)
 
 TEST_F(EditorTest, AReadOnlyItemOpensWithANoticeAndIsNeverSaved)
 {
-    CCalendarHandler* archive =
-        store.CreateCalendar(wxS("Archive"), wxGetApp().GetPluginManager()->GetPlugins()[0]->name);
+    CCalendarHandler* archive = PluginTest::AddCalendar(store, wxS("Archive"), m_Dir / wxS("archive.ics"));
     ASSERT_NE(archive, nullptr);
-    PluginTest::Configure(*archive, m_Dir / wxS("archive.ics"));
     ComponentEntry* inReadOnly = AddItem("VEVENT", "UID:ro-1\nSUMMARY:Old\nDTSTART:20260304T120000Z", archive);
     archive->readOnly = true;
     struct Case

@@ -7,7 +7,9 @@
 #include "PluginSetting.h"
 #include "core/Log.h"
 #include "app/ControlWindow.h"
+#include "app/Sorvandine.h"
 #include "data/ComponentStore.h"
+#include "data/PluginManager.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +222,20 @@ inline void Configure(CCalendarHandler& handler, const wxString& file, bool moni
     settings[1]->boolValue = monitor;
     handler.ApplySettings(settings);
 }
+
+/// A calendar named name in the store, made by the one plug-in the application loaded (the iCalendar
+/// plug-in) and configured to keep its items in file; null, with a failure, when the application has not
+/// loaded just that plug-in.
+inline CCalendarHandler* AddCalendar(CComponentStore& store, const wxString& name, const wxString& file)
+{
+    const auto& plugins = wxGetApp().GetPluginManager()->GetPlugins();
+    EXPECT_EQ(plugins.size(), 1u);
+    if (plugins.size() != 1) return nullptr;
+    CCalendarHandler* calendar = store.CreateCalendar(name, plugins[0]->name);
+    if (calendar) Configure(*calendar, file);
+    return calendar;
+}
+
 inline std::string Text(const wxString& text) { return std::string(text.utf8_str()); }
 
 /// A test of handlers made by the iCalendar plug-in: its own settings file and configuration folder,

@@ -2,6 +2,7 @@
 // uses every kind of section the reader handles. Each is read for its description and in full, its
 // elements are created and its pictures loaded; the run must end without a crash or a hang (the sanitizer
 // run checks memory as well) and without a toolkit assertion.
+#include "skin/SkinMutation.h"
 #include "skin/SkinTestSupport.h"
 
 #include "core/CoreTestSupport.h"
@@ -39,29 +40,6 @@ const char* const FIXTURE = "; a legacy skin\r\n"
 /// Characters that change the structure of an INI file more often than random bytes do.
 const char SPECIAL[] = "[]=/\\;#-\r\n \x00\xff\xc3\xe9";
 
-/// One to four mutations of the text: a flipped bit, a replaced, inserted or removed byte, a removed or
-/// duplicated run of bytes.
-std::string Mutate(std::string text, std::mt19937& random)
-{
-    const int count = 1 + static_cast<int>(random() % 4);
-    for (int i = 0; i < count && !text.empty(); ++i)
-    {
-        const size_t at = random() % text.size();
-        const size_t length = 1 + random() % std::min<size_t>(24, text.size() - at);
-        const char special = SPECIAL[random() % (sizeof SPECIAL - 1)];
-        switch (random() % 7)
-        {
-        case 0: text[at] = static_cast<char>(text[at] ^ (1 << (random() % 8))); break;
-        case 1: text[at] = special; break;
-        case 2: text.insert(at, 1, special); break;
-        case 3: text[at] = static_cast<char>(random() % 256); break;
-        case 4: text.erase(at, length); break;
-        case 5: text.insert(at, text.substr(at, length)); break;
-        default: text.insert(random() % text.size(), text.substr(at, length)); break;
-        }
-    }
-    return text;
-}
 } // namespace
 
 TEST(SkinIniMutation, AThousandMutatedSkinsReadWithoutHarm)
@@ -77,7 +55,7 @@ TEST(SkinIniMutation, AThousandMutatedSkinsReadWithoutHarm)
     ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
     for (int i = 0; i < MUTATIONS; ++i)
     {
-        ::Test::WriteFile(path, Mutate(FIXTURE, random));
+        ::Test::WriteFile(path, SkinTest::Mutate(FIXTURE, random, SPECIAL));
         {
             CSkinIni skin(path, wxS("Legacy:skin.ini"));
             if (skin.Read(true))

@@ -2,6 +2,7 @@
 // every kind of node the reader handles. Each is read, described and expanded, its elements, colours and
 // categories are created, its pictures loaded and the layers of its windows read; the run must end
 // without a crash or a hang (the sanitizer run checks memory as well) and without a toolkit assertion.
+#include "skin/SkinMutation.h"
 #include "skin/SkinTestSupport.h"
 #include "skin/SkinXMLTestSupport.h"
 
@@ -74,30 +75,6 @@ const Files& SkinFiles()
 /// Characters that change the structure of a document more often than random bytes do.
 const char SPECIAL[] = "<>/=\"'%&;!?-[]# \n\x00\xff\xc3";
 
-/// One to four mutations of the text: a flipped bit, a replaced, inserted or removed byte, a removed or
-/// duplicated run of bytes.
-std::string Mutate(std::string text, std::mt19937& random)
-{
-    const int count = 1 + static_cast<int>(random() % 4);
-    for (int i = 0; i < count && !text.empty(); ++i)
-    {
-        const size_t at = random() % text.size();
-        const size_t length = 1 + random() % std::min<size_t>(24, text.size() - at);
-        const char special = SPECIAL[random() % (sizeof SPECIAL - 1)];
-        switch (random() % 7)
-        {
-        case 0: text[at] = static_cast<char>(text[at] ^ (1 << (random() % 8))); break;
-        case 1: text[at] = special; break;
-        case 2: text.insert(at, 1, special); break;
-        case 3: text[at] = static_cast<char>(random() % 256); break;
-        case 4: text.erase(at, length); break;
-        case 5: text.insert(at, text.substr(at, length)); break;
-        default: text.insert(random() % text.size(), text.substr(at, length)); break;
-        }
-    }
-    return text;
-}
-
 /// Reads every attribute of the node and of everything below it.
 void ExpandAll(const CSkinXML& reader, const wxXmlNode* node)
 {
@@ -137,7 +114,7 @@ TEST(SkinXMLMutation, TwoThousandMutatedDescriptionsReadWithoutHarm)
     ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
     for (int i = 0; i < MUTATIONS; ++i)
     {
-        ::Test::WriteFile(skin.SkinFile(), Mutate(FIXTURE, random));
+        ::Test::WriteFile(skin.SkinFile(), SkinTest::Mutate(FIXTURE, random, SPECIAL));
         auto reader = skin.Make();
         if (!reader->Read(false))
         {

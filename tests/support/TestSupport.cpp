@@ -221,6 +221,19 @@ ScopedDisplays::ScopedDisplays(std::vector<FakeDisplays::Screen> screens)
 }
 ScopedDisplays::~ScopedDisplays() { CDisplayInfo::Replace(std::move(m_Previous)); }
 
+std::string CommandOutput(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t read;
+        while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, read);
+        pclose(pipe);
+    }
+    return text;
+}
+
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                          int timeoutMs, const std::function<void(int pid)>& whileRunning, const wxString& errorFile)
 {

@@ -190,6 +190,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<st
                          int timeoutMs, const std::function<void(int pid)>& whileRunning = nullptr,
                          const wxString& errorFile = wxString());
 
+/// What a shell command wrote to its standard output (empty when it could not start).
+std::string CommandOutput(const std::string& command);
+
 /// Folder of the built program (executable beside resources/, plugins/, ...).
 wxString ProgramDir();
 /// Copies a folder with everything below it.

@@ -6,11 +6,11 @@
 #include "windows/ItemListAlarm.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowSet.h"
+#include "windows/MonoFont.h"
 #include "core/Config.h"
 #include "core/UtilSettings.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
-#include "data/PluginManager.h"
 #include "plugins/PluginTestSupport.h"
 #include "skin/Appearance.h"
 #include "skin/Element.h"
@@ -62,21 +62,15 @@ protected:
     void SetUp() override
     {
         PluginTest::HandlerTest::SetUp();
-        ASSERT_EQ(wxGetApp().GetPluginManager()->GetPlugins().size(), 1u);
         UtilSettingValues values;
         values.timeFormat = wxS("%H:%M");
         m_UtilSettings = std::make_unique<UtilSettingsOverride>(values);
         CUtil::SetNowOverride(At(0));
-        home = store.CreateCalendar(wxS("Home"), wxGetApp().GetPluginManager()->GetPlugins()[0]->name);
+        home = PluginTest::AddCalendar(store, wxS("Home"), m_File);
         ASSERT_NE(home, nullptr);
-        PluginTest::Configure(*home, m_File);
         config.DefaultAlarmFile = m_Dir / wxS("missing.wav");
 
-        auto* font = new CElementFont(wxS("mono"));
-        font->SetFaceName(wxS("DejaVu Sans Mono"));
-        font->SetFamily(wxFONTFAMILY_TELETYPE);
-        font->SetSize(10);
-        skin.AddElement(font, false);
+        WindowTest::AddMonoFont(skin, wxS("mono"), 10);
 
         auto* set = new CWindowSet;
         set->Alarm = std::make_unique<CWindowAlarm>(&skin);

@@ -2,7 +2,7 @@
 // grid with today kept in place, ISO week numbers, which layers a day cell gets from its events, how icons
 // flow in a cell, the day menu, double click and the mouse wheel.
 #include "windows/ItemCalendar.h"
-#include "windows/WindowHost.h"
+#include "windows/TestHost.h"
 #include "windows/WindowTestItems.h"
 #include "windows/WindowTooltip.h"
 #include "data/StoreTestSupport.h"
@@ -23,22 +23,10 @@ using namespace StoreTest;
 namespace
 {
 /// The application as the calendar sees it: the displayed month, the store, and what it was asked.
-class CalendarHost : public CWindowHost
+class CalendarHost : public WindowTest::ScopedHost
 {
 public:
-    CalendarHost(const wxDateTime& displayed, CComponentStore* store) : m_Date(displayed), m_Store(store)
-    {
-        m_Previous = CWindowHost::Set(this);
-    }
-    ~CalendarHost() override { CWindowHost::Set(m_Previous); }
-    lua_State* GetLuaState() const override { return nullptr; }
-    std::vector<CWindowBase*> GetSkinWindows() const override { return {}; }
-    CWindowTooltip* GetTooltipWindow() const override { return tooltip; }
-    bool IsRedrawing() const override { return false; }
-    void RedrawAll() override {}
-    const wxDateTime& GetDisplayDate() const override { return m_Date; }
-    void SetDisplayDate(const wxDateTime& date) override { m_Date = wxDateTime(1, date.GetMonth(), date.GetYear()); }
-    CComponentStore* GetComponentStore() const override { return m_Store; }
+    using ScopedHost::ScopedHost;
     void SetMenuContext(const wxString&, const wxString&, const std::vector<ComponentEntry*>& items,
                         const wxDateTime* day) override
     {
@@ -47,15 +35,9 @@ public:
     }
     void OpenEventEditor(const wxDateTime& day) override { editorDays.push_back(day); }
 
-    CWindowTooltip* tooltip = nullptr;
     wxDateTime menuDay;
     std::vector<ComponentEntry*> menuItems;
     std::vector<wxDateTime> editorDays;
-
-private:
-    wxDateTime m_Date;
-    CComponentStore* m_Store;
-    CWindowHost* m_Previous;
 };
 
 /// An opaque picture of one colour.

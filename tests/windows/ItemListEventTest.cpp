@@ -5,7 +5,8 @@
 
 #include "windows/ItemImage.h"
 #include "windows/ItemListEvent.h"
-#include "windows/WindowHost.h"
+#include "windows/TestHost.h"
+#include "windows/MonoFont.h"
 #include "core/MenuIds.h"
 #include "skin/Appearance.h"
 #include "skin/Element.h"
@@ -25,27 +26,6 @@ using namespace StoreTest;
 namespace
 {
 std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
-
-/// The application as the list sees it: the store only.
-class StoreHost : public CWindowHost
-{
-public:
-    explicit StoreHost(CComponentStore* store) : m_Store(store) { m_Previous = CWindowHost::Set(this); }
-    ~StoreHost() override { CWindowHost::Set(m_Previous); }
-    lua_State* GetLuaState() const override { return nullptr; }
-    std::vector<CWindowBase*> GetSkinWindows() const override { return {}; }
-    CWindowTooltip* GetTooltipWindow() const override { return nullptr; }
-    bool IsRedrawing() const override { return false; }
-    void RedrawAll() override {}
-    const wxDateTime& GetDisplayDate() const override { return m_Date; }
-    void SetDisplayDate(const wxDateTime&) override {}
-    CComponentStore* GetComponentStore() const override { return m_Store; }
-
-private:
-    CComponentStore* m_Store;
-    CWindowHost* m_Previous;
-    wxDateTime m_Date;
-};
 
 /// Records what the list asks of the application for the scope.
 class HookRecorder
@@ -88,11 +68,7 @@ protected:
         values.timeFormat = wxS("%H:%M");
         utilSettings = std::make_unique<UtilSettingsOverride>(values);
 
-        auto* font = new CElementFont(wxS("mono"));
-        font->SetFaceName(wxS("DejaVu Sans Mono"));
-        font->SetFamily(wxFONTFAMILY_TELETYPE);
-        font->SetSize(10);
-        skin.AddElement(font, false);
+        WindowTest::AddMonoFont(skin, wxS("mono"), 10);
         auto* line = new CElementBitmap(wxS("line"));
         wxImage picture = CUtil::CreateImage(8, 2, 255);
         line->SetSourceImage(picture);
@@ -155,7 +131,7 @@ protected:
     ScopedNow now{Local(2026, 12, 16, 12)};
     CComponentStore store;
     NullHandler home{L"Home"};
-    StoreHost host{&store};
+    WindowTest::ScopedHost host{wxDateTime(1, wxDateTime::Dec, 2026), &store};
     CSkin skin;
     CWindowContainer window;
     CItemListEvent* list = nullptr;
@@ -274,7 +250,8 @@ TEST(SkinXMLEventList, TheDefaultSkinsEventListShowsTheStoresComingEvents)
     ScopedNow now(Local(2026, 12, 16, 12));
     CComponentStore store;
     NullHandler home(L"Home");
-    StoreHost host(&store);
+    WindowTest::ScopedHost host;
+    host.store = &store;
     for (const char* lines :
          {"UID:a\nSUMMARY:Lunch\nDTSTART:20261216T120000", "UID:b\nSUMMARY:Dentist\nDTSTART:20261218T150000"})
         ASSERT_TRUE(store.AddComponent(Event(lines), Calendars({&home}), 0));

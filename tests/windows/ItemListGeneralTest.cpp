@@ -6,6 +6,7 @@
 #include "windows/ItemGroup.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemListGeneral.h"
+#include "windows/MonoFont.h"
 #include "core/Config.h"
 #include "core/LogLevel.h"
 #include "core/Util.h"
@@ -37,11 +38,7 @@ public:
         picture.SetRGB(wxRect(0, 0, 4, 4), 0, 255, 0);
         green->SetSourceImage(picture);
         skin.AddElement(green, false);
-        auto* font = new CElementFont(wxS("mono"));
-        font->SetFaceName(wxS("DejaVu Sans Mono"));
-        font->SetFamily(wxFONTFAMILY_TELETYPE);
-        font->SetSize(10);
-        skin.AddElement(font, false);
+        WindowTest::AddMonoFont(skin, wxS("mono"), 10);
     }
     CSkin skin;
 };
@@ -279,15 +276,9 @@ TEST(SkinXMLLists, GroupAndListNodesBecomeItemsWithTheirParts)
               "</window>")}});
     auto skin = fixture.Make();
     ASSERT_TRUE(skin->Read(false));
-    wxXmlNode* node = skin->GetWindowNode(wxS("Main"));
-    ASSERT_NE(node, nullptr);
     CWindowContainer window(wxS("Main"), skin.get());
-    {
-        ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
-        const CSkinXML::CurrentWindow scope(*skin, wxS("Main"));
-        skin->ReadItems(&window, nullptr, node->GetChildren(), nullptr);
-        EXPECT_EQ(log.Messages(), std::vector<std::string>{"WARNING: Unable to parse the margins for the bar \"s\"."});
-    }
+    EXPECT_EQ(WindowTest::ReadMainItems(*skin, window),
+              std::vector<std::string>{"WARNING: Unable to parse the margins for the bar \"s\"."});
     std::vector<std::string> ids;
     for (const auto& item : window.Items) ids.push_back(Text(item->Id));
     EXPECT_EQ(ids, (std::vector<std::string>{"g", "s", "l", "c"}));

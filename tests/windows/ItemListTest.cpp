@@ -6,6 +6,7 @@
 #include "windows/ItemGroupItem.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemList.h"
+#include "windows/MonoFont.h"
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
 #include "skin/Appearance.h"
@@ -41,11 +42,7 @@ public:
         AddPicture(wxS("red16"), Picture(16, 10, RED));
         AddPicture(wxS("green12"), Picture(12, 10, GREEN));
         AddPicture(wxS("line"), Picture(8, 2, BLUE));
-        auto* font = new CElementFont(wxS("mono"));
-        font->SetFaceName(wxS("DejaVu Sans Mono"));
-        font->SetFamily(wxFONTFAMILY_TELETYPE);
-        font->SetSize(10);
-        skin.AddElement(font, false);
+        WindowTest::AddMonoFont(skin, wxS("mono"), 10);
     }
     CSkin skin;
 

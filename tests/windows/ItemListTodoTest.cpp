@@ -11,13 +11,13 @@
 #include "windows/WindowContainer.h"
 #include "windows/WindowSet.h"
 #include "windows/WindowTestItems.h"
+#include "windows/MonoFont.h"
 #include "app/ControlWindow.h"
 #include "app/Sorvandine.h"
 #include "core/Config.h"
 #include "core/MenuIds.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
-#include "data/PluginManager.h"
 #include "platform/ScreenPixels.h"
 #include "dialogs/ContextMenu.h"
 #include "plugins/PluginTestSupport.h"
@@ -83,11 +83,9 @@ protected:
     void SetUp() override
     {
         PluginTest::HandlerTest::SetUp();
-        ASSERT_EQ(wxGetApp().GetPluginManager()->GetPlugins().size(), 1u);
         CUtil::SetNowOverride(Now());
-        home = store.CreateCalendar(wxS("Home"), wxGetApp().GetPluginManager()->GetPlugins()[0]->name);
+        home = PluginTest::AddCalendar(store, wxS("Home"), m_File);
         ASSERT_NE(home, nullptr);
-        PluginTest::Configure(*home, m_File);
         config.DateFormat = wxS("%Y-%m-%d");
         config.TodoListHideComing.Set(wxS("Test"), wxS("tasks"), false);
         config.TodoListShowDueTime.Set(wxS("Test"), wxS("Tasks"), false);
@@ -102,11 +100,7 @@ protected:
         AddPicture(wxS("home"), *wxYELLOW);
         AddPicture(wxS("bar"), *wxBLUE);
         AddPicture(wxS("line"), *wxBLACK);
-        auto* font = new CElementFont(wxS("mono"));
-        font->SetFaceName(wxS("DejaVu Sans Mono"));
-        font->SetFamily(wxFONTFAMILY_TELETYPE);
-        font->SetSize(9);
-        skin.AddElement(font, false);
+        WindowTest::AddMonoFont(skin, wxS("mono"), 9);
 
         auto* set = new CWindowSet;
         wxGetApp().SetWindowSet(set);
@@ -448,15 +442,9 @@ TEST(SkinXMLTodoList, TheNodeGivesTheEightTemplatesCategoriesSeparatorAndProgres
                             "<progressbar element=\"\"/></todolist></window>")}});
     auto skin = fixture.Make();
     ASSERT_TRUE(skin->Read(false));
-    wxXmlNode* node = skin->GetWindowNode(wxS("Main"));
-    ASSERT_NE(node, nullptr);
     CWindowContainer window(wxS("Main"), skin.get());
-    {
-        ::Test::LogCapture log(LOG_ERROR | LOG_WARNING | LOG_INFO);
-        const CSkinXML::CurrentWindow scope(*skin, wxS("Main"));
-        skin->ReadItems(&window, nullptr, node->GetChildren(), nullptr);
-        EXPECT_TRUE(log.Messages().empty()) << "a bar without element goes without a word";
-    }
+    EXPECT_TRUE(WindowTest::ReadMainItems(*skin, window, LOG_ERROR | LOG_WARNING | LOG_INFO).empty())
+        << "a bar without element goes without a word";
     ASSERT_EQ(window.Items.size(), 1u);
     auto* list = dynamic_cast<CItemListTodo*>(window.Items[0].get());
     ASSERT_NE(list, nullptr);

@@ -4,6 +4,7 @@
 
 #include "windows/ItemListGeneral.h"
 #include "windows/WindowSet.h"
+#include "windows/ScreenProbe.h"
 #include "app/LuaApi.h"
 #include "data/LuaState.h"
 #include "platform/ScreenPixels.h"
@@ -40,16 +41,8 @@ void RunOnDisplay(::Test::PrivateDisplay::Profile profile, const std::string& te
 
 namespace
 {
-wxColour Probe(const wxPoint& point)
-{
-    const wxImage pixel = Platform::ReadScreenPixels(wxRect(point, wxSize(1, 1)));
-    return pixel.IsOk() ? wxColour(pixel.GetRed(0, 0), pixel.GetGreen(0, 0), pixel.GetBlue(0, 0)) : wxColour();
-}
-
-bool Shows(const wxPoint& point, const wxColour& colour)
-{
-    return ::Test::WaitFor([&] { return Probe(point) == colour; }, 10000);
-}
+using WindowTest::Probe;
+using WindowTest::Shows;
 
 /// Whether some pixel of the screen area is mostly of the colour's channel (red: red well above the rest).
 bool HasInk(const wxRect& area, int channel)

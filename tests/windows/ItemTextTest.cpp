@@ -4,8 +4,9 @@
 #include "windows/ItemMonth.h"
 #include "windows/ItemText.h"
 #include "windows/ItemYear.h"
-#include "windows/WindowHost.h"
+#include "windows/TestHost.h"
 #include "windows/WindowTestItems.h"
+#include "windows/MonoFont.h"
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
 #include "skin/Element.h"
@@ -26,36 +27,12 @@ namespace
 const wxChar* const BLUE = wxS("0,0,255,255");
 const wxChar* const RED = wxS("255,0,0,255");
 
-/// The application as the windows see it: a displayed month, and a count of the full redraws asked for.
-class FakeHost : public CWindowHost
-{
-public:
-    explicit FakeHost(const wxDateTime& displayed) : m_Date(displayed) { m_Previous = CWindowHost::Set(this); }
-    ~FakeHost() override { CWindowHost::Set(m_Previous); }
-    lua_State* GetLuaState() const override { return nullptr; }
-    std::vector<CWindowBase*> GetSkinWindows() const override { return {}; }
-    CWindowTooltip* GetTooltipWindow() const override { return nullptr; }
-    bool IsRedrawing() const override { return false; }
-    void RedrawAll() override { ++redraws; }
-    const wxDateTime& GetDisplayDate() const override { return m_Date; }
-    void SetDisplayDate(const wxDateTime& date) override { m_Date = wxDateTime(1, date.GetMonth(), date.GetYear()); }
-    int redraws = 0;
-
-private:
-    wxDateTime m_Date;
-    CWindowHost* m_Previous;
-};
-
 /// A skin with a fixed-width system font "font", and a window of it.
 struct SkinWindow
 {
     SkinWindow() : skin(wxS("Test")), window(wxS("Main"), &skin)
     {
-        auto* font = new CElementFont(wxS("font"));
-        font->SetFaceName(wxS("DejaVu Sans Mono"));
-        font->SetFamily(wxFONTFAMILY_TELETYPE);
-        font->SetSize(12);
-        skin.AddElement(font, false);
+        WindowTest::AddMonoFont(skin, wxS("font"), 12);
         window.SetConfiguredSize(400, 120);
     }
     CElementFont* Font() const { return dynamic_cast<CElementFont*>(skin.GetElement(wxS("font"))); }
@@ -66,6 +43,19 @@ struct SkinWindow
         window.AddItem(item);
         EXPECT_TRUE(window.Layout());
         return item;
+    }
+    /// Adds a blue text item with red links over (10, 10, 380, 40) in the font "font", showing text.
+    CItemText* AddLinkText(const wxChar* text)
+    {
+        auto* item = new CItemText(&skin, &window);
+        item->GetAppearance().linkColor = RED;
+        return Add(item, {{wxS("x1"), wxS("10")},
+                          {wxS("y1"), wxS("10")},
+                          {wxS("w"), wxS("380")},
+                          {wxS("h"), wxS("40")},
+                          {wxS("element"), wxS("font")},
+                          {wxS("color"), BLUE},
+                          {wxS("text"), text}});
     }
     CSkin skin;
     CWindowContainer window;
@@ -134,15 +124,7 @@ TEST(ItemText, PlainTextAndLinksInTheirColoursWithHoverAndPress)
 {
     ScopedSettings settings("[DefaultSettings]\nLockWindows=1\n"); // a press beside a link drags nothing
     SkinWindow w;
-    auto* item = new CItemText(&w.skin, &w.window);
-    item->GetAppearance().linkColor = RED;
-    w.Add(item, {{wxS("x1"), wxS("10")},
-                 {wxS("y1"), wxS("10")},
-                 {wxS("w"), wxS("380")},
-                 {wxS("h"), wxS("40")},
-                 {wxS("element"), wxS("font")},
-                 {wxS("color"), BLUE},
-                 {wxS("text"), wxS("Visit http://example.com now")}});
+    CItemText* item = w.AddLinkText(wxS("Visit http://example.com now"));
     ASSERT_EQ(item->GetLinks().size(), 1u);
     EXPECT_EQ(item->GetLinks()[0]->target, wxS("http://example.com"));
 
@@ -183,15 +165,7 @@ TEST(ItemText, PlainTextAndLinksInTheirColoursWithHoverAndPress)
 TEST(ItemText, ALinksTooltipShowsItsTarget)
 {
     SkinWindow w;
-    auto* item = new CItemText(&w.skin, &w.window);
-    item->GetAppearance().linkColor = RED;
-    w.Add(item, {{wxS("x1"), wxS("10")},
-                 {wxS("y1"), wxS("10")},
-                 {wxS("w"), wxS("380")},
-                 {wxS("h"), wxS("40")},
-                 {wxS("element"), wxS("font")},
-                 {wxS("color"), BLUE},
-                 {wxS("text"), wxS("See [[http://x.org][the site]] now")}});
+    CItemText* item = w.AddLinkText(wxS("See [[http://x.org][the site]] now"));
     item->CreateTooltips();
     ASSERT_EQ(item->GetTooltips().size(), 1u);
     const CTooltip& tip = *item->GetTooltips().front();
@@ -209,15 +183,7 @@ TEST(ItemText, AReleaseOnThePressedLinkOpensIt)
 {
     ScopedSettings settings("[DefaultSettings]\nLockWindows=1\n"); // a press beside a link drags nothing
     SkinWindow w;
-    auto* item = new CItemText(&w.skin, &w.window);
-    item->GetAppearance().linkColor = RED;
-    w.Add(item, {{wxS("x1"), wxS("10")},
-                 {wxS("y1"), wxS("10")},
-                 {wxS("w"), wxS("380")},
-                 {wxS("h"), wxS("40")},
-                 {wxS("element"), wxS("font")},
-                 {wxS("color"), BLUE},
-                 {wxS("text"), wxS("Write to mailto:a@b.example today")}});
+    CItemText* item = w.AddLinkText(wxS("Write to mailto:a@b.example today"));
     const wxImage normal = DrawnBy(*item);
     const wxPoint onLink = Centre(BoundsOf(normal, 255, 0, 0));
     const wxPoint onText(BoundsOf(normal, 0, 0, 255).x + 2, onLink.y);
@@ -296,7 +262,7 @@ TEST(ItemText, LinesLimitTheParagraphsShownAndKeysReadBack)
 TEST(ItemMonth, NamesByShowMonthMatchTheTextDrawn)
 {
     ScopedSettings settings;
-    FakeHost host(wxDateTime(1, wxDateTime::Dec, 2009));
+    WindowTest::ScopedHost host(wxDateTime(1, wxDateTime::Dec, 2009));
     EXPECT_EQ(CUtil::GetMonthName(1, false), wxS("January"));
     struct Case
     {
@@ -350,7 +316,7 @@ TEST(ItemMonth, NamesByShowMonthMatchTheTextDrawn)
 TEST(ItemMonth, PicturesShowTheMonthsFrameOrTheSinglePicture)
 {
     ScopedSettings settings;
-    FakeHost host(wxDateTime(1, wxDateTime::Mar, 2011));
+    WindowTest::ScopedHost host(wxDateTime(1, wxDateTime::Mar, 2011));
     SkinWindow w;
     // Twelve frames side by side, frame m filled with red 20 x m.
     wxImage strip = CUtil::CreateImage(12 * 8, 6, 255);
@@ -412,7 +378,7 @@ TEST(ItemMonth, TheWheelMovesTheDisplayedMonthOfEveryWindow)
     {
         SCOPED_TRACE(c.settings);
         ScopedSettings settings(c.settings);
-        FakeHost host(wxDateTime(1, wxDateTime::Dec, 2009));
+        WindowTest::ScopedHost host(wxDateTime(1, wxDateTime::Dec, 2009));
         SkinWindow w;
         w.Add(new CItemMonth(&w.skin, &w.window), {{wxS("x1"), wxS("0")},
                                                    {wxS("y1"), wxS("0")},
@@ -430,7 +396,7 @@ TEST(ItemMonth, TheWheelMovesTheDisplayedMonthOfEveryWindow)
 TEST(ItemYear, ABitmapFontSizesOnlyWhatLiesBesideTheCorner)
 {
     ScopedSettings settings;
-    FakeHost host(wxDateTime(1, wxDateTime::Jun, 2024));
+    WindowTest::ScopedHost host(wxDateTime(1, wxDateTime::Jun, 2024));
     struct Case
     {
         const wxChar* align;

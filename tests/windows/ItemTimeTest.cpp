@@ -1,6 +1,7 @@
 // Tests of the time item: formats on a fixed clock, the zone table and offsets, the local daylight-saving
 // rule on change days north and south of the equator, picture clocks, and hands drawn into real images.
 #include "windows/ItemTime.h"
+#include "windows/MonoFont.h"
 #include "core/Util.h"
 #include "skin/Element.h"
 #include "skin/Skin.h"
@@ -441,11 +442,7 @@ TEST(ItemTimeText, BitmapAndSystemFontsDrawTheFormattedTime)
     digits->SetSourceImage(strip);
     digits->SetAlphabet(wxS("0123456789:"));
     skin.AddElement(digits, false);
-    auto* font = new CElementFont(wxS("Mono"));
-    font->SetFaceName(wxS("DejaVu Sans Mono"));
-    font->SetFamily(wxFONTFAMILY_TELETYPE);
-    font->SetSize(12);
-    skin.AddElement(font, false);
+    CElementFont* font = WindowTest::AddMonoFont(skin, wxS("Mono"), 12);
 
     auto digital = PlacedItem(
         &skin,

@@ -4,6 +4,7 @@
 #include "windows/Win32EditControl.h"
 #include "windows/FakeInput.h"
 #include "windows/WindowImplWin32.h"
+#include "windows/ScreenProbe.h"
 #include "platform/ScreenPixels.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestSupport.h"
@@ -259,16 +260,8 @@ bool AreaShows(const wxRect& area, const wxColour& colour, bool some = true, int
     return ::Test::WaitFor([&] { return (CoverageOf(area, colour, tolerance).pixels > 0) == some; }, 10000);
 }
 
-wxColour Probe(const wxPoint& point)
-{
-    const wxImage pixel = Platform::ReadScreenPixels(wxRect(point, wxSize(1, 1)));
-    return pixel.IsOk() ? wxColour(pixel.GetRed(0, 0), pixel.GetGreen(0, 0), pixel.GetBlue(0, 0)) : wxColour();
-}
-
-bool Shows(const wxPoint& point, const wxColour& colour)
-{
-    return ::Test::WaitFor([&] { return Probe(point) == colour; }, 10000);
-}
+using WindowTest::Probe;
+using WindowTest::Shows;
 
 /// Keeps a picture of the area for a person to look at, when SORVANDINE_SCREENSHOTS names a folder.
 void Screenshot(const wxRect& area, const char* name)

@@ -4,6 +4,7 @@
 #include "windows/WindowImplWin32.h"
 #include "windows/FakeInput.h"
 #include "windows/WindowContainer.h"
+#include "windows/ScreenProbe.h"
 #include "core/Commands.h"
 #include "platform/ScreenPixels.h"
 #include "support/PrivateDisplay.h"
@@ -142,11 +143,7 @@ wxImage Solid(int width, int height, const wxColour& colour, int alpha = -1)
     return image;
 }
 
-wxColour Probe(const wxPoint& point)
-{
-    const wxImage pixel = Platform::ReadScreenPixels(wxRect(point, wxSize(1, 1)));
-    return pixel.IsOk() ? wxColour(pixel.GetRed(0, 0), pixel.GetGreen(0, 0), pixel.GetBlue(0, 0)) : wxColour();
-}
+using WindowTest::Probe;
 
 bool Near(const wxColour& a, const wxColour& b, int tolerance)
 {
@@ -201,15 +198,7 @@ void Settle(::Test::FakeInput& input, Window& window, const wxPoint& point)
 /// What xprop says of the window's properties.
 std::string XProp(unsigned long window, const std::string& properties)
 {
-    const std::string command = "xprop -id " + std::to_string(window) + " " + properties + " 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        pclose(pipe);
-    }
-    return output;
+    return ::Test::CommandOutput("xprop -id " + std::to_string(window) + " " + properties + " 2>&1");
 }
 
 bool XPropShows(unsigned long window, const std::string& properties, const std::string& text, bool present = true)

@@ -20,6 +20,7 @@
 #include "windows/WindowContainer.h"
 #include "windows/WindowSet.h"
 #include "windows/WindowTooltip.h"
+#include "windows/ScreenProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -304,16 +305,8 @@ TEST_F(SkinIniItemsTest, ListWindowsTakeTheirWidthFromTheVariable)
 
 namespace
 {
-wxColour Probe(const wxPoint& point)
-{
-    const wxImage pixel = Platform::ReadScreenPixels(wxRect(point, wxSize(1, 1)));
-    return pixel.IsOk() ? wxColour(pixel.GetRed(0, 0), pixel.GetGreen(0, 0), pixel.GetBlue(0, 0)) : wxColour();
-}
-
-bool Shows(const wxPoint& point, const wxColour& colour)
-{
-    return ::Test::WaitFor([&] { return Probe(point) == colour; }, 10000);
-}
+using WindowTest::Probe;
+using WindowTest::Shows;
 
 /// How many pixels of the screen area are mostly green (the clock's text, drawn smoothed).
 int GreenPixels(const wxRect& area)

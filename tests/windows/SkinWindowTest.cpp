@@ -5,6 +5,7 @@
 
 #include "windows/FakeInput.h"
 #include "windows/WindowSet.h"
+#include "windows/ScreenProbe.h"
 #include "core/Util.h"
 #include "data/LuaState.h"
 #include "platform/ScreenPixels.h"
@@ -95,18 +96,11 @@ void Drag(::Test::FakeInput& input, const wxPoint& from, const wxPoint& to, cons
     Pump();
 }
 
-wxColour Probe(const wxPoint& point)
-{
-    const wxImage pixel = Platform::ReadScreenPixels(wxRect(point, wxSize(1, 1)));
-    return pixel.IsOk() ? wxColour(pixel.GetRed(0, 0), pixel.GetGreen(0, 0), pixel.GetBlue(0, 0)) : wxColour();
-}
+using WindowTest::Probe;
+using WindowTest::Shows;
 
 std::string Text(const wxColour& colour) { return colour.GetAsString(wxC2S_CSS_SYNTAX).ToStdString(); }
 
-bool Shows(const wxPoint& point, const wxColour& colour)
-{
-    return ::Test::WaitFor([&] { return Probe(point) == colour; }, 10000);
-}
 } // namespace
 
 DISPLAY_TEST(MANAGED, DragSnapsToTheNeighbourUnlessShiftIsHeld)

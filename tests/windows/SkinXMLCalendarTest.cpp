@@ -72,15 +72,8 @@ TEST(SkinXMLCalendar, AttributesAndSubNodes)
                                       {{"skin.xml", SkinTest::SkinXml("<window id=\"Main\">" + c.node + "</window>")}});
         auto skin = fixture.Make();
         ASSERT_TRUE(skin->Read(false));
-        wxXmlNode* node = skin->GetWindowNode(wxS("Main"));
-        ASSERT_NE(node, nullptr);
         CWindowContainer window(wxS("Main"), skin.get());
-        {
-            ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
-            const CSkinXML::CurrentWindow scope(*skin, wxS("Main"));
-            skin->ReadItems(&window, nullptr, node->GetChildren(), nullptr);
-            EXPECT_EQ(log.Messages(), c.warnings);
-        }
+        EXPECT_EQ(WindowTest::ReadMainItems(*skin, window), c.warnings);
         ASSERT_EQ(window.Items.size(), 1u);
         auto* calendar = dynamic_cast<CItemCalendar*>(window.Items.front().get());
         ASSERT_NE(calendar, nullptr);

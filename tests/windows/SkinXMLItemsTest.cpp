@@ -117,15 +117,8 @@ TEST(SkinXMLItems, NodesBecomeItemsWithTheirAttributes)
                                             c.items + "</window>")}});
         auto skin = fixture.Make();
         ASSERT_TRUE(skin->Read(false));
-        wxXmlNode* node = skin->GetWindowNode(wxS("Main"));
-        ASSERT_NE(node, nullptr);
         CWindowContainer window(wxS("Main"), skin.get());
-        {
-            ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
-            const CSkinXML::CurrentWindow scope(*skin, wxS("Main"));
-            skin->ReadItems(&window, nullptr, node->GetChildren(), nullptr);
-            EXPECT_EQ(log.Messages(), c.warnings);
-        }
+        EXPECT_EQ(WindowTest::ReadMainItems(*skin, window), c.warnings);
         std::vector<std::string> made;
         for (const auto& item : window.Items) made.push_back(Describe(*item));
         EXPECT_EQ(made, c.made);
@@ -216,15 +209,8 @@ TEST(SkinXMLItems, TextLikeTimeAndEditNodes)
                                             c.items + "</window>")}});
         auto skin = fixture.Make();
         ASSERT_TRUE(skin->Read(false));
-        wxXmlNode* node = skin->GetWindowNode(wxS("Main"));
-        ASSERT_NE(node, nullptr);
         CWindowContainer window(wxS("Main"), skin.get());
-        {
-            ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
-            const CSkinXML::CurrentWindow scope(*skin, wxS("Main"));
-            skin->ReadItems(&window, nullptr, node->GetChildren(), nullptr);
-            EXPECT_EQ(log.Messages(), c.warnings);
-        }
+        EXPECT_EQ(WindowTest::ReadMainItems(*skin, window), c.warnings);
         ASSERT_EQ(window.Items.size(), c.made.size());
         // The edit's own keys read back once its field exists: lay the window out.
         window.SetConfiguredSize(200, 100);

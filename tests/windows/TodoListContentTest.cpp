@@ -8,9 +8,9 @@
 #include "core/MenuIds.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
-#include "data/PluginManager.h"
 #include "plugins/PluginTestSupport.h"
 #include "support/ScopedTimeZone.h"
+#include "windows/TestCatalog.h"
 
 #include <gtest/gtest.h>
 #include <wx/intl.h>
@@ -34,29 +34,6 @@ wxDateTime Local(int month, int day, int hour = 0, int minute = 0)
                       static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute));
 }
 
-/// A message catalog file (GNU .mo) holding the given translations, with a UTF-8 header.
-std::string MessageCatalog(std::vector<std::pair<std::string, std::string>> entries)
-{
-    entries.insert(entries.begin(), {"", "Content-Type: text/plain; charset=UTF-8\n"});
-    const uint32_t count = static_cast<uint32_t>(entries.size());
-    const uint32_t originals = 28, translations = originals + 8 * count;
-    uint32_t offset = translations + 8 * count;
-    std::string strings, originalTable, translationTable;
-    auto put = [](std::string& out, uint32_t value) { out.append(reinterpret_cast<const char*>(&value), 4); };
-    for (const auto& entry : entries)
-        for (const std::string* text : {&entry.first, &entry.second})
-        {
-            std::string& table = text == &entry.first ? originalTable : translationTable;
-            put(table, static_cast<uint32_t>(text->size()));
-            put(table, offset);
-            strings += *text + '\0';
-            offset += static_cast<uint32_t>(text->size() + 1);
-        }
-    std::string file;
-    for (uint32_t value : {0x950412deu, 0u, count, originals, translations, 0u, offset}) put(file, value);
-    return file + originalTable + translationTable + strings;
-}
-
 /// The store of the application with the calendars Home and Work, each an iCalendar file of the
 /// plug-in. The clock stands at Monday 2 March 2026, 09:00 local time; dates show as "%Y-%m-%d".
 class TodoListContentTest : public PluginTest::HandlerTest
@@ -65,14 +42,10 @@ protected:
     void SetUp() override
     {
         PluginTest::HandlerTest::SetUp();
-        ASSERT_EQ(wxGetApp().GetPluginManager()->GetPlugins().size(), 1u);
-        const wxString plugin = wxGetApp().GetPluginManager()->GetPlugins()[0]->name;
         CUtil::SetNowOverride(Now());
-        home = store.CreateCalendar(wxS("Home"), plugin);
-        work = store.CreateCalendar(wxS("Work"), plugin);
+        home = PluginTest::AddCalendar(store, wxS("Home"), m_File);
+        work = PluginTest::AddCalendar(store, wxS("Work"), m_WorkFile);
         ASSERT_TRUE(home && work);
-        PluginTest::Configure(*home, m_File);
-        PluginTest::Configure(*work, m_WorkFile);
         config.DateFormat = wxS("%Y-%m-%d");
         options.showLocation = false;
         options.showDueTime = false;
@@ -417,8 +390,9 @@ TEST_F(TodoListContentTest, MoveToGroupMovesBetweenCalendarsButNeverIntoNone)
 TEST_F(TodoListContentTest, TranslatedCategoriesShowTranslatedButMoveByTheirStoredName)
 {
     ::Test::TempDir catalogs;
-    ::Test::WriteFile(catalogs / wxS("de/LC_MESSAGES/sorvandine2.mo"),
-                      MessageCatalog({{"Work", "Arbeit"}, {"Home", "Zuhause"}}));
+    ::Test::WriteFile(
+        catalogs / wxS("de/LC_MESSAGES/sorvandine2.mo"),
+        CatalogTest::MessageCatalog("nplurals=2; plural=(n != 1);", {{"Work", "Arbeit"}, {"Home", "Zuhause"}}));
     wxLocale::AddCatalogLookupPathPrefix(catalogs.Path());
     auto* locale = new wxLocale;
     locale->Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT);

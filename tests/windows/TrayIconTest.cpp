@@ -2,7 +2,7 @@
 // day's frame, the click action of the skin and the tray tip that opens where the mouse rests on it.
 #include "windows/TrayIcon.h"
 #include "windows/FakeInput.h"
-#include "windows/WindowHost.h"
+#include "windows/TestHost.h"
 #include "windows/WindowTestItems.h"
 #include "windows/WindowTooltip.h"
 #include "platform/DisplayInfo.h"
@@ -115,26 +115,6 @@ void RunOnDisplay(const std::string& test)
     EXPECT_TRUE(run.Passed()) << "ran " << run.testsRun << ", failed " << run.failures << "\n" << run.errors;
 }
 
-/// The application as the tray icon sees it: one tooltip window.
-class TrayHost : public CWindowHost
-{
-public:
-    explicit TrayHost(CWindowTooltip* tooltip) : m_Tooltip(tooltip) { m_Previous = CWindowHost::Set(this); }
-    ~TrayHost() override { CWindowHost::Set(m_Previous); }
-    lua_State* GetLuaState() const override { return nullptr; }
-    std::vector<CWindowBase*> GetSkinWindows() const override { return {}; }
-    CWindowTooltip* GetTooltipWindow() const override { return m_Tooltip; }
-    bool IsRedrawing() const override { return false; }
-    void RedrawAll() override {}
-    const wxDateTime& GetDisplayDate() const override { return m_Date; }
-    void SetDisplayDate(const wxDateTime&) override {}
-
-private:
-    CWindowTooltip* m_Tooltip;
-    CWindowHost* m_Previous;
-    wxDateTime m_Date = wxDateTime(1, wxDateTime::Dec, 2026);
-};
-
 /// The icon with the frame of the 17th, once the notification area holds it.
 void InstallIcon(CTrayIcon& tray, TraySkin& skin)
 {
@@ -200,7 +180,8 @@ TEST(TrayIconOnDisplay, DISABLED_Hover)
     CWindowTooltip tooltip;
     tooltip.SetConfiguredSize(80, 30);
     tooltip.SetTrayTooltip(new CTooltip);
-    TrayHost host(&tooltip);
+    WindowTest::ScopedHost host;
+    host.tooltip = &tooltip;
     InstallIcon(tray, skin);
     ::Test::FakeInput input;
     ASSERT_TRUE(input.Ok());

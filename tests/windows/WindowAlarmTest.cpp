@@ -7,7 +7,6 @@
 #include "core/Config.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
-#include "data/PluginManager.h"
 #include "plugins/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -67,11 +66,9 @@ protected:
     void SetUp() override
     {
         PluginTest::HandlerTest::SetUp();
-        ASSERT_EQ(wxGetApp().GetPluginManager()->GetPlugins().size(), 1u);
         CUtil::SetNowOverride(At(0));
-        home = store.CreateCalendar(wxS("Home"), wxGetApp().GetPluginManager()->GetPlugins()[0]->name);
+        home = PluginTest::AddCalendar(store, wxS("Home"), m_File);
         ASSERT_NE(home, nullptr);
-        PluginTest::Configure(*home, m_File);
         ::Test::WriteFile(m_Sound, SilentWav(60));
         config.DefaultAlarmFile = m_Dir / wxS("missing.wav");
         NewAlarmWindow();

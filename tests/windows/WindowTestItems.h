@@ -1,5 +1,6 @@
 // Window tests: a small item that fills its rectangle with one colour, answers mouse events as told
-// and records them, and a helper to build items from key/value pairs.
+// and records them, a helper to build items from key/value pairs, and one that reads the items of a
+// skin window.
 #pragma once
 
 #include "windows/Item.h"
@@ -9,8 +10,11 @@
 #include "core/Commands.h"
 #include "core/Config.h"
 #include "core/Util.h"
+#include "core/LogLevel.h"
+#include "skin/SkinXML.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <wx/colour.h>
 #include <wx/fileconf.h>
 #include <wx/frame.h>
@@ -74,6 +78,20 @@ private:
     }
     wxColour m_Colour;
 };
+
+/// Reads the items of the skin's window "Main" into window as the skin reader does; returns the lines
+/// logged meanwhile at the levels (a failure and a note of its own when the skin has no such window).
+inline std::vector<std::string> ReadMainItems(CSkinXML& skin, CWindowContainer& window,
+                                              int levels = LOG_ERROR | LOG_WARNING)
+{
+    wxXmlNode* node = skin.GetWindowNode(wxS("Main"));
+    EXPECT_NE(node, nullptr);
+    if (!node) return {"no window \"Main\""};
+    ::Test::LogCapture log(levels);
+    const CSkinXML::CurrentWindow scope(skin, wxS("Main"));
+    skin.ReadItems(&window, nullptr, node->GetChildren(), nullptr);
+    return log.Messages();
+}
 
 /// A settings file of the given text read into the application's settings for the scope.
 class ScopedSettings

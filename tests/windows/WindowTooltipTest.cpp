@@ -2,7 +2,7 @@
 // tips' texts for events and to-dos, a tip freed while it waits for its delay, and a tip that opens where
 // the mouse rests on an item.
 #include "windows/ItemImage.h"
-#include "windows/WindowHost.h"
+#include "windows/TestHost.h"
 #include "windows/WindowTestItems.h"
 #include "windows/WindowTooltip.h"
 #include "windows/FakeInput.h"
@@ -20,26 +20,6 @@ using WindowTest::ScopedSettings;
 
 namespace
 {
-/// The application as the windows see it: no scripts, one tooltip window.
-class TooltipHost : public CWindowHost
-{
-public:
-    explicit TooltipHost(CWindowTooltip* tooltip) : m_Tooltip(tooltip) { m_Previous = CWindowHost::Set(this); }
-    ~TooltipHost() override { CWindowHost::Set(m_Previous); }
-    lua_State* GetLuaState() const override { return nullptr; }
-    std::vector<CWindowBase*> GetSkinWindows() const override { return {}; }
-    CWindowTooltip* GetTooltipWindow() const override { return m_Tooltip; }
-    bool IsRedrawing() const override { return false; }
-    void RedrawAll() override {}
-    const wxDateTime& GetDisplayDate() const override { return m_Date; }
-    void SetDisplayDate(const wxDateTime&) override {}
-
-private:
-    CWindowTooltip* m_Tooltip;
-    CWindowHost* m_Previous;
-    wxDateTime m_Date = wxDateTime(1, wxDateTime::Dec, 2026);
-};
-
 /// An item of owner with a skin tip over (0, 0, 100, 50).
 CItemImage* AddTippedItem(CWindowContainer& owner)
 {
@@ -137,7 +117,8 @@ TEST(WindowTooltip, ATipFreedWhileItWaitsIsNeverOpened)
     ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
     CWindowTooltip tooltip;
     tooltip.SetConfiguredSize(80, 30);
-    TooltipHost host(&tooltip);
+    WindowTest::ScopedHost host;
+    host.tooltip = &tooltip;
     CWindowContainer owner(wxS("Main"), wxS("Test"));
     owner.SetConfiguredSize(200, 100);
     CItemImage* item = AddTippedItem(owner);
@@ -170,7 +151,8 @@ TEST(WindowTooltip, OpensWhereTheMouseRestsOnAnItem)
     ASSERT_TRUE(input.Ok());
     CWindowTooltip tooltip;
     tooltip.SetConfiguredSize(80, 30);
-    TooltipHost host(&tooltip);
+    WindowTest::ScopedHost host;
+    host.tooltip = &tooltip;
     CWindowContainer owner(wxS("Main"), wxS("Test"));
     owner.SetConfiguredSize(200, 100);
     // Something opaque to point at (the region mode cuts the window to what is drawn).
