@@ -614,15 +614,16 @@ void CSorvandine::AlarmsChanged()
 {
     if (m_WindowSet && m_WindowSet->Alarm) m_WindowSet->Alarm->ReadAlarms();
     // Every commit changes what the lists and calendars show, whoever flushed: the windows are drawn
-    // again once the commit (and what made it) has ended, once for all commits until then.
-    static bool redrawPosted = false;
-    if (redrawPosted) return;
-    redrawPosted = true;
+    // again once the commit (and what made it) has ended, once for all commits until then, and not at all
+    // when a redraw began meanwhile (the heartbeat and the menu commands redraw after their commits).
+    if (m_RedrawPosted) return;
+    m_RedrawPosted = true;
+    const unsigned begun = m_RedrawsBegun;
     CallAfter(
-        [this]
+        [this, begun]
         {
-            redrawPosted = false;
-            Redraw(false);
+            m_RedrawPosted = false;
+            if (m_RedrawsBegun == begun) Redraw(false);
         });
 }
 

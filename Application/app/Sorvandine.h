@@ -197,6 +197,9 @@ private:
     unsigned m_LuaStateSerial = 0;
     wxString m_SettingsPath;
     bool m_Redrawing = false;
+    /// Redraws begun so far, and whether a redraw after a commit waits in the queue.
+    unsigned m_RedrawsBegun = 0;
+    bool m_RedrawPosted = false;
     bool m_Refreshing = false;
     /// Calendars whose missing plug-in the user has been told about in this session.
     wxArrayString m_MissingPluginReported;

@@ -173,6 +173,7 @@ void CSorvandine::Redraw(bool refreshBackground)
     if (!m_WindowSet) return;
     CConfig* config = m_Config.get();
     m_Redrawing = true;
+    ++m_RedrawsBegun;
     CWindowTooltip* tooltip = m_WindowSet->Tooltip.get();
     // Whether the tray tip showed is read before disabling, which hides it: afterwards it never shows.
     const bool tipShowed = tooltip && tooltip->GetState() == WINDOW_STATE_SHOWN;
