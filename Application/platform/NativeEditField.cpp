@@ -27,6 +27,7 @@ struct CNativeEditField::State
     wxFont font;
     wxPoint position;
     wxSize size{1, 1};
+    int sizeRetries = 0; ///< times the size was asked again since it was last placed
 
     GdkWindow* Gdk() const { return window ? gtk_widget_get_window(window) : nullptr; }
     void Flush() const
@@ -80,6 +81,21 @@ gboolean OnPress(GtkWidget*, GdkEventButton* event, gpointer data)
 }
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer) { return TRUE; } // closed by its owner only
+
+/// Only the program sizes the field. A window manager that maps it while the last size request is on
+/// its way reports the size from before it, and the toolkit takes that as the manager's choice: the
+/// size placed is asked again (a few times, for a manager that holds to its own).
+gboolean OnFieldConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data)
+{
+    CNativeEditField::State& s = StateOf(data);
+    constexpr int MAX_SIZE_RETRIES = 3;
+    if (wxSize(event->width, event->height) != s.size && s.sizeRetries < MAX_SIZE_RETRIES)
+    {
+        ++s.sizeRetries;
+        gtk_window_resize(GTK_WINDOW(widget), s.size.x, s.size.y);
+    }
+    return FALSE;
+}
 
 void OnDestroyed(GtkWidget*, gpointer data)
 {
@@ -177,6 +193,7 @@ bool CNativeEditField::Create(const char* windowClass, const CNativeWindow& owne
     g_signal_connect(entry, "focus-out-event", G_CALLBACK(OnFocusOut), &s);
     g_signal_connect(entry, "button-press-event", G_CALLBACK(OnPress), &s);
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), &s);
+    g_signal_connect(window, "configure-event", G_CALLBACK(OnFieldConfigure), &s);
     g_signal_connect(window, "destroy", G_CALLBACK(OnDestroyed), &s);
 
     gtk_widget_show(entry);
@@ -238,7 +255,11 @@ void CNativeEditField::Place(const wxRect& screenRect)
 {
     State& s = *m_State;
     const wxSize size(std::max(1, screenRect.width), std::max(1, screenRect.height));
-    if (s.window && size != s.size) gtk_window_resize(GTK_WINDOW(s.window), size.x, size.y);
+    if (s.window && size != s.size)
+    {
+        gtk_window_resize(GTK_WINDOW(s.window), size.x, size.y);
+        s.sizeRetries = 0;
+    }
     s.size = size;
     Move(screenRect.GetPosition());
 }

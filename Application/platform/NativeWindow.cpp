@@ -321,6 +321,9 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data)
     if (!event->send_event && GetDisplayFeatures().windowManager) return FALSE;
     const wxPoint position(event->x, event->y);
     if (Answered(state.pendingMoves, position) || position == state.position) return FALSE;
+    // Without a manager only this program moves its windows: while a move is on its way, a report of
+    // another place tells of the time before it (a resize or a map answered in between).
+    if (!GetDisplayFeatures().windowManager && !state.pendingMoves.empty()) return FALSE;
     state.pendingMoves.clear();
     state.position = position;
     NativeInput input;
