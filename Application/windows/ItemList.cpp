@@ -309,11 +309,14 @@ void CItemList::CreateTooltips()
 {
     CWindowHost* host = CWindowHost::Get();
     if (!host || !host->GetTooltipWindow()) return;
+    CComponentStore* store = host->GetComponentStore();
     for (size_t i = 0; i < m_Rows.size() && i < m_RowComponents.size(); ++i)
     {
-        if (!m_RowComponents[i]) continue;
+        // The store may have let go of the row's item since the rows were built: it is looked up again.
+        ComponentEntry* entry = m_RowComponents[i] && store ? store->FindComponent(m_Rows[i]->GetUID()) : nullptr;
+        if (!entry) continue;
         wxArrayPtrVoid entries;
-        entries.Add(m_RowComponents[i]);
+        entries.Add(entry);
         std::unique_ptr<CTooltip> tooltip(CWindowTooltip::CreateTooltip(
             host->GetTooltipWindow(), entries, m_Window, m_Rows[i]->GetTextRect(), m_Rows[i]->GetDate()));
         if (!tooltip) continue;

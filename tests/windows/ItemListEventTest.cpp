@@ -6,6 +6,7 @@
 #include "windows/ItemImage.h"
 #include "windows/ItemListEvent.h"
 #include "windows/TestHost.h"
+#include "windows/WindowTooltip.h"
 #include "windows/MonoFont.h"
 #include "core/MenuIds.h"
 #include "skin/Appearance.h"
@@ -193,6 +194,27 @@ TEST_F(ItemListEventTest, ARebuildKeepsTheRowsOfItemsThatCameAgain)
     Add("UID:b\nSUMMARY:Second, moved\nDTSTART:20261216T100000\nLAST-MODIFIED:20261216T110000Z");
     ASSERT_EQ(Rows(), Lines({"Today", "09:00 First", "10:00 Second, moved", "", "Tomorrow", "10:00 Third"}));
     for (size_t i : {1, 2, 5}) EXPECT_EQ(list->GetRows()[i].get(), before[i]) << i;
+}
+
+TEST_F(ItemListEventTest, TipsAreMadeOnlyForItemsTheStoreStillHolds)
+{
+    CWindowTooltip tooltip;
+    host.tooltip = &tooltip;
+    Add("UID:a\nSUMMARY:First\nDTSTART:20261216T090000");
+    Add("UID:b\nSUMMARY:Second\nDTSTART:20261216T100000");
+    ASSERT_EQ(Rows(), Lines({"Today", "09:00 First", "10:00 Second"}));
+    list->CreateTooltips();
+    ASSERT_EQ(list->GetTooltips().size(), 2u);
+
+    // The store lets go of an item before the list is built again: its row makes no tip.
+    wxArrayString gone;
+    gone.Add(wxS("b"));
+    ASSERT_TRUE(store.DeleteComponents(gone));
+    list->ClearTooltips();
+    list->CreateTooltips();
+    ASSERT_EQ(list->GetTooltips().size(), 1u);
+    EXPECT_EQ(list->GetTooltips()[0]->Area, list->GetRows()[1]->GetTextRect());
+    host.tooltip = nullptr;
 }
 
 TEST_F(ItemListEventTest, DoubleClickOpensTheEditor)
