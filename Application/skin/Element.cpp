@@ -175,6 +175,12 @@ bool CElementBitmap::HasFrame(int frame)
     return frame >= 0 && frame < static_cast<int>(m_Frames.size()) && m_Frames[frame] && m_Frames[frame]->IsOk();
 }
 
+const wxImage* CElementBitmap::PictureOf(int frame)
+{
+    if (HasFrame(frame)) return GetImage(frame);
+    return StoresFrames() ? nullptr : GetImage(0);
+}
+
 void CElementBitmap::SetImage(std::unique_ptr<wxImage> image, int frame)
 {
     if (frame < 0) return;

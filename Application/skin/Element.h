@@ -49,6 +49,9 @@ public:
     virtual const wxImage* GetImage(int frame);
     /// Whether the frame exists and holds a picture (loads first when nothing is loaded).
     bool HasFrame(int frame);
+    /// The frame's picture when the frame holds one; for an element that stores no frames (a gradient,
+    /// a solid) its one picture, whatever the frame. Null otherwise, without a message.
+    const wxImage* PictureOf(int frame);
     /// Stores a ready picture as that frame, growing the frames with empty slots; the element owns it.
     void SetImage(std::unique_ptr<wxImage> image, int frame);
     /// Keeps a decoded picture (with alpha) in place of a file: the frames are cut from it, and cut
@@ -69,6 +72,8 @@ public:
     void SetAdjustment(double hue, double saturation, double value, double brightness, double contrast);
 
 protected:
+    /// False for elements that make their one picture instead of storing frames.
+    virtual bool StoresFrames() const { return true; }
     /// Drops the loaded frames; the next GetImage loads again.
     void DropFrames() { m_Frames.clear(); }
 
@@ -134,6 +139,9 @@ public:
     /// "VERTICAL" or "HORIZONTAL" (ignoring case); anything else draws vertically with an error.
     void SetDirection(const wxString& direction);
 
+protected:
+    bool StoresFrames() const override { return false; }
+
 private:
     std::unique_ptr<wxImage> m_Image;
     wxArrayInt m_Color1, m_Color2;
@@ -152,6 +160,9 @@ public:
 
     /// Red, green, blue, alpha (padded with 255 to four values).
     void SetColor(const wxArrayInt& color);
+
+protected:
+    bool StoresFrames() const override { return false; }
 
 private:
     std::unique_ptr<wxImage> m_Image;

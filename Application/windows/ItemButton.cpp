@@ -88,7 +88,7 @@ const wxImage* CItemButton::GetImage()
         (m_Skin && !m_Element.empty()) ? dynamic_cast<CElementBitmap*>(m_Skin->GetElement(m_Element)) : nullptr;
     if (!picture) return nullptr;
     for (int frame = m_State + 1; frame >= 0; --frame)
-        if (picture->HasFrame(frame)) return picture->GetImage(frame);
+        if (const wxImage* image = picture->PictureOf(frame)) return image;
     return nullptr;
 }
 

@@ -240,7 +240,7 @@ const wxImage* CItemGroupScroll::GetBarImage() const
         LogInfo(wxS("Bar image is missing or incorrect type."));
         return nullptr;
     }
-    return bitmap->HasFrame(0) ? bitmap->GetImage(0) : nullptr;
+    return bitmap->PictureOf(0);
 }
 
 const wxImage* CItemGroupScroll::GetThumbImage() const
@@ -251,7 +251,7 @@ const wxImage* CItemGroupScroll::GetThumbImage() const
         LogInfo(wxS("Thumb image is missing or incorrect type."));
         return nullptr;
     }
-    if (bitmap->HasFrame(0)) return bitmap->GetImage(0);
+    if (const wxImage* image = bitmap->PictureOf(0)) return image;
     // A strip numbers its frames from 1: normal, pressed, mouse over.
     for (int frame = m_ThumbState + 1; frame >= 1; --frame)
         if (bitmap->HasFrame(frame)) return bitmap->GetImage(frame);

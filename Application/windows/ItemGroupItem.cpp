@@ -236,8 +236,7 @@ wxRect CItemGroupItem::DrawRow(wxImage& target)
     for (const auto& layer : m_Appearances)
     {
         CElementBitmap* bitmap = IconElement(m_Skin, layer.get());
-        if (!bitmap || !bitmap->HasFrame(0)) continue;
-        const wxImage* picture = bitmap->GetImage(0);
+        const wxImage* picture = bitmap ? bitmap->PictureOf(0) : nullptr;
         if (!picture) continue;
         wxRect area(x, textRect.y, textRect.width, textRect.height);
         area.Offset(layer->offset[0], layer->offset[1]);

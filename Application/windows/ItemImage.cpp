@@ -41,9 +41,9 @@ void CItemImage::Create()
     CElement* element = nullptr;
     if (CElementBitmap* picture = FindPicture(m_Skin, m_Element, element))
     {
-        const int frame = picture->HasFrame(m_Frame) ? m_Frame : 0;
-        if (picture->HasFrame(frame))
-            if (const wxImage* image = picture->GetImage(frame)) m_ImageSize = image->GetSize();
+        const wxImage* image = picture->PictureOf(m_Frame);
+        if (!image) image = picture->PictureOf(0);
+        if (image) m_ImageSize = image->GetSize();
     }
     if (!m_MinSizeFromImage) return;
     const int sizes[2] = {m_ImageSize.x, m_ImageSize.y};
@@ -60,7 +60,8 @@ const wxImage* CItemImage::GetImage()
 {
     CElement* element = nullptr;
     CElementBitmap* picture = FindPicture(m_Skin, m_Element, element);
-    if (picture && picture->HasFrame(m_Frame)) return picture->GetImage(m_Frame);
+    if (picture)
+        if (const wxImage* image = picture->PictureOf(m_Frame)) return image;
     if (element && !picture)
         LogInfo(wxS("CItemImage::GetImage(): Unsupported element \"%s\""), m_Element);
     else if (!element && !m_Element.empty())

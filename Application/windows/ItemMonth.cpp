@@ -52,8 +52,8 @@ wxRect CItemMonth::Draw(wxImage& target, bool)
     if (auto* bitmap = dynamic_cast<CElementBitmap*>(element))
     {
         // One frame per month (1 to 12), or one picture for every month.
-        const int frame = bitmap->HasFrame(month) ? month : bitmap->HasFrame(0) ? 0 : -1;
-        const wxImage* picture = frame >= 0 ? bitmap->GetImage(frame) : nullptr;
+        const wxImage* picture = bitmap->PictureOf(month);
+        if (!picture) picture = bitmap->PictureOf(0);
         if (!picture) return wxRect();
         return DrawAlignedImage(target, *picture, m_Appearance.align, Rect, picture->GetSize());
     }

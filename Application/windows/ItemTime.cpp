@@ -244,8 +244,8 @@ wxRect CItemTime::Draw(wxImage& target, bool)
         return DrawBitmapFontText(text, target, bitmapFont, m_Appearance.align, wxRect(Rect.GetPosition(), wxSize()));
     if (auto* bitmap = dynamic_cast<CElementBitmap*>(element))
     {
-        const int frame = number >= 0 && bitmap->HasFrame(number) ? number : 0;
-        const wxImage* picture = bitmap->HasFrame(frame) ? bitmap->GetImage(frame) : nullptr;
+        const wxImage* picture = number >= 0 ? bitmap->PictureOf(number) : nullptr;
+        if (!picture) picture = bitmap->PictureOf(0);
         if (!picture) return wxRect();
         if (m_Remainder != 0)
         {

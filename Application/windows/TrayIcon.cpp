@@ -66,8 +66,7 @@ void CTrayIcon::UpdateIcon(int day, bool)
     const wxString tooltip = GetTooltipText();
     auto* element = dynamic_cast<CElementBitmap*>(m_Skin->GetElement(m_ElementName));
     // Frame 0 is the first day of the month.
-    if (!element || !element->HasFrame(day - 1)) return;
-    const wxImage* picture = element->GetImage(day - 1);
+    const wxImage* picture = element ? element->PictureOf(day - 1) : nullptr;
     if (!picture) return;
     // Replaced in place: taking the icon out first would have the notification area embed it anew, and
     // until then it would have no place on the screen.

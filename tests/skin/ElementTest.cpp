@@ -80,6 +80,7 @@ TEST_F(Elements, StripsAreCutAlongTheLongerSideIntoFramesCountedFromOne)
             ASSERT_NE(element->GetImage(0), nullptr);
             EXPECT_EQ(element->GetImage(0)->GetSize(), c.frameSize);
             EXPECT_FALSE(element->HasFrame(1));
+            EXPECT_EQ(element->PictureOf(1), nullptr); // a stored picture does not stand for other frames
             continue;
         }
         // Frame 0 of a strip exists but holds nothing, silently.
@@ -337,6 +338,7 @@ TEST_F(Elements, GradientsStepInIntegersFromTheFirstColourToTheSecond)
     EXPECT_EQ(At(*image, 1, 0), (Px{200, 10, 255, 255})); // 200 + 55 * 1 / 255 = 200
     EXPECT_EQ(At(*image, 128, 0), (Px{227, 132, 255, 255}));
     EXPECT_FALSE(gradient.HasFrame(0)); // gradients store no frames: callers use frame 0, their picture
+    EXPECT_EQ(gradient.PictureOf(5), gradient.GetImage(0));
 
     gradient.Set(wxS("direction"), wxS("VERTICAL"));
     EXPECT_EQ(gradient.GetImage(0)->GetSize(), wxSize(1, 256));
@@ -362,6 +364,8 @@ TEST_F(Elements, SolidsAreOnePixelOfTheirColour)
     EXPECT_EQ(solid.Get(wxS("opacity")), wxS("10"));
     EXPECT_EQ(At(*solid.GetImage(0), 0, 0), (Px{10, 20, 30, 255}));
     EXPECT_FALSE(solid.HasFrame(0));
+    ASSERT_NE(solid.PictureOf(4), nullptr);
+    EXPECT_EQ(At(*solid.PictureOf(4), 0, 0), (Px{10, 20, 30, 255}));
 }
 
 TEST_F(Elements, FontsAreMadeOnFirstUseAndAgainAfterAChange)

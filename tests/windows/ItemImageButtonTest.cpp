@@ -39,8 +39,8 @@ wxImage Strip(const std::vector<wxColour>& colours)
     return strip;
 }
 
-/// A skin with the picture elements "three" (red, green, blue frames 1..3), "two" (red, green) and
-/// "single" (one blue picture, frame 0), and the font-less plain element "plain".
+/// A skin with the picture elements "three" (red, green, blue frames 1..3), "two" (red, green),
+/// "single" (one blue picture, frame 0) and "solid" (red), and the font-less plain element "plain".
 class PictureSkin
 {
 public:
@@ -50,6 +50,9 @@ public:
         Add(wxS("two"), {RED, GREEN});
         Add(wxS("single"), {BLUE});
         skin.AddElement(new CElement(wxS("plain")), false);
+        auto* solid = new CElementSolid(wxS("solid"));
+        solid->Set(wxS("color"), wxS("255,0,0"));
+        skin.AddElement(solid, false);
     }
     CSkin skin;
 
@@ -115,6 +118,15 @@ TEST(ItemImage, DrawsTheFrameBySizeFlagsAndScaling)
          wxRect(0, 0, 0, 0),
          wxRect(),
          "none none none"},
+        {"a solid's one picture stands for every frame",
+         {{wxS("element"), wxS("solid")},
+          {wxS("frame"), wxS("2")},
+          {wxS("w"), wxS("40")},
+          {wxS("h"), wxS("40")},
+          {wxS("scaling"), wxS("STRETCH")}},
+         wxRect(0, 0, 40, 40),
+         wxRect(0, 0, 40, 40),
+         "red red red"},
         {"stretch fills the rectangle",
          {{wxS("element"), wxS("three")},
           {wxS("frame"), wxS("1")},
