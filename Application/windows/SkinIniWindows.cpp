@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/Util.h"
 #include "windows/Item.h"
+#include "windows/ItemImage.h"
 #include "windows/ItemMonth.h"
 #include "windows/ItemYear.h"
 #include "windows/TrayIcon.h"
@@ -99,9 +100,12 @@ CWindowTooltip* CSkinIni::CreateTooltip()
     const CConfig* config = CConfig::Get();
     CItem* list = m_Sets[SET_TOOLTIP][1]->Clone();
     if (config) list->Set(wxS("maxwidth"), wxString::Format(wxS("%i"), config->MaxTooltipWidth));
-    // The background goes first so that it lies under the list.
-    AddClones(window, {m_Sets[SET_TOOLTIP][0]});
+    // The background lies under the list; its frame follows the corner the tip opens at.
+    CItem* background = m_Sets[SET_TOOLTIP][0]->Clone();
+    background->SetWindow(window);
+    window->SetBackground(static_cast<CItemImage*>(background));
     list->SetWindow(window);
+    window->SetListItem(list);
     window->AddItem(list);
     return window;
 }
