@@ -480,3 +480,11 @@ TEST(SkinIniListsShown, DISABLED_EventList)
     Screenshot(wxRect(90, 90, 260, size.y + 20), "legacy-event-list");
     wxGetApp().SetWindowSet(nullptr);
 }
+
+TEST_F(SkinIniListsTest, ATooltipConvertedTwiceKeepsOnlyTheLaterOne)
+{
+    // The main section converts every part, the tooltip's own section then converts it again.
+    ListFixture fixture("[Sorvandine]\nToolTipBGColor=0000FF\n[ToolTip]\nToolTipBGColor=00FF00\n");
+    auto skin = fixture.Read();
+    EXPECT_EQ(Ids(skin->GetItems(CSkinIni::SET_TOOLTIP)), (std::vector<std::string>{"background"}));
+}
