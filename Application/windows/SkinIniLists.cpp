@@ -18,6 +18,7 @@
 #include "windows/ItemListAlarm.h"
 #include "windows/ItemListEvent.h"
 #include "windows/ItemListTodo.h"
+#include "windows/ItemListTooltip.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -266,7 +267,7 @@ void CSkinIni::ConvertMessageBox(wxFileConfig& ini)
     CreateFontElement(ini.Read(wxS("MessageBoxFont"), wxEmptyString), wxS("ini.alarm.font"));
     auto list = std::make_unique<CItemListAlarm>(this, nullptr);
     const CConfig* config = CConfig::Get();
-    list->SetMaxWidth(config ? static_cast<int>(config->MaxAlarmWidth) : -1);
+    list->SetMaxWidth(config ? config->MaxAlarmWidth : -1);
     PlaceInMargins(list.get(), Numbers(ini.Read(wxS("MessageBoxTextMargins"), wxEmptyString), 4), 0);
     CAppearance* layer =
         TextLayer(wxS("ini.alarm.font"), HexToColour(ini.Read(wxS("MessageBoxFontColor"), wxEmptyString)));
@@ -305,6 +306,19 @@ void CSkinIni::ConvertToolTip(wxFileConfig& ini)
     CreateBalloonElement(wxS("ini.tooltip"), colour);
     AddToSet(SET_TOOLTIP, Background(this, BALLOON_MARGINS, wxS("ini.tooltip")).release());
     CreateFontElement(ini.Read(wxS("ToolTipFont"), wxEmptyString), TOOLTIP_FONT);
+
+    auto list = std::make_unique<CItemListTooltip>(this, nullptr);
+    Place(list.get(), TOOLTIP_LIST_PLACE[0], TOOLTIP_LIST_PLACE[1], TOOLTIP_LIST_PLACE[2], TOOLTIP_LIST_PLACE[3],
+          ALIGN_BOTTOM_RIGHT);
+    list->Id = wxS("list");
+    const wxString color = HexToColour(ini.Read(wxS("ToolTipFontColor"), wxEmptyString));
+    CAppearance* item = TextLayer(TOOLTIP_FONT, color);
+    item->padding[3] = TOOLTIP_ITEM_SEPARATION;
+    list->GetAppearances().AddAt(CItemListTooltip::TEMPLATE_ITEM, item);
+    list->SetTemplate(CItemListTooltip::TEMPLATE_ITEM, new CItemGroupItem(this, nullptr));
+    list->GetAppearances().AddAt(CItemListTooltip::TEMPLATE_HEADER, TextLayer(TOOLTIP_FONT, color));
+    list->SetTemplate(CItemListTooltip::TEMPLATE_HEADER, new CItemGroupItem(this, nullptr));
+    AddToSet(SET_TOOLTIP, list.release());
 }
 
 void CSkinIni::CreateBalloonElement(const wxString& elementName, const wxColour& colour)

@@ -21,6 +21,7 @@
 #include "windows/ItemListAlarm.h"
 #include "windows/ItemListEvent.h"
 #include "windows/ItemListTodo.h"
+#include "windows/ItemListTooltip.h"
 #include "windows/ScreenProbe.h"
 #include "windows/TestHost.h"
 #include "windows/TrayIcon.h"
@@ -486,5 +487,51 @@ TEST_F(SkinIniListsTest, ATooltipConvertedTwiceKeepsOnlyTheLaterOne)
     // The main section converts every part, the tooltip's own section then converts it again.
     ListFixture fixture("[Sorvandine]\nToolTipBGColor=0000FF\n[ToolTip]\nToolTipBGColor=00FF00\n");
     auto skin = fixture.Read();
-    EXPECT_EQ(Ids(skin->GetItems(CSkinIni::SET_TOOLTIP)), (std::vector<std::string>{"background"}));
+    EXPECT_EQ(Ids(skin->GetItems(CSkinIni::SET_TOOLTIP)), (std::vector<std::string>{"background", "list"}));
+    std::unique_ptr<CWindowTooltip> tooltip(skin->CreateTooltip());
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(tooltip->Items.size(), 2u);
+}
+
+TEST_F(SkinIniListsTest, TheTooltipWindowShowsItsListOnTheBalloon)
+{
+    m_Settings.Config().MaxTooltipWidth = 234;
+    ListFixture fixture("[ToolTip]\nToolTipFont=-12/0/0/0/400/0/0/0/0/0/0/0/0/DejaVu Sans\nToolTipFontColor=0080FF\n");
+    auto skin = fixture.Read();
+    const std::vector<CItem*>& items = skin->GetItems(CSkinIni::SET_TOOLTIP);
+    ASSERT_EQ(Ids(items), (std::vector<std::string>{"background", "list"}));
+    auto* list = dynamic_cast<CItemListTooltip*>(items[1]);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Corners(list), "5,5,-5,-15,TOP-LEFT,BOTTOM-RIGHT");
+    const wxString color = CSkinIni::HexToColour(wxS("0080FF"));
+    const struct
+    {
+        int group;
+        const char* padding;
+    } groups[] = {{CItemListTooltip::TEMPLATE_HEADER, "0,0,0,0"}, {CItemListTooltip::TEMPLATE_ITEM, "0,0,0,5"}};
+    for (const auto& group : groups)
+    {
+        const CAppearance* layer = Layer(list, group.group);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(Text(layer->element), "ini.tooltip.font");
+        EXPECT_EQ(Text(layer->color), Text(color));
+        EXPECT_EQ(Padding(layer), group.padding) << group.group;
+        ASSERT_NE(list->GetTemplate(group.group), nullptr);
+        EXPECT_TRUE(list->GetTemplate(group.group)->GetChildren().empty());
+    }
+
+    std::unique_ptr<CWindowTooltip> tooltip(skin->CreateTooltip());
+    ASSERT_NE(tooltip, nullptr);
+    ASSERT_EQ(tooltip->Items.size(), 2u);
+    // The balloon lies first, at the frame of the first corner; the list over it draws the tip's lines.
+    EXPECT_EQ(tooltip->GetBackground(), tooltip->Items[0].get());
+    EXPECT_EQ(Text(tooltip->Items[0]->Get(wxS("frame"))), "1");
+    EXPECT_EQ(tooltip->Items[0]->GetWindow(), tooltip.get());
+    EXPECT_NE(tooltip->Items[0].get(), items[0]);
+    auto* shown = dynamic_cast<CItemListTooltip*>(tooltip->GetListItem());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, tooltip->Items[1].get());
+    EXPECT_NE(shown, list);
+    EXPECT_EQ(shown->GetMaxWidth(), 234);
+    EXPECT_EQ(tooltip->GetOffset(), wxPoint(10, 0));
 }

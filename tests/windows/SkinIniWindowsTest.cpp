@@ -274,8 +274,10 @@ TEST_F(SkinIniItemsTest, EveryWindowGetsItsOwnClones)
     ASSERT_EQ(alarm->Items.size(), 4u);
     EXPECT_EQ(Text(alarm->Items[2]->Id), "dismiss");
     EXPECT_EQ(Text(alarm->Items[3]->Get(wxS("element"))), "b.png");
-    // No tooltip without its background and list.
-    EXPECT_EQ(skin->CreateTooltip(), nullptr);
+    // The main section makes the tooltip's background and list too.
+    std::unique_ptr<CWindowTooltip> tooltip(skin->CreateTooltip());
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(tooltip->Items.size(), 2u);
 
     SkinTest::LogCapture log;
     EXPECT_EQ(skin->CreateWindow(wxS("Clock")), nullptr);
