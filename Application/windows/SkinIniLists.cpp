@@ -26,6 +26,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -41,7 +42,7 @@ constexpr int BALLOON_HEIGHT = 40;
 constexpr int BALLOON_BODY_HEIGHT = 30;
 constexpr double BALLOON_RADIUS = 10.0;
 const wxPoint BALLOON_TAIL[] = {wxPoint(10, 29), wxPoint(10, 39), wxPoint(20, 29)};
-const wxChar* const BALLOON_MARGINS = wxS("25,10,10,20");
+const int BALLOON_MARGINS[] = {25, 10, 10, 20};
 
 /// Where the tooltip list lies in its window, and the space below each of its item rows.
 const wxChar* const TOOLTIP_LIST_PLACE[] = {wxS("5"), wxS("5"), wxS("-5"), wxS("-15")};
@@ -72,13 +73,13 @@ void Place(CItem* item, const wxString& x1, const wxString& y1, const wxString& 
 }
 
 /// A picture over the whole window, stretched with its margins kept.
-std::unique_ptr<CItemImage> Background(CSkin* skin, const wxString& margins, const wxString& element)
+std::unique_ptr<CItemImage> Background(CSkin* skin, const wxArrayInt& margins, const wxString& element)
 {
     auto image = std::make_unique<CItemImage>(skin, nullptr);
     Place(image.get(), wxS("0"), wxS("0"), wxS("0"), wxS("0"), ALIGN_BOTTOM_RIGHT);
     image->Id = wxS("background");
     image->Set(wxS("scaling"), CUtil::ScalingToString(SCALING_STRETCH));
-    image->Set(wxS("margins"), margins);
+    image->Set(wxS("margins"), CUtil::IntArrayToString(margins));
     image->Set(wxS("element"), element);
     return image;
 }
@@ -152,9 +153,8 @@ void CSkinIni::ConvertEventList(wxFileConfig& ini)
     Converting(wxS("EventList"));
     if (CreateBitmapElement(ini.Read(wxS("EventListBitmapName"), wxEmptyString), 1, 0, wxS("ini.eventlist.background")))
     {
-        const wxString marginsText = ini.Read(wxS("EventListBitmapMargins"), wxEmptyString);
-        auto background = Background(this, marginsText, wxS("ini.eventlist.background"));
-        const wxArrayInt margins = Numbers(marginsText, 4);
+        const wxArrayInt margins = Numbers(ini.Read(wxS("EventListBitmapMargins"), wxEmptyString), 4);
+        auto background = Background(this, margins, wxS("ini.eventlist.background"));
         m_EventListWidth = margins[0] + margins[2];
         // Measured now, so that the window's width variable knows the picture.
         auto* bitmap = dynamic_cast<CElementBitmap*>(GetElement(wxS("ini.eventlist.background")));
@@ -206,9 +206,8 @@ void CSkinIni::ConvertTodo(wxFileConfig& ini)
     Converting(wxS("Todo"));
     if (CreateBitmapElement(ini.Read(wxS("TodoBitmapName"), wxEmptyString), 1, 0, wxS("ini.todo.background")))
     {
-        const wxString marginsText = ini.Read(wxS("TodoBitmapMargins"), wxEmptyString);
-        auto background = Background(this, marginsText, wxS("ini.todo.background"));
-        const wxArrayInt margins = Numbers(marginsText, 4);
+        const wxArrayInt margins = Numbers(ini.Read(wxS("TodoBitmapMargins"), wxEmptyString), 4);
+        auto background = Background(this, margins, wxS("ini.todo.background"));
         m_TodoWidth = margins[0] + margins[2];
         auto* bitmap = dynamic_cast<CElementBitmap*>(GetElement(wxS("ini.todo.background")));
         if (const wxImage* picture = bitmap ? bitmap->GetImage(0) : nullptr)
@@ -262,7 +261,8 @@ void CSkinIni::ConvertMessageBox(wxFileConfig& ini)
     // The background is made also without a picture: it then draws nothing.
     CreateBitmapElement(ini.Read(wxS("MessageBoxBitmapName"), wxEmptyString), 1, 0, wxS("ini.alarm"));
     AddToSet(SET_ALARM,
-             Background(this, ini.Read(wxS("MessageBoxBitmapMargins"), wxEmptyString), wxS("ini.alarm")).release());
+             Background(this, Numbers(ini.Read(wxS("MessageBoxBitmapMargins"), wxEmptyString), 4), wxS("ini.alarm"))
+                 .release());
 
     CreateFontElement(ini.Read(wxS("MessageBoxFont"), wxEmptyString), wxS("ini.alarm.font"));
     auto list = std::make_unique<CItemListAlarm>(this, nullptr);
@@ -304,7 +304,9 @@ void CSkinIni::ConvertToolTip(wxFileConfig& ini)
     wxColour colour = CUtil::StringToColour(HexToColour(ini.Read(wxS("ToolTipBGColor"), wxEmptyString)));
     colour.Set(colour.Red(), colour.Green(), colour.Blue(), wxALPHA_OPAQUE);
     CreateBalloonElement(wxS("ini.tooltip"), colour);
-    AddToSet(SET_TOOLTIP, Background(this, BALLOON_MARGINS, wxS("ini.tooltip")).release());
+    AddToSet(SET_TOOLTIP,
+             Background(this, wxArrayInt(std::begin(BALLOON_MARGINS), std::end(BALLOON_MARGINS)), wxS("ini.tooltip"))
+                 .release());
     CreateFontElement(ini.Read(wxS("ToolTipFont"), wxEmptyString), TOOLTIP_FONT);
 
     auto list = std::make_unique<CItemListTooltip>(this, nullptr);

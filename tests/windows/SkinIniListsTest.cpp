@@ -290,11 +290,12 @@ TEST_F(SkinIniListsTest, TheAlarmWindowEndsWithAButtonThatDismissesEverything)
     {
         const char* keys;
         const char* padding;
+        const char* margins;
     } cases[] = {
-        {"", "0,0,0,0"},
-        {"MessageBoxBitmapName=box.png\nMessageBoxBitmapMargins=4,4,4,4\nMessageBoxTextMargins=8,9,10,11\n"
+        {"", "0,0,0,0", "0,0,0,0"},
+        {"MessageBoxBitmapName=box.png\nMessageBoxBitmapMargins=4,6\nMessageBoxTextMargins=8,9,10,11\n"
          "MessageBoxSeparation=3\nMessageBoxFontColor=C0FFFF\n",
-         "0,0,0,3"},
+         "0,0,0,3", "4,6,0,0"},
     };
     for (const auto& c : cases)
     {
@@ -306,6 +307,7 @@ TEST_F(SkinIniListsTest, TheAlarmWindowEndsWithAButtonThatDismissesEverything)
         ASSERT_EQ(Ids(items), (std::vector<std::string>{"background", "list", "dismiss"})) << c.keys;
         EXPECT_EQ(Text(items[0]->Get(wxS("element"))), "ini.alarm");
         EXPECT_EQ(Text(items[0]->Get(wxS("scaling"))), "STRETCH");
+        EXPECT_EQ(Text(items[0]->Get(wxS("margins"))), c.margins) << "padded to four values";
         auto* list = dynamic_cast<CItemListAlarm*>(items[1]);
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->GetMaxWidth(), 321);
