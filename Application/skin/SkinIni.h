@@ -13,7 +13,11 @@
 #include <vector>
 
 class CAction;
+class CAppearance;
 class CItem;
+class CItemGroupItem;
+class CItemList;
+class wxColour;
 class wxFileConfig;
 
 class CSkinIni : public CSkin
@@ -109,6 +113,11 @@ private:
     void ConvertToolTip(wxFileConfig& ini);
     void ConvertMessageBox(wxFileConfig& ini);
     void ConvertEventList(wxFileConfig& ini);
+    /// Gives the list a header row and layer copied from the event list's (group and template 0).
+    void AddHeaderTemplate(CItemList* list);
+    /// Registers a picture element of the tooltip's balloon in the colour: frames 1 to 4 with the tail at
+    /// the bottom left, bottom right, top left and top right, for the corner the tip opens at.
+    void CreateBalloonElement(const wxString& elementName, const wxColour& colour);
 
     // ---- Numbered sections and profiles
     void ConvertTime(wxFileConfig& ini);
@@ -139,6 +148,10 @@ private:
     wxArrayInt m_EventListItemPadding;
     wxArrayInt m_TodoItemPadding;
     int m_TodoWidth = -1;
+    /// The event list's header layer and row: owned by the event list, used only while the skin reads (a
+    /// task list converted later gets a copy).
+    CAppearance* m_HeaderLayer = nullptr;
+    CItemGroupItem* m_HeaderRow = nullptr;
     std::vector<CItem*> m_Sets[SET_COUNT];
     int m_IconLayer = 20; ///< layer of the next profile icon
     wxString m_TrayElement;

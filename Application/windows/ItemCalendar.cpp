@@ -409,12 +409,18 @@ EventResult CItemCalendar::OnMouseWheel(wxMouseEvent& event)
 wxMenu* CItemCalendar::CreateContextMenu(const wxPoint& point, wxString& title)
 {
     const wxDateTime day = HitTest(point);
-    if (!day.IsValid()) return nullptr;
+    CWindowHost* host = CWindowHost::Get();
+    const wxString skin = m_Window ? m_Window->GetSkinName() : wxString();
+    if (!day.IsValid())
+    {
+        // The main menu follows: its new event gets no day and no earlier day's items stay behind.
+        if (host) host->SetMenuContext(skin, Id, {}, &day);
+        return nullptr;
+    }
     std::vector<ComponentEntry*> items = GetDayItems(day, MakeFilter());
     // Ids 200 + i and 300 + i run into the next command ranges past the hundredth item.
     if (items.size() > MAX_MENU_ITEMS) items.resize(MAX_MENU_ITEMS);
-    CWindowHost* host = CWindowHost::Get();
-    if (host) host->SetMenuContext(m_Window ? m_Window->GetSkinName() : wxString(), Id, items, &day);
+    if (host) host->SetMenuContext(skin, Id, items, &day);
     if (items.empty()) return nullptr;
 
     const CConfig* config = CConfig::Get();

@@ -5,6 +5,8 @@
 #include "core/Log.h"
 #include "core/Util.h"
 #include "windows/Item.h"
+#include "windows/ItemImage.h"
+#include "windows/ItemList.h"
 #include "windows/ItemMonth.h"
 #include "windows/ItemYear.h"
 #include "windows/TrayIcon.h"
@@ -96,12 +98,15 @@ CWindowTooltip* CSkinIni::CreateTooltip()
     window->SetThreshold(THRESHOLD);
     window->SetOffset(TOOLTIP_OFFSET);
     window->SetTextMargins(wxArrayInt(std::begin(TOOLTIP_MARGINS), std::end(TOOLTIP_MARGINS)));
+    // The background lies under the list; its frame follows the corner the tip opens at.
+    auto* background = static_cast<CItemImage*>(m_Sets[SET_TOOLTIP][0]->Clone());
+    background->SetWindow(window);
+    window->SetBackground(background);
+    auto* list = static_cast<CItemList*>(m_Sets[SET_TOOLTIP][1]->Clone());
     const CConfig* config = CConfig::Get();
-    CItem* list = m_Sets[SET_TOOLTIP][1]->Clone();
-    if (config) list->Set(wxS("maxwidth"), wxString::Format(wxS("%i"), config->MaxTooltipWidth));
-    // The background goes first so that it lies under the list.
-    AddClones(window, {m_Sets[SET_TOOLTIP][0]});
+    list->SetMaxWidth(config ? config->MaxTooltipWidth : -1);
     list->SetWindow(window);
+    window->SetListItem(list);
     window->AddItem(list);
     return window;
 }

@@ -7,6 +7,7 @@
 #include "core/Util.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemListAlarm.h"
+#include "windows/ItemListTooltip.h"
 #include "windows/TrayIcon.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
@@ -29,19 +30,6 @@ wxArrayInt Margins(const wxString& text)
     wxArrayInt values = CUtil::StringToIntArray(text);
     while (values.size() < 4) values.Add(0);
     return values;
-}
-
-/// The list item of the tooltip window with its row templates ("header", "item"), their appearance
-/// groups, its separator, background and categories, placed inside the text margins. Tooltip only (the
-/// alarm window's list is read in CreateAlarm). Not built yet: the tooltip list class does not exist
-/// yet, so the children are only listed in the debug log and the tooltip gets no list item.
-void ReadTooltipList(const wxXmlNode* node, const wxArrayInt& margins)
-{
-    SORVANDINE_NOT_BUILT_YET();
-    LogDebug(wxS("The list would lie inside the margins %s."), CUtil::IntArrayToString(margins));
-    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
-        if (child->GetType() == wxXML_ELEMENT_NODE)
-            LogDebug(wxS("The list part \"%s\" is not read in this version."), child->GetName());
 }
 
 /// Whether the node has a row template child ("header" or "item"): only then does its window get a list.
@@ -107,7 +95,15 @@ CWindowTooltip* CSkinXML::CreateTooltip()
     else
         LogWarning(wxS("Unable to parse the offset for the tooltip."));
     window->SetTextMargins(Margins(GetAttribute(node, wxS("textmargins"), NO_MARGINS)));
-    ReadTooltipList(node, window->GetTextMargins());
+    // The list of the tip's lines fills the window less the text margins.
+    auto list = std::make_unique<CItemListTooltip>(this, window);
+    PlaceInMargins(list.get(), window->GetTextMargins());
+    const CConfig* config = CConfig::Get();
+    list->SetMaxWidth(config ? config->MaxTooltipWidth : -1);
+    wxArrayString templates;
+    templates.Add(wxS("header")); // CItemListTooltip::TEMPLATE_HEADER
+    templates.Add(wxS("item"));   // CItemListTooltip::TEMPLATE_ITEM
+    ReadListTemplates(window, node, list.get(), templates, true);
     // The background picture lies under everything; its frame follows the corner the tip opens at.
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
         if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == wxS("background"))
@@ -116,7 +112,14 @@ CWindowTooltip* CSkinXML::CreateTooltip()
             if (ReadItemAttributes(window, child, background.get())) window->SetBackground(background.release());
             break;
         }
-    ReadItems(window, nullptr, node->GetChildren(), nullptr);
+    // The window takes the list at its first row template; without one it gets none.
+    if (HasRowTemplate(node))
+    {
+        window->SetListItem(list.get());
+        ReadItems(window, nullptr, node->GetChildren(), list.release());
+    }
+    else
+        ReadItems(window, nullptr, node->GetChildren(), nullptr);
     return window;
 }
 

@@ -6,6 +6,7 @@
 #include "core/Config.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "windows/ItemListTooltip.h"
 #include "windows/TodoListContent.h"
 
 #include <libical/ical.h>
@@ -144,6 +145,8 @@ CTooltip* CWindowTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow, con
     const CConfig* config = CConfig::Get();
     const wxString skin = tooltipWindow ? tooltipWindow->GetSkinName() : wxString();
     const bool description = !config || config->TooltipShowDescription.Get(skin, TOOLTIP_WINDOW_ID);
+    // The tooltip's list gives each line the layers of its item's categories.
+    auto* list = tooltipWindow ? dynamic_cast<CItemListTooltip*>(tooltipWindow->GetListItem()) : nullptr;
     auto tip = std::make_unique<CTooltip>(area, owner);
     for (size_t i = 0; i < entries.GetCount(); ++i)
     {
@@ -159,6 +162,12 @@ CTooltip* CWindowTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow, con
             CUtil::ExpandDateTags(body, day);
             if (icalcomponent_isa(entry->component) == ICAL_VTODO_COMPONENT) body = TodoLines(*entry, body);
             text->Text = body;
+        }
+        if (list)
+        {
+            text->Appearances =
+                list->GetCategories().GetForComponent(tooltipWindow->GetSkin(), entry, APPEARANCE_TARGET_TOOLTIP);
+            for (const auto& layer : text->Appearances) layer->showAlways = 1;
         }
         tip->Lines.push_back(std::move(text));
     }

@@ -30,7 +30,8 @@ public:
     void SetMenuContext(const wxString&, const wxString&, const std::vector<ComponentEntry*>& items,
                         const wxDateTime* day) override
     {
-        menuDay = day ? *day : wxDateTime();
+        // As the application does: without a day the previous one stays.
+        if (day) menuDay = *day;
         menuItems = items;
     }
     void OpenEventEditor(const wxDateTime& day) override { editorDays.push_back(day); }
@@ -363,6 +364,20 @@ TEST_F(ItemCalendarTest, DayMenuListsAtMostAHundredItems)
     // Menu order: the edits, a separator, "New event", a separator, "Delete".
     EXPECT_EQ(menu->GetMenuItemCount(), 104u);
     EXPECT_EQ(menu->FindItemByPosition(103)->GetItemLabelText(), "Delete");
+}
+
+TEST_F(ItemCalendarTest, ARightClickBesideTheDaysLeavesNoMenuDayBehind)
+{
+    Add(Event("UID:e\nSUMMARY:busy\nDTSTART:20240305T100000"));
+    wxString title;
+    std::unique_ptr<wxMenu> menu(calendar->CreateContextMenu({31, 31}, title));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(Day(host.menuDay), "2024-03-05");
+    ASSERT_EQ(host.menuItems.size(), 1u);
+    // The main menu that follows must not offer a new event on 5 March, nor act on its items.
+    EXPECT_EQ(calendar->CreateContextMenu({0, 0}, title), nullptr) << "no day there";
+    EXPECT_FALSE(host.menuDay.IsValid());
+    EXPECT_TRUE(host.menuItems.empty());
 }
 
 TEST_F(ItemCalendarTest, DayWithoutItemsHasNoMenuAndDoubleClickOpensTheEditor)

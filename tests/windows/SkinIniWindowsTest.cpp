@@ -260,18 +260,24 @@ TEST_F(SkinIniItemsTest, EveryWindowGetsItsOwnClones)
     one.reset();
     EXPECT_EQ(Text(templates[1]->Get(wxS("element"))), "b.png");
 
-    // The list windows take their width from their variable; the alarm window is made even when empty.
+    // The main section's list parts come first, then the numbered sections' items for their windows.
     std::unique_ptr<CWindowContainer> events(skin->CreateWindow(wxS("Event List")));
     ASSERT_NE(events, nullptr);
-    EXPECT_EQ(events->Items.size(), 1u);
+    ASSERT_EQ(events->Items.size(), 3u);
+    EXPECT_EQ(Text(events->Items[0]->Id), "list");
+    EXPECT_NE(dynamic_cast<CItemTime*>(events->Items[2].get()), nullptr);
     std::unique_ptr<CWindowContainer> todo(skin->CreateWindow(wxS("Todo List")));
     ASSERT_NE(todo, nullptr);
-    EXPECT_TRUE(todo->Items.empty());
+    EXPECT_EQ(todo->Items.size(), 2u);
     std::unique_ptr<CWindowAlarm> alarm(skin->CreateAlarm());
     ASSERT_NE(alarm, nullptr);
-    EXPECT_EQ(alarm->Items.size(), 1u);
-    // No tooltip without its background and list.
-    EXPECT_EQ(skin->CreateTooltip(), nullptr);
+    ASSERT_EQ(alarm->Items.size(), 4u);
+    EXPECT_EQ(Text(alarm->Items[2]->Id), "dismiss");
+    EXPECT_EQ(Text(alarm->Items[3]->Get(wxS("element"))), "b.png");
+    // The main section makes the tooltip's background and list too.
+    std::unique_ptr<CWindowTooltip> tooltip(skin->CreateTooltip());
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(tooltip->Items.size(), 2u);
 
     SkinTest::LogCapture log;
     EXPECT_EQ(skin->CreateWindow(wxS("Clock")), nullptr);

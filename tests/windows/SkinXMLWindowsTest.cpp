@@ -9,6 +9,7 @@
 #include "skin/SkinXML.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemListAlarm.h"
+#include "windows/ItemListTooltip.h"
 #include "windows/TrayIcon.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
@@ -203,6 +204,48 @@ TEST_F(SkinNodesTest, TheTooltipsBackgroundComesFirstAndOnlyOnce)
     EXPECT_EQ(background->Get(wxS("margins")), wxS("1,2,3,4"));
     EXPECT_EQ(background->Get(wxS("frame")), wxS("1"));
     EXPECT_EQ(window->Items.size(), 1u);
+}
+
+TEST_F(SkinNodesTest, TooltipNodeListTakesHeaderAndItemInsideTheMarginsWithItsCategories)
+{
+    m_Config.MaxTooltipWidth = 250;
+    auto skin = Read("<tooltip textmargins=\"16,12,8\">"
+                     "<background element=\"balloon\"/>"
+                     "<item id=\"row\"><appearance element=\"small\"/></item>"
+                     "<header id=\"head\"><appearance element=\"big\"/></header>"
+                     "<category id=\"Work\"><appearance element=\"red\"/></category>"
+                     "<separator element=\"line\" padding=\"1,2,3,4\"/></tooltip>");
+    SkinTest::LogCapture log;
+    const std::unique_ptr<CWindowTooltip> window(skin->CreateTooltip());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->Items.size(), 2u) << "the background, then the list at its first row template";
+    auto* list = dynamic_cast<CItemListTooltip*>(window->Items[1].get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(window->GetListItem(), list);
+    ASSERT_NE(list->GetTemplate(CItemListTooltip::TEMPLATE_HEADER), nullptr);
+    ASSERT_NE(list->GetTemplate(CItemListTooltip::TEMPLATE_ITEM), nullptr);
+    EXPECT_EQ(Text(list->GetTemplate(CItemListTooltip::TEMPLATE_HEADER)->Id), "head");
+    EXPECT_EQ(Text(list->GetTemplate(CItemListTooltip::TEMPLATE_ITEM)->Id), "row");
+    EXPECT_EQ(Text(list->Get(wxS("header.element"))), "big");
+    EXPECT_EQ(Text(list->Get(wxS("item.element"))), "small");
+    EXPECT_EQ(list->GetCategories().Find(wxS("Work"), nullptr).size(), 1u);
+    ASSERT_NE(list->GetSeparator(), nullptr);
+    EXPECT_EQ(Text(CUtil::IntArrayToString(list->GetSeparatorPadding())), "1,2,3,4");
+    EXPECT_EQ(list->GetMaxWidth(), 250);
+    const struct
+    {
+        const char* key;
+        const char* value;
+    } position[] = {{"x1", "16"}, {"y1", "12"}, {"x2", "-8"}, {"y2", "0"}, {"origin2", "BOTTOM-RIGHT"}};
+    for (const auto& p : position) EXPECT_EQ(Text(list->Get(p.key)), p.value) << p.key;
+    // The category is the list's, and the item reader does not know it.
+    EXPECT_EQ(log.Count("WARNING: Unknown item \"category\"."), 1u) << log.Text();
+
+    const std::unique_ptr<CWindowTooltip> bare(
+        Read("<tooltip><separator element=\"line\"/></tooltip>")->CreateTooltip());
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(bare->Items.empty()) << "no row template: no list";
+    EXPECT_EQ(bare->GetListItem(), nullptr);
 }
 
 TEST_F(SkinNodesTest, AlarmNodeAndTheLastOneCounts)
