@@ -20,7 +20,7 @@ import math
 import os
 import sys
 
-from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont, ImageOps
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
@@ -211,6 +211,17 @@ def panel_picture(size, pad, radius, fill, fill_alpha, blur, shadow_alpha, accen
     return im
 
 
+def corner_strip(pic):
+    """Four frames of a tooltip background side by side, one per corner the tip opens at, mirrored as
+    the tooltip window mirrors the margins: 1 as drawn, 2 left to right, 3 top to bottom, 4 both."""
+    w, h = pic.size
+    frames = [pic, ImageOps.mirror(pic), ImageOps.flip(pic), ImageOps.flip(ImageOps.mirror(pic))]
+    strip = blank(w * len(frames), h)
+    for i, frame in enumerate(frames):
+        strip.paste(frame, (i * w, 0))
+    return strip
+
+
 def rule_picture(w, rgb, alpha):
     """A one-pixel line that fades in and out at its ends (stretched by its middle)."""
     im = blank(w, 1)
@@ -375,7 +386,7 @@ def draw_all():
     s = IMG
     out[s + "panel.png"] = panel_picture((64, 64), (10, 8, 10, 12), 10, PANEL, 0.93, 4.0, 0.75)
     out[s + "panel-alarm.png"] = panel_picture((64, 64), (10, 8, 10, 12), 10, PANEL, 0.95, 4.0, 0.75, accent=ACCENT)
-    out[s + "tooltip.png"] = panel_picture((48, 48), (8, 6, 8, 10), 7, TIP, 0.96, 3.0, 0.7)
+    out[s + "tooltip.png"] = corner_strip(panel_picture((48, 48), (8, 6, 8, 10), 7, TIP, 0.96, 3.0, 0.7))
     out[s + "rule.png"] = rule_picture(48, TEXT, 0.16)
     out[s + "separator.png"] = rule_picture(48, TEXT, 0.08)
     out[s + "button-prev.png"] = round_button_strip("prev")
@@ -611,8 +622,10 @@ def list_rows(c, pics, rows, x, y, width, header_pad=(2, 6, 2, 2), item_pad=(2, 
             y += t + 1 + b
         else:
             l, t, r, b = item_pad
-            icon = pics[IMG + extra.get("icon", "bullet.png")]
-            c.image(icon, (x + l, y + t))
+            name = extra.get("icon", "bullet.png")  # None: a row without an icon
+            icon = pics[IMG + name] if name else blank(0, 0)
+            if name:
+                c.image(icon, (x + l, y + t))
             colour = extra.get("color", TEXT)
             fnt = bold if extra.get("bold") else normal
             w, hgt = c.text((x + l + icon.width, y + t), text, fnt, colour, strike=extra.get("strike", False))
@@ -659,8 +672,11 @@ def task_list_window(pics):
 def tooltip_window(pics):
     w, h = 196, 82
     c = Canvas(w, h)
-    c.image(nine_slice(pics[IMG + "tooltip.png"], w, h, (14, 12, 14, 16)), (0, 0))
-    rows = [("header", "Wednesday 17 March", {}), ("item", "09:30 Stand-up", {}), ("item", "Birthday: Jonas", {"color": ROSE})]
+    background = pics[IMG + "tooltip.png"].crop((0, 0, 48, 48))  # frame 1, above right of the point
+    c.image(nine_slice(background, w, h, (14, 12, 14, 16)), (0, 0))
+    # Per item a header and its description (in the header's colour), separated.
+    rows = [("header", "09:30 Stand-up", {}), ("item", "Room 2", {"icon": None, "color": ACCENT}),
+            ("separator", "", {}), ("header", "Birthday: Jonas", {}), ("item", "", {"icon": None})]
     list_rows(c, pics, rows, 16, 12, w - 32, header_pad=(0, 2, 0, 2), item_pad=(0, 1, 0, 1), sep_pad=(0, 3, 0, 3))
     return c.im
 

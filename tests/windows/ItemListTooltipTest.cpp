@@ -8,10 +8,12 @@
 #include "windows/WindowTestItems.h"
 #include "windows/WindowTooltip.h"
 #include "core/Util.h"
+#include "data/ComponentStore.h"
 #include "skin/Skin.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 
 #include <memory>
 #include <string>
@@ -343,4 +345,36 @@ TEST_F(TooltipListTest, AHoverOnAnItemShowsItsLinesAsRows)
 
     input.MoveTo(5, 5);
     EXPECT_TRUE(::Test::WaitFor([&] { return tooltip->GetCurrentTip() == nullptr; }, 10000));
+}
+
+TEST_F(TooltipListTest, TipsOfItemsTakeTheListsLayersOfTheirCategories)
+{
+    AddTemplates(true, true);
+    list->GetCategories().AddArrayByName(wxS("Work"), {MonoLayer(wxS("255,0,0,255"))});
+    const auto entry = [](const char* properties)
+    {
+        const std::string text =
+            std::string("BEGIN:VEVENT\r\nUID:x\r\nDTSTART:20261217T100000\r\n") + properties + "END:VEVENT\r\n";
+        return std::make_unique<ComponentEntry>(icalcomponent_new_from_string(text.c_str()), wxArrayPtrVoid(), 0);
+    };
+    const auto work = entry("SUMMARY:Report\r\nCATEGORIES:Work\r\n");
+    const auto home = entry("SUMMARY:Garden\r\nCATEGORIES:Home\r\n");
+    wxArrayPtrVoid entries;
+    entries.Add(work.get());
+    entries.Add(home.get());
+    const wxDateTime day(17, wxDateTime::Dec, 2026);
+
+    std::unique_ptr<CTooltip> tip(
+        CWindowTooltip::CreateTooltip(tooltip.get(), entries, owner.get(), wxRect(0, 0, 10, 10), day));
+    ASSERT_NE(tip, nullptr);
+    ASSERT_EQ(tip->Lines.size(), 2u);
+    ASSERT_EQ(tip->Lines[0]->Appearances.size(), 1u);
+    EXPECT_EQ(tip->Lines[0]->Appearances[0]->color, wxS("255,0,0,255"));
+    EXPECT_EQ(tip->Lines[0]->Appearances[0]->showAlways, 1);
+    EXPECT_TRUE(tip->Lines[1]->Appearances.empty()) << "no layers for Home";
+
+    // Without the tooltip window (or its list) the lines carry no layers.
+    std::unique_ptr<CTooltip> bare(CWindowTooltip::CreateTooltip(nullptr, entries, owner.get(), wxRect(), day));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(bare->Lines[0]->Appearances.empty());
 }
