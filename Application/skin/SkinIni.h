@@ -14,6 +14,7 @@
 
 class CAction;
 class CItem;
+class CItemCalendar;
 class wxFileConfig;
 
 class CSkinIni : public CSkin
@@ -109,6 +110,12 @@ private:
     void ConvertToolTip(wxFileConfig& ini);
     void ConvertMessageBox(wxFileConfig& ini);
     void ConvertEventList(wxFileConfig& ini);
+    /// The element of a calendar part: a bitmap from its "...BitmapName" key when its rasterizer is "BITMAP",
+    /// else a font from its "...Font" key. False when nothing was made.
+    bool CreatePartElement(wxFileConfig& ini, const wxString& prefix, const wxString& elementName, int components,
+                           int separation);
+    /// The last days item of the Calendar set; null (with the warning) when there is none.
+    CItemCalendar* FindDays(const wxChar* warning) const;
 
     // ---- Numbered sections and profiles
     void ConvertTime(wxFileConfig& ini);

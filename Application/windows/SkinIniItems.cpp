@@ -1,5 +1,5 @@
 // Skin windows: the legacy INI skin's section converters that make items (clocks, pictures, buttons and
-// the fixed calendar, list, alarm and tooltip parts), and its item sets. The reader lies below the
+// the fixed list, alarm and tooltip parts), and its item sets. The reader lies below the
 // windows, so these members of it are defined here.
 #include "skin/SkinIni.h"
 #include "skin/Element.h"
@@ -136,17 +136,10 @@ void CSkinIni::ConvertButton(wxFileConfig& ini)
 }
 
 // ---- Fixed parts -------------------------------------------------------------------------------
-// The calendar, list, alarm and tooltip parts become calendar and list items, which this version does not
-// have yet: each converter only says so, and the sections are dispatched as they will be.
+// The list, alarm and tooltip parts become list items, which this version does not have yet: each
+// converter only says so, and the sections are dispatched as they will be. (The calendar parts are in
+// SkinIniCalendar.cpp.)
 
-void CSkinIni::ConvertBackground(wxFileConfig&) { NotConverted(wxS("Background")); }
-void CSkinIni::ConvertYear(wxFileConfig&) { NotConverted(wxS("Year")); }
-void CSkinIni::ConvertMonth(wxFileConfig&) { NotConverted(wxS("Month")); }
-void CSkinIni::ConvertDays(wxFileConfig&) { NotConverted(wxS("Days")); }
-void CSkinIni::ConvertToday(wxFileConfig&) { NotConverted(wxS("Today")); }
-void CSkinIni::ConvertWeekdays(wxFileConfig&) { NotConverted(wxS("Weekdays")); }
-void CSkinIni::ConvertEvent(wxFileConfig&) { NotConverted(wxS("Event")); }
-void CSkinIni::ConvertWeekNumbers(wxFileConfig&) { NotConverted(wxS("WeekNumbers")); }
 void CSkinIni::ConvertTodo(wxFileConfig&) { NotConverted(wxS("Todo")); }
 void CSkinIni::ConvertMessageBox(wxFileConfig&) { NotConverted(wxS("MessageBox")); }
 void CSkinIni::ConvertEventList(wxFileConfig&) { NotConverted(wxS("EventList")); }

@@ -36,7 +36,8 @@ private:
     ::Test::TempDir m_Dir;
 };
 
-/// The fixed parts converted by a full read, in order, as the converters report them.
+/// The fixed parts converted by a full read, in order, as the converters report them (those that convert
+/// and those that do not yet).
 std::vector<std::string> ConvertedParts(const std::string& content, bool* result = nullptr)
 {
     IniFixture fixture(content);
@@ -49,7 +50,7 @@ std::vector<std::string> ConvertedParts(const std::string& content, bool* result
     for (const std::string& line : log.Messages())
     {
         const size_t at = line.find(marker);
-        if (at == std::string::npos || line.find("part is not converted") == std::string::npos) continue;
+        if (at == std::string::npos || line.find("\" part") == std::string::npos) continue;
         const size_t start = at + marker.size();
         parts.push_back(line.substr(start, line.find('"', start) - start));
     }
