@@ -17,6 +17,14 @@ CElementBitmap* FindPicture(CSkin* skin, const wxString& name, CElement*& elemen
     element = (skin && !name.empty()) ? skin->GetElement(name) : nullptr;
     return dynamic_cast<CElementBitmap*>(element);
 }
+
+/// Whether the picture has the frame. A solid or a gradient keeps no frames: its one picture serves every
+/// frame number.
+bool HasPictureFrame(CElementBitmap* picture, int frame)
+{
+    if (dynamic_cast<CElementSolid*>(picture) || dynamic_cast<CElementGradient*>(picture)) return frame >= 0;
+    return picture->HasFrame(frame);
+}
 } // namespace
 
 CItemImage::CItemImage(CSkin* skin, CWindowContainer* window)
@@ -41,8 +49,8 @@ void CItemImage::Create()
     CElement* element = nullptr;
     if (CElementBitmap* picture = FindPicture(m_Skin, m_Element, element))
     {
-        const int frame = picture->HasFrame(m_Frame) ? m_Frame : 0;
-        if (picture->HasFrame(frame))
+        const int frame = HasPictureFrame(picture, m_Frame) ? m_Frame : 0;
+        if (HasPictureFrame(picture, frame))
             if (const wxImage* image = picture->GetImage(frame)) m_ImageSize = image->GetSize();
     }
     if (!m_MinSizeFromImage) return;
@@ -60,7 +68,7 @@ const wxImage* CItemImage::GetImage()
 {
     CElement* element = nullptr;
     CElementBitmap* picture = FindPicture(m_Skin, m_Element, element);
-    if (picture && picture->HasFrame(m_Frame)) return picture->GetImage(m_Frame);
+    if (picture && HasPictureFrame(picture, m_Frame)) return picture->GetImage(m_Frame);
     if (element && !picture)
         LogInfo(wxS("CItemImage::GetImage(): Unsupported element \"%s\""), m_Element);
     else if (!element && !m_Element.empty())

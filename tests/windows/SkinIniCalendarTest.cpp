@@ -406,6 +406,10 @@ TEST_F(SkinIniCalendarTest, BackgroundModes)
             const wxArrayInt rgba = CUtil::StringToIntArray(c.element);
             ASSERT_EQ(rgba.size(), 4u);
             EXPECT_EQ(SkinTest::At(*pixel, 0, 0), (SkinTest::Px{rgba[0], rgba[1], rgba[2], rgba[3]}));
+            // The picture item draws the colour: a solid keeps no frames, its pixel serves frame 0.
+            const wxImage* drawn = image->GetImage();
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_EQ(SkinTest::At(*drawn, 0, 0), SkinTest::At(*pixel, 0, 0));
         }
     }
 
