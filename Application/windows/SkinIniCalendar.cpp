@@ -26,10 +26,10 @@ constexpr int BACKGROUND_TILED = 0;
 constexpr int BACKGROUND_NONE = 1;
 constexpr int BACKGROUND_SOLID = 3;
 /// A strip of one picture per weekday, and one per month.
-constexpr int WEEKDAY_PIECES = 7;
-constexpr int MONTH_PIECES = 12;
+constexpr int WEEKDAY_FRAMES = 7;
+constexpr int MONTH_FRAMES = 12;
 /// A year is drawn with a strip of digits.
-constexpr int DIGIT_PIECES = 10;
+constexpr int DIGIT_COUNT = 10;
 /// "WeekdayNames" says by its length which names to draw: shorter than this, abbreviated ...
 constexpr size_t FULL_NAMES_LENGTH = 28;
 /// ... and of exactly this length ("M T W T F S S"), first letters.
@@ -176,7 +176,7 @@ void CSkinIni::ConvertWeekdays(wxFileConfig& ini)
     if (!days) return;
 
     const wxString element = wxS("ini.weekdays");
-    CreatePartElement(ini, wxS("Weekdays"), element, WEEKDAY_PIECES, 0);
+    CreatePartElement(ini, wxS("Weekdays"), element, WEEKDAY_FRAMES, 0);
     AddLayer(*days, CItemCalendar::GROUP_WEEKDAYS, element, align, color, 0, 0);
     // The names take a row above the day rows.
     days->Set(wxS("y1"), Number(m_DaysY - m_DaysH / 7));
@@ -251,7 +251,7 @@ void CSkinIni::ConvertMonth(wxFileConfig& ini)
     const wxString element = wxS("ini.month");
     if (ini.Read(wxS("MonthRasterizer"), wxEmptyString) == wxS("BITMAP"))
     {
-        CreateBitmapElement(ini.Read(wxS("MonthBitmapName"), wxEmptyString), MONTH_PIECES, 0, element);
+        CreateBitmapElement(ini.Read(wxS("MonthBitmapName"), wxEmptyString), MONTH_FRAMES, 0, element);
         // Left-aligned month pictures give the item their size (the picture is loaded now for it).
         auto* bitmap = legacyAlign == 0 ? dynamic_cast<CElementBitmap*>(GetElement(element)) : nullptr;
         if (bitmap && bitmap->HasFrame(1))
@@ -278,7 +278,7 @@ void CSkinIni::ConvertYear(wxFileConfig& ini)
     year->Set(wxS("x1"), ini.Read(wxS("YearX"), wxEmptyString));
     year->Set(wxS("y1"), ini.Read(wxS("YearY"), wxEmptyString));
     const wxString element = wxS("ini.year");
-    CreatePartElement(ini, wxS("Year"), element, DIGIT_PIECES, ReadInt(ini, wxS("YearSeparation"), 0));
+    CreatePartElement(ini, wxS("Year"), element, DIGIT_COUNT, ReadInt(ini, wxS("YearSeparation"), 0));
     year->Set(wxS("element"), element);
     year->Set(wxS("color"), HexToColour(ini.Read(wxS("YearFontColor"), wxEmptyString)));
     year->Set(wxS("align"), CUtil::AlignToString(ConvertAlign(ReadInt(ini, wxS("YearAlign"), 0))));
