@@ -18,6 +18,7 @@ class CItem;
 class CItemGroupItem;
 class CItemList;
 class wxColour;
+class CItemCalendar;
 class wxFileConfig;
 
 class CSkinIni : public CSkin
@@ -118,6 +119,12 @@ private:
     /// Registers a picture element of the tooltip's balloon in the colour: frames 1 to 4 with the tail at
     /// the bottom left, bottom right, top left and top right, for the corner the tip opens at.
     void CreateBalloonElement(const wxString& elementName, const wxColour& colour);
+    /// The element of a calendar part: a bitmap from its "...BitmapName" key when its rasterizer is "BITMAP",
+    /// else a font from its "...Font" key. False when nothing was made.
+    bool CreatePartElement(wxFileConfig& ini, const wxString& prefix, const wxString& elementName, int components,
+                           int separation);
+    /// The last days item of the Calendar set; null (with the warning) when there is none.
+    CItemCalendar* FindDays(const wxChar* warning) const;
 
     // ---- Numbered sections and profiles
     void ConvertTime(wxFileConfig& ini);

@@ -76,6 +76,8 @@ public:
     wxDateTime HitTest(const wxPoint& point);
 
     void SetAbbreviate(bool shortNames, bool firstLetterOnly);
+    bool GetShortNames() const { return m_ShortNames; }
+    bool GetFirstLetterOnly() const { return m_FirstLetterOnly; }
     /// "layout", "coords", "showmonth", "preshowcount", "postshowcount", "keeptodayinplace", and the eight
     /// group prefixes with a layer key (plus "exdays.showpreexdays", "exdays.showpostexdays",
     /// "events.separate", "weekdays.abbreviate"); others go to the base.

@@ -1,5 +1,6 @@
 // Skin windows: the legacy INI skin's section converters that make items (clocks, pictures, buttons and
-// the fixed calendar parts), and its item sets. The reader lies below the
+// the fixed calendar, list, alarm and tooltip parts, in SkinIniCalendar.cpp and SkinIniLists.cpp),
+// and its item sets. The reader lies below the
 // windows, so these members of it are defined here.
 #include "skin/SkinIni.h"
 #include "skin/Element.h"
@@ -40,12 +41,6 @@ void SetPosition(CItem* item, int x, int y, int origin)
     item->Set(wxS("x1"), wxString::Format(wxS("%i"), x));
     item->Set(wxS("y1"), wxString::Format(wxS("%i"), y));
     item->Set(wxS("origin1"), CUtil::AlignToString(origin));
-}
-
-/// A fixed part whose item classes this version does not have yet: said once per conversion.
-void NotConverted(const wxChar* part)
-{
-    LogDebug(wxS("CSkinIni: the legacy \"%s\" part is not converted in this version."), part);
 }
 } // namespace
 
@@ -134,17 +129,3 @@ void CSkinIni::ConvertButton(wxFileConfig& ini)
     button->Set(wxS("element"), bitmapName);
     AddToSet(SetOfWindow(window, false), button.release());
 }
-
-// ---- Fixed parts -------------------------------------------------------------------------------
-// The calendar parts become calendar items, which this version does not have yet: each converter only says
-// so, and the sections are dispatched as they will be. The list, alarm and tooltip parts are in
-// SkinIniLists.cpp.
-
-void CSkinIni::ConvertBackground(wxFileConfig&) { NotConverted(wxS("Background")); }
-void CSkinIni::ConvertYear(wxFileConfig&) { NotConverted(wxS("Year")); }
-void CSkinIni::ConvertMonth(wxFileConfig&) { NotConverted(wxS("Month")); }
-void CSkinIni::ConvertDays(wxFileConfig&) { NotConverted(wxS("Days")); }
-void CSkinIni::ConvertToday(wxFileConfig&) { NotConverted(wxS("Today")); }
-void CSkinIni::ConvertWeekdays(wxFileConfig&) { NotConverted(wxS("Weekdays")); }
-void CSkinIni::ConvertEvent(wxFileConfig&) { NotConverted(wxS("Event")); }
-void CSkinIni::ConvertWeekNumbers(wxFileConfig&) { NotConverted(wxS("WeekNumbers")); }

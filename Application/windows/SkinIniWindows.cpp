@@ -7,6 +7,7 @@
 #include "windows/Item.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemList.h"
+#include "windows/ItemCalendar.h"
 #include "windows/ItemMonth.h"
 #include "windows/ItemYear.h"
 #include "windows/TrayIcon.h"
@@ -51,7 +52,8 @@ CWindowContainer* CSkinIni::CreateWindow(const wxString& windowId)
         for (const CItem* item : m_Sets[SET_CALENDAR])
         {
             CItem* clone = item->Clone();
-            if (dynamic_cast<CItemMonth*>(clone) || dynamic_cast<CItemYear*>(clone))
+            if (dynamic_cast<CItemCalendar*>(clone) || dynamic_cast<CItemMonth*>(clone) ||
+                dynamic_cast<CItemYear*>(clone))
                 clone->Set(wxS("showmonth"), shown);
             clone->SetWindow(window);
             window->AddItem(clone);

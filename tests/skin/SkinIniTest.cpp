@@ -49,7 +49,7 @@ std::vector<std::string> ConvertedParts(const std::string& content, bool* result
     for (const std::string& line : log.Messages())
     {
         const size_t at = line.find(marker);
-        if (at == std::string::npos || line.find("\" part is ") == std::string::npos) continue;
+        if (at == std::string::npos || line.find("\" part") == std::string::npos) continue;
         const size_t start = at + marker.size();
         parts.push_back(line.substr(start, line.find('"', start) - start));
     }
