@@ -78,20 +78,27 @@ void CItemList::ClearRows()
 {
     for (auto& row : m_Rows)
     {
-        // Of several rows with one UID the last one waits; the earlier ones go.
-        if (!row->GetUID().empty()) m_ReusableRows[row->GetUID()] = std::move(row);
+        // Of several rows with one key the last one waits; the earlier ones go.
+        if (!row->GetUID().empty()) m_ReusableRows[ReuseKey(row->GetUID(), row->GetOccurrence())] = std::move(row);
     }
     m_Rows.clear();
 }
 
-CItemGroupItem* CItemList::CreateRow(int templateIndex, const wxString& uid)
+wxString CItemList::ReuseKey(const wxString& uid, const wxDateTime& occurrence)
+{
+    if (!occurrence.IsValid()) return uid;
+    // A UID holds no line break, so the key of one occurrence is never another row's UID.
+    return uid + wxS('\n') + occurrence.GetValue().ToString();
+}
+
+CItemGroupItem* CItemList::CreateRow(int templateIndex, const wxString& uid, const wxDateTime& occurrence)
 {
     const CItemGroupItem* rowTemplate = GetTemplate(templateIndex);
     if (!rowTemplate) return nullptr;
     std::unique_ptr<CItemGroupItem> row;
     if (!uid.empty())
     {
-        auto found = m_ReusableRows.find(uid);
+        auto found = m_ReusableRows.find(ReuseKey(uid, occurrence));
         // A row made from another template (an item that turned overdue, a task completed since) has
         // that template's children: it is not reused, and goes at the end of the build.
         if (found != m_ReusableRows.end() && found->second->GetTemplateIndex() == templateIndex)
@@ -103,6 +110,7 @@ CItemGroupItem* CItemList::CreateRow(int templateIndex, const wxString& uid)
     if (!row) row.reset(static_cast<CItemGroupItem*>(rowTemplate->Clone()));
     row->SetTemplateIndex(templateIndex);
     row->SetUID(uid);
+    row->SetOccurrence(occurrence);
     row->Id = wxString::Format(wxS("%s.%i"), rowTemplate->Id, templateIndex + 1);
     row->SetAppearances(CAppearanceList::Merge(m_Appearances.GetVisible(templateIndex), CAppearanceArray(), -1));
     return row.release();

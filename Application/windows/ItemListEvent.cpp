@@ -68,7 +68,7 @@ void CItemListEvent::Create()
         previous = &record;
 
         const wxString uid = CUtil::GetUID(record.Entry->component);
-        CItemGroupItem* row = CreateRow(TEMPLATE_ITEM, uid);
+        CItemGroupItem* row = CreateRow(TEMPLATE_ITEM, uid, record.Day);
         if (!row) continue;
         const CAppearanceCopies categories = m_Categories.GetForComponent(m_Skin, record.Entry, APPEARANCE_TARGET);
         row->SetAppearances(
