@@ -9,6 +9,8 @@
 #include "data/ComponentStore.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 
 CItemList::CItemList(CSkin* skin, CWindowContainer* window, int templateCount)
     : CItem(skin, window), m_RowTemplates(std::max(templateCount, 0)), m_SeparatorPadding(4, 0)
@@ -84,11 +86,10 @@ void CItemList::ClearRows()
     m_Rows.clear();
 }
 
-wxString CItemList::ReuseKey(const wxString& uid, const wxDateTime& occurrence)
+CItemList::ReuseKey::ReuseKey(const wxString& rowUID, const wxDateTime& occurrence)
+    : uid(rowUID),
+      ticks(occurrence.IsValid() ? occurrence.GetValue().GetValue() : std::numeric_limits<wxLongLong_t>::min())
 {
-    if (!occurrence.IsValid()) return uid;
-    // A UID holds no line break, so the key of one occurrence is never another row's UID.
-    return uid + wxS('\n') + occurrence.GetValue().ToString();
 }
 
 CItemGroupItem* CItemList::CreateRow(int templateIndex, const wxString& uid, const wxDateTime& occurrence)
@@ -111,7 +112,7 @@ CItemGroupItem* CItemList::CreateRow(int templateIndex, const wxString& uid, con
     row->SetTemplateIndex(templateIndex);
     row->SetUID(uid);
     row->SetOccurrence(occurrence);
-    row->Id = wxString::Format(wxS("%s.%i"), rowTemplate->Id, templateIndex + 1);
+    row->Id = rowTemplate->Id + wxS('.') + wxString::FromAscii(std::to_string(templateIndex + 1).c_str());
     row->SetAppearances(CAppearanceList::Merge(m_Appearances.GetVisible(templateIndex), CAppearanceArray(), -1));
     return row.release();
 }

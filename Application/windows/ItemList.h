@@ -11,6 +11,7 @@
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -110,14 +111,27 @@ protected:
     /// Moves the rows' position onto the stack: row 0 at the list's top-left corner, every further row at
     /// the previous row's bottom-left corner, each ending at the right edge of the item before it.
     void PlaceRow(CItemGroupItem* row, int index);
-    /// The key a row waits for reuse under: the UID, and the occurrence when it is valid.
-    static wxString ReuseKey(const wxString& uid, const wxDateTime& occurrence);
+    /// The key a row waits for reuse under: its UID and occurrence (the lowest tick count for none).
+    struct ReuseKey
+    {
+        ReuseKey(const wxString& uid, const wxDateTime& occurrence);
+        bool operator==(const ReuseKey& other) const { return ticks == other.ticks && uid == other.uid; }
+        wxString uid;
+        wxLongLong_t ticks;
+    };
+    struct ReuseKeyHash
+    {
+        size_t operator()(const ReuseKey& key) const
+        {
+            return std::hash<wxString>()(key.uid) ^ std::hash<wxLongLong_t>()(key.ticks) * 31;
+        }
+    };
 
     int m_RowsHeight = -1;
     int m_MaxWidth = -1;
     std::vector<std::unique_ptr<CItemGroupItem>> m_RowTemplates;
     std::vector<std::unique_ptr<CItemGroupItem>> m_Rows;
-    std::unordered_map<wxString, std::unique_ptr<CItemGroupItem>> m_ReusableRows;
+    std::unordered_map<ReuseKey, std::unique_ptr<CItemGroupItem>, ReuseKeyHash> m_ReusableRows;
     std::unique_ptr<CItemImage> m_Separator;
     wxArrayInt m_SeparatorPadding;
     CAppearanceList m_Appearances;
