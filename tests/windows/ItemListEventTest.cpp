@@ -218,6 +218,30 @@ TEST_F(ItemListEventTest, ARebuildKeepsTheRowOfEveryOccurrenceOfASeries)
     EXPECT_EQ(rows[4]->GetDate(), Local(2026, 12, 17));
 }
 
+TEST_F(ItemListEventTest, RowsMovedIntoThePictureDrawTheirText)
+{
+    Add("UID:a\nSUMMARY:First\nDTSTART:20261216T090000");
+    Add("UID:b\nSUMMARY:Second\nDTSTART:20261217T100000");
+    ASSERT_EQ(Rows(), Lines({"Today", "09:00 First", "", "Tomorrow", "10:00 Second"}));
+    const auto& rows = list->GetRows();
+    // The ink of the last row's text rectangle after drawing the list into a picture as tall as the
+    // first row, once the rows moved up by the last row's offset: its text is drawn where it is now.
+    auto inkOfLastRow = [&]()
+    {
+        wxImage picture = CUtil::CreateImage(300, rows[0]->Rect.height, 0);
+        list->Draw(picture, true);
+        const wxRect text = rows.back()->GetTextRect().Intersect(wxRect(picture.GetSize()));
+        int inked = 0;
+        for (int y = text.y; y <= text.GetBottom(); ++y)
+            for (int x = text.x; x <= text.GetRight(); ++x) inked += picture.GetAlpha(x, y) > 0;
+        return inked;
+    };
+    inkOfLastRow();
+    list->Move(wxPoint(0, -rows.back()->Rect.y));
+    ASSERT_EQ(rows.back()->Rect.y, 0);
+    EXPECT_GT(inkOfLastRow(), 20);
+}
+
 TEST_F(ItemListEventTest, TipsAreMadeOnlyForItemsTheStoreStillHolds)
 {
     CWindowTooltip tooltip;
