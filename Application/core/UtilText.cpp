@@ -20,7 +20,9 @@ extern "C"
 }
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 namespace
@@ -39,10 +41,27 @@ const Keyword ALIGN_KEYWORDS[] = {
 const Keyword SCALING_KEYWORDS[] = {{"NONE", 0}, {"STRETCH", 1}, {"UNIFORM", 2}, {"TILE", 3}};
 const Keyword EFFECT_KEYWORDS[] = {{"NORMAL", 0}, {"SHADOW", 1}, {"BORDER", 2}};
 
+/// Whether the text is the keyword, ignoring case. Keywords are ASCII: an ASCII text is compared in place
+/// (layouts read these words for every list row), any other text as the toolkit compares ignoring case.
+bool IsKeyword(const wxString& text, const char* keyword)
+{
+    const size_t length = strlen(keyword);
+    if (text.length() != length) return false;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const wxUniChar c = text[i];
+        if (!c.IsAscii()) return text.IsSameAs(wxString::FromAscii(keyword), false);
+        if (tolower(static_cast<unsigned char>(static_cast<char>(c))) !=
+            tolower(static_cast<unsigned char>(keyword[i])))
+            return false;
+    }
+    return true;
+}
+
 template <size_t N> bool FindValue(const Keyword (&table)[N], const wxString& text, int& value)
 {
     for (const Keyword& keyword : table)
-        if (text.IsSameAs(wxString::FromAscii(keyword.text), false))
+        if (IsKeyword(text, keyword.text))
         {
             value = keyword.value;
             return true;

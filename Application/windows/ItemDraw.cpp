@@ -8,6 +8,7 @@
 #include "skin/Appearance.h"
 #include "skin/Element.h"
 #include "skin/Skin.h"
+#include "windows/TextExtentCache.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -58,9 +59,12 @@ public:
         }
         return *s_Context;
     }
+    /// The sizes measured so far; emptied with the context.
+    static CTextExtentCache& Sizes() { return s_Sizes; }
     bool OnInit() override { return true; }
     void OnExit() override
     {
+        s_Sizes.Clear();
         s_Context.reset();
         s_Canvas.reset();
     }
@@ -68,18 +72,26 @@ public:
 private:
     static std::unique_ptr<wxBitmap> s_Canvas;
     static std::unique_ptr<wxMemoryDC> s_Context;
+    static CTextExtentCache s_Sizes;
     wxDECLARE_DYNAMIC_CLASS(CMeasureContext);
 };
 std::unique_ptr<wxBitmap> CMeasureContext::s_Canvas;
 std::unique_ptr<wxMemoryDC> CMeasureContext::s_Context;
+CTextExtentCache CMeasureContext::s_Sizes;
 wxIMPLEMENT_DYNAMIC_CLASS(CMeasureContext, wxModule);
 
-/// Size of the text in the font.
+/// Size of the text in the font: measured once, then kept by the font's shared data and the text. A
+/// font changed since gets new shared data (the toolkit copies it before a change), and the kept copy of
+/// each font holds its data, so a key never stands for another font.
 wxSize MeasureText(const wxString& text, const wxFont& font)
 {
+    CTextExtentCache& cache = CMeasureContext::Sizes();
+    if (const wxSize* known = cache.Find(font, text)) return *known;
     wxCoord width = 0, height = 0;
     CMeasureContext::Get().GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
-    return wxSize(width, height);
+    const wxSize size(width, height);
+    cache.Add(font, text, size);
+    return size;
 }
 
 /// Draws one copy of the text at (x, y), with the strike-through line when asked.
@@ -259,6 +271,9 @@ wxRect CItem::DrawText(CSkin* skin, const wxString& text, wxImage& target, CElem
     const wxString shown = font->IsUppercase() ? text.Upper() : text;
     const wxSize size = GetTextExtent(shown, font, appearance);
     if (size.x <= 0 || size.y <= 0) return wxRect();
+    const wxRect box(AlignRect(appearance->align, rect, size), size);
+    // Text wholly outside the target (the rows of a long list below its window) is not rendered.
+    if (!box.Intersects(wxRect(target.GetSize()))) return box;
 
     const int effect = appearance->effect;
     const int b = effect == EFFECT_BORDER ? 1 : 0;
@@ -306,7 +321,6 @@ wxRect CItem::DrawText(CSkin* skin, const wxString& text, wxImage& target, CElem
     unsigned char* alpha = image.GetAlpha();
     for (int i = 0, count = size.x * size.y; i < count; ++i) alpha[i] = grey[i * 3];
 
-    const wxRect box(AlignRect(appearance->align, rect, size), size);
     CUtil::DrawImage(image, wxRect(size), target, box, 0);
     return box;
 }

@@ -52,6 +52,9 @@ public:
     const wxDateTime& GetDate() const { return m_Date; }
     void SetUID(const wxString& uid) { m_UID = uid; }
     const wxString& GetUID() const { return m_UID; }
+    /// Which occurrence of its item the row shows, for the list's reuse of rows (invalid: the item).
+    void SetOccurrence(const wxDateTime& occurrence) { m_Occurrence = occurrence; }
+    const wxDateTime& GetOccurrence() const { return m_Occurrence; }
     void SetData(const wxVariant& data) { m_Data = data; }
     const wxVariant& GetData() const { return m_Data; }
     /// The index of the list template the row was made from; -1 for a template itself or a separator row.
@@ -105,5 +108,6 @@ private:
     std::unique_ptr<CItem> m_Background;
     CAppearanceCopies m_Appearances;
     wxDateTime m_Date;
+    wxDateTime m_Occurrence;
     wxVariant m_Data;
 };

@@ -9,6 +9,8 @@
 #include "data/ComponentStore.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 
 CItemList::CItemList(CSkin* skin, CWindowContainer* window, int templateCount)
     : CItem(skin, window), m_RowTemplates(std::max(templateCount, 0)), m_SeparatorPadding(4, 0)
@@ -78,20 +80,26 @@ void CItemList::ClearRows()
 {
     for (auto& row : m_Rows)
     {
-        // Of several rows with one UID the last one waits; the earlier ones go.
-        if (!row->GetUID().empty()) m_ReusableRows[row->GetUID()] = std::move(row);
+        // Of several rows with one key the last one waits; the earlier ones go.
+        if (!row->GetUID().empty()) m_ReusableRows[ReuseKey(row->GetUID(), row->GetOccurrence())] = std::move(row);
     }
     m_Rows.clear();
 }
 
-CItemGroupItem* CItemList::CreateRow(int templateIndex, const wxString& uid)
+CItemList::ReuseKey::ReuseKey(const wxString& rowUID, const wxDateTime& occurrence)
+    : uid(rowUID),
+      ticks(occurrence.IsValid() ? occurrence.GetValue().GetValue() : std::numeric_limits<wxLongLong_t>::min())
+{
+}
+
+CItemGroupItem* CItemList::CreateRow(int templateIndex, const wxString& uid, const wxDateTime& occurrence)
 {
     const CItemGroupItem* rowTemplate = GetTemplate(templateIndex);
     if (!rowTemplate) return nullptr;
     std::unique_ptr<CItemGroupItem> row;
     if (!uid.empty())
     {
-        auto found = m_ReusableRows.find(uid);
+        auto found = m_ReusableRows.find(ReuseKey(uid, occurrence));
         // A row made from another template (an item that turned overdue, a task completed since) has
         // that template's children: it is not reused, and goes at the end of the build.
         if (found != m_ReusableRows.end() && found->second->GetTemplateIndex() == templateIndex)
@@ -103,7 +111,8 @@ CItemGroupItem* CItemList::CreateRow(int templateIndex, const wxString& uid)
     if (!row) row.reset(static_cast<CItemGroupItem*>(rowTemplate->Clone()));
     row->SetTemplateIndex(templateIndex);
     row->SetUID(uid);
-    row->Id = wxString::Format(wxS("%s.%i"), rowTemplate->Id, templateIndex + 1);
+    row->SetOccurrence(occurrence);
+    row->Id = rowTemplate->Id + wxS('.') + wxString::FromAscii(std::to_string(templateIndex + 1).c_str());
     row->SetAppearances(CAppearanceList::Merge(m_Appearances.GetVisible(templateIndex), CAppearanceArray(), -1));
     return row.release();
 }

@@ -11,6 +11,7 @@
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -77,13 +78,15 @@ public:
     int GetMaxWidth() const { return m_MaxWidth; }
 
     // ---- The build, for the subclasses -----------------------------------------------------------------
-    /// Ends the previous build: rows with a UID wait for reuse under it (of several with one UID the last
-    /// one), the others are deleted; Rows is emptied.
+    /// Ends the previous build: rows with a UID wait for reuse under it and their occurrence (of several
+    /// with one key the last one), the others are deleted; Rows is emptied.
     void ClearRows();
-    /// The row kept under uid (taken out of the reusable rows), else a copy of the template; null when the
-    /// template is not set. Its id becomes "<template id>.<index + 1>" and its layers the template group's
-    /// visible layers, merged. The caller adds it with AddRow (or deletes it).
-    CItemGroupItem* CreateRow(int templateIndex, const wxString& uid);
+    /// The row kept under uid and occurrence (taken out of the reusable rows) when it was made from the
+    /// same template, else a copy of the template; null when the template is not set. The occurrence tells
+    /// the rows of one item apart (the days a series shows on); rows without one are kept by UID alone.
+    /// Its id becomes "<template id>.<index + 1>" and its layers the template group's visible layers,
+    /// merged. The caller adds it with AddRow (or deletes it).
+    CItemGroupItem* CreateRow(int templateIndex, const wxString& uid, const wxDateTime& occurrence = wxDateTime());
     /// A new row whose background is a clone of the separator picture, with one layer padded by the
     /// separator padding; null without a separator.
     CItemGroupItem* CreateSeparatorRow();
@@ -108,12 +111,27 @@ protected:
     /// Moves the rows' position onto the stack: row 0 at the list's top-left corner, every further row at
     /// the previous row's bottom-left corner, each ending at the right edge of the item before it.
     void PlaceRow(CItemGroupItem* row, int index);
+    /// The key a row waits for reuse under: its UID and occurrence (the lowest tick count for none).
+    struct ReuseKey
+    {
+        ReuseKey(const wxString& uid, const wxDateTime& occurrence);
+        bool operator==(const ReuseKey& other) const { return ticks == other.ticks && uid == other.uid; }
+        wxString uid;
+        wxLongLong_t ticks;
+    };
+    struct ReuseKeyHash
+    {
+        size_t operator()(const ReuseKey& key) const
+        {
+            return std::hash<wxString>()(key.uid) ^ std::hash<wxLongLong_t>()(key.ticks) * 31;
+        }
+    };
 
     int m_RowsHeight = -1;
     int m_MaxWidth = -1;
     std::vector<std::unique_ptr<CItemGroupItem>> m_RowTemplates;
     std::vector<std::unique_ptr<CItemGroupItem>> m_Rows;
-    std::unordered_map<wxString, std::unique_ptr<CItemGroupItem>> m_ReusableRows;
+    std::unordered_map<ReuseKey, std::unique_ptr<CItemGroupItem>, ReuseKeyHash> m_ReusableRows;
     std::unique_ptr<CItemImage> m_Separator;
     wxArrayInt m_SeparatorPadding;
     CAppearanceList m_Appearances;

@@ -11,6 +11,9 @@
 #include <wx/menu.h>
 #include <wx/variant.h>
 
+#include <memory>
+#include <unordered_map>
+
 namespace
 {
 EventListHooks& Hooks()
@@ -50,6 +53,7 @@ void CItemListEvent::Create()
     std::vector<EventListEntry> records;
     if (store) records = CEventListContent::Build(*store, CUtil::Now(), settings);
 
+    std::unordered_map<const ComponentEntry*, CAppearanceCopies> itemLayers;
     const EventListEntry* previous = nullptr;
     for (const EventListEntry& record : records)
     {
@@ -68,11 +72,22 @@ void CItemListEvent::Create()
         previous = &record;
 
         const wxString uid = CUtil::GetUID(record.Entry->component);
-        CItemGroupItem* row = CreateRow(TEMPLATE_ITEM, uid);
+        CItemGroupItem* row = CreateRow(TEMPLATE_ITEM, uid, record.Day);
         if (!row) continue;
-        const CAppearanceCopies categories = m_Categories.GetForComponent(m_Skin, record.Entry, APPEARANCE_TARGET);
-        row->SetAppearances(
-            CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_ITEM), CAppearanceList::Pointers(categories), -1));
+        // The layers depend on the item alone: the occurrences of a series share one merge.
+        auto layers = itemLayers.find(record.Entry);
+        if (layers == itemLayers.end())
+        {
+            const CAppearanceCopies categories = m_Categories.GetForComponent(m_Skin, record.Entry, APPEARANCE_TARGET);
+            layers = itemLayers
+                         .emplace(record.Entry, CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_ITEM),
+                                                                       CAppearanceList::Pointers(categories), -1))
+                         .first;
+        }
+        CAppearanceCopies copies;
+        copies.reserve(layers->second.size());
+        for (const auto& layer : layers->second) copies.push_back(std::make_unique<CAppearance>(*layer));
+        row->SetAppearances(std::move(copies));
         row->SetMultiline(settings.showFullSummary);
         row->SetText(record.Text);
         row->SetUID(uid);

@@ -65,9 +65,11 @@ CTextRun* IsolateLink(CTextRun* run, size_t from, size_t to, CTextLink* link)
     return run;
 }
 
-/// Bullets, numbers and indents of the paragraphs (one run each at this point).
-void ApplyMarkup(CTextRun* runs, int lineHeight)
+/// Bullets, numbers and indents of the paragraphs (one run each at this point). The font's line height
+/// is asked only when a paragraph has markup: the toolkit measures the font for it each time.
+void ApplyMarkup(CTextRun* runs, CElementFont* font)
 {
+    int lineHeight = -1;
     std::vector<int> counters; // numbering counter of level n at index n - 1
     for (CTextRun* run = runs; run; run = run->Next())
     {
@@ -78,6 +80,7 @@ void ApplyMarkup(CTextRun* runs, int lineHeight)
             counters.clear();
             continue;
         }
+        if (lineHeight < 0) lineHeight = LineHeight(font);
         size_t n = 0;
         while (n < run->text.length() && run->text[n] == first) ++n;
         run->indent = static_cast<int>(n - 1) * lineHeight;
@@ -248,7 +251,7 @@ wxSize CItem::LayoutText(const wxString& text, int maxLines, CElementFont* font,
 
     if (!FormattingDisabled())
     {
-        ApplyMarkup(runs.get(), LineHeight(font));
+        ApplyMarkup(runs.get(), font);
         for (CTextRun* paragraph = runs.get(); paragraph; paragraph = paragraph->Next())
             paragraph = FindLinks(paragraph, links);
     }
@@ -308,18 +311,34 @@ wxSize CItem::FitLine(CTextRun*& current, CElementFont* font, int startX, int ri
             else
                 size = GetTextExtent(lineText, font, nullptr); // nowhere to break: the line runs past right
         }
-        if (ellipsis)
+        if (ellipsis && !prefix.empty())
         {
-            for (size_t i = 0; i < prefix.length(); ++i)
+            // The longest prefix of at least one character that still fits with the ellipsis after it.
+            // Widths grow with the prefix, so a bisection finds it; when none fits, the size is that of
+            // the shortest candidate.
+            auto withEllipsis = [&](size_t length)
+            { return GetTextExtent(prefix.Left(length) + wxS("..."), font, nullptr); };
+            size_t fits = 0, tooLong = prefix.length() + 1;
+            wxSize fitting;
+            while (tooLong - fits > 1)
             {
-                const wxString candidate = prefix.Left(prefix.length() - i) + wxS("...");
-                size = GetTextExtent(candidate, font, nullptr);
-                if (size.x <= available)
+                const size_t middle = fits + (tooLong - fits) / 2;
+                const wxSize measured = withEllipsis(middle);
+                if (measured.x <= available)
                 {
-                    cut = static_cast<long>(candidate.length() - 3);
-                    break;
+                    fits = middle;
+                    fitting = measured;
                 }
+                else
+                    tooLong = middle;
             }
+            if (fits > 0)
+            {
+                cut = static_cast<long>(fits);
+                size = fitting;
+            }
+            else
+                size = withEllipsis(1);
         }
         if (cut > 0)
         {

@@ -196,6 +196,52 @@ TEST_F(ItemListEventTest, ARebuildKeepsTheRowsOfItemsThatCameAgain)
     for (size_t i : {1, 2, 5}) EXPECT_EQ(list->GetRows()[i].get(), before[i]) << i;
 }
 
+TEST_F(ItemListEventTest, ARebuildKeepsTheRowOfEveryOccurrenceOfASeries)
+{
+    Add("UID:daily\nSUMMARY:Walk\nDTSTART:20261216T070000\nRRULE:FREQ=DAILY;COUNT=3");
+    Add("UID:once\nSUMMARY:Call\nDTSTART:20261217T100000");
+    ASSERT_EQ(Rows(),
+              Lines({"Today", "07:00 Walk", "", "Tomorrow", "07:00 Walk", "10:00 Call", "", "Friday", "07:00 Walk"}));
+    std::vector<const CItemGroupItem*> before;
+    for (const auto& row : list->GetRows()) before.push_back(row.get());
+
+    // Another item changes: each day's row of the series is the one that showed that day.
+    Add("UID:once\nSUMMARY:Call back\nDTSTART:20261217T100000\nLAST-MODIFIED:20261216T110000Z");
+    ASSERT_EQ(Rows(), Lines({"Today", "07:00 Walk", "", "Tomorrow", "07:00 Walk", "10:00 Call back", "", "Friday",
+                             "07:00 Walk"}));
+    const auto& rows = list->GetRows();
+    for (size_t i : {1, 4, 5, 8})
+    {
+        EXPECT_EQ(rows[i].get(), before[i]) << i;
+        EXPECT_EQ(rows[i]->GetDate(), rows[i]->GetOccurrence()) << i;
+    }
+    EXPECT_EQ(rows[4]->GetDate(), Local(2026, 12, 17));
+}
+
+TEST_F(ItemListEventTest, RowsMovedIntoThePictureDrawTheirText)
+{
+    Add("UID:a\nSUMMARY:First\nDTSTART:20261216T090000");
+    Add("UID:b\nSUMMARY:Second\nDTSTART:20261217T100000");
+    ASSERT_EQ(Rows(), Lines({"Today", "09:00 First", "", "Tomorrow", "10:00 Second"}));
+    const auto& rows = list->GetRows();
+    // The ink of the last row's text rectangle after drawing the list into a picture as tall as the
+    // first row, once the rows moved up by the last row's offset: its text is drawn where it is now.
+    auto inkOfLastRow = [&]()
+    {
+        wxImage picture = CUtil::CreateImage(300, rows[0]->Rect.height, 0);
+        list->Draw(picture, true);
+        const wxRect text = rows.back()->GetTextRect().Intersect(wxRect(picture.GetSize()));
+        int inked = 0;
+        for (int y = text.y; y <= text.GetBottom(); ++y)
+            for (int x = text.x; x <= text.GetRight(); ++x) inked += picture.GetAlpha(x, y) > 0;
+        return inked;
+    };
+    inkOfLastRow();
+    list->Move(wxPoint(0, -rows.back()->Rect.y));
+    ASSERT_EQ(rows.back()->Rect.y, 0);
+    EXPECT_GT(inkOfLastRow(), 20);
+}
+
 TEST_F(ItemListEventTest, TipsAreMadeOnlyForItemsTheStoreStillHolds)
 {
     CWindowTooltip tooltip;

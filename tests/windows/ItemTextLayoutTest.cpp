@@ -311,3 +311,63 @@ TEST(ItemTextLayout, DrawnRunsShowLinksInTheirStateAndHitTest)
     wxImage untouched = CUtil::CreateImage(300, 40, 0);
     EXPECT_EQ(CItem::DrawTextRuns(nullptr, runs.get(), untouched, font.get(), rect, nullptr), wxRect(10, 5, 0, 0));
 }
+
+TEST(ItemTextLayout, AnEllipsisLineKeepsTheLongestPrefixThatFitsBeforeIt)
+{
+    // A proportional font, so that every character has its own width. The expected line is found the
+    // plain way: the longest fitting prefix, shortened one character at a time until it fits with "...".
+    auto font = std::make_unique<CElementFont>(wxS("sans"));
+    font->SetFaceName(wxS("DejaVu Sans"));
+    font->SetSize(9);
+    auto expected = [&font](const wxString& text, int available, wxSize& size)
+    {
+        wxString prefix = text;
+        size = CItem::FitText(prefix, font.get(), available);
+        if (prefix.length() == text.length()) return text;
+        for (size_t length = prefix.length(); length > 0; --length)
+        {
+            size = CItem::GetTextExtent(prefix.Left(length) + wxS("..."), font.get(), nullptr);
+            if (size.x <= available) return prefix.Left(length) + wxS("...");
+        }
+        return text + wxS("..."); // not even one character fits: the line stays whole
+    };
+    const wxString texts[] = {
+        wxS("09:00 - 09:30 Weekly planning with the whole team, room 4"),
+        wxS("Illuminating WWW iiii mmmm llll .... ,,,,"),
+        wxS("Wi"),
+        wxS("\u00c4rger \u00fcber \u00f6de Gr\u00fc\u00dfe, caf\u00e9 cr\u00e8me"),
+        wxS("A verylongwordwithoutanyspacesthatrunsandruns"),
+    };
+    int lines = 0;
+    for (const wxString& text : texts)
+        for (int available : {1, 8, 15, 20, 33, 47, 60, 91, 120, 157, 200, 999})
+        {
+            SCOPED_TRACE(testing::Message() << text << " in " << available);
+            wxSize size;
+            const wxString line = expected(text, available, size);
+            std::unique_ptr<CTextRun> runs;
+            CTextLinks links;
+            const wxSize laidOut = CItem::LayoutText(text, 1, font.get(), available, 0, 0, runs, links);
+            wxString shown;
+            for (const CTextRun* run = runs.get(); run; run = run->Next()) shown += run->text;
+            EXPECT_EQ(shown, line);
+            EXPECT_EQ(laidOut, size);
+            if (shown.EndsWith(wxS("...")) && shown.length() > 3 && shown != text + wxS("...")) ++lines;
+        }
+    EXPECT_GT(lines, 20); // most cases were cut somewhere inside the text
+}
+
+TEST(ItemTextLayout, MeasuredSizesFollowAChangedFont)
+{
+    // Sizes are kept by font and text: a font changed after a measurement is measured anew.
+    auto font = MonoFont();
+    const wxString text = wxS("Kept sizes");
+    const wxSize small = CItem::GetTextExtent(text, font.get(), nullptr);
+    EXPECT_EQ(CItem::GetTextExtent(text, font.get(), nullptr), small);
+    font->SetSize(20);
+    const wxSize large = CItem::GetTextExtent(text, font.get(), nullptr);
+    EXPECT_GT(large.x, small.x);
+    auto fresh = MonoFont();
+    fresh->SetSize(20);
+    EXPECT_EQ(CItem::GetTextExtent(text, fresh.get(), nullptr), large);
+}
