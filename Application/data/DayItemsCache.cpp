@@ -36,10 +36,10 @@ bool CDayItemsCache::Conditions::operator==(const Conditions& other) const
            zoneSet == other.zoneSet;
 }
 
-std::vector<const CDayItemsCache::Items*> CDayItemsCache::Get(CComponentStore& store, const wxDateTime& first,
-                                                              int count, int selection, const ComponentFilter& filter)
+std::vector<CDayItemsCache::Day> CDayItemsCache::Get(CComponentStore& store, const wxDateTime& first, int count,
+                                                     int selection, const ComponentFilter& filter)
 {
-    std::vector<const Items*> lists;
+    std::vector<Day> lists;
     if (count <= 0) return lists;
 
     Conditions now;
@@ -81,7 +81,7 @@ std::vector<const CDayItemsCache::Items*> CDayItemsCache::Get(CComponentStore& s
             m_Days[keys[static_cast<size_t>(firstMissing) + i]] = std::move(found[i]);
     }
     lists.reserve(keys.size());
-    for (int64_t key : keys) lists.push_back(&m_Days[key]);
+    for (int64_t key : keys) lists.emplace_back(key, &m_Days[key]);
     return lists;
 }
 

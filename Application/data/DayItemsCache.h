@@ -14,14 +14,16 @@ class CDayItemsCache
 {
 public:
     using Items = std::vector<ComponentEntry*>;
+    /// One day of a run: the instant of its start as the caller's day walk gives it, and its list.
+    using Day = std::pair<int64_t, const Items*>;
 
     /// The lists of count days from first on, as CComponentStore::GetItemsOfDays gives them: the kept
     /// ones while the store's change count, the selection, the filter, the store's settings, the weekend
     /// days and the time zone are those they were found with, and one range query of the store for the
-    /// days between the first and the last day not kept. The pointers stay good until the next call or
+    /// days between the first and the last day not kept. The lists stay good until the next call or
     /// Clear; the entries they list belong to the store.
-    std::vector<const Items*> Get(CComponentStore& store, const wxDateTime& first, int count, int selection,
-                                  const ComponentFilter& filter);
+    std::vector<Day> Get(CComponentStore& store, const wxDateTime& first, int count, int selection,
+                         const ComponentFilter& filter);
     /// Forgets every kept list.
     void Clear();
     /// Number of days kept now.

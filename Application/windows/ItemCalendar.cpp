@@ -33,6 +33,8 @@ const struct
 };
 
 const int MINUTES_PER_WEEK = 7 * 24 * 60;
+/// Items whose category layers the calendar keeps between passes at most (some months of a full store).
+const size_t MAX_KEPT_LAYERS = 20000;
 
 wxString Flag(bool on) { return on ? wxS("1") : wxS("0"); }
 
@@ -132,6 +134,7 @@ void CItemCalendar::Set(const wxString& key, const wxString& value)
             return;
         }
     }
+    m_KeptLayers.clear(); // the layers may change with any key
     SetDirty();
 }
 
@@ -244,14 +247,8 @@ void CItemCalendar::FetchPassDays(const ComponentFilter& filter)
     wxDateTime first;
     int count = 0;
     GetWalkedDays(GetShownMonth(), first, count);
-    const std::vector<const CDayItemsCache::Items*> lists =
-        m_DayCache->Get(*store, first, count, EVENTS_OF_DAY | TODOS_OF_DAY, filter);
-    wxDateTime day = first;
-    for (const CDayItemsCache::Items* list : lists)
-    {
-        m_PassDays.emplace(Recurrence::InstantOf(day), list);
-        CUtil::AddDays(day, 1);
-    }
+    for (const CDayItemsCache::Day& day : m_DayCache->Get(*store, first, count, EVENTS_OF_DAY | TODOS_OF_DAY, filter))
+        m_PassDays.emplace(day.first, day.second);
 }
 
 bool CItemCalendar::VisitCell(Mode mode, const wxDateTime& day, const wxDateTime& shownMonth, wxImage* image,
@@ -410,14 +407,23 @@ wxRect CItemCalendar::Walk(Mode mode, wxImage* image, const wxPoint& point, wxDa
 wxRect CItemCalendar::Draw(wxImage& target, bool)
 {
     const ComponentFilter filter = MakeFilter();
-    std::unordered_map<const ComponentEntry*, CAppearanceCopies> layers;
+    // The layers kept from earlier passes hold while the store has not changed: an item's category
+    // layers follow from its component and calendars alone.
+    const CWindowHost* host = CWindowHost::Get();
+    const CComponentStore* store = host ? host->GetComponentStore() : nullptr;
+    const uint64_t stamp = store ? store->GetChangeCount() : 0;
+    if (!store || stamp != m_KeptLayersStamp || m_KeptLayers.size() > MAX_KEPT_LAYERS) m_KeptLayers.clear();
+    m_KeptLayersStamp = stamp;
     m_PassFilter = &filter;
-    m_PassLayers = &layers;
+    m_PassLayers = &m_KeptLayers;
+    m_PassNow = CUtil::Now();
     FetchPassDays(filter);
     const wxRect drawn = Walk(MODE_DRAW, &target, wxPoint(), nullptr);
     m_PassFilter = nullptr;
     m_PassLayers = nullptr;
+    m_PassNow = wxDateTime();
     m_PassDays.clear();
+    if (!store) m_KeptLayers.clear();
     return drawn;
 }
 

@@ -158,4 +158,10 @@ private:
     std::unordered_map<int64_t, const std::vector<ComponentEntry*>*> m_PassDays;
     /// The day lists kept between passes, until the store or the filter changes.
     std::unique_ptr<CDayItemsCache> m_DayCache;
+    /// The category layers of the items met by the draw passes, kept until the store changes (its change
+    /// count then) or a key of the calendar is set.
+    std::unordered_map<const ComponentEntry*, CAppearanceCopies> m_KeptLayers;
+    uint64_t m_KeptLayersStamp = 0;
+    /// The time of the draw pass running now (which day is today), else invalid.
+    wxDateTime m_PassNow;
 };

@@ -280,7 +280,8 @@ TEST_F(DayRangeQueryTest, KeptDaysAreAskedAgainAfterAChange)
     CDayItemsCache kept;
     const ComponentFilter none;
     const int selection = EVENTS_OF_DAY | TODOS_OF_DAY;
-    auto day = [&](int index) { return Summaries(*kept.Get(store, Local(2024, 3, 1), 14, selection, none)[index]); };
+    auto day = [&](int index)
+    { return Summaries(*kept.Get(store, Local(2024, 3, 1), 14, selection, none)[index].second); };
 
     EXPECT_EQ(day(0), Names({"series"}));
     EXPECT_EQ(day(5), Names({"once"}));
@@ -296,11 +297,12 @@ TEST_F(DayRangeQueryTest, KeptDaysAreAskedAgainAfterAChange)
     EXPECT_EQ(day(1), Names({"moved series"}));
 
     // A run that overlaps the kept days asks only for the others, and gives what the days give.
-    const std::vector<const CDayItemsCache::Items*> later = kept.Get(store, Local(2024, 3, 8), 14, selection, none);
+    const std::vector<CDayItemsCache::Day> later = kept.Get(store, Local(2024, 3, 8), 14, selection, none);
     ASSERT_EQ(later.size(), 14u);
     EXPECT_EQ(kept.GetKeptDays(), 21u);
-    EXPECT_EQ(Summaries(*later[1]), Names({"moved series"}));
-    EXPECT_EQ(Summaries(*later[8]), Names({"moved series"}));
+    EXPECT_EQ(Summaries(*later[1].second), Names({"moved series"}));
+    EXPECT_EQ(Summaries(*later[8].second), Names({"moved series"}));
+    EXPECT_EQ(later[8].first, Recurrence::InstantOf(Local(2024, 3, 16))) << "each list comes with its day";
 
     // The settings, the filter and the zone are what the lists were found with.
     Add(Todo("UID:t\nSUMMARY:task\nDUE:20240306T120000"));
@@ -314,7 +316,7 @@ TEST_F(DayRangeQueryTest, KeptDaysAreAskedAgainAfterAChange)
     EXPECT_EQ(day(5), Names({"new"}));
     ComponentFilter onlyWork;
     onlyWork.calendars.Add(wxS("Work"));
-    EXPECT_TRUE(kept.Get(store, Local(2024, 3, 1), 14, selection, onlyWork)[5]->empty());
+    EXPECT_TRUE(kept.Get(store, Local(2024, 3, 1), 14, selection, onlyWork)[5].second->empty());
     {
         ::Test::ScopedTimeZone tokyo("Asia/Tokyo");
         EXPECT_EQ(kept.GetKeptDays(), 14u);
