@@ -261,8 +261,8 @@ void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* 
 {
     std::unique_ptr<CCalendarHandler>& held = m_Calendars[calendarId];
     if (held.get() == handler) return;
-    m_ChangeCount =
-        StoreDetail::NewChangeStamp(); // the entries leave the old handler; a filter by calendar sees the new one
+    // The entries leave the old handler; a filter by calendar sees the new one.
+    m_ChangeCount = StoreDetail::NewChangeStamp();
     if (held)
     {
         // The handler that goes stops its threads first (one may queue a last item while it stops);
