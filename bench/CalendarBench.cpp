@@ -1,6 +1,7 @@
 // Benchmarks of the month calendar: layout and full draw of the default skin's calendar window (42 day
-// cells) over a store of 10,000 items (every tenth recurring), and a month change by the mouse wheel with
-// the redraw it causes. Run by hand on an X display.
+// cells) over a store of 10,000 items (every tenth recurring), a month change by the mouse wheel with the
+// redraw it causes, a redraw after a commit (nothing kept from before holds), and the store's share: the
+// 42 day queries one by one and in one range query. Run by hand on an X display.
 #include "DisplayBenchMain.h"
 #include "windows/ItemCalendar.h"
 #include "windows/WindowContainer.h"
@@ -156,6 +157,52 @@ void BM_DayQueriesOfTheGrid(benchmark::State& state)
     state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_DayQueriesOfTheGrid)->Unit(benchmark::kMillisecond);
+
+/// The same 42 days in one range query.
+void BM_RangeQueryOfTheGrid(benchmark::State& state)
+{
+    BenchHost& host = Host();
+    const wxDateTime first = CItemCalendar::GridFirstDay(host.GetDisplayDate(), 1, 0, false, wxDateTime());
+    const ComponentFilter filter;
+    size_t items = 0;
+    std::vector<std::vector<ComponentEntry*>> days;
+    for (auto _ : state)
+    {
+        host.GetComponentStore()->GetItemsOfDays(days, first, 42, EVENTS_OF_DAY | TODOS_OF_DAY, &filter);
+        items = 0;
+        for (const auto& day : days) items += day.size();
+    }
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_RangeQueryOfTheGrid)->Unit(benchmark::kMillisecond);
+
+/// A redraw after a commit that changed an item: nothing kept from the draw before holds.
+void BM_RedrawAfterACommit(benchmark::State& state)
+{
+    BenchHost& host = Host();
+    CalendarWindow shown;
+    if (!shown.calendar)
+    {
+        state.SkipWithError("the default skin has no calendar");
+        return;
+    }
+    shown.window->Layout();
+    const wxArrayPtrVoid none;
+    int step = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const std::string text = "BEGIN:VEVENT\r\nUID:bench-changed\r\nSUMMARY:Changed " + std::to_string(step++) +
+                                 "\r\nDTSTAMP:20240101T000000Z\r\nLAST-MODIFIED:20240101T000000Z\r\n"
+                                 "DTSTART:20250610T100000\r\nDURATION:PT1H\r\nEND:VEVENT\r\n";
+        host.GetComponentStore()->AddComponent(icalcomponent_new_from_string(text.c_str()), none, MODE_OVERWRITE);
+        host.GetComponentStore()->FlushComponents();
+        state.ResumeTiming();
+        wxImage image = CUtil::CreateImage(238, 238, 0);
+        benchmark::DoNotOptimize(shown.calendar->Draw(image, true));
+    }
+}
+BENCHMARK(BM_RedrawAfterACommit)->Unit(benchmark::kMillisecond);
 
 void BM_MonthChangeByWheel(benchmark::State& state)
 {

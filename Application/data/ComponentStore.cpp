@@ -7,6 +7,7 @@
 #include "core/Util.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <mutex>
 #include <unordered_set>
@@ -23,6 +24,7 @@ constexpr size_t PENDING_BUCKETS = 32768;
 /// Days whose start the day queries remember: a few months of grids and the occurrences they find.
 constexpr unsigned CLOCK_DAYS = 512;
 
+std::atomic<uint64_t> g_changeStamps{0};
 std::mutex g_settingsLock;
 std::function<StoreSettings()> g_settingsSource;
 
@@ -101,12 +103,14 @@ void ComponentEntry::ReadSchedule() const
     m_ScheduleRead = true;
 }
 
+uint64_t StoreDetail::NewChangeStamp() { return ++g_changeStamps; }
+
 // ---- CComponentStore -----------------------------------------------------------------------------
 
 CComponentStore::CComponentStore()
     : m_Committed(INITIAL_BUCKETS), m_Pending(INITIAL_BUCKETS), m_Calendars(INITIAL_BUCKETS), m_Flushing(false),
       m_Clock(std::make_unique<Recurrence::LocalClock>(CLOCK_DAYS)),
-      m_QueueClock(std::make_unique<Recurrence::LocalClock>(CLOCK_DAYS))
+      m_QueueClock(std::make_unique<Recurrence::LocalClock>(CLOCK_DAYS)), m_ChangeCount(StoreDetail::NewChangeStamp())
 {
     m_Pending.rehash(PENDING_BUCKETS);
 }
@@ -257,6 +261,8 @@ void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* 
 {
     std::unique_ptr<CCalendarHandler>& held = m_Calendars[calendarId];
     if (held.get() == handler) return;
+    // The entries leave the old handler; a filter by calendar sees the new one.
+    m_ChangeCount = StoreDetail::NewChangeStamp();
     if (held)
     {
         // The handler that goes stops its threads first (one may queue a last item while it stops);
@@ -340,6 +346,7 @@ const ComponentEntry* CComponentStore::FindPending(const wxString& uid)
 
 void CComponentStore::IndexEntry(ComponentEntry* entry)
 {
+    m_ChangeCount = StoreDetail::NewChangeStamp();
     // Day slots worked out when the entry was queued stand for an event.
     const bool queuedSlots = entry->daySlotsQueued;
     switch (queuedSlots ? ICAL_VEVENT_COMPONENT : icalcomponent_isa(entry->component))
@@ -370,6 +377,7 @@ void CComponentStore::IndexEntry(ComponentEntry* entry)
 
 void CComponentStore::RemoveFromIndex(ComponentEntry* entry)
 {
+    m_ChangeCount = StoreDetail::NewChangeStamp();
     if (icalcomponent_isa(entry->component) == ICAL_VTODO_COMPONENT)
     {
         m_Todos.erase(std::remove(m_Todos.begin(), m_Todos.end(), entry), m_Todos.end());

@@ -263,6 +263,15 @@ public:
     /// Appends the selected entries to out (not emptied first) and sorts all of out. True when out is
     /// not empty. GUI thread.
     bool GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int selection, const ComponentFilter* filter);
+    /// The day queries of count days in one walk over the day index: out[i] becomes the list GetItems
+    /// gives for the day first + i days (CUtil::AddDays) with the same selection and filter, starting
+    /// empty. Each recurring item's read data, filter and to-do state are looked at once for the whole
+    /// run; unlike GetItems it leaves the entries' lastOccurrence as it is. GUI thread.
+    void GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& out, const wxDateTime& first, int count,
+                        int selection, const ComponentFilter* filter);
+    /// Grows with every change of what a day query may find or of its order (a commit, a removal, a
+    /// clear, a calendar replaced): a result kept from a query is good while the count is the same.
+    uint64_t GetChangeCount() const { return m_ChangeCount; }
     /// Whether the entry passes the filter (always without one).
     static bool MatchesFilter(const ComponentFilter* filter, ComponentEntry* entry);
     /// Order of day queries: items without DTSTART first (by title); two one-off items by start;
@@ -327,4 +336,5 @@ private:
     std::unique_ptr<Recurrence::LocalClock> m_QueueClock; ///< AddComponent's, under the lock
     CPluginManager* m_Plugins = nullptr;
     CComponentStoreListener* m_Listener = nullptr;
+    uint64_t m_ChangeCount; ///< see GetChangeCount
 };

@@ -232,6 +232,7 @@ bool CComponentStore::FlushComponents(bool* changedOut)
         for (const auto& list : writeBack.Lists()) stored = list.first->AddComponents(list.second) && stored;
 
         m_Flushing = false;
+        m_ChangeCount = StoreDetail::NewChangeStamp(); // moves and merges change entries in place
         NotifyAlarmWindow();
     }
     RunDeferred();
@@ -257,6 +258,7 @@ bool CComponentStore::RemoveFromCalendarNow(const wxString& uid, CCalendarHandle
     ComponentEntry* entry = FindComponent(uid);
     if (!entry) return false;
 
+    m_ChangeCount = StoreDetail::NewChangeStamp(); // its calendars change, or it goes
     for (size_t i = 0; i < entry->calendars.size(); ++i)
     {
         auto* handler = static_cast<CCalendarHandler*>(entry->calendars[i]);
@@ -362,6 +364,7 @@ void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
         wxCriticalSectionLocker locker(m_Lock);
         m_Pending.clear();
     }
+    m_ChangeCount = StoreDetail::NewChangeStamp();
     NotifyAlarmWindow();
 }
 

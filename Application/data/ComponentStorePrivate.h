@@ -51,6 +51,10 @@ wxDateTime RecurrenceEnd(icalcomponent* item, const ItemProperties* found);
 void DayRange(const icaltimetype& start, const icaltimetype& end, bool recurring, Recurrence::LocalClock& clock,
               int& startSlot, int& endSlot);
 
+/// A change count no store has had yet (process-wide, so that a store made where another was deleted
+/// never repeats the other's count).
+uint64_t NewChangeStamp();
+
 /// The weekend days of the settings.
 Recurrence::WeekendMask WeekendDays();
 /// Whether an EXDATE value of the item falls on the local day (a day number).

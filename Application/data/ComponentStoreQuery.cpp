@@ -6,6 +6,7 @@
 #include "core/Util.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace Recurrence;
 
@@ -109,6 +110,113 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
     out.reserve(items.size());
     for (const auto& item : items) out.Add(item.second);
     return !out.empty();
+}
+
+void CComponentStore::GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& out, const wxDateTime& first, int count,
+                                     int selection, const ComponentFilter* filter)
+{
+    out.assign(static_cast<size_t>(std::max(count, 0)), std::vector<ComponentEntry*>());
+    if (count <= 0) return;
+    const StoreSettings settings = GetSettings();
+    const WeekendMask weekend = StoreDetail::WeekendDays();
+    LocalClock& clock = *m_Clock;
+    clock.CheckZone();
+
+    // The days as a caller of GetItems walks them, one AddDays at a time.
+    std::vector<StoreDetail::Day> days;
+    days.reserve(static_cast<size_t>(count));
+    wxDateTime next = first;
+    for (int i = 0; i < count; ++i, CUtil::AddDays(next, 1)) days.emplace_back(next, clock);
+    // What no day of the run can hold: items starting at or after its last end.
+    int64_t runEnd = INVALID_INSTANT;
+    for (const StoreDetail::Day& day : days)
+        if (day.local.IsValid()) runEnd = std::max(runEnd, day.end);
+
+    using Found = std::vector<std::pair<const EntrySchedule*, ComponentEntry*>>;
+    std::vector<Found> found(days.size());
+    wxDateTime occurrence; // GetItems records it in the entry; the run leaves the entries alone
+    // An entry's filter verdict, asked once for the run and only of an entry found on some day.
+    auto passes = [filter](ComponentEntry* entry, int& verdict)
+    {
+        if (verdict < 0) verdict = !filter || MatchesFilter(filter, entry) ? 1 : 0;
+        return verdict == 1;
+    };
+
+    if (selection & ALL_TODOS)
+    {
+        for (ComponentEntry* entry : m_Todos)
+        {
+            int verdict = -1;
+            if (!passes(entry, verdict)) continue;
+            for (Found& day : found) day.emplace_back(&entry->Schedule(), entry);
+        }
+    }
+    else if (selection & TODOS_OF_DAY)
+    {
+        for (ComponentEntry* entry : m_Todos)
+        {
+            const EntrySchedule& schedule = entry->Schedule();
+            if (!schedule.showInCalendar && !settings.showTasksInCalendar) continue;
+            int hidden = -1; // the hide settings' verdict, read once
+            int verdict = -1;
+            for (size_t i = 0; i < days.size(); ++i)
+            {
+                if (!StoreDetail::OccursOnDay(schedule, entry->component, days[i], weekend, clock, occurrence))
+                    continue;
+                if (hidden < 0)
+                {
+                    const icalproperty_status status = GetTodoStatus(entry->component);
+                    hidden = (settings.todoListHideCompleted && status == ICAL_STATUS_COMPLETED) ||
+                             (settings.todoListHideCanceled && status == ICAL_STATUS_CANCELLED);
+                }
+                if (hidden || !passes(entry, verdict)) break;
+                found[i].emplace_back(&schedule, entry);
+            }
+        }
+    }
+    if (selection & EVENTS_OF_DAY)
+    {
+        // Each day's slot first, as GetItems reads them; an event of several days is tested on each.
+        std::unordered_map<ComponentEntry*, int> verdicts;
+        for (size_t i = 0; i < days.size(); ++i)
+        {
+            const StoreDetail::Day& day = days[i];
+            if (!day.local.IsValid()) continue;
+            const int slot = day.local.day - DaysFromCivil(day.date.year, 1, 1);
+            for (ComponentEntry* entry : m_DayIndex[slot])
+            {
+                const EntrySchedule& schedule = entry->Schedule();
+                if (!StoreDetail::OccursOnDay(schedule, entry->component, day, weekend, clock, occurrence)) continue;
+                if (!filter || passes(entry, verdicts.emplace(entry, -1).first->second))
+                    found[i].emplace_back(&schedule, entry);
+            }
+        }
+        // Then the events of every day, each looked at once for the whole run.
+        for (ComponentEntry* entry : m_EveryDay)
+        {
+            const EntrySchedule& schedule = entry->Schedule();
+            if (!schedule.hasDate || schedule.startInstant >= runEnd) continue;
+            int verdict = -1;
+            for (size_t i = 0; i < days.size(); ++i)
+            {
+                if (!days[i].local.IsValid() ||
+                    !StoreDetail::OccursOnDay(schedule, entry->component, days[i], weekend, clock, occurrence))
+                    continue;
+                if (!passes(entry, verdict)) break;
+                found[i].emplace_back(&schedule, entry);
+            }
+        }
+    }
+
+    for (size_t i = 0; i < days.size(); ++i)
+    {
+        Found& items = found[i];
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return CompareSchedules(*a.first, *b.first) < 0; });
+        std::vector<ComponentEntry*>& list = out[i];
+        list.reserve(items.size());
+        for (const auto& item : items) list.push_back(item.second);
+    }
 }
 
 bool CComponentStore::MatchesFilter(const ComponentFilter* filter, ComponentEntry* entry)

@@ -20,6 +20,15 @@ bool SameDay(const wxDateTime& a, const wxDateTime& b)
     return a.GetYear() == b.GetYear() && a.GetMonth() == b.GetMonth() && a.GetDay() == b.GetDay();
 }
 
+/// Whether no two layers of a sorted stack share their layer number and priority: then merging nothing into
+/// the stack gives it back unchanged (every layer passed the same mask, and the sort has one order only).
+bool DistinctKeys(const CAppearanceCopies& layers)
+{
+    for (size_t i = 1; i < layers.size(); ++i)
+        if (layers[i]->layer == layers[i - 1]->layer && layers[i]->priority == layers[i - 1]->priority) return false;
+    return true;
+}
+
 /// Whether a layer of the stack lacks the ignore-default flag.
 bool AnyWithoutIgnoreDefault(const CAppearanceCopies& layers)
 {
@@ -44,8 +53,9 @@ void CItemCalendar::CollectDay(const wxDateTime& day, const wxDateTime& shownMon
     if (m_SeparateEvents)
         for (CAppearance* layer : events) layer->showAlways = 1;
 
-    const CAppearanceArray today =
-        SameDay(day, CUtil::Now()) ? m_Appearances.GetVisible(GROUP_TODAY) : CAppearanceArray();
+    const CAppearanceArray today = SameDay(day, m_PassNow.IsValid() ? m_PassNow : CUtil::Now())
+                                       ? m_Appearances.GetVisible(GROUP_TODAY)
+                                       : CAppearanceArray();
 
     std::vector<ComponentEntry*> items;
     if (m_PassFilter)
@@ -82,6 +92,7 @@ void CItemCalendar::CollectDay(const wxDateTime& day, const wxDateTime& shownMon
                 separated = CAppearanceList::Merge(CAppearanceList::Pointers(*own), events, -1);
                 own = &separated;
             }
+            if (own->empty() && DistinctKeys(stack)) continue; // merging nothing into it keeps it as it is
             stack = CAppearanceList::Merge(CAppearanceList::Pointers(*own), CAppearanceList::Pointers(stack),
                                            APPEARANCE_TARGET_CALENDAR);
         }

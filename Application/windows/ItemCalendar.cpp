@@ -9,6 +9,7 @@
 #include "core/MenuIds.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "data/DayItemsCache.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -32,6 +33,8 @@ const struct
 };
 
 const int MINUTES_PER_WEEK = 7 * 24 * 60;
+/// Items whose category layers the calendar keeps between passes at most (some months of a full store).
+const size_t MAX_KEPT_LAYERS = 20000;
 
 wxString Flag(bool on) { return on ? wxS("1") : wxS("0"); }
 
@@ -45,7 +48,8 @@ int MonthKey(const wxDateTime& date) { return date.GetYear() * 100 + static_cast
 wxDateTime DayOf(const wxDateTime& date) { return wxDateTime(date.GetDay(), date.GetMonth(), date.GetYear()); }
 } // namespace
 
-CItemCalendar::CItemCalendar(CSkin* skin, CWindowContainer* window) : CItem(skin, window)
+CItemCalendar::CItemCalendar(CSkin* skin, CWindowContainer* window)
+    : CItem(skin, window), m_DayCache(std::make_unique<CDayItemsCache>())
 {
     m_ContentState = CONTENT_STATE_SHOWN;
 }
@@ -56,7 +60,7 @@ CItemCalendar::CItemCalendar(const CItemCalendar& other)
       m_ShowMonthAbsolute(other.m_ShowMonthAbsolute), m_PreShowCount(other.m_PreShowCount),
       m_PostShowCount(other.m_PostShowCount), m_KeepTodayInPlace(other.m_KeepTodayInPlace),
       m_ShowPreExDays(other.m_ShowPreExDays), m_ShowPostExDays(other.m_ShowPostExDays),
-      m_SeparateEvents(other.m_SeparateEvents)
+      m_SeparateEvents(other.m_SeparateEvents), m_DayCache(std::make_unique<CDayItemsCache>())
 {
     m_Appearances = other.m_Appearances;
     m_Categories = other.m_Categories;
@@ -130,6 +134,7 @@ void CItemCalendar::Set(const wxString& key, const wxString& value)
             return;
         }
     }
+    m_KeptLayers.clear(); // the layers may change with any key
     SetDirty();
 }
 
@@ -203,6 +208,8 @@ ComponentFilter CItemCalendar::MakeFilter() const
 
 std::vector<ComponentEntry*> CItemCalendar::GetDayItems(const wxDateTime& day, const ComponentFilter& filter) const
 {
+    const auto fetched = m_PassDays.find(Recurrence::InstantOf(day));
+    if (fetched != m_PassDays.end()) return *fetched->second;
     std::vector<ComponentEntry*> items;
     const CWindowHost* host = CWindowHost::Get();
     CComponentStore* store = host ? host->GetComponentStore() : nullptr;
@@ -212,6 +219,36 @@ std::vector<ComponentEntry*> CItemCalendar::GetDayItems(const wxDateTime& day, c
     items.reserve(found.size());
     for (void* entry : found) items.push_back(static_cast<ComponentEntry*>(entry));
     return items;
+}
+
+void CItemCalendar::GetWalkedDays(const wxDateTime& shownMonth, wxDateTime& first, int& count) const
+{
+    if (m_Layout == LAYOUT_GRID)
+    {
+        const CConfig* config = CConfig::Get();
+        const int weekRows = 6 + m_PreShowCount + m_PostShowCount;
+        const int firstWeekday = config ? config->FirstWeekday.Get(m_Window ? m_Window->GetSkinName() : wxString(),
+                                                                   m_Window ? m_Window->Id : wxString())
+                                        : 1;
+        first = GridFirstDay(shownMonth, firstWeekday, m_PreShowCount, m_KeepTodayInPlace, CUtil::Now());
+        count = weekRows > 0 ? 7 * weekRows : 0;
+        return;
+    }
+    first = DayOf(shownMonth);
+    count = std::min(31, static_cast<int>(wxDateTime::GetNumberOfDays(shownMonth.GetMonth(), shownMonth.GetYear())));
+}
+
+void CItemCalendar::FetchPassDays(const ComponentFilter& filter)
+{
+    m_PassDays.clear();
+    const CWindowHost* host = CWindowHost::Get();
+    CComponentStore* store = host ? host->GetComponentStore() : nullptr;
+    if (!store) return;
+    wxDateTime first;
+    int count = 0;
+    GetWalkedDays(GetShownMonth(), first, count);
+    for (const CDayItemsCache::Day& day : m_DayCache->Get(*store, first, count, EVENTS_OF_DAY | TODOS_OF_DAY, filter))
+        m_PassDays.emplace(day.first, day.second);
 }
 
 bool CItemCalendar::VisitCell(Mode mode, const wxDateTime& day, const wxDateTime& shownMonth, wxImage* image,
@@ -370,12 +407,23 @@ wxRect CItemCalendar::Walk(Mode mode, wxImage* image, const wxPoint& point, wxDa
 wxRect CItemCalendar::Draw(wxImage& target, bool)
 {
     const ComponentFilter filter = MakeFilter();
-    std::unordered_map<const ComponentEntry*, CAppearanceCopies> layers;
+    // The layers kept from earlier passes hold while the store has not changed: an item's category
+    // layers follow from its component and calendars alone.
+    const CWindowHost* host = CWindowHost::Get();
+    const CComponentStore* store = host ? host->GetComponentStore() : nullptr;
+    const uint64_t stamp = store ? store->GetChangeCount() : 0;
+    if (!store || stamp != m_KeptLayersStamp || m_KeptLayers.size() > MAX_KEPT_LAYERS) m_KeptLayers.clear();
+    m_KeptLayersStamp = stamp;
     m_PassFilter = &filter;
-    m_PassLayers = &layers;
+    m_PassLayers = &m_KeptLayers;
+    m_PassNow = CUtil::Now();
+    FetchPassDays(filter);
     const wxRect drawn = Walk(MODE_DRAW, &target, wxPoint(), nullptr);
     m_PassFilter = nullptr;
     m_PassLayers = nullptr;
+    m_PassNow = wxDateTime();
+    m_PassDays.clear();
+    if (!store) m_KeptLayers.clear();
     return drawn;
 }
 
@@ -383,8 +431,10 @@ void CItemCalendar::CreateTooltips()
 {
     const ComponentFilter filter = MakeFilter();
     m_PassFilter = &filter;
+    FetchPassDays(filter);
     Walk(MODE_TOOLTIP, nullptr, wxPoint(), nullptr);
     m_PassFilter = nullptr;
+    m_PassDays.clear();
 }
 
 wxDateTime CItemCalendar::HitTest(const wxPoint& point)

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CDayItemsCache;
 struct ComponentEntry;
 struct ComponentFilter;
 
@@ -131,6 +132,10 @@ private:
     ComponentFilter MakeFilter() const;
     /// The day's events and to-dos through the filter, in store order.
     std::vector<ComponentEntry*> GetDayItems(const wxDateTime& day, const ComponentFilter& filter) const;
+    /// The first of the days a walk of the current layout passes, and how many it passes.
+    void GetWalkedDays(const wxDateTime& shownMonth, wxDateTime& first, int& count) const;
+    /// Fetches the items of every day the walk passes for the pass running now (from the kept lists).
+    void FetchPassDays(const ComponentFilter& filter);
 
     int m_Layout = LAYOUT_GRID;
     wxArrayInt m_Coords;
@@ -152,4 +157,14 @@ private:
     /// The category layers of each item met in the draw pass running now (a recurring item meets many
     /// cells), else null.
     std::unordered_map<const ComponentEntry*, CAppearanceCopies>* m_PassLayers = nullptr;
+    /// The items of the days of the pass running now, by the instant of the day; empty outside a pass.
+    std::unordered_map<int64_t, const std::vector<ComponentEntry*>*> m_PassDays;
+    /// The day lists kept between passes, until the store or the filter changes.
+    std::unique_ptr<CDayItemsCache> m_DayCache;
+    /// The category layers of the items met by the draw passes, kept until the store changes (its change
+    /// count then) or a key of the calendar is set.
+    std::unordered_map<const ComponentEntry*, CAppearanceCopies> m_KeptLayers;
+    uint64_t m_KeptLayersStamp = 0;
+    /// The time of the draw pass running now (which day is today), else invalid.
+    wxDateTime m_PassNow;
 };

@@ -476,3 +476,47 @@ TEST_F(ItemCalendarTest, KeysAndCopies)
     EXPECT_EQ(copy->Get(wxS("layout")), "FREE");
     EXPECT_EQ(copy->GetContentState(), CONTENT_STATE_SHOWN);
 }
+
+TEST_F(ItemCalendarTest, ADrawShowsWhatCommitsChangedSinceTheLastDraw)
+{
+    auto& groups = calendar->GetAppearances();
+    groups.AddAt(CItemCalendar::GROUP_DAYS, Layer(wxS("day"), 1));
+    groups.AddAt(CItemCalendar::GROUP_EVENTS, Layer(wxS("event"), 2));
+    Category(wxS("Red"), Layer(wxS("red"), 2, 1));
+    Add(Event("UID:other\nSUMMARY:other\nDTSTART:20240304T100000"));
+    // 5 March is in row 1, column 1 of the grid from Monday 26 February: its cell is at (30, 30).
+    const auto shown = [this]
+    {
+        wxImage image = CUtil::CreateImage(210, 180, 0);
+        calendar->Draw(image, true);
+        const wxColour c(image.GetRed(32, 32), image.GetGreen(32, 32), image.GetBlue(32, 32));
+        return c == wxColour(10, 10, 10)   ? std::string("day")
+               : c == wxColour(50, 50, 50) ? std::string("event")
+               : c == *wxRED               ? std::string("red")
+                                           : c.GetAsString(wxC2S_CSS_SYNTAX).ToStdString();
+    };
+    const struct
+    {
+        const char* change;
+        std::function<void()> commit;
+        const char* cell;
+    } cases[] = {
+        {"nothing on the day", [] {}, "day"},
+        {"an event added", [this] { Add(Event("UID:e\nSUMMARY:e\nDTSTART:20240305T100000")); }, "event"},
+        {"the event given a category",
+         [this]
+         { Add(Event("UID:e\nSUMMARY:e\nDTSTART:20240305T100000\nCATEGORIES:Red\nLAST-MODIFIED:20240301T000000Z")); },
+         "red"},
+        {"the event moved away",
+         [this] { Add(Event("UID:e\nSUMMARY:e\nDTSTART:20240306T100000\nLAST-MODIFIED:20240302T000000Z")); }, "day"},
+        {"a series over the day",
+         [this] { Add(Event("UID:s\nSUMMARY:s\nDTSTART:20240220T100000\nRRULE:FREQ=WEEKLY")); }, "event"},
+        {"the series deleted", [this] { store.DeleteComponents(wxArrayString(1, wxS("s"))); }, "day"},
+    };
+    for (const auto& c : cases)
+    {
+        c.commit();
+        EXPECT_EQ(shown(), c.cell) << c.change;
+        EXPECT_EQ(shown(), c.cell) << c.change << ", drawn again";
+    }
+}
