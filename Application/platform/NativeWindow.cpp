@@ -472,7 +472,8 @@ void* CNativeWindow::GetToolkitWindow() const { return m_State->window; }
 namespace
 {
 /// Copies the area of image into the premultiplied ARGB surface data (of the image's size).
-void ConvertPicture(const wxImage& image, const wxRect& area, unsigned char* data, int stride)
+__attribute__((target_clones("avx2", "default"))) void ConvertPicture(const wxImage& image, const wxRect& area,
+                                                                      unsigned char* data, int stride)
 {
     const int width = image.GetWidth();
     const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
