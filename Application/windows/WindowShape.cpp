@@ -14,14 +14,15 @@ void CWindowShape::Clear()
 
 bool CWindowShape::Mark(const wxImage& picture, const wxRect& area)
 {
-    const int width = m_Size.x;
-    const int threshold = m_Threshold;
+    // Everything the loop reads in locals: the byte stores could alias it otherwise.
+    const int width = m_Size.x, threshold = m_Threshold;
+    const int left = area.x, count = area.width, top = area.y, bottom = area.y + area.height;
     uint8_t differs = 0;
-    for (int y = area.y; y < area.y + area.height; ++y)
+    for (int y = top; y < bottom; ++y)
     {
-        const unsigned char* alpha = picture.GetAlpha() + static_cast<size_t>(y) * width + area.x;
-        uint8_t* kept = m_Kept.data() + static_cast<size_t>(y) * width + area.x;
-        for (int x = 0; x < area.width; ++x)
+        const unsigned char* alpha = picture.GetAlpha() + static_cast<size_t>(y) * width + left;
+        uint8_t* kept = m_Kept.data() + static_cast<size_t>(y) * width + left;
+        for (int x = 0; x < count; ++x)
         {
             const uint8_t now = alpha[x] >= threshold;
             differs |= now ^ kept[x];
