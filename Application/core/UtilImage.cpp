@@ -309,46 +309,64 @@ void DrawNearest(const DrawJob& job)
     }
 }
 
+/// Fixed-point weights of the bicubic filter: the four of a sample add up to exactly 1 << WEIGHT_BITS, so
+/// an opaque or uniform area keeps its value exactly.
+constexpr int WEIGHT_BITS = 14;
+/// Fraction bits kept between the two passes: a filtered row value is at most 255 << ROW_BITS, and four
+/// of them times the weights stay within 32 bits.
+constexpr int ROW_BITS = 7;
+constexpr int RESULT_SHIFT = WEIGHT_BITS * 2 - ROW_BITS;
+/// Colour rounds half up; alpha truncates, after a hair that absorbs the rounding of the first pass.
+constexpr int32_t COLOUR_BIAS = 1 << (RESULT_SHIFT - 1);
+constexpr int32_t ALPHA_SLACK = 1 << (RESULT_SHIFT - 8);
+
 /// The four source rows (or columns) a bicubic sample reads, clamped to the image, and their weights.
 struct Taps
 {
     int index[4];
-    float weight[4];
+    int32_t weight[4];
 };
 
-/// Added to an alpha sum before it is truncated: absorbs the rounding dust of a sum that is meant to be a
-/// whole number (an opaque or uniform area), which may come out a hair below it.
-constexpr float ALPHA_SLACK = 1e-3f;
-
-/// The whole part is taken with floor, not toward zero: left of or above the image (a source area that
-/// starts there) truncation would shift the four taps off the spline's support and the weights would no
-/// longer add up to 1, darkening and thinning the edge. For positions from 0 on both are the same.
-Taps BicubicTaps(double position, int imageLength)
+/// The taps of destination pixel i of a scaling from length source to length destination that starts at
+/// source position start. The position start + i x source / destination is taken as a whole part and an
+/// exact fraction, so a part of a scaling that starts on its pattern gets the same taps as the whole.
+/// The whole part is floored: left of or above the image (a source area that starts there) the four
+/// taps must stay on the spline's support.
+Taps BicubicTaps(int start, int64_t i, int source, int destination, int imageLength)
 {
+    const int64_t scaled = i * source;
+    int64_t whole = scaled / destination, rest = scaled % destination;
+    if (rest < 0)
+    {
+        rest += destination;
+        --whole;
+    }
+    const double fraction = static_cast<double>(rest) / destination;
     Taps taps;
-    const double whole = std::floor(position);
-    const double fraction = position - whole;
+    int32_t total = 0;
+    int largest = 0;
     for (int m = -1; m <= 2; ++m)
     {
-        taps.index[m + 1] = std::clamp(static_cast<int>(whole) + m, 0, imageLength - 1);
-        taps.weight[m + 1] = static_cast<float>(CUtil::BSplineWeight(m - fraction));
+        taps.index[m + 1] = static_cast<int>(std::clamp<int64_t>(start + whole + m, 0, imageLength - 1));
+        taps.weight[m + 1] = static_cast<int32_t>(std::lround(CUtil::BSplineWeight(m - fraction) * (1 << WEIGHT_BITS)));
+        total += taps.weight[m + 1];
+        if (taps.weight[m + 1] > taps.weight[largest]) largest = m + 1;
     }
+    taps.weight[largest] += (1 << WEIGHT_BITS) - total;
     return taps;
 }
 
-/// Scaling with the cubic B-spline over 4 x 4 source pixels, read from the whole source image. The filter
-/// is separable: each source row the samples read is first filtered across the columns (once, however
-/// many destination rows read it), then each destination row is the weighted sum of four such rows.
-/// Blended onto the destination with the scaled rule, or, with replace, put there as they are (what
-/// the blending does onto fully transparent pixels).
-void DrawBicubic(const DrawJob& job, bool replace)
+/// Scaling with the cubic B-spline over 4 x 4 source pixels, read from the whole source image, in fixed
+/// point. The filter is separable: each source row the samples read is first filtered across the columns
+/// (once, however many destination rows read it), then each destination row is the weighted sum of four
+/// such rows. Blended onto the destination with the scaled rule, or, with replace, put there as they are
+/// (what the blending does onto fully transparent pixels).
+__attribute__((target_clones("avx2", "default"))) void DrawBicubic(const DrawJob& job, bool replace)
 {
     const int srcWidth = job.source.GetWidth(), srcHeight = job.source.GetHeight();
     const int dstWidth = job.destination.GetWidth();
     const wxRect& sa = job.sourceArea;
     const wxRect& da = job.destinationArea;
-    const double xStep = static_cast<double>(sa.width) / da.width;
-    const double yStep = static_cast<double>(sa.height) / da.height;
     unsigned char* dstRGB = job.destination.GetData();
     unsigned char* dstAlpha = job.destination.GetAlpha();
 
@@ -357,71 +375,63 @@ void DrawBicubic(const DrawJob& job, bool replace)
     const int columnCount = part.endCol - part.firstCol;
     std::vector<Taps> columns(columnCount);
     for (int j = part.firstCol; j < part.endCol; ++j)
-        columns[j - part.firstCol] = BicubicTaps(j * xStep + sa.x, srcWidth);
+        columns[j - part.firstCol] = BicubicTaps(sa.x, j, sa.width, da.width, srcWidth);
     // The source columns the samples read (the taps only move right from one column to the next).
     const int firstColumn = columns.front().index[0], columnSpan = columns.back().index[3] - firstColumn + 1;
     for (Taps& taps : columns)
-        for (int& index : taps.index) index = (index - firstColumn) * 4;
+        for (int& index : taps.index) index -= firstColumn;
 
     // The four source rows a destination row reads are consecutive (clamped at the edges), so four slots
-    // hold every filtered row that is still needed: row y lives in slot y % 4.
+    // hold every filtered row that is still needed: row y lives in slot y % 4. A row holds four channels
+    // (red, green, blue, alpha) per pixel.
     const size_t rowLength = static_cast<size_t>(columnCount) * 4;
-    std::vector<float> slots(rowLength * 4);
+    std::vector<int16_t> slots(rowLength * 4);
     int slotRow[4] = {-1, -1, -1, -1};
-    std::vector<uint8_t> sourceBytes(static_cast<size_t>(columnSpan) * 4);
-    std::vector<float> sourceRow(static_cast<size_t>(columnSpan) * 4);
-    auto filteredRow = [&](int y) -> const float*
+    typedef int32_t Pixel __attribute__((vector_size(16)));
+    std::vector<Pixel> sourceRow(static_cast<size_t>(columnSpan));
+    auto filteredRow = [&](int y) -> const int16_t*
     {
-        float* out = slots.data() + static_cast<size_t>(y & 3) * rowLength;
+        int16_t* out = slots.data() + static_cast<size_t>(y & 3) * rowLength;
         if (slotRow[y & 3] == y) return out;
         slotRow[y & 3] = y;
         const size_t first = static_cast<size_t>(y) * srcWidth + firstColumn;
         const unsigned char* rgb = job.source.GetData() + first * 3;
         const unsigned char* alpha = job.source.GetAlpha() + first;
-        for (int x = 0; x < columnSpan; ++x)
-        {
-            sourceBytes[x * 4] = rgb[x * 3];
-            sourceBytes[x * 4 + 1] = rgb[x * 3 + 1];
-            sourceBytes[x * 4 + 2] = rgb[x * 3 + 2];
-            sourceBytes[x * 4 + 3] = alpha[x];
-        }
-        for (size_t k = 0; k < sourceRow.size(); ++k) sourceRow[k] = sourceBytes[k];
-        // One pixel's four channels at a time.
-        typedef float Pixel __attribute__((vector_size(16)));
-        auto load = [](const float* p)
-        {
-            Pixel pixel;
-            std::memcpy(&pixel, p, sizeof pixel);
-            return pixel;
-        };
+        for (int x = 0; x < columnSpan; ++x) sourceRow[x] = Pixel{rgb[x * 3], rgb[x * 3 + 1], rgb[x * 3 + 2], alpha[x]};
+        const Pixel* from = sourceRow.data();
+        const Pixel half = {1 << (WEIGHT_BITS - ROW_BITS - 1), 1 << (WEIGHT_BITS - ROW_BITS - 1),
+                            1 << (WEIGHT_BITS - ROW_BITS - 1), 1 << (WEIGHT_BITS - ROW_BITS - 1)};
         for (int j = 0; j < columnCount; ++j)
         {
             const Taps& taps = columns[j];
-            const Pixel sum = taps.weight[0] * load(sourceRow.data() + taps.index[0]) +
-                              taps.weight[1] * load(sourceRow.data() + taps.index[1]) +
-                              taps.weight[2] * load(sourceRow.data() + taps.index[2]) +
-                              taps.weight[3] * load(sourceRow.data() + taps.index[3]);
-            std::memcpy(out + static_cast<size_t>(j) * 4, &sum, sizeof sum);
+            const Pixel sum = (taps.weight[0] * from[taps.index[0]] + taps.weight[1] * from[taps.index[1]] +
+                               taps.weight[2] * from[taps.index[2]] + taps.weight[3] * from[taps.index[3]] + half) >>
+                              (WEIGHT_BITS - ROW_BITS);
+            int16_t* to = out + static_cast<size_t>(j) * 4;
+            to[0] = static_cast<int16_t>(sum[0]);
+            to[1] = static_cast<int16_t>(sum[1]);
+            to[2] = static_cast<int16_t>(sum[2]);
+            to[3] = static_cast<int16_t>(sum[3]);
         }
         return out;
     };
 
-    // What each channel gets before truncation: colour rounds half up, alpha truncates.
-    std::vector<float> bias(rowLength);
-    for (size_t k = 0; k < rowLength; ++k) bias[k] = (k & 3) == 3 ? ALPHA_SLACK : 0.5f;
-    std::vector<int32_t> values(rowLength);
+    std::vector<int32_t> bias(rowLength);
+    for (size_t k = 0; k < rowLength; ++k) bias[k] = (k & 3) == 3 ? ALPHA_SLACK : COLOUR_BIAS;
+    std::vector<uint8_t> values(rowLength);
     for (int i = part.firstRow; i < part.endRow; ++i)
     {
-        const Taps taps = BicubicTaps(i * yStep + sa.y, srcHeight);
-        const float* r0 = filteredRow(taps.index[0]);
-        const float* r1 = filteredRow(taps.index[1]);
-        const float* r2 = filteredRow(taps.index[2]);
-        const float* r3 = filteredRow(taps.index[3]);
-        const float w0 = taps.weight[0], w1 = taps.weight[1], w2 = taps.weight[2], w3 = taps.weight[3];
+        const Taps taps = BicubicTaps(sa.y, i, sa.height, da.height, srcHeight);
+        const int16_t* r0 = filteredRow(taps.index[0]);
+        const int16_t* r1 = filteredRow(taps.index[1]);
+        const int16_t* r2 = filteredRow(taps.index[2]);
+        const int16_t* r3 = filteredRow(taps.index[3]);
+        const int32_t w0 = taps.weight[0], w1 = taps.weight[1], w2 = taps.weight[2], w3 = taps.weight[3];
         // The weights are not negative and add up to 1: every value lies in 0 .. 255.
-        int32_t* value = values.data();
+        uint8_t* value = values.data();
         for (size_t k = 0; k < rowLength; ++k)
-            value[k] = static_cast<int32_t>(w0 * r0[k] + w1 * r1[k] + w2 * r2[k] + w3 * r3[k] + bias[k]);
+            value[k] =
+                static_cast<uint8_t>((w0 * r0[k] + w1 * r1[k] + w2 * r2[k] + w3 * r3[k] + bias[k]) >> RESULT_SHIFT);
         const size_t dstRow = static_cast<size_t>(da.y + i) * dstWidth + da.x + part.firstCol;
         unsigned char* rgb = dstRGB + dstRow * 3;
         unsigned char* alpha = dstAlpha + dstRow;
@@ -429,20 +439,14 @@ void DrawBicubic(const DrawJob& job, bool replace)
         {
             for (int j = 0; j < columnCount; ++j)
             {
-                rgb[j * 3] = static_cast<unsigned char>(value[j * 4]);
-                rgb[j * 3 + 1] = static_cast<unsigned char>(value[j * 4 + 1]);
-                rgb[j * 3 + 2] = static_cast<unsigned char>(value[j * 4 + 2]);
-                alpha[j] = static_cast<unsigned char>(value[j * 4 + 3]);
+                rgb[j * 3] = value[j * 4];
+                rgb[j * 3 + 1] = value[j * 4 + 1];
+                rgb[j * 3 + 2] = value[j * 4 + 2];
+                alpha[j] = value[j * 4 + 3];
             }
             continue;
         }
-        for (int j = 0; j < columnCount; ++j)
-        {
-            const unsigned char sample[3] = {static_cast<unsigned char>(value[j * 4]),
-                                             static_cast<unsigned char>(value[j * 4 + 1]),
-                                             static_cast<unsigned char>(value[j * 4 + 2])};
-            BlendScaled(sample, value[j * 4 + 3], rgb + j * 3, alpha + j);
-        }
+        for (int j = 0; j < columnCount; ++j) BlendScaled(value + j * 4, value[j * 4 + 3], rgb + j * 3, alpha + j);
     }
 }
 

@@ -472,23 +472,28 @@ void* CNativeWindow::GetToolkitWindow() const { return m_State->window; }
 namespace
 {
 /// Copies the area of image into the premultiplied ARGB surface data (of the image's size).
-void ConvertPicture(const wxImage& image, const wxRect& area, unsigned char* data, int stride)
+__attribute__((target_clones("avx2", "default"))) void ConvertPicture(const wxImage& image, const wxRect& area,
+                                                                      unsigned char* data, int stride)
 {
     const int width = image.GetWidth();
     const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
     const unsigned char* rgb = image.GetData();
-    for (int y = area.y; y < area.y + area.height; ++y)
+    // The bounds in locals: the stores through row could otherwise alias them, and the loops would not
+    // be vectorised.
+    const int left = area.x, count = area.width, top = area.y, bottom = area.y + area.height;
+    for (int y = top; y < bottom; ++y)
     {
-        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-        const unsigned char* from = rgb + (static_cast<size_t>(y) * width + area.x) * 3;
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride) + left;
+        const unsigned char* from = rgb + (static_cast<size_t>(y) * width + left) * 3;
         if (!alpha)
         {
-            for (int x = area.x; x < area.x + area.width; ++x, from += 3)
-                row[x] = 0xff000000u | (uint32_t(from[0]) << 16) | (uint32_t(from[1]) << 8) | from[2];
+            for (int x = 0; x < count; ++x)
+                row[x] =
+                    0xff000000u | (uint32_t(from[x * 3]) << 16) | (uint32_t(from[x * 3 + 1]) << 8) | from[x * 3 + 2];
             continue;
         }
-        const unsigned char* a = alpha + static_cast<size_t>(y) * width;
-        for (int x = area.x; x < area.x + area.width; ++x, from += 3)
+        const unsigned char* a = alpha + static_cast<size_t>(y) * width + left;
+        for (int x = 0; x < count; ++x)
         {
             // Colour channels premultiplied by alpha, rounded: (c x a + 127) / 255, which for these
             // values is (t + 1 + (t >> 8)) >> 8 with t = c x a + 127 (no division).
@@ -498,7 +503,8 @@ void ConvertPicture(const wxImage& image, const wxRect& area, unsigned char* dat
                 const uint32_t t = c * k + 127;
                 return (t + 1 + (t >> 8)) >> 8;
             };
-            row[x] = (k << 24) | (premultiply(from[0]) << 16) | (premultiply(from[1]) << 8) | premultiply(from[2]);
+            row[x] = (k << 24) | (premultiply(from[x * 3]) << 16) | (premultiply(from[x * 3 + 1]) << 8) |
+                     premultiply(from[x * 3 + 2]);
         }
     }
 }

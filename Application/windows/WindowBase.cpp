@@ -484,6 +484,7 @@ void CWindowBase::SetTransparency(wxImage& image, const wxRect* changed)
         return ScalePicture(image, changed, &shown);
     };
     // The picture goes first: SetAlpha shows it at once (one upload to the display per draw).
+    if (mode != TRANSPARENCY_REGION) m_Shape.Clear();
     if (mode == TRANSPARENCY_NATIVE)
     {
         m_Impl->SetShape(wxRegion());
@@ -496,7 +497,8 @@ void CWindowBase::SetTransparency(wxImage& image, const wxRect* changed)
     {
         const wxImage picture = scaled();
         m_Impl->SetBitmap(picture, changed ? &shown : nullptr);
-        m_Impl->SetShape(CWindowImplWin32::CreateShape(picture, m_Threshold));
+        // The shape is only looked at where the picture changed, and handed over when it differs.
+        if (m_Shape.Update(picture, m_Threshold, changed ? &shown : nullptr)) m_Impl->SetShape(m_Shape.GetRegion());
         m_Impl->SetAlpha(false, m_Alpha);
         return;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "windows/WindowImplWin32.h"
+#include "windows/WindowShape.h"
 
 #include <wx/image.h>
 #include <wx/timer.h>
@@ -183,6 +184,8 @@ protected:
     /// The last picture scaled to the window size, and the layout size it was scaled from.
     wxImage m_Scaled;
     wxSize m_ScaledFrom;
+    /// The shape of the "Region" mode as the window has it (window coordinates).
+    CWindowShape m_Shape;
     int m_State = WINDOW_STATE_HIDDEN;
     bool m_ClickThrough = false;
     int m_ZOrder = WINDOW_POSITION_NORMAL;

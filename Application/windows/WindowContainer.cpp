@@ -320,6 +320,26 @@ void ClearPicture(wxImage& image, const wxSize& size)
     std::memset(image.GetData(), 0, static_cast<size_t>(size.x) * size.y * 3);
     std::memset(image.GetAlpha(), 0, static_cast<size_t>(size.x) * size.y);
 }
+/// The area of source copied into target, whose buffer serves again when it has the size and nobody else
+/// holds it (a layer redrawn every second keeps its picture's memory).
+void CropInto(const wxRect& area, const wxImage& source, wxImage& target)
+{
+    if (!target.IsOk() || target.GetSize() != area.GetSize() || !target.HasAlpha() ||
+        target.GetRefData()->GetRefCount() != 1)
+    {
+        std::unique_ptr<wxImage> cropped = CUtil::CropImage(area, source);
+        target = cropped ? *cropped : wxImage();
+        return;
+    }
+    const int width = source.GetWidth();
+    for (int row = 0; row < area.height; ++row)
+    {
+        const size_t from = static_cast<size_t>(area.y + row) * width + area.x;
+        const size_t to = static_cast<size_t>(row) * area.width;
+        std::memcpy(target.GetData() + to * 3, source.GetData() + from * 3, static_cast<size_t>(area.width) * 3);
+        std::memcpy(target.GetAlpha() + to, source.GetAlpha() + from, area.width);
+    }
+}
 } // namespace
 
 void CWindowContainer::Draw(bool full)
@@ -357,8 +377,7 @@ void CWindowContainer::Draw(bool full)
         if (layer->rect.width > 0 && layer->rect.height > 0)
         {
             changed = changed.IsEmpty() ? layer->rect : changed.Union(layer->rect);
-            std::unique_ptr<wxImage> cropped = CUtil::CropImage(layer->rect, picture);
-            layer->image = cropped ? *cropped : wxImage();
+            CropInto(layer->rect, picture, layer->image);
         }
         else
             layer->image = wxImage();

@@ -262,26 +262,34 @@ void CWindowImplWin32::SetShape(const wxRegion& region) { m_Window.SetShape(regi
 wxRegion CWindowImplWin32::CreateShape(const wxImage& image, int threshold)
 {
     if (!image.IsOk()) return wxRegion();
-    if (!image.HasAlpha()) return wxRegion(0, 0, image.GetWidth(), image.GetHeight());
+    return CreateShape(image, threshold, wxRect(image.GetSize()));
+}
+
+wxRegion CWindowImplWin32::CreateShape(const wxImage& image, int threshold, const wxRect& area)
+{
+    if (!image.IsOk()) return wxRegion();
+    const wxRect part = wxRect(image.GetSize()).Intersect(area);
+    if (!image.HasAlpha()) return part.IsEmpty() ? wxRegion(0, 0, 0, 0) : wxRegion(part);
     // One rectangle per run of kept pixels in a row; rows with the same runs as the row above make the
     // rectangles of that row taller instead (a shape has few distinct rows, and every union costs).
     std::vector<wxRect> runs;
     size_t previousRow = 0; // where the runs of the row above begin in runs
-    const unsigned char* alpha = image.GetAlpha();
     const int width = image.GetWidth();
-    for (int y = 0; y < image.GetHeight(); ++y, alpha += width)
+    const int left = part.x, right = part.x + part.width;
+    for (int y = part.y; y < part.y + part.height; ++y)
     {
+        const unsigned char* alpha = image.GetAlpha() + static_cast<size_t>(y) * width;
         const size_t rowStart = runs.size();
-        int x = 0;
-        while (x < width)
+        int x = left;
+        while (x < right)
         {
-            while (x < width && alpha[x] < threshold) ++x;
+            while (x < right && alpha[x] < threshold) ++x;
             const int start = x;
-            while (x < width && alpha[x] >= threshold) ++x;
+            while (x < right && alpha[x] >= threshold) ++x;
             if (x > start) runs.emplace_back(start, y, x - start, 1);
         }
         const size_t count = runs.size() - rowStart;
-        bool same = y > 0 && count == rowStart - previousRow;
+        bool same = y > part.y && count == rowStart - previousRow;
         for (size_t i = 0; same && i < count; ++i)
             same = runs[previousRow + i].x == runs[rowStart + i].x &&
                    runs[previousRow + i].width == runs[rowStart + i].width &&

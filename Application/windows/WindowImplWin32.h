@@ -92,8 +92,9 @@ public:
     /// Cuts the window to the region; a region without data removes the shape.
     void SetShape(const wxRegion& region);
     /// The shape of the Region mode: the pixels whose alpha is at least threshold (all of an image
-    /// without alpha).
+    /// without alpha); with an area, only the pixels inside it (image coordinates).
     static wxRegion CreateShape(const wxImage& image, int threshold);
+    static wxRegion CreateShape(const wxImage& image, int threshold, const wxRect& area);
     /// Redraws the window (or the rectangle) from its picture in the main loop.
     void Refresh(bool erase, const wxRect* rect = nullptr);
 

@@ -464,6 +464,40 @@ TEST(ImageDraw, BicubicScalingMatchesTheSamplesWorkedOutDirectly)
     }
 }
 
+TEST(ImageDraw, ScalingAWindowSizedPictureStaysWithinOneStepOfTheDirectSamples)
+{
+    // A picture as wide as a window: long rows go through the vector loops of the scaler, not only their
+    // tails. Opaque, half-transparent and clear blocks with hard edges, and a gradient of alpha.
+    const int width = 160, height = 120;
+    std::vector<Px> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            if ((x / 13 + y / 11) % 3 == 0)
+                pixels.push_back({255, (x * 5) & 255, 0, 255});
+            else if ((x / 13 + y / 11) % 3 == 1)
+                pixels.push_back({0, 90, (y * 7) & 255, 128});
+            else
+                pixels.push_back({x & 255, y & 255, 200, (x + y) & 255});
+        }
+    const wxImage source = MakeImage(width, height, pixels);
+    for (const wxSize size : {wxSize(240, 180), wxSize(213, 159), wxSize(80, 60)})
+    {
+        wxImage expected = Filled(size.x, size.y, {0, 0, 0, 0});
+        const double xStep = double(width) / size.x, yStep = double(height) / size.y;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+            {
+                const Px p = BicubicSample(source, x * xStep, y * yStep);
+                expected.SetRGB(x, y, p.r, p.g, p.b);
+                expected.SetAlpha(x, y, static_cast<unsigned char>(p.a));
+            }
+        wxImage scaled = Filled(size.x, size.y, BG);
+        CUtil::ScaleImage(source, wxRect(0, 0, width, height), scaled, wxRect(size));
+        EXPECT_LE(WorstDifference(scaled, expected), 1) << size.x << "x" << size.y;
+    }
+}
+
 TEST(ImageRotate, ZeroAngleIsAPlainOverDraw)
 {
     const Px a{255, 0, 0, 255}, b{0, 255, 0, 128}, c{0, 0, 255, 0}, d{100, 100, 100, 100}, e{10, 20, 30, 1},

@@ -671,8 +671,8 @@ TEST(WindowScalePicture, RescalingThePartThatChangedGivesTheWholeScaled)
             for (int k = 0; k < 3; ++k)
                 worst = std::max(worst, std::abs(partial.GetData()[i * 3 + k] - whole.GetData()[i * 3 + k]));
         }
-        // The part maps as the whole does; the sums may round differently in the last bit.
-        EXPECT_LE(worst, 1) << c.name;
+        // The part maps as the whole does: the same taps and weights give the same sums.
+        EXPECT_EQ(worst, 0) << c.name;
     }
 }
 
