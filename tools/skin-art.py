@@ -376,6 +376,12 @@ def tray_strip(page, band, digits, rim, rings):
     return strip
 
 
+def scroll_picture(rgb, alpha):
+    """The scroll bar's track or thumb: a narrow pill, stretched between its rounded ends (6 x 12)."""
+    w, h = 6, 12
+    return fill_mask(rrect_mask(w, h, (0.5, 0.5, w - 0.5, h - 0.5), 2.5), rgb, alpha)
+
+
 def transparent_picture():
     return blank(16, 16)
 
@@ -403,6 +409,8 @@ def draw_all():
     for kind in ("open", "done", "overdue", "cancelled", "high"):
         out[s + "check-%s.png" % kind] = check_picture(kind)
     out[s + "bell.png"] = bell_picture()
+    out[s + "scroll-bar.png"] = scroll_picture(TEXT, 0.07)
+    out[s + "scroll-thumb.png"] = scroll_picture(DIM, 0.55)
     # The skin's tray strip is dark like its panels; the built-in one is a light page for any skin.
     out[s + "trayicon.png"] = tray_strip(page=(40, 46, 56), band=ACCENT, digits=TEXT, rim=(200, 208, 218),
                                          rings=(40, 46, 56))

@@ -3,6 +3,7 @@
 #include "data/StoreTestSupport.h"
 #include "windows/WindowTestItems.h"
 
+#include "windows/ItemGroup.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemListEvent.h"
 #include "windows/TestHost.h"
@@ -336,6 +337,15 @@ TEST(SkinXMLEventList, TheDefaultSkinsEventListShowsTheStoresComingEvents)
     ASSERT_NE(window, nullptr);
     auto* list = dynamic_cast<CItemListEvent*>(window->FindItem(wxS("events")));
     ASSERT_NE(list, nullptr);
+    // The list scrolls inside the panel, so a long one never draws over the quick-add field.
+    auto* scroll = dynamic_cast<CItemGroupScroll*>(window->FindItem(wxS("eventscroll")));
+    ASSERT_NE(scroll, nullptr);
+    for (const wxChar* key : {wxS("barelement"), wxS("thumbelement")})
+    {
+        auto* picture = dynamic_cast<CElementBitmap*>(skin.GetElement(scroll->Get(key)));
+        ASSERT_NE(picture, nullptr) << key;
+        EXPECT_NE(picture->PictureOf(0), nullptr) << key;
+    }
     ASSERT_NE(list->GetTemplate(CItemListEvent::TEMPLATE_HEADER), nullptr);
     EXPECT_EQ(list->GetTemplate(CItemListEvent::TEMPLATE_HEADER)->Id, wxS("header"));
     ASSERT_NE(list->GetTemplate(CItemListEvent::TEMPLATE_ITEM), nullptr);
