@@ -2,6 +2,7 @@
 // reaches and in what order, the information read and its list widths, the variables and the skin's
 // description, a file in Windows-1252, and the value conversions (align codes, colours, font texts, bitmap
 // strips kept inside the skin's folder, commands) and profiles.
+#include "skin/LegacySkinFixture.h"
 #include "skin/SkinTestSupport.h"
 
 #include "core/Action.h"
@@ -24,17 +25,7 @@ namespace
 std::string Text(const wxString& text) { return text.utf8_str().data(); }
 
 /// An INI skin file written by the test (bytes as given) in a folder of its own.
-class IniFixture
-{
-public:
-    explicit IniFixture(const std::string& content) { ::Test::WriteFile(Path(), content); }
-    wxString Path() const { return m_Dir / wxS("Legacy/skin.ini"); }
-    wxString Folder() const { return m_Dir / wxS("Legacy/"); }
-    std::unique_ptr<CSkinIni> Make() const { return std::make_unique<CSkinIni>(Path(), wxS("Legacy:skin.ini")); }
-
-private:
-    ::Test::TempDir m_Dir;
-};
+using IniFixture = SkinTest::LegacySkinFolder;
 
 /// The fixed parts a full read reaches, in order, as the converters report them (converted or not).
 std::vector<std::string> ConvertedParts(const std::string& content, bool* result = nullptr)

@@ -261,16 +261,8 @@ bool AreaShows(const wxRect& area, const wxColour& colour, bool some = true, int
 }
 
 using WindowTest::Probe;
+using WindowTest::Screenshot;
 using WindowTest::Shows;
-
-/// Keeps a picture of the area for a person to look at, when SORVANDINE_SCREENSHOTS names a folder.
-void Screenshot(const wxRect& area, const char* name)
-{
-    const char* folder = std::getenv("SORVANDINE_SCREENSHOTS");
-    if (!folder || !*folder) return;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    Platform::ReadScreenPixels(area).SaveFile(wxString::FromUTF8(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
 
 /// The text entry inside the field's window.
 GtkWidget* EntryOf(unsigned long id)

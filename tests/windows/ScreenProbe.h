@@ -8,6 +8,8 @@
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 
+#include <cstdlib>
+
 namespace WindowTest
 {
 /// The colour of the screen at the point (invalid when it cannot be read).
@@ -21,5 +23,25 @@ inline wxColour Probe(const wxPoint& point)
 inline bool Shows(const wxPoint& point, const wxColour& colour)
 {
     return ::Test::WaitFor([&] { return Probe(point) == colour; }, 10000);
+}
+
+/// How many pixels of the screen area the test accepts (0 when the area cannot be read).
+template <typename Accept> int CountPixels(const wxRect& area, Accept accept)
+{
+    const wxImage image = Platform::ReadScreenPixels(area);
+    int count = 0;
+    for (int y = 0; image.IsOk() && y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (accept(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))) ++count;
+    return count;
+}
+
+/// Keeps a picture of the area for a person to look at, when SORVANDINE_SCREENSHOTS names a folder.
+inline void Screenshot(const wxRect& area, const char* name)
+{
+    const char* folder = std::getenv("SORVANDINE_SCREENSHOTS");
+    if (!folder || !*folder) return;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    Platform::ReadScreenPixels(area).SaveFile(wxString::FromUTF8(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 } // namespace WindowTest

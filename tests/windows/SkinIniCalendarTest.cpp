@@ -2,6 +2,7 @@
 // grid and how the weekday names and week numbers grow it, its weekend, today and event layers, the
 // background modes, the weekday names' length rule, the month and year captions (a left-aligned month strip
 // sizes its item), the warnings of parts that find no days, and the month each calendar window shows.
+#include "skin/LegacySkinFixture.h"
 #include "skin/SkinTestSupport.h"
 #include "windows/WindowTestItems.h"
 
@@ -25,31 +26,7 @@ std::string Text(const wxString& text) { return text.utf8_str().data(); }
 
 const char* const FONT = "-16/0/0/0/400/0/0/0/0/0/0/0/0/DejaVu Sans";
 
-/// A legacy skin folder written by the test: the INI file and the pictures given.
-class IniFixture
-{
-public:
-    explicit IniFixture(const std::string& content)
-    {
-        SkinTest::InstallToolkitHandlers();
-        ::Test::WriteFile(Path(), content);
-    }
-    wxString Path() const { return m_Dir / wxS("Legacy/skin.ini"); }
-    void SavePicture(const wxImage& image, const wxString& name) const
-    {
-        SkinTest::SavePng(image, m_Dir / (wxS("Legacy/") + name));
-    }
-    std::unique_ptr<CSkinIni> Read() const
-    {
-        auto skin = std::make_unique<CSkinIni>(Path(), wxS("Legacy:skin.ini"));
-        EXPECT_TRUE(skin->Read(false));
-        EXPECT_TRUE(skin->ReadElements());
-        return skin;
-    }
-
-private:
-    ::Test::TempDir m_Dir;
-};
+using IniFixture = SkinTest::LegacySkinFolder;
 
 /// The items of the Calendar set with the id, in order.
 std::vector<CItem*> WithId(const CSkinIni& skin, const wxString& id)

@@ -2,6 +2,7 @@
 // write: the keys of the event list, the task list and the alarm window, the header the task list copies
 // from an event list before it, the tooltip's balloon with its tail in every corner, a tooltip section met
 // twice, and an event list window of a legacy skin activated in the settings showing a calendar's items.
+#include "skin/LegacySkinFixture.h"
 #include "skin/SkinTestSupport.h"
 #include "windows/WindowTestItems.h"
 #include "data/StoreTestSupport.h"
@@ -40,31 +41,7 @@ namespace
 {
 std::string Text(const wxString& text) { return text.utf8_str().data(); }
 
-/// A legacy skin folder written by the test: the INI file and the pictures given.
-class ListFixture
-{
-public:
-    explicit ListFixture(const std::string& content)
-    {
-        SkinTest::InstallToolkitHandlers();
-        ::Test::WriteFile(Path(), content);
-    }
-    wxString Path() const { return m_Dir / wxS("Legacy/skin.ini"); }
-    void SavePicture(int width, int height, const wxString& name) const
-    {
-        SkinTest::SavePng(SkinTest::PositionImage(width, height), m_Dir / (wxS("Legacy/") + name));
-    }
-    std::unique_ptr<CSkinIni> Read() const
-    {
-        auto skin = std::make_unique<CSkinIni>(Path(), wxS("Legacy:skin.ini"));
-        EXPECT_TRUE(skin->Read(false));
-        EXPECT_TRUE(skin->ReadElements());
-        return skin;
-    }
-
-private:
-    ::Test::TempDir m_Dir;
-};
+using ListFixture = SkinTest::LegacySkinFolder;
 
 /// "x1,y1,x2,y2,origin1,origin2" of an item.
 std::string Corners(CItem* item)
@@ -129,7 +106,7 @@ TEST_F(SkinIniListsTest, TheEventListWidthComesFromItsPictureAndItsKey)
     for (const auto& c : cases)
     {
         ListFixture fixture(std::string("[EventList]\n") + c.keys);
-        fixture.SavePicture(180, 40, wxS("back.png"));
+        fixture.SavePicture(SkinTest::PositionImage(180, 40), wxS("back.png"));
         auto skin = fixture.Read();
         EXPECT_EQ(Text(skin->GetVariable(wxS("Event List"), wxS("Eventlist_width"))), c.width) << c.keys;
         const std::vector<CItem*>& items = skin->GetItems(CSkinIni::SET_EVENT_LIST);
@@ -152,7 +129,7 @@ TEST_F(SkinIniListsTest, TheEventListLiesInsideItsTextMarginsWithItsOffsetMovedO
                         "EventListSeparation=4\nEventListHeaderFont=-16/0/0/0/400/0/0/0/0/0/0/0/0/DejaVu Serif\n"
                         "EventListHeaderFontColor=0000FF\nEventListHeaderItemBitmapName=head.png\n"
                         "EventListHeaderItemAlign=18\n");
-    fixture.SavePicture(8, 8, wxS("head.png"));
+    fixture.SavePicture(SkinTest::PositionImage(8, 8), wxS("head.png"));
     auto skin = fixture.Read();
     const std::vector<CItem*>& items = skin->GetItems(CSkinIni::SET_EVENT_LIST);
     auto* list = Find<CItemListEvent>(items, "list");
@@ -199,7 +176,7 @@ TEST_F(SkinIniListsTest, AnOffsetThatIsNotNegativeStaysInTheRowPicture)
 {
     ListFixture fixture("[Todo]\nTodoItemOffset=5,-2\nTodoTextMargins=3,4\nTodoItemBitmapName=tick.png\n"
                         "TodoItemAlign=33\nTodoFontColor=00FF00\n");
-    fixture.SavePicture(8, 8, wxS("tick.png"));
+    fixture.SavePicture(SkinTest::PositionImage(8, 8), wxS("tick.png"));
     auto skin = fixture.Read();
     const std::vector<CItem*>& items = skin->GetItems(CSkinIni::SET_TODO_LIST);
     ASSERT_EQ(Ids(items), (std::vector<std::string>{"list", "top.button"}));
@@ -252,7 +229,7 @@ TEST_F(SkinIniListsTest, TheTaskListCopiesTheHeaderOnlyOfAnEventListBeforeIt)
     for (const auto& c : cases)
     {
         ListFixture fixture(c.content);
-        fixture.SavePicture(8, 8, wxS("head.png"));
+        fixture.SavePicture(SkinTest::PositionImage(8, 8), wxS("head.png"));
         auto skin = fixture.Read();
         auto* list = Find<CItemListTodo>(skin->GetItems(CSkinIni::SET_TODO_LIST), "list");
         ASSERT_NE(list, nullptr) << c.content;
@@ -300,7 +277,7 @@ TEST_F(SkinIniListsTest, TheAlarmWindowEndsWithAButtonThatDismissesEverything)
     for (const auto& c : cases)
     {
         ListFixture fixture(std::string("[MessageBox]\n") + c.keys);
-        fixture.SavePicture(30, 30, wxS("box.png"));
+        fixture.SavePicture(SkinTest::PositionImage(30, 30), wxS("box.png"));
         auto skin = fixture.Read();
         const std::vector<CItem*>& items = skin->GetItems(CSkinIni::SET_ALARM);
         // The background is there also without a picture.
@@ -390,21 +367,10 @@ namespace
 /// How many pixels of the screen area are mostly blue (the rows' text, drawn smoothed).
 int BluePixels(const wxRect& area)
 {
-    const wxImage image = Platform::ReadScreenPixels(area);
-    int count = 0;
-    for (int y = 0; image.IsOk() && y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x)
-            if (image.GetBlue(x, y) > 150 && image.GetRed(x, y) < 100 && image.GetGreen(x, y) < 100) ++count;
-    return count;
+    return WindowTest::CountPixels(area, [](int r, int g, int b) { return b > 150 && r < 100 && g < 100; });
 }
 
-/// Keeps a picture of the area for a person to look at, when SORVANDINE_SCREENSHOTS names a folder.
-void Screenshot(const wxRect& area, const char* name)
-{
-    const char* folder = std::getenv("SORVANDINE_SCREENSHOTS");
-    if (!folder || !*folder) return;
-    Platform::ReadScreenPixels(area).SaveFile(wxString::FromUTF8(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
+using WindowTest::Screenshot;
 } // namespace
 
 TEST(SkinIniListsOnDisplay, ALegacyEventListShowsTheCalendarsItems)

@@ -2,6 +2,7 @@
 // and pictures the tests write: positions by the signs of the keys, pictures centred on their keys, the
 // "Window" key, the clock elements' numbering across reads, buttons' commands, independent clones per
 // window, and a legacy skin activated in the settings showing its window on a display of its own.
+#include "skin/LegacySkinFixture.h"
 #include "skin/SkinTestSupport.h"
 #include "windows/WindowTestItems.h"
 
@@ -34,32 +35,7 @@ namespace
 {
 std::string Text(const wxString& text) { return text.utf8_str().data(); }
 
-/// A legacy skin folder written by the test: the INI file and the pictures given.
-class IniFixture
-{
-public:
-    explicit IniFixture(const std::string& content)
-    {
-        SkinTest::InstallToolkitHandlers();
-        ::Test::WriteFile(Path(), content);
-    }
-    wxString Path() const { return m_Dir / wxS("Legacy/skin.ini"); }
-    void SavePicture(const wxImage& image, const wxString& name) const
-    {
-        SkinTest::SavePng(image, m_Dir / (wxS("Legacy/") + name));
-    }
-    /// The skin read in full.
-    std::unique_ptr<CSkinIni> Read() const
-    {
-        auto skin = std::make_unique<CSkinIni>(Path(), wxS("Legacy:skin.ini"));
-        EXPECT_TRUE(skin->Read(false));
-        EXPECT_TRUE(skin->ReadElements());
-        return skin;
-    }
-
-private:
-    ::Test::TempDir m_Dir;
-};
+using IniFixture = SkinTest::LegacySkinFolder;
 
 /// "x1,y1,origin1" of an item.
 std::string Place(CItem* item)
@@ -312,25 +288,13 @@ TEST_F(SkinIniItemsTest, ListWindowsTakeTheirWidthFromTheVariable)
 namespace
 {
 using WindowTest::Probe;
+using WindowTest::Screenshot;
 using WindowTest::Shows;
 
 /// How many pixels of the screen area are mostly green (the clock's text, drawn smoothed).
 int GreenPixels(const wxRect& area)
 {
-    const wxImage image = Platform::ReadScreenPixels(area);
-    int count = 0;
-    for (int y = 0; image.IsOk() && y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x)
-            if (image.GetGreen(x, y) > 150 && image.GetRed(x, y) < 80 && image.GetBlue(x, y) < 80) ++count;
-    return count;
-}
-
-/// Keeps a picture of the area for a person to look at, when SORVANDINE_SCREENSHOTS names a folder.
-void Screenshot(const wxRect& area, const char* name)
-{
-    const char* folder = std::getenv("SORVANDINE_SCREENSHOTS");
-    if (!folder || !*folder) return;
-    Platform::ReadScreenPixels(area).SaveFile(wxString::FromUTF8(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    return WindowTest::CountPixels(area, [](int r, int g, int b) { return g > 150 && r < 80 && b < 80; });
 }
 } // namespace
 
