@@ -24,6 +24,7 @@
 #include "windows/ItemListTodo.h"
 #include "windows/ItemListTooltip.h"
 #include "windows/ScreenProbe.h"
+#include "windows/SkinActivation.h"
 #include "windows/TestHost.h"
 #include "windows/TrayIcon.h"
 #include "windows/WindowAlarm.h"
@@ -406,20 +407,12 @@ TEST(SkinIniListsShown, DISABLED_EventList)
                       "EventListHeaderFont=-14/0/0/0/700/0/0/0/0/0/0/0/0/DejaVu Sans\n"
                       "EventListHeaderFontColor=0000FF\n");
     SkinTest::SavePng(SkinTest::Filled(240, 40, {255, 255, 255, 255}), dir / wxS("user/Legacy/white.png"));
-    wxFileName::Mkdir(dir / wxS("program"), 0755, wxPATH_MKDIR_FULL);
 
     CSkinManager manager;
-    ASSERT_TRUE(manager.ScanSkins(dir / wxS("program"), dir / wxS("user")));
-    CActiveWindow active;
-    active.skin = wxS("Legacy:lists.ini");
-    active.name = wxS("Event List");
-    settings.Config().WriteActiveSkins({&active});
     CTrayIcon tray;
-    wxGetApp().SetWindowSet(manager.LoadSkins(settings.Config().GetActiveWindowList(), &tray));
-    CWindowSet* set = wxGetApp().GetWindowSet();
-    ASSERT_NE(set, nullptr);
-    ASSERT_EQ(set->Windows.size(), 1u);
-    CWindowContainer* window = set->Windows[0].get();
+    CWindowContainer* window =
+        WindowTest::LoadOnlyWindow(dir, settings, manager, tray, wxS("Legacy:lists.ini"), wxS("Event List"));
+    ASSERT_NE(window, nullptr);
     EXPECT_EQ(Text(window->Id), "Event List");
     ASSERT_TRUE(window->Layout());
     auto* list = dynamic_cast<CItemListEvent*>(window->FindItem(wxS("list")));

@@ -22,6 +22,7 @@
 #include "windows/WindowSet.h"
 #include "windows/WindowTooltip.h"
 #include "windows/ScreenProbe.h"
+#include "windows/SkinActivation.h"
 
 #include <gtest/gtest.h>
 
@@ -320,20 +321,12 @@ TEST(SkinIniShown, DISABLED_ClockAndPicture)
                       "Format=88\n");
     SkinTest::SavePng(SkinTest::Filled(160, 60, {0, 0, 255, 255}), dir / wxS("user/Legacy/blue.png"));
     SkinTest::SavePng(SkinTest::Filled(20, 20, {255, 0, 0, 255}), dir / wxS("user/Legacy/red.png"));
-    wxFileName::Mkdir(dir / wxS("program"), 0755, wxPATH_MKDIR_FULL);
 
     CSkinManager manager;
-    ASSERT_TRUE(manager.ScanSkins(dir / wxS("program"), dir / wxS("user")));
-    CActiveWindow active;
-    active.skin = wxS("Legacy:clock.ini");
-    active.name = wxS("Calendar");
-    settings.Config().WriteActiveSkins({&active});
     CTrayIcon tray;
-    wxGetApp().SetWindowSet(manager.LoadSkins(settings.Config().GetActiveWindowList(), &tray));
-    CWindowSet* set = wxGetApp().GetWindowSet();
-    ASSERT_NE(set, nullptr);
-    ASSERT_EQ(set->Windows.size(), 1u);
-    CWindowContainer* window = set->Windows[0].get();
+    CWindowContainer* window =
+        WindowTest::LoadOnlyWindow(dir, settings, manager, tray, wxS("Legacy:clock.ini"), wxS("Calendar"));
+    ASSERT_NE(window, nullptr);
     EXPECT_EQ(Text(window->Id), "Calendar");
     ASSERT_TRUE(window->Layout());
     EXPECT_EQ(window->GetSize(), wxSize(160, 60));
