@@ -388,3 +388,27 @@ bool CItemList::AfterPrefix(const wxString& key, const wxString& prefix, wxStrin
     rest = key.Mid(prefix.length());
     return true;
 }
+
+bool CItemList::SetPartKey(const wxString& key, const wxString& value, std::initializer_list<PartPrefix> parts)
+{
+    wxString rest;
+    for (const PartPrefix& part : parts)
+        if (AfterPrefix(key, part.prefix, rest))
+        {
+            m_Appearances.Set(part.part, rest, value);
+            return true;
+        }
+    return false;
+}
+
+bool CItemList::GetPartKey(const wxString& key, std::initializer_list<PartPrefix> parts, wxString& value) const
+{
+    wxString rest;
+    for (const PartPrefix& part : parts)
+        if (AfterPrefix(key, part.prefix, rest))
+        {
+            value = m_Appearances.Get(part.part, rest);
+            return true;
+        }
+    return false;
+}

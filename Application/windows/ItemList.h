@@ -12,6 +12,7 @@
 #include <wx/dynarray.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -108,6 +109,17 @@ protected:
     /// The key after a prefix compared ignoring case ("header.<key>" ...), or false when the key does not
     /// start with it (or is nothing but the prefix).
     static bool AfterPrefix(const wxString& key, const wxString& prefix, wxString& rest);
+    /// A key prefix ("header.", "item.", ...) that names one part of the list's appearances.
+    struct PartPrefix
+    {
+        const wxChar* prefix;
+        int part;
+    };
+    /// Sets the key on the appearance part its prefix names (the rest of the key as the part's key); false
+    /// when no prefix matches.
+    bool SetPartKey(const wxString& key, const wxString& value, std::initializer_list<PartPrefix> parts);
+    /// The value of the key on the appearance part its prefix names; false when no prefix matches.
+    bool GetPartKey(const wxString& key, std::initializer_list<PartPrefix> parts, wxString& value) const;
     /// Moves the rows' position onto the stack: row 0 at the list's top-left corner, every further row at
     /// the previous row's bottom-left corner, each ending at the right edge of the item before it.
     void PlaceRow(CItemGroupItem* row, int index);

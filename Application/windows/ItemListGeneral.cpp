@@ -157,10 +157,10 @@ void CItemListGeneral::Set(const wxString& key, const wxString& value)
         m_Entries.clear();
         SetDirty();
     }
-    else if (AfterPrefix(key, wxS("header."), rest))
-        m_Appearances.Set(TEMPLATE_HEADER, rest, value);
-    else if (AfterPrefix(key, wxS("item."), rest))
-        m_Appearances.Set(TEMPLATE_ITEM, rest, value);
+    else if (SetPartKey(key, value, {{wxS("header."), TEMPLATE_HEADER}, {wxS("item."), TEMPLATE_ITEM}}))
+    {
+        // set on the header or item appearances
+    }
     else if (AfterPrefix(key, wxS("progressbar."), rest))
     {
         if (m_ProgressBar) m_ProgressBar->Set(rest, value);
@@ -195,10 +195,9 @@ void CItemListGeneral::Set(const wxString& key, const wxString& value)
 
 wxString CItemListGeneral::Get(const wxString& key)
 {
-    wxString rest, number, field;
+    wxString rest, number, field, value;
     if (key.IsSameAs(wxS("list"), false)) return wxString::Format(wxS("%i"), static_cast<int>(m_Entries.size()));
-    if (AfterPrefix(key, wxS("header."), rest)) return m_Appearances.Get(TEMPLATE_HEADER, rest);
-    if (AfterPrefix(key, wxS("item."), rest)) return m_Appearances.Get(TEMPLATE_ITEM, rest);
+    if (GetPartKey(key, {{wxS("header."), TEMPLATE_HEADER}, {wxS("item."), TEMPLATE_ITEM}}, value)) return value;
     if (AfterPrefix(key, wxS("progressbar."), rest)) return m_ProgressBar ? m_ProgressBar->Get(rest) : wxString();
     if (!SplitEntryKey(key, number, field)) return CItemList::Get(key);
     const long n = EntryNumber(key, number, false);
@@ -250,19 +249,14 @@ void CItemListCalendar::Create()
 
 void CItemListCalendar::Set(const wxString& key, const wxString& value)
 {
-    wxString rest;
-    if (AfterPrefix(key, wxS("active."), rest))
-        m_Appearances.Set(TEMPLATE_ACTIVE, rest, value);
-    else if (AfterPrefix(key, wxS("inactive."), rest))
-        m_Appearances.Set(TEMPLATE_INACTIVE, rest, value);
-    else
+    if (!SetPartKey(key, value, {{wxS("active."), TEMPLATE_ACTIVE}, {wxS("inactive."), TEMPLATE_INACTIVE}}))
         CItemList::Set(key, value);
 }
 
 wxString CItemListCalendar::Get(const wxString& key)
 {
-    wxString rest;
-    if (AfterPrefix(key, wxS("active."), rest)) return m_Appearances.Get(TEMPLATE_ACTIVE, rest);
-    if (AfterPrefix(key, wxS("inactive."), rest)) return m_Appearances.Get(TEMPLATE_INACTIVE, rest);
+    wxString value;
+    if (GetPartKey(key, {{wxS("active."), TEMPLATE_ACTIVE}, {wxS("inactive."), TEMPLATE_INACTIVE}}, value))
+        return value;
     return CItemList::Get(key);
 }

@@ -14,26 +14,16 @@ CItemListHeaded::CItemListHeaded(CSkin* skin, CWindowContainer* window, int temp
 
 void CItemListHeaded::Set(const wxString& key, const wxString& value)
 {
-    wxString rest;
-    if (AfterPrefix(key, wxS("header."), rest))
-    {
-        m_Appearances.Set(m_HeaderTemplate, rest, value);
+    if (SetPartKey(key, value, {{wxS("header."), m_HeaderTemplate}, {wxS("item."), m_ItemTemplate}}))
         SetDirty();
-    }
-    else if (AfterPrefix(key, wxS("item."), rest))
-    {
-        m_Appearances.Set(m_ItemTemplate, rest, value);
-        SetDirty();
-    }
     else
         CItemList::Set(key, value);
 }
 
 wxString CItemListHeaded::Get(const wxString& key)
 {
-    wxString rest;
-    if (AfterPrefix(key, wxS("header."), rest)) return m_Appearances.Get(m_HeaderTemplate, rest);
-    if (AfterPrefix(key, wxS("item."), rest)) return m_Appearances.Get(m_ItemTemplate, rest);
+    wxString value;
+    if (GetPartKey(key, {{wxS("header."), m_HeaderTemplate}, {wxS("item."), m_ItemTemplate}}, value)) return value;
     return CItemList::Get(key);
 }
 

@@ -134,19 +134,13 @@ void CItemListTooltip::CreateTooltips() {}
 
 void CItemListTooltip::Set(const wxString& key, const wxString& value)
 {
-    wxString rest;
-    if (AfterPrefix(key, wxS("header."), rest))
-        m_Appearances.Set(TEMPLATE_HEADER, rest, value);
-    else if (AfterPrefix(key, wxS("item."), rest))
-        m_Appearances.Set(TEMPLATE_ITEM, rest, value);
-    else
+    if (!SetPartKey(key, value, {{wxS("header."), TEMPLATE_HEADER}, {wxS("item."), TEMPLATE_ITEM}}))
         CItemList::Set(key, value);
 }
 
 wxString CItemListTooltip::Get(const wxString& key)
 {
-    wxString rest;
-    if (AfterPrefix(key, wxS("header."), rest)) return m_Appearances.Get(TEMPLATE_HEADER, rest);
-    if (AfterPrefix(key, wxS("item."), rest)) return m_Appearances.Get(TEMPLATE_ITEM, rest);
+    wxString value;
+    if (GetPartKey(key, {{wxS("header."), TEMPLATE_HEADER}, {wxS("item."), TEMPLATE_ITEM}}, value)) return value;
     return CItemList::Get(key);
 }

@@ -1,6 +1,8 @@
 // Test support: private X displays and running tests on them.
 #include "support/PrivateDisplay.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -217,5 +219,13 @@ std::string ToolkitComplaints(const std::string& errors)
             }
     }
     return found;
+}
+void ExpectPassOnDisplay(PrivateDisplay::Profile profile, const std::string& filter)
+{
+    PrivateDisplay display(profile);
+    ASSERT_TRUE(display.Ready()) << display.Error();
+    const PrivateDisplay::Run run = display.RunTests(filter);
+    EXPECT_TRUE(run.Passed()) << "ran " << run.testsRun << ", failed " << run.failures << "\n" << run.errors;
+    EXPECT_EQ(ToolkitComplaints(run.errors), "");
 }
 } // namespace Test

@@ -59,4 +59,9 @@ private:
 /// Lines of a program's error output that tell of toolkit or X errors (warnings, criticals, failed
 /// requests), one per line.
 std::string ToolkitComplaints(const std::string& errors);
+
+/// Runs the tests of the filter (disabled ones included) on a display of the profile of their own, and
+/// fails the calling test unless they all pass without a complaint of the toolkit or the X server. For
+/// tests that move the pointer or stack windows, which would disturb others on a shared display.
+void ExpectPassOnDisplay(PrivateDisplay::Profile profile, const std::string& filter);
 } // namespace Test

@@ -10,6 +10,7 @@
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "skin/Skin.h"
+#include "support/PrivateDisplay.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -308,7 +309,13 @@ TEST_F(TooltipListTest, HeaderAndItemKeysReachTheirLayers)
     EXPECT_EQ(list->Get(wxS("item.color")), wxS("9,9,9,255"));
 }
 
-TEST_F(TooltipListTest, AHoverOnAnItemShowsItsLinesAsRows)
+// The pointer moves: on a display of its own, so no other test's windows or pointer get in the way.
+TEST(BARE, TooltipListAHoverOnAnItemShowsItsLinesAsRows)
+{
+    ::Test::ExpectPassOnDisplay(::Test::PrivateDisplay::BARE, "TooltipListTest.DISABLED_*");
+}
+
+TEST_F(TooltipListTest, DISABLED_AHoverOnAnItemShowsItsLinesAsRows)
 {
     ::Test::FakeInput input;
     ASSERT_TRUE(input.Ok());

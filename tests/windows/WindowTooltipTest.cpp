@@ -7,6 +7,7 @@
 #include "windows/WindowTooltip.h"
 #include "windows/FakeInput.h"
 #include "data/ComponentStore.h"
+#include "support/PrivateDisplay.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,13 @@ TEST(WindowTooltip, ATipFreedWhileItWaitsIsNeverOpened)
     EXPECT_TRUE(tooltip.IsCurrent(item->GetTooltips().front().get()));
 }
 
-TEST(WindowTooltip, OpensWhereTheMouseRestsOnAnItem)
+// The pointer moves: on a display of its own, so no other test's windows or pointer get in the way.
+TEST(BARE, TooltipOpensWhereTheMouseRestsOnAnItem)
+{
+    ::Test::ExpectPassOnDisplay(::Test::PrivateDisplay::BARE, "WindowTooltipOnDisplay.DISABLED_*");
+}
+
+TEST(WindowTooltipOnDisplay, DISABLED_OpensWhereTheMouseRestsOnAnItem)
 {
     ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
     ::Test::FakeInput input;
