@@ -2,6 +2,7 @@
 // run with events already in Default.ics shows them and today on the right cells, and an event another
 // program appends to the file shows without a restart. The screen is read back from the display.
 #include "app/ProgramRun.h"
+#include "app/ScreenshotPixels.h"
 #include "support/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,16 @@
 
 namespace
 {
+using ScreenshotPixels::Describe;
+using ScreenshotPixels::IcsDate;
+using ScreenshotPixels::Near;
+
 /// The number after a label in xwininfo's report, -1 when missing.
 int Field(const std::string& report, const std::string& label)
 {
     const size_t at = report.find(label);
     return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
 }
-
-std::string IcsDate(const wxDateTime& day) { return day.Format(wxS("%Y%m%d")).ToStdString(); }
 
 std::string Event(const std::string& uid, const wxDateTime& day, const std::string& category = "")
 {
@@ -33,22 +36,6 @@ std::string Event(const std::string& uid, const wxDateTime& day, const std::stri
 std::string Calendar(const std::string& events)
 {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Calendar//EN\r\n" + events + "END:VCALENDAR\r\n";
-}
-
-/// Within tolerance per channel.
-bool Near(const wxImage& image, const wxPoint& point, const wxColour& colour, int tolerance = 24)
-{
-    if (!wxRect(image.GetSize()).Contains(point)) return false;
-    return std::abs(image.GetRed(point.x, point.y) - colour.Red()) <= tolerance &&
-           std::abs(image.GetGreen(point.x, point.y) - colour.Green()) <= tolerance &&
-           std::abs(image.GetBlue(point.x, point.y) - colour.Blue()) <= tolerance;
-}
-
-std::string Describe(const wxImage& image, const wxPoint& point)
-{
-    if (!wxRect(image.GetSize()).Contains(point)) return "outside";
-    return std::to_string(image.GetRed(point.x, point.y)) + "," + std::to_string(image.GetGreen(point.x, point.y)) +
-           "," + std::to_string(image.GetBlue(point.x, point.y));
 }
 
 /// A nearly opaque pixel (alpha 240 or more) of a picture and its colour: the first one at or after the point, row by row.

@@ -3,6 +3,7 @@
 // calendar window with today and the day of an event from the calendar file on the right cells. The
 // screen is read back from the display, and a picture of the window is kept in the build folder.
 #include "app/ProgramRun.h"
+#include "app/ScreenshotPixels.h"
 #include "support/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,16 @@
 
 namespace
 {
+using ScreenshotPixels::Describe;
+using ScreenshotPixels::IcsDate;
+using ScreenshotPixels::Near;
+
 /// The number after a label in xwininfo's report, -1 when missing.
 int Field(const std::string& report, const std::string& label)
 {
     const size_t at = report.find(label);
     return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
 }
-
-std::string IcsDate(const wxDateTime& day) { return day.Format(wxS("%Y%m%d")).ToStdString(); }
 
 /// A calendar file with one all-day event on the day.
 std::string Calendar(const wxDateTime& day)
@@ -31,22 +34,6 @@ std::string Calendar(const wxDateTime& day)
            "SUMMARY:meeting\r\nDTSTART;VALUE=DATE:" +
            IcsDate(day) + "\r\nDTEND;VALUE=DATE:" + IcsDate(day + wxDateSpan::Day()) +
            "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-}
-
-/// Within tolerance per channel.
-bool Near(const wxImage& image, const wxPoint& point, const wxColour& colour, int tolerance = 24)
-{
-    if (!wxRect(image.GetSize()).Contains(point)) return false;
-    return std::abs(image.GetRed(point.x, point.y) - colour.Red()) <= tolerance &&
-           std::abs(image.GetGreen(point.x, point.y) - colour.Green()) <= tolerance &&
-           std::abs(image.GetBlue(point.x, point.y) - colour.Blue()) <= tolerance;
-}
-
-std::string Describe(const wxImage& image, const wxPoint& point)
-{
-    if (!wxRect(image.GetSize()).Contains(point)) return "outside";
-    return std::to_string(image.GetRed(point.x, point.y)) + "," + std::to_string(image.GetGreen(point.x, point.y)) +
-           "," + std::to_string(image.GetBlue(point.x, point.y));
 }
 
 /// How many pixels of the area pass the test (the day numbers are drawn smoothed).
