@@ -169,11 +169,19 @@ private:
     CWindowHost* m_Previous;
 };
 
+/// The rows the list made (those in view, and those measured for their kind's height).
+size_t MadeRows(const CItemList& list)
+{
+    size_t made = 0;
+    for (size_t i = 0; i < list.GetRowCount(); ++i) made += list.GetMadeRow(i) != nullptr;
+    return made;
+}
+
 void BM_ListBuildAndDrawFirstTime(benchmark::State& state)
 {
     CUtil::SetNowOverride(Today());
     ListSetup setup;
-    size_t rows = 0;
+    size_t rows = 0, made = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -187,9 +195,11 @@ void BM_ListBuildAndDrawFirstTime(benchmark::State& state)
         wxImage picture = CUtil::CreateImage(238, 250, 0);
         state.ResumeTiming();
         ListSetup::BuildAndDraw(*window, *list, picture);
-        rows = list->GetRows().size();
+        rows = list->GetRowCount();
+        made = MadeRows(*list);
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["made"] = static_cast<double>(made);
     CUtil::SetNowOverride(wxDateTime());
 }
 BENCHMARK(BM_ListBuildAndDrawFirstTime)->Unit(benchmark::kMillisecond);
@@ -211,7 +221,7 @@ void BM_ListRebuildAfterOneChange(benchmark::State& state)
     // A daily series, so that the change shows on every day.
     const wxString uid = wxS("bench-0");
     int version = 0;
-    size_t kept = 0, rows = 0;
+    size_t kept = 0, rows = 0, made = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -220,16 +230,20 @@ void BM_ListRebuildAfterOneChange(benchmark::State& state)
         store.AddComponent(changed, wxArrayPtrVoid(), MODE_OVERWRITE);
         store.FlushComponents();
         std::set<const CItemGroupItem*> before;
-        for (const auto& row : list->GetRows()) before.insert(row.get());
+        for (size_t i = 0; i < list->GetRowCount(); ++i)
+            if (const CItemGroupItem* row = list->GetMadeRow(i)) before.insert(row);
         state.ResumeTiming();
         ListSetup::BuildAndDraw(*window, *list, picture);
         state.PauseTiming();
         kept = 0;
-        for (const auto& row : list->GetRows()) kept += before.count(row.get());
-        rows = list->GetRows().size();
+        for (size_t i = 0; i < list->GetRowCount(); ++i)
+            if (const CItemGroupItem* row = list->GetMadeRow(i)) kept += before.count(row);
+        rows = list->GetRowCount();
+        made = MadeRows(*list);
         state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["made"] = static_cast<double>(made);
     state.counters["kept"] = static_cast<double>(kept);
     CUtil::SetNowOverride(wxDateTime());
 }

@@ -371,11 +371,20 @@ wxRect CItemGroupScroll::Draw(wxImage& target, bool full)
         m_ThumbPosition = 0;
         if (height <= 0) m_ThumbRect = wxRect();
     }
-    if (m_ContentWidth > 0 && m_ContentHeight > 0)
+    if (m_ContentWidth > 0 && m_ContentHeight > 0 && height > 0)
     {
-        const wxSize content(m_ContentWidth, m_ContentHeight);
-        if (m_Canvas.dirty || full || m_Canvas.image.GetSize() != content) DrawCanvas(content, full);
-        const wxRect shown(0, GetScrollOffset(), width - m_BarWidth, height);
+        // The canvas holds only the part in view: the content moves up by the offset while it draws, so
+        // that a long list makes and draws only the rows in view.
+        const int offset = GetScrollOffset();
+        const wxSize view(m_ContentWidth, height);
+        if (m_Canvas.dirty || full || m_Canvas.image.GetSize() != view || offset != m_CanvasOffset)
+        {
+            for (const auto& child : m_Children) child->Move(wxPoint(0, -offset));
+            DrawCanvas(view, full);
+            for (const auto& child : m_Children) child->Move(wxPoint(0, offset));
+            m_CanvasOffset = offset;
+        }
+        const wxRect shown(0, 0, std::min(width - m_BarWidth, view.x), height);
         if (shown.width > 0 && shown.height > 0)
             CUtil::DrawImage(m_Canvas.image, shown, target, wxRect(Rect.x, Rect.y, shown.width, shown.height), 0);
     }

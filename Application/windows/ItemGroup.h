@@ -143,4 +143,5 @@ private:
     bool m_ShowScrollbarAlways = false;
     bool m_ShrinkToFit = false;
     bool m_ContentLaidOut = false; ///< since the last Create (a second pass would find the children resolved)
+    int m_CanvasOffset = -1;       ///< the scroll offset the canvas was drawn at
 };

@@ -99,18 +99,28 @@ void CItemGroupItem::SetAppearances(CAppearanceCopies appearances) { m_Appearanc
 
 void CItemGroupItem::SetBackground(CItem* background) { m_Background.reset(background); }
 
-CElementFont* CItemGroupItem::FontOf(const CAppearance* layer) const
+namespace
 {
-    if (!m_Skin || !layer || layer->element.empty()) return nullptr;
-    return dynamic_cast<CElementFont*>(m_Skin->GetElement(layer->element));
+CElementFont* FontElement(CSkin* skin, const CAppearance* layer)
+{
+    if (!skin || !layer || layer->element.empty()) return nullptr;
+    return dynamic_cast<CElementFont*>(skin->GetElement(layer->element));
+}
+} // namespace
+
+CElementFont* CItemGroupItem::FontOf(const CAppearance* layer) const { return FontElement(m_Skin, layer); }
+
+CAppearance* CItemGroupItem::TextLayerOf(CSkin* skin, const CAppearanceCopies& layers, bool background)
+{
+    if (background) return layers.empty() ? nullptr : layers.front().get();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if (FontElement(skin, it->get())) return it->get();
+    return nullptr;
 }
 
 CAppearance* CItemGroupItem::GetTextLayer() const
 {
-    if (m_Background) return m_Appearances.empty() ? nullptr : m_Appearances.front().get();
-    for (auto it = m_Appearances.rbegin(); it != m_Appearances.rend(); ++it)
-        if (FontOf(it->get())) return it->get();
-    return nullptr;
+    return TextLayerOf(m_Skin, m_Appearances, m_Background != nullptr);
 }
 
 wxSize CItemGroupItem::GetTextPadding() const

@@ -71,6 +71,8 @@ public:
 
     /// The first layer with a background, else the last layer whose element is a font; null for none.
     CAppearance* GetTextLayer() const;
+    /// GetTextLayer of a row with the layers (and a background or not).
+    static CAppearance* TextLayerOf(CSkin* skin, const CAppearanceCopies& layers, bool background);
     /// The row's rectangle inset by the text layer's padding; empty without a text layer.
     wxRect GetTextRect() const;
     /// The text layer's horizontal (left + right) and vertical (top + bottom) padding; 0 without one.

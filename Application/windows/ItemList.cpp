@@ -7,10 +7,36 @@
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "skin/Skin.h"
 
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <tuple>
+
+namespace
+{
+/// The item a row resolves after: a box along the list's width whose bottom is the row's top (the bottom
+/// of the row above, made or not).
+class CRowAnchor : public CItem
+{
+public:
+    using CItem::CItem;
+    CItem* Clone() const override { return new CRowAnchor(*this); }
+    wxRect Draw(wxImage&, bool) override { return wxRect(); }
+    void SetBox(int x1, int x2, int y)
+    {
+        const int values[] = {x1, y, x2, y};
+        const int edges[] = {EXPR_X1, EXPR_Y1, EXPR_X2, EXPR_Y2};
+        for (int i = 0; i < 4; ++i)
+        {
+            Expression& edge = m_Expressions[edges[i]];
+            edge.value = edge.parsed = values[i];
+            edge.given = edge.resolved = true;
+        }
+    }
+};
+} // namespace
 
 CItemList::CItemList(CSkin* skin, CWindowContainer* window, int templateCount)
     : CItem(skin, window), m_RowTemplates(std::max(templateCount, 0)), m_SeparatorPadding(4, 0)
@@ -81,9 +107,15 @@ void CItemList::ClearRows()
     for (auto& row : m_Rows)
     {
         // Of several rows with one key the last one waits; the earlier ones go.
-        if (!row->GetUID().empty()) m_ReusableRows[ReuseKey(row->GetUID(), row->GetOccurrence())] = std::move(row);
+        if (row && !row->GetUID().empty())
+            m_ReusableRows[ReuseKey(row->GetUID(), row->GetOccurrence())] = std::move(row);
     }
     m_Rows.clear();
+    m_Specs.clear();
+    m_RowTops.clear();
+    m_KindHeights.clear();
+    m_LayerFonts.clear();
+    m_HasTooltip.clear();
 }
 
 CItemList::ReuseKey::ReuseKey(const wxString& rowUID, const wxDateTime& occurrence)
@@ -137,13 +169,83 @@ void CItemList::AddRow(CItemGroupItem* row)
     row->SetWindow(m_Window);
     row->SetLayer(m_Layer);
     m_Rows.emplace_back(row);
+    m_Specs.emplace_back();
+}
+
+void CItemList::AddRowSpec(RowSpec spec, ComponentEntry* component)
+{
+    // A row that could not be made is left out now, as AddRow leaves out a row CreateRow did not make.
+    if (spec.templateIndex < 0 ? !m_Separator : !GetTemplate(spec.templateIndex)) return;
+    m_Rows.emplace_back();
+    m_Specs.push_back(std::move(spec));
+    m_RowComponents.push_back(component);
+}
+
+void CItemList::ReserveRows(size_t count)
+{
+    m_Rows.reserve(count);
+    m_Specs.reserve(count);
+    m_RowComponents.reserve(count);
+}
+
+CItemGroupItem* CItemList::MakeRow(size_t index)
+{
+    if (index >= m_Rows.size()) return nullptr;
+    if (m_Rows[index]) return m_Rows[index].get();
+    const RowSpec& spec = m_Specs[index];
+    CItemGroupItem* row =
+        spec.templateIndex < 0 ? CreateSeparatorRow() : CreateRow(spec.templateIndex, spec.uid, spec.occurrence);
+    if (!row) return nullptr;
+    if (spec.layers)
+    {
+        CAppearanceCopies copies;
+        copies.reserve(spec.layers->size());
+        for (const auto& layer : *spec.layers) copies.push_back(std::make_unique<CAppearance>(*layer));
+        row->SetAppearances(std::move(copies));
+    }
+    if (spec.multiline) row->SetMultiline(*spec.multiline);
+    if (spec.templateIndex >= 0) row->SetText(spec.text);
+    if (spec.data) row->SetData(*spec.data);
+    if (spec.date.IsValid()) row->SetDate(spec.date);
+    row->SetWindow(m_Window);
+    row->SetLayer(m_Layer);
+    m_Rows[index].reset(row);
+    if (m_Created) PrepareRow(row, index);
+    if (m_ResolvedX) ResolveRowX(row, index);
+    if (m_ResolvedY && index + 1 < m_RowTops.size())
+    {
+        // A row whose height is not the one its kind gave moves the rows below it.
+        const int delta = RowHeight(index) - (m_RowTops[index + 1] - m_RowTops[index]);
+        if (delta != 0)
+        {
+            for (size_t below = index + 1; below < m_RowTops.size(); ++below) m_RowTops[below] += delta;
+            m_RowsHeight += delta;
+            if (m_Placed)
+                for (size_t below = index + 1; below < m_Rows.size(); ++below)
+                    if (m_Rows[below]) m_Rows[below]->Move(wxPoint(0, delta));
+        }
+        ResolveRowY(row, index);
+    }
+    if (m_Placed)
+    {
+        // Placed as the layout placed the list, then moved as far as the list moved since.
+        row->SetRect(m_ParentSize);
+        row->Move(Rect.GetPosition() - wxPoint(m_Expressions[EXPR_X1].value, m_Expressions[EXPR_Y1].value));
+    }
+    return row;
+}
+
+const std::vector<std::unique_ptr<CItemGroupItem>>& CItemList::GetRows()
+{
+    for (size_t i = 0; i < m_Rows.size(); ++i) MakeRow(i);
+    return m_Rows;
 }
 
 ComponentEntry* CItemList::GetComponentAt(const wxPoint& point, wxDateTime& date) const
 {
     const CItemGroupItem* hit = nullptr;
     for (const auto& row : m_Rows)
-        if (row->GetTextRect().Contains(point)) hit = row.get();
+        if (row && row->GetTextRect().Contains(point)) hit = row.get();
     if (!hit) return nullptr;
     date = hit->GetDate();
     CWindowHost* host = CWindowHost::Get();
@@ -163,25 +265,106 @@ void CItemList::PlaceRow(CItemGroupItem* row, int index)
     row->Set(wxS("origin2"), CUtil::AlignToString(ALIGN_BOTTOM_RIGHT));
 }
 
+void CItemList::PrepareRow(CItemGroupItem* row, size_t index)
+{
+    PlaceRow(row, static_cast<int>(index));
+    // The row's children expand these for their own row while they are created.
+    if (m_Window)
+    {
+        m_Window->SetVariable(wxS("#GUID#"), row->GetUID());
+        m_Window->SetVariable(wxS("#COUNT#"), wxString::Format(wxS("%i"), static_cast<int>(index)));
+        m_Window->SetVariable(wxS("#TEXT#"), row->GetText());
+    }
+    row->Create();
+    row->ResolveWidth();
+    row->ResolveHeight();
+}
+
+void CItemList::ResolveRowX(CItemGroupItem* row, size_t)
+{
+    const Expression& x1 = m_Expressions[EXPR_X1];
+    const Expression& x2 = m_Expressions[EXPR_X2];
+    if (!m_Anchor) m_Anchor = std::make_unique<CRowAnchor>(m_Skin, m_Window);
+    static_cast<CRowAnchor*>(m_Anchor.get())->SetBox(x1.value, x2.value, m_Expressions[EXPR_Y1].value);
+    row->ResolveX(x2.value - x1.value, m_Anchor.get());
+}
+
+void CItemList::ResolveRowY(CItemGroupItem* row, size_t index)
+{
+    const int top = m_Expressions[EXPR_Y1].value;
+    if (!m_Anchor) m_Anchor = std::make_unique<CRowAnchor>(m_Skin, m_Window);
+    static_cast<CRowAnchor*>(m_Anchor.get())
+        ->SetBox(m_Expressions[EXPR_X1].value, m_Expressions[EXPR_X2].value, top + m_RowTops[index]);
+    row->ResolveY(top + m_RowTops[index + 1], m_Anchor.get());
+}
+
+int CItemList::RowHeight(size_t index)
+{
+    if (const CItemGroupItem* row = m_Rows[index].get()) return row->GetMeasuredSize().y + row->GetTextPadding().y;
+    const RowSpec& spec = m_Specs[index];
+    const CItemGroupItem* rowTemplate = spec.templateIndex >= 0 ? GetTemplate(spec.templateIndex) : nullptr;
+    const bool multiline = spec.multiline ? *spec.multiline : rowTemplate && rowTemplate->IsMultiline();
+    // Rows that may wrap, and rows without text (as tall as their icons), are measured one by one; the
+    // others are one line of their text font: rows of one template, font and padding are equally tall.
+    std::tuple<int, const void*, int> kind(spec.templateIndex, nullptr, 0);
+    const bool measured = spec.templateIndex >= 0 && (multiline || spec.text.empty());
+    if (spec.templateIndex >= 0 && !measured)
+    {
+        const void* layersKey = spec.layers ? static_cast<const void*>(spec.layers.get()) : rowTemplate;
+        auto font = m_LayerFonts.find(layersKey);
+        if (font == m_LayerFonts.end())
+        {
+            const CAppearanceCopies merged =
+                spec.layers
+                    ? CAppearanceCopies()
+                    : CAppearanceList::Merge(m_Appearances.GetVisible(spec.templateIndex), CAppearanceArray(), -1);
+            const CAppearance* layer = CItemGroupItem::TextLayerOf(m_Skin, spec.layers ? *spec.layers : merged, false);
+            const void* element = layer ? static_cast<const void*>(m_Skin->GetElement(layer->element)) : nullptr;
+            font = m_LayerFonts
+                       .emplace(layersKey, std::make_pair(element, layer ? layer->padding[1] + layer->padding[3] : 0))
+                       .first;
+        }
+        std::get<1>(kind) = font->second.first;
+        std::get<2>(kind) = font->second.second;
+    }
+    if (!measured)
+    {
+        auto known = m_KindHeights.find(kind);
+        if (known != m_KindHeights.end()) return known->second;
+    }
+    const CItemGroupItem* row = MakeRow(index);
+    if (!row) return 0;
+    const int height = row->GetMeasuredSize().y + row->GetTextPadding().y;
+    if (!measured && m_ResolvedX) m_KindHeights.emplace(kind, height);
+    return height;
+}
+
+std::pair<size_t, size_t> CItemList::RowsWithin(int top, int bottom) const
+{
+    if (m_RowTops.size() != m_Rows.size() + 1) return {0, m_Rows.size()};
+    // The first row ending below top, and the first row starting at or below bottom.
+    const auto first = std::upper_bound(m_RowTops.begin() + 1, m_RowTops.end(), top);
+    const auto last = std::lower_bound(m_RowTops.begin(), m_RowTops.end() - 1, bottom);
+    const size_t begin = static_cast<size_t>(first - (m_RowTops.begin() + 1));
+    return {begin, std::max(begin, static_cast<size_t>(last - m_RowTops.begin()))};
+}
+
 void CItemList::Create()
 {
     CItem::Create();
+    m_Created = true;
+    m_ResolvedX = m_ResolvedY = m_Placed = false;
+    m_RowTops.clear();
+    bool unmade = false;
     for (size_t i = 0; i < m_Rows.size(); ++i)
     {
-        CItemGroupItem* row = m_Rows[i].get();
-        PlaceRow(row, static_cast<int>(i));
-        // The row's children expand these for their own row while they are created.
-        if (m_Window)
-        {
-            m_Window->SetVariable(wxS("#GUID#"), row->GetUID());
-            m_Window->SetVariable(wxS("#COUNT#"), wxString::Format(wxS("%i"), static_cast<int>(i)));
-            m_Window->SetVariable(wxS("#TEXT#"), row->GetText());
-        }
-        row->Create();
-        row->ResolveWidth();
-        row->ResolveHeight();
+        if (m_Rows[i])
+            PrepareRow(m_Rows[i].get(), i);
+        else
+            unmade = true;
     }
-    m_ReusableRows.clear();
+    // Rows made later may still take a kept row: those wait until the first draw.
+    if (!unmade) m_ReusableRows.clear();
 }
 
 int CItemList::ResolveX(int parentWidth, CItem* previous)
@@ -190,7 +373,9 @@ int CItemList::ResolveX(int parentWidth, CItem* previous)
     if (parentWidth == -1 && m_MaxWidth != -1)
     {
         int widest = 0;
-        for (const auto& row : m_Rows) widest = std::max(widest, row->Measure(m_MaxWidth).x + row->GetTextPadding().x);
+        for (size_t i = 0; i < m_Rows.size(); ++i)
+            if (CItemGroupItem* row = MakeRow(i))
+                widest = std::max(widest, row->Measure(m_MaxWidth).x + row->GetTextPadding().x);
         parentWidth = widest + m_Expressions[EXPR_X1].value - m_Expressions[EXPR_X2].value;
         measured = parentWidth;
     }
@@ -199,12 +384,9 @@ int CItemList::ResolveX(int parentWidth, CItem* previous)
     const Expression& x2 = m_Expressions[EXPR_X2];
     if (x1.resolved && x2.resolved)
     {
-        CItem* last = this;
-        for (const auto& row : m_Rows)
-        {
-            row->ResolveX(x2.value - x1.value, last);
-            last = row.get();
-        }
+        m_ResolvedX = true;
+        for (size_t i = 0; i < m_Rows.size(); ++i)
+            if (m_Rows[i]) ResolveRowX(m_Rows[i].get(), i);
     }
     return std::max(measured, result);
 }
@@ -215,14 +397,20 @@ int CItemList::ResolveY(int parentHeight, CItem* previous)
     Expression& y1 = m_Expressions[EXPR_Y1];
     Expression& y2 = m_Expressions[EXPR_Y2];
     if (!y1.resolved) return result;
-    m_RowsHeight = 0;
-    CItem* last = this;
-    for (const auto& row : m_Rows)
+    // The heights first (a row made for its height is resolved with the others below).
+    m_ResolvedY = false;
+    m_RowTops.assign(m_Rows.size() + 1, 0);
+    int top = 0;
+    for (size_t i = 0; i < m_Rows.size(); ++i)
     {
-        m_RowsHeight += row->GetMeasuredSize().y + row->GetTextPadding().y;
-        row->ResolveY(y1.value + m_RowsHeight, last);
-        last = row.get();
+        m_RowTops[i] = top;
+        top += RowHeight(i);
     }
+    m_RowTops[m_Rows.size()] = top;
+    m_RowsHeight = top;
+    m_ResolvedY = true;
+    for (size_t i = 0; i < m_Rows.size(); ++i)
+        if (m_Rows[i]) ResolveRowY(m_Rows[i].get(), i);
     if (!y2.resolved)
     {
         y2.value = y1.value + m_RowsHeight;
@@ -236,19 +424,25 @@ int CItemList::ResolveY(int parentHeight, CItem* previous)
 void CItemList::SetRect(const wxSize& parentSize)
 {
     CItem::SetRect(parentSize);
-    for (const auto& row : m_Rows) row->SetRect(parentSize);
+    m_ParentSize = parentSize;
+    m_Placed = true;
+    for (const auto& row : m_Rows)
+        if (row) row->SetRect(parentSize);
 }
 
 void CItemList::Move(const wxPoint& offset)
 {
     CItem::Move(offset);
-    for (const auto& row : m_Rows) row->Move(offset);
+    for (const auto& row : m_Rows)
+        if (row) row->Move(offset);
 }
 
 void CItemList::SetWindow(CWindowContainer* window)
 {
     CItem::SetWindow(window);
-    for (const auto& row : m_Rows) row->SetWindow(window);
+    if (m_Anchor) m_Anchor->SetWindow(window);
+    for (const auto& row : m_Rows)
+        if (row) row->SetWindow(window);
     for (const auto& row : m_RowTemplates)
         if (row) row->SetWindow(window);
     if (m_Separator) m_Separator->SetWindow(window);
@@ -257,7 +451,8 @@ void CItemList::SetWindow(CWindowContainer* window)
 void CItemList::SetLayer(CWindowLayer* layer)
 {
     CItem::SetLayer(layer);
-    for (const auto& row : m_Rows) row->SetLayer(layer);
+    for (const auto& row : m_Rows)
+        if (row) row->SetLayer(layer);
 }
 
 // ---- Drawing, input, tooltips -------------------------------------------------------------------------
@@ -265,11 +460,23 @@ void CItemList::SetLayer(CWindowLayer* layer)
 wxRect CItemList::Draw(wxImage& target, bool full)
 {
     wxRect drawn;
-    for (const auto& row : m_Rows)
+    size_t first = 0, last = m_Rows.size();
+    const bool placed = m_Placed && m_ResolvedY;
+    if (placed)
     {
+        // The rows that meet the target, and one more on each side (icons may reach past their row).
+        std::tie(first, last) = RowsWithin(-Rect.y, target.GetHeight() - Rect.y);
+        if (first > 0) --first;
+        if (last < m_Rows.size()) ++last;
+    }
+    for (size_t i = first; i < last; ++i)
+    {
+        CItemGroupItem* row = placed ? MakeRow(i) : m_Rows[i].get();
+        if (!row) continue;
         drawn.Union(row->Draw(target, full));
         drawn.Union(row->DrawRow(target));
     }
+    m_ReusableRows.clear();
     return drawn;
 }
 
@@ -281,7 +488,7 @@ int AskRows(const Rows& rows, wxMouseEvent& event, EventResult (CItem::*handler)
 {
     int result = EVENT_RESULT_NONE;
     for (const auto& row : rows)
-        if (row->IsVisible()) result = std::max(result, static_cast<int>((row.get()->*handler)(event)));
+        if (row && row->IsVisible()) result = std::max(result, static_cast<int>((row.get()->*handler)(event)));
     return result;
 }
 } // namespace
@@ -318,19 +525,42 @@ void CItemList::CreateTooltips()
 {
     CWindowHost* host = CWindowHost::Get();
     if (!host || !host->GetTooltipWindow()) return;
+    m_TooltipsWanted = true;
+    m_HasTooltip.assign(m_Rows.size(), false);
+    for (size_t i = 0; i < m_Rows.size(); ++i)
+        if (m_Rows[i]) CreateRowTooltip(i);
+}
+
+void CItemList::CreateRowTooltip(size_t index)
+{
+    CWindowHost* host = CWindowHost::Get();
+    if (!host || !host->GetTooltipWindow() || index >= m_HasTooltip.size() || index >= m_RowComponents.size()) return;
+    m_HasTooltip[index] = true;
+    const CItemGroupItem* row = m_Rows[index].get();
     CComponentStore* store = host->GetComponentStore();
-    for (size_t i = 0; i < m_Rows.size() && i < m_RowComponents.size(); ++i)
-    {
-        // The store may have let go of the row's item since the rows were built: it is looked up again.
-        ComponentEntry* entry = m_RowComponents[i] && store ? store->FindComponent(m_Rows[i]->GetUID()) : nullptr;
-        if (!entry) continue;
-        wxArrayPtrVoid entries;
-        entries.Add(entry);
-        std::unique_ptr<CTooltip> tooltip(CWindowTooltip::CreateTooltip(
-            host->GetTooltipWindow(), entries, m_Window, m_Rows[i]->GetTextRect(), m_Rows[i]->GetDate()));
-        if (!tooltip) continue;
-        m_Tooltips.push_back(std::move(tooltip));
-    }
+    // The store may have let go of the row's item since the rows were built: it is looked up again.
+    ComponentEntry* entry = row && m_RowComponents[index] && store ? store->FindComponent(row->GetUID()) : nullptr;
+    if (!entry) return;
+    wxArrayPtrVoid entries;
+    entries.Add(entry);
+    std::unique_ptr<CTooltip> tooltip(
+        CWindowTooltip::CreateTooltip(host->GetTooltipWindow(), entries, m_Window, row->GetTextRect(), row->GetDate()));
+    if (tooltip) m_Tooltips.push_back(std::move(tooltip));
+}
+
+void CItemList::ClearTooltips()
+{
+    CItem::ClearTooltips();
+    m_TooltipsWanted = false;
+    m_HasTooltip.clear();
+}
+
+CTooltip* CItemList::GetTooltip(const wxPoint& point)
+{
+    if (m_TooltipsWanted)
+        for (size_t i = 0; i < m_Rows.size() && i < m_HasTooltip.size(); ++i)
+            if (m_Rows[i] && !m_HasTooltip[i] && m_Rows[i]->GetTextRect().Contains(point)) CreateRowTooltip(i);
+    return CItem::GetTooltip(point);
 }
 
 // ---- Lookup and values --------------------------------------------------------------------------------
@@ -344,7 +574,7 @@ CItem* CItemList::FindItem(const wxString& id)
         long n = -1;
         const bool digits = !number.empty() && number.find_first_not_of(wxS("0123456789")) == wxString::npos;
         if (digits && number.ToLong(&n, 10) && n >= 0 && n < static_cast<long>(m_Rows.size()))
-            return m_Rows[n]->FindItem(id.Left(dot));
+            if (CItemGroupItem* row = MakeRow(static_cast<size_t>(n))) return row->FindItem(id.Left(dot));
     }
     return Id == id ? this : nullptr;
 }

@@ -1,7 +1,9 @@
 // Skin items: CItemList, the base of every list item (calendar, general, event, task, alarm and tooltip
 // lists): a column of rows copied from the skin's row templates, stacked from the list's top edge down,
-// rebuilt by the subclass at every layout while rows whose UID comes again are kept. Owns its templates,
-// rows, separator picture and appearance layers.
+// rebuilt by the subclass at every layout while rows whose UID comes again are kept. A list may be given
+// what its rows show instead of the rows (RowSpec): such a row is made only when it comes into view, so that
+// a list of thousands of rows costs what its visible rows cost. Owns its templates, rows, separator picture
+// and appearance layers.
 #pragma once
 
 #include "windows/ItemGroupItem.h"
@@ -13,7 +15,10 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -44,8 +49,13 @@ public:
     void Move(const wxPoint& offset) override;
     /// One tooltip per row that shows a component (when the application has a tooltip window).
     void CreateTooltips() override;
-    /// Every row's children, then its own content; the union of what was drawn.
+    /// The rows that meet the target (made now when they were not), each its children, then its own
+    /// content; the union of what was drawn. Rows kept for reuse and not taken by then are deleted.
     wxRect Draw(wxImage& target, bool full) override;
+    /// Drops the tooltips; rows made later get none until CreateTooltips comes again.
+    void ClearTooltips() override;
+    /// The tooltip of the point; a row made since CreateTooltips gets its tooltip here.
+    CTooltip* GetTooltip(const wxPoint& point) override;
     EventResult OnMouseMove(wxMouseEvent& event) override;
     EventResult OnLeftDown(wxMouseEvent& event) override;
     EventResult OnLeftUp(wxMouseEvent& event) override;
@@ -93,16 +103,40 @@ public:
     CItemGroupItem* CreateSeparatorRow();
     /// Appends the row (owned) and gives it the list's window.
     void AddRow(CItemGroupItem* row);
+    /// What a row shows, for a row the list makes itself when it first comes into view (or is asked for).
+    struct RowSpec
+    {
+        int templateIndex = -1;                          ///< the row template; -1 a separator row
+        wxString uid;                                    ///< with occurrence, the key of a kept row to reuse
+        wxDateTime occurrence;                           ///< see CreateRow
+        wxString text;                                   ///< SetText
+        wxDateTime date;                                 ///< SetDate when valid
+        std::optional<wxVariant> data;                   ///< SetData
+        std::shared_ptr<const CAppearanceCopies> layers; ///< copied over the row's layers; null keeps them
+        std::optional<bool> multiline;                   ///< SetMultiline; none keeps the template's
+    };
+    /// Appends a row to be made from the spec when needed, with the store entry it shows (null for none).
+    void AddRowSpec(RowSpec spec, ComponentEntry* component);
+    /// Room for count rows in all (a long build adds its rows without moving them).
+    void ReserveRows(size_t count);
     /// The component of the last row whose text rectangle holds the point (looked up by UID in the
     /// store), with that row's date; null when no row holds it or there is no store.
     ComponentEntry* GetComponentAt(const wxPoint& point, wxDateTime& date) const;
 
-    const std::vector<std::unique_ptr<CItemGroupItem>>& GetRows() const { return m_Rows; }
+    /// Every row, made now when it was not (a long list of specs costs its whole build here).
+    const std::vector<std::unique_ptr<CItemGroupItem>>& GetRows();
+    /// The number of rows, made or not.
+    size_t GetRowCount() const { return m_Rows.size(); }
+    /// Row index when it is made, else null.
+    const CItemGroupItem* GetMadeRow(size_t index) const
+    {
+        return index < m_Rows.size() ? m_Rows[index].get() : nullptr;
+    }
     /// The store entry each row shows (null for none), by row; filled by the subclass next to the rows.
     std::vector<ComponentEntry*>& GetRowComponents() { return m_RowComponents; }
     /// Sum of the row heights from the last vertical resolution; -1 before.
     int GetRowsHeight() const { return m_RowsHeight; }
-    /// Number of rows waiting for reuse (empty outside a build).
+    /// Number of rows waiting for reuse (empty outside a build, and after the first draw of a build).
     size_t GetReusableCount() const { return m_ReusableRows.size(); }
 
 protected:
@@ -139,6 +173,23 @@ protected:
         }
     };
 
+    /// The row of the index, made (and brought to the list's layout state) when it was not: null for an
+    /// index out of range or a spec whose template is missing.
+    CItemGroupItem* MakeRow(size_t index);
+    /// Gives a row the list's window variables, creates it and resolves its sizes.
+    void PrepareRow(CItemGroupItem* row, size_t index);
+    /// Resolves a prepared row horizontally against the list (once the list's x1 and x2 are).
+    void ResolveRowX(CItemGroupItem* row, size_t index);
+    /// Resolves a row vertically at its stacked place (once the row tops are known).
+    void ResolveRowY(CItemGroupItem* row, size_t index);
+    /// The row's height as measured (made rows) or the one its kind took (rows not made yet); -1 when a
+    /// row not made has a kind without a measured height yet.
+    int RowHeight(size_t index);
+    /// The first and one past the last row that meet the band top ... bottom (list coordinates).
+    std::pair<size_t, size_t> RowsWithin(int top, int bottom) const;
+    /// The tooltip of a made row that shows a component (when the application has a tooltip window).
+    void CreateRowTooltip(size_t index);
+
     int m_RowsHeight = -1;
     int m_MaxWidth = -1;
     std::vector<std::unique_ptr<CItemGroupItem>> m_RowTemplates;
@@ -149,4 +200,21 @@ protected:
     CAppearanceList m_Appearances;
     CAppearanceList m_Categories;
     std::vector<ComponentEntry*> m_RowComponents;
+    /// By row: what a row not made yet shows (a default spec for rows added made).
+    std::vector<RowSpec> m_Specs;
+    /// By row, and one past the last: the top of each row from the list's top, after ResolveY.
+    std::vector<int> m_RowTops;
+    /// The height rows of one kind (template, text font, vertical padding) took, for rows not made yet.
+    std::map<std::tuple<int, const void*, int>, int> m_KindHeights;
+    /// The text font and vertical padding of the layers of the build's specs (null key: a template's own).
+    std::unordered_map<const void*, std::pair<const void*, int>> m_LayerFonts;
+    /// The item the next row resolves after: a box along the list's width at the bottom of the row above.
+    std::unique_ptr<CItem> m_Anchor;
+    wxSize m_ParentSize{-1, -1};
+    bool m_Created = false;
+    bool m_ResolvedX = false;
+    bool m_ResolvedY = false;
+    bool m_Placed = false;
+    bool m_TooltipsWanted = false;
+    std::vector<bool> m_HasTooltip;
 };

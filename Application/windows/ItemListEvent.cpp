@@ -53,47 +53,53 @@ void CItemListEvent::Create()
     std::vector<EventListEntry> records;
     if (store) records = CEventListContent::Build(*store, CUtil::Now(), settings);
 
-    std::unordered_map<const ComponentEntry*, CAppearanceCopies> itemLayers;
+    // The rows are made when they come into view; an item's UID and layers are worked out once, the
+    // occurrences of a series share them.
+    struct ItemFacts
+    {
+        wxString uid;
+        std::shared_ptr<const CAppearanceCopies> layers;
+    };
+    std::unordered_map<const ComponentEntry*, ItemFacts> items;
+    size_t headers = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+        headers += CEventListContent::NeedsHeader(i ? &records[i - 1] : nullptr, records[i], settings);
+    // A header, and a separator before every header but the first.
+    ReserveRows(records.size() + 2 * headers);
     const EventListEntry* previous = nullptr;
-    for (const EventListEntry& record : records)
+    for (EventListEntry& record : records)
     {
         if (CEventListContent::NeedsHeader(previous, record, settings))
         {
             if (!m_Rows.empty()) AddSeparatorRow();
-            if (CItemGroupItem* header = CreateRow(TEMPLATE_HEADER, wxString()))
-            {
-                header->SetText(CEventListContent::FormatEventDate(record, settings));
-                header->SetData(wxVariant(record.Day));
-                header->SetDate(record.Day);
-                AddRow(header);
-                m_RowComponents.push_back(nullptr);
-            }
+            RowSpec header;
+            header.templateIndex = TEMPLATE_HEADER;
+            header.text = CEventListContent::FormatEventDate(record, settings);
+            header.data = wxVariant(record.Day);
+            header.date = record.Day;
+            AddRowSpec(std::move(header), nullptr);
         }
         previous = &record;
 
-        const wxString uid = CUtil::GetUID(record.Entry->component);
-        CItemGroupItem* row = CreateRow(TEMPLATE_ITEM, uid, record.Day);
-        if (!row) continue;
-        // The layers depend on the item alone: the occurrences of a series share one merge.
-        auto layers = itemLayers.find(record.Entry);
-        if (layers == itemLayers.end())
+        auto facts = items.find(record.Entry);
+        if (facts == items.end())
         {
             const CAppearanceCopies categories = m_Categories.GetForComponent(m_Skin, record.Entry, APPEARANCE_TARGET);
-            layers = itemLayers
-                         .emplace(record.Entry, CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_ITEM),
-                                                                       CAppearanceList::Pointers(categories), -1))
-                         .first;
+            ItemFacts made;
+            made.uid = CUtil::GetUID(record.Entry->component);
+            made.layers = std::make_shared<const CAppearanceCopies>(CAppearanceList::Merge(
+                m_Appearances.GetVisible(TEMPLATE_ITEM), CAppearanceList::Pointers(categories), -1));
+            facts = items.emplace(record.Entry, std::move(made)).first;
         }
-        CAppearanceCopies copies;
-        copies.reserve(layers->second.size());
-        for (const auto& layer : layers->second) copies.push_back(std::make_unique<CAppearance>(*layer));
-        row->SetAppearances(std::move(copies));
-        row->SetMultiline(settings.showFullSummary);
-        row->SetText(record.Text);
-        row->SetUID(uid);
-        row->SetDate(record.Day);
-        AddRow(row);
-        m_RowComponents.push_back(record.Entry);
+        RowSpec row;
+        row.templateIndex = TEMPLATE_ITEM;
+        row.uid = facts->second.uid;
+        row.occurrence = record.Day;
+        row.text.swap(record.Text);
+        row.date = record.Day;
+        row.layers = facts->second.layers;
+        row.multiline = settings.showFullSummary;
+        AddRowSpec(std::move(row), record.Entry);
     }
     m_ContentState = records.empty() ? CONTENT_STATE_EMPTY : CONTENT_STATE_SHOWN;
     CItemList::Create();

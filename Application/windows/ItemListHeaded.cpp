@@ -30,7 +30,7 @@ wxString CItemListHeaded::Get(const wxString& key)
 const CItemGroupItem* CItemListHeaded::GetRowAt(const wxPoint& point) const
 {
     for (const auto& row : m_Rows)
-        if (row->GetTextRect().Contains(point)) return row.get();
+        if (row && row->GetTextRect().Contains(point)) return row.get();
     return nullptr;
 }
 
@@ -48,10 +48,4 @@ wxMenu* CItemListHeaded::NewMenu(const ListMenuHooks& hooks)
     return menu ? menu : new wxMenu;
 }
 
-void CItemListHeaded::AddSeparatorRow()
-{
-    CItemGroupItem* separator = CreateSeparatorRow();
-    if (!separator) return;
-    AddRow(separator);
-    m_RowComponents.push_back(nullptr);
-}
+void CItemListHeaded::AddSeparatorRow() { AddRowSpec(RowSpec(), nullptr); }

@@ -38,7 +38,8 @@ protected:
     static ComponentEntry* FindStoreEntry(const wxString& uid);
     /// A new empty popup menu from the hooks, else a plain one; the caller owns it.
     static wxMenu* NewMenu(const ListMenuHooks& hooks);
-    /// Appends a separator row (when the skin has a separator) that shows no component.
+    /// Appends a separator row (when the skin has a separator) that shows no component; it is made when it
+    /// comes into view.
     void AddSeparatorRow();
 
 private:

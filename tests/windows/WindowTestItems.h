@@ -40,7 +40,8 @@ public:
     wxRect Draw(wxImage& target, bool) override
     {
         ++draws;
-        const wxRect area = Rect.Intersect(wxRect(target.GetSize()));
+        // Intersect changes the rectangle it is called on: the box keeps its own.
+        const wxRect area = wxRect(Rect).Intersect(wxRect(target.GetSize()));
         for (int y = area.y; y < area.GetBottom() + 1; ++y)
             for (int x = area.x; x < area.GetRight() + 1; ++x)
             {
