@@ -181,22 +181,29 @@ void BM_ListBuildAndDrawFirstTime(benchmark::State& state)
 {
     CUtil::SetNowOverride(Today());
     ListSetup setup;
+    CItemListEvent* list = nullptr;
+    std::unique_ptr<CWindowContainer> window = setup.MakeWindow(list);
+    if (!setup.ready || !list)
+    {
+        state.SkipWithError("the default skin's event list was not made");
+        return;
+    }
+    // The window's own first layout (its quick-add field and the rest) is not the list's.
+    wxImage picture = CUtil::CreateImage(238, 250, 0);
+    ListSetup::BuildAndDraw(*window, *list, picture);
     size_t rows = 0, made = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        CItemListEvent* list = nullptr;
-        std::unique_ptr<CWindowContainer> window = setup.MakeWindow(list);
-        if (!setup.ready || !list)
-        {
-            state.SkipWithError("the default skin's event list was not made");
-            break;
-        }
-        wxImage picture = CUtil::CreateImage(238, 250, 0);
+        // Nothing is left to reuse: every row is new.
+        list->ClearRows();
+        list->Draw(picture, true);
         state.ResumeTiming();
         ListSetup::BuildAndDraw(*window, *list, picture);
+        state.PauseTiming();
         rows = list->GetRowCount();
         made = MadeRows(*list);
+        state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["made"] = static_cast<double>(made);

@@ -258,6 +258,8 @@ CAppearanceCopies CAppearanceList::GetForComponent(const CSkin* fallback, const 
 {
     CAppearanceCopies result;
     if (!entry || !entry->component) return result;
+    // Without any category layers here or in the skin no name can match: the item's categories are not read.
+    if (m_Names.empty() && (!fallback || fallback->GetCategories().m_Names.empty())) return result;
     // Merging group after group into one result and sorting once keeps the same layers as merging the
     // sorted result with each group in turn: the result never holds two ordinary layers of one number.
     auto mergeGroup = [&](const wxString& name)

@@ -61,6 +61,8 @@ void CItemListEvent::Create()
         std::shared_ptr<const CAppearanceCopies> layers;
     };
     std::unordered_map<const ComponentEntry*, ItemFacts> items;
+    // Items without category layers (most) share the template's layers.
+    std::shared_ptr<const CAppearanceCopies> plainLayers;
     size_t headers = 0;
     for (size_t i = 0; i < records.size(); ++i)
         headers += CEventListContent::NeedsHeader(i ? &records[i - 1] : nullptr, records[i], settings);
@@ -87,8 +89,12 @@ void CItemListEvent::Create()
             const CAppearanceCopies categories = m_Categories.GetForComponent(m_Skin, record.Entry, APPEARANCE_TARGET);
             ItemFacts made;
             made.uid = CUtil::GetUID(record.Entry->component);
-            made.layers = std::make_shared<const CAppearanceCopies>(CAppearanceList::Merge(
-                m_Appearances.GetVisible(TEMPLATE_ITEM), CAppearanceList::Pointers(categories), -1));
+            if (categories.empty() && plainLayers)
+                made.layers = plainLayers;
+            else
+                made.layers = std::make_shared<const CAppearanceCopies>(CAppearanceList::Merge(
+                    m_Appearances.GetVisible(TEMPLATE_ITEM), CAppearanceList::Pointers(categories), -1));
+            if (categories.empty()) plainLayers = made.layers;
             facts = items.emplace(record.Entry, std::move(made)).first;
         }
         RowSpec row;

@@ -180,6 +180,9 @@ TEST(ItemGroupScroll, ThumbSizeAndDragScrollTheContent)
     wxImage scrolled = CUtil::CreateImage(300, 300, 0);
     group->Draw(scrolled, true);
     EXPECT_EQ(At(scrolled, 10, 20), GREEN) << "content row 40 at the group's top";
+    EXPECT_EQ(At(scrolled, 10, 119), GREEN) << "content row 139 at the group's bottom";
+    EXPECT_EQ(group->GetCanvas().image.GetSize(), wxSize(92, 100)) << "only the part in view is drawn";
+    EXPECT_EQ(group->FindItem(wxS("rest"))->Rect, wxRect(0, 40, 50, 160)) << "the content keeps its place";
 }
 
 TEST(ItemGroupScroll, WheelScrollsOnlyContentThatDoesNotFit)

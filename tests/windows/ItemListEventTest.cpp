@@ -243,6 +243,66 @@ TEST_F(ItemListEventTest, RowsMovedIntoThePictureDrawTheirText)
     EXPECT_GT(inkOfLastRow(), 20);
 }
 
+TEST_F(ItemListEventTest, OnlyRowsInViewAreMadeAndTheOthersWhenTheyComeIntoView)
+{
+    CWindowTooltip tooltip;
+    host.tooltip = &tooltip;
+    // 60 events today: far more rows than the 400 pixels of the window show.
+    for (int i = 0; i < 60; ++i)
+    {
+        char lines[128];
+        snprintf(lines, sizeof lines, "UID:e%02d\nSUMMARY:Event %02d\nDTSTART:20261216T%02d%02d00", i, i, 8 + i / 6,
+                 i % 6 * 10);
+        Add(lines);
+    }
+    ASSERT_TRUE(window.Layout());
+    ASSERT_EQ(list->GetRowCount(), 61u);
+    wxImage picture = CUtil::CreateImage(300, 400, 0);
+    list->Draw(picture, true);
+    list->CreateTooltips();
+    const CItemGroupItem* first = list->GetMadeRow(0);
+    ASSERT_NE(first, nullptr);
+    const int height = first->Rect.height;
+    ASSERT_GT(height, 0);
+    const size_t inView = static_cast<size_t>((400 + height - 1) / height);
+    ASSERT_LT(inView + 1, 60u);
+    for (size_t i = 0; i < inView; ++i)
+    {
+        const CItemGroupItem* row = list->GetMadeRow(i);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->Rect, wxRect(0, static_cast<int>(i) * height, 300, height)) << i;
+    }
+    EXPECT_NE(list->GetMadeRow(inView), nullptr) << "a row of margin below the view";
+    EXPECT_EQ(list->GetMadeRow(inView + 1), nullptr) << "below the view and its margin row";
+    EXPECT_EQ(list->GetMadeRow(60), nullptr);
+    EXPECT_EQ(list->GetRowsHeight(), 61 * height) << "rows not made count with the height of their kind";
+    EXPECT_EQ(list->GetTooltips().size(), inView) << "a tip per item row made (the first is a header)";
+
+    // Moved up as a scroll group moves its content: the last row comes into the picture, is made where
+    // the stack puts it, draws its text, and gets its tip where it is.
+    list->Move(wxPoint(0, -60 * height));
+    list->Draw(picture, true);
+    const CItemGroupItem* last = list->GetMadeRow(60);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->Rect, wxRect(0, 0, 300, height));
+    EXPECT_EQ(last->GetText(), wxS("17:50 Event 59"));
+    int inked = 0;
+    const wxRect text = last->GetTextRect();
+    for (int y = text.y; y <= text.GetBottom(); ++y)
+        for (int x = text.x; x <= text.GetRight(); ++x) inked += picture.GetAlpha(x, y) > 0;
+    EXPECT_GT(inked, 20);
+    CTooltip* tip = list->GetTooltip(text.GetPosition() + wxPoint(2, 2));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->Area, text);
+    list->Move(wxPoint(0, 60 * height));
+
+    // A script's lookup makes the row it names; the whole list stacks as one.
+    EXPECT_EQ(list->FindItem(wxS("item.2.45"))->Get(wxS("Text")), wxS("15:20 Event 44"));
+    const auto& rows = list->GetRows();
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->Rect.y, static_cast<int>(i) * height) << i;
+    host.tooltip = nullptr;
+}
+
 TEST_F(ItemListEventTest, TipsAreMadeOnlyForItemsTheStoreStillHolds)
 {
     CWindowTooltip tooltip;
