@@ -193,14 +193,16 @@ CItemGroupItem* CItemList::MakeRow(size_t index)
     if (index >= m_Rows.size()) return nullptr;
     if (m_Rows[index]) return m_Rows[index].get();
     const RowSpec& spec = m_Specs[index];
-    CItemGroupItem* row =
-        spec.templateIndex < 0 ? CreateSeparatorRow() : CreateRow(spec.templateIndex, spec.uid, spec.occurrence);
+    static const wxString none;
+    CItemGroupItem* row = spec.templateIndex < 0
+                              ? CreateSeparatorRow()
+                              : CreateRow(spec.templateIndex, spec.item ? spec.item->uid : none, spec.occurrence);
     if (!row) return nullptr;
-    if (spec.layers)
+    if (spec.item && !spec.item->layers.empty())
     {
         CAppearanceCopies copies;
-        copies.reserve(spec.layers->size());
-        for (const auto& layer : *spec.layers) copies.push_back(std::make_unique<CAppearance>(*layer));
+        copies.reserve(spec.item->layers.size());
+        for (const auto& layer : spec.item->layers) copies.push_back(std::make_unique<CAppearance>(*layer));
         row->SetAppearances(std::move(copies));
     }
     if (spec.multiline) row->SetMultiline(*spec.multiline);
@@ -310,15 +312,17 @@ int CItemList::RowHeight(size_t index)
     const bool measured = spec.templateIndex >= 0 && (multiline || spec.text.empty());
     if (spec.templateIndex >= 0 && !measured)
     {
-        const void* layersKey = spec.layers ? static_cast<const void*>(spec.layers.get()) : rowTemplate;
+        const bool ownLayers = spec.item && !spec.item->layers.empty();
+        const void* layersKey = ownLayers ? static_cast<const void*>(spec.item.get()) : rowTemplate;
         auto font = m_LayerFonts.find(layersKey);
         if (font == m_LayerFonts.end())
         {
             const CAppearanceCopies merged =
-                spec.layers
+                ownLayers
                     ? CAppearanceCopies()
                     : CAppearanceList::Merge(m_Appearances.GetVisible(spec.templateIndex), CAppearanceArray(), -1);
-            const CAppearance* layer = CItemGroupItem::TextLayerOf(m_Skin, spec.layers ? *spec.layers : merged, false);
+            const CAppearance* layer =
+                CItemGroupItem::TextLayerOf(m_Skin, ownLayers ? spec.item->layers : merged, false);
             const void* element = layer ? static_cast<const void*>(m_Skin->GetElement(layer->element)) : nullptr;
             font = m_LayerFonts
                        .emplace(layersKey, std::make_pair(element, layer ? layer->padding[1] + layer->padding[3] : 0))

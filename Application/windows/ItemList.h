@@ -103,17 +103,22 @@ public:
     CItemGroupItem* CreateSeparatorRow();
     /// Appends the row (owned) and gives it the list's window.
     void AddRow(CItemGroupItem* row);
+    /// What the rows of one item share (the occurrences of a series): its UID and its layers.
+    struct RowItem
+    {
+        wxString uid;             ///< with a row's occurrence, the key of a kept row to reuse
+        CAppearanceCopies layers; ///< copied over the row's layers; none keeps the template's
+    };
     /// What a row shows, for a row the list makes itself when it first comes into view (or is asked for).
     struct RowSpec
     {
-        int templateIndex = -1;                          ///< the row template; -1 a separator row
-        wxString uid;                                    ///< with occurrence, the key of a kept row to reuse
-        wxDateTime occurrence;                           ///< see CreateRow
-        wxString text;                                   ///< SetText
-        wxDateTime date;                                 ///< SetDate when valid
-        std::optional<wxVariant> data;                   ///< SetData
-        std::shared_ptr<const CAppearanceCopies> layers; ///< copied over the row's layers; null keeps them
-        std::optional<bool> multiline;                   ///< SetMultiline; none keeps the template's
+        int templateIndex = -1;              ///< the row template; -1 a separator row
+        std::shared_ptr<const RowItem> item; ///< null: a row without UID in the template's layers
+        wxDateTime occurrence;               ///< see CreateRow
+        wxString text;                       ///< SetText
+        wxDateTime date;                     ///< SetDate when valid
+        std::optional<wxVariant> data;       ///< SetData
+        std::optional<bool> multiline;       ///< SetMultiline; none keeps the template's
     };
     /// Appends a row to be made from the spec when needed, with the store entry it shows (null for none).
     void AddRowSpec(RowSpec spec, ComponentEntry* component);

@@ -55,14 +55,7 @@ void CItemListEvent::Create()
 
     // The rows are made when they come into view; an item's UID and layers are worked out once, the
     // occurrences of a series share them.
-    struct ItemFacts
-    {
-        wxString uid;
-        std::shared_ptr<const CAppearanceCopies> layers;
-    };
-    std::unordered_map<const ComponentEntry*, ItemFacts> items;
-    // Items without category layers (most) share the template's layers.
-    std::shared_ptr<const CAppearanceCopies> plainLayers;
+    std::unordered_map<const ComponentEntry*, std::shared_ptr<const RowItem>> items;
     size_t headers = 0;
     for (size_t i = 0; i < records.size(); ++i)
         headers += CEventListContent::NeedsHeader(i ? &records[i - 1] : nullptr, records[i], settings);
@@ -83,27 +76,24 @@ void CItemListEvent::Create()
         }
         previous = &record;
 
-        auto facts = items.find(record.Entry);
-        if (facts == items.end())
+        std::shared_ptr<const RowItem>& item = items[record.Entry];
+        if (!item)
         {
+            auto made = std::make_shared<RowItem>();
+            made->uid = CUtil::GetUID(record.Entry->component);
+            // Items without category layers (most) keep the template's.
             const CAppearanceCopies categories = m_Categories.GetForComponent(m_Skin, record.Entry, APPEARANCE_TARGET);
-            ItemFacts made;
-            made.uid = CUtil::GetUID(record.Entry->component);
-            if (categories.empty() && plainLayers)
-                made.layers = plainLayers;
-            else
-                made.layers = std::make_shared<const CAppearanceCopies>(CAppearanceList::Merge(
-                    m_Appearances.GetVisible(TEMPLATE_ITEM), CAppearanceList::Pointers(categories), -1));
-            if (categories.empty()) plainLayers = made.layers;
-            facts = items.emplace(record.Entry, std::move(made)).first;
+            if (!categories.empty())
+                made->layers = CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_ITEM),
+                                                      CAppearanceList::Pointers(categories), -1);
+            item = std::move(made);
         }
         RowSpec row;
         row.templateIndex = TEMPLATE_ITEM;
-        row.uid = facts->second.uid;
+        row.item = item;
         row.occurrence = record.Day;
         row.text.swap(record.Text);
         row.date = record.Day;
-        row.layers = facts->second.layers;
         row.multiline = settings.showFullSummary;
         AddRowSpec(std::move(row), record.Entry);
     }
