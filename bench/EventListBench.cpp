@@ -155,6 +155,20 @@ public:
         list = window ? dynamic_cast<CItemListEvent*>(window->FindItem(wxS("events"))) : nullptr;
         return window;
     }
+    /// A new event list window laid out and drawn once into a new picture of the list's size; null (the
+    /// benchmark skipped) when the skin gives none.
+    std::unique_ptr<CWindowContainer> OpenWindow(benchmark::State& state, CItemListEvent*& list, wxImage& picture)
+    {
+        std::unique_ptr<CWindowContainer> window = MakeWindow(list);
+        if (!ready || !list)
+        {
+            state.SkipWithError("the default skin's event list was not made");
+            return nullptr;
+        }
+        picture = CUtil::CreateImage(238, 250, 0);
+        BuildAndDraw(*window, *list, picture);
+        return window;
+    }
     /// Builds the list (the window's layout) and draws it.
     static void BuildAndDraw(CWindowContainer& window, CItemList& list, wxImage& picture)
     {
@@ -182,15 +196,10 @@ void BM_ListBuildAndDrawFirstTime(benchmark::State& state)
     CUtil::SetNowOverride(Today());
     ListSetup setup;
     CItemListEvent* list = nullptr;
-    std::unique_ptr<CWindowContainer> window = setup.MakeWindow(list);
-    if (!setup.ready || !list)
-    {
-        state.SkipWithError("the default skin's event list was not made");
-        return;
-    }
+    wxImage picture;
     // The window's own first layout (its quick-add field and the rest) is not the list's.
-    wxImage picture = CUtil::CreateImage(238, 250, 0);
-    ListSetup::BuildAndDraw(*window, *list, picture);
+    std::unique_ptr<CWindowContainer> window = setup.OpenWindow(state, list, picture);
+    if (!window) return;
     size_t rows = 0, made = 0;
     for (auto _ : state)
     {
@@ -216,14 +225,9 @@ void BM_ListRebuildAfterOneChange(benchmark::State& state)
     CUtil::SetNowOverride(Today());
     ListSetup setup;
     CItemListEvent* list = nullptr;
-    std::unique_ptr<CWindowContainer> window = setup.MakeWindow(list);
-    if (!setup.ready || !list)
-    {
-        state.SkipWithError("the default skin's event list was not made");
-        return;
-    }
-    wxImage picture = CUtil::CreateImage(238, 250, 0);
-    ListSetup::BuildAndDraw(*window, *list, picture);
+    wxImage picture;
+    std::unique_ptr<CWindowContainer> window = setup.OpenWindow(state, list, picture);
+    if (!window) return;
     CComponentStore& store = FilledStore();
     // A daily series, so that the change shows on every day.
     const wxString uid = wxS("bench-0");
