@@ -75,6 +75,10 @@ struct EntrySchedule
     // To-dos.
     bool showInCalendar = false; ///< X-SORVANDINE-SHOWINCALENDAR is "1"
 
+    /// The item's categories (CUtil::GetTextProperties of CATEGORIES): lists and the calendar look their
+    /// layers up by them for every item they show.
+    wxArrayString categories;
+
     /// Reads the component; withOrder also reads the sort key.
     static void Read(icalcomponent* item, EntrySchedule& out, bool withOrder);
     bool IsExcludedDay(int day) const

@@ -155,6 +155,7 @@ void EntrySchedule::Read(icalcomponent* item, EntrySchedule& out, bool withOrder
         if (excluded.IsValid()) out.excludedDays.push_back(excluded.day);
     }
     std::sort(out.excludedDays.begin(), out.excludedDays.end());
+    CUtil::GetTextProperties(item, ICAL_CATEGORIES_PROPERTY, out.categories);
 
     out.showInCalendar = CUtil::GetXProperty(item, "X-SORVANDINE-SHOWINCALENDAR").IsSameAs(wxS("1"), false);
 

@@ -279,9 +279,7 @@ CAppearanceCopies CAppearanceList::GetForComponent(const CSkin* fallback, const 
     }
     if (!calendarCategory)
     {
-        wxArrayString categories;
-        CUtil::GetTextProperties(entry->component, ICAL_CATEGORIES_PROPERTY, categories);
-        for (const wxString& category : categories) mergeGroup(category);
+        for (const wxString& category : entry->Schedule().categories) mergeGroup(category);
     }
     SortLayers(result);
     AddRecurrencePriority(entry, result);
