@@ -113,6 +113,7 @@ void CItemList::ClearRows()
     m_Rows.clear();
     m_Specs.clear();
     m_RowTops.clear();
+    m_TopsFinal = false;
     m_KindHeights.clear();
     m_LayerFonts.clear();
     m_HasTooltip.clear();
@@ -357,7 +358,7 @@ void CItemList::Create()
 {
     CItem::Create();
     m_Created = true;
-    m_ResolvedX = m_ResolvedY = m_Placed = false;
+    m_ResolvedX = m_ResolvedY = m_Placed = m_TopsFinal = false;
     m_RowTops.clear();
     bool unmade = false;
     for (size_t i = 0; i < m_Rows.size(); ++i)
@@ -401,17 +402,22 @@ int CItemList::ResolveY(int parentHeight, CItem* previous)
     Expression& y1 = m_Expressions[EXPR_Y1];
     Expression& y2 = m_Expressions[EXPR_Y2];
     if (!y1.resolved) return result;
-    // The heights first (a row made for its height is resolved with the others below).
-    m_ResolvedY = false;
-    m_RowTops.assign(m_Rows.size() + 1, 0);
-    int top = 0;
-    for (size_t i = 0; i < m_Rows.size(); ++i)
+    // The heights first (a row made for its height is resolved with the others below); once the rows
+    // were measured at the list's width, further passes of the layout find the same heights.
+    if (!m_TopsFinal)
     {
-        m_RowTops[i] = top;
-        top += RowHeight(i);
+        m_ResolvedY = false;
+        m_RowTops.assign(m_Rows.size() + 1, 0);
+        int top = 0;
+        for (size_t i = 0; i < m_Rows.size(); ++i)
+        {
+            m_RowTops[i] = top;
+            top += RowHeight(i);
+        }
+        m_RowTops[m_Rows.size()] = top;
+        m_RowsHeight = top;
+        m_TopsFinal = m_ResolvedX;
     }
-    m_RowTops[m_Rows.size()] = top;
-    m_RowsHeight = top;
     m_ResolvedY = true;
     for (size_t i = 0; i < m_Rows.size(); ++i)
         if (m_Rows[i]) ResolveRowY(m_Rows[i].get(), i);

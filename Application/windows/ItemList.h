@@ -219,6 +219,7 @@ protected:
     bool m_Created = false;
     bool m_ResolvedX = false;
     bool m_ResolvedY = false;
+    bool m_TopsFinal = false; ///< the row tops were worked out with the rows measured at the list's width
     bool m_Placed = false;
     bool m_TooltipsWanted = false;
     std::vector<bool> m_HasTooltip;
