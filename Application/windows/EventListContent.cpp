@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <deque>
+#include <cstdint>
 #include <unordered_map>
 
 namespace
@@ -80,6 +80,43 @@ wxDateTime Midnight(wxDateTime date)
     return date;
 }
 
+constexpr int64_t MS_PER_DAY = 86400000;
+/// More days than ten years have: a day so far after an item's start that a text counting years has a count.
+constexpr int TEN_YEARS_OF_DAYS = 3660;
+
+/// A listed day: its start as a day-by-day walk makes it (CUtil::AddDays from today's midnight) and the
+/// next day's.
+struct ListedDay
+{
+    wxDateTime start;
+    wxDateTime next;
+    /// start is at 00:00 and next 24 hours later: no clock change between them, so that a time of the
+    /// day reads as its distance from start. (After a change at midnight, the walk's days start at 01:00.)
+    bool regular = false;
+
+    bool Holds(const wxDateTime& time) const { return time.IsValid() && time >= start && time < next; }
+    /// Midnight of the time's day: start for a time on this day (also for a start that is not 00:00, as
+    /// the records' first and last days always were), else worked out.
+    wxDateTime MidnightOf(const wxDateTime& time) const { return Holds(time) ? start : Midnight(time); }
+    /// Midnight(time) exactly.
+    wxDateTime TrueMidnightOf(const wxDateTime& time) const { return regular && Holds(time) ? start : Midnight(time); }
+    /// SecondsOfDay, by subtraction for a time on a regular day.
+    int SecondsOf(const wxDateTime& time) const
+    {
+        if (regular && Holds(time)) return static_cast<int>((time - start).GetMilliseconds().GetValue() / 1000);
+        return SecondsOfDay(time);
+    }
+};
+
+/// A record's place in the order of CompareEntries, in a few bytes: the text is read only on ties.
+struct SortKey
+{
+    static constexpr int64_t NO_DAY = INT64_MAX; ///< a record without a day: after all others
+    int64_t day;                                 ///< the record's Day
+    int32_t time;                                ///< -1 all day, else SecondsOfDay
+    uint32_t index;                              ///< of the record among those made
+};
+
 /// What a build reads of an entry once, however many days list it.
 struct EntryFacts
 {
@@ -98,7 +135,8 @@ struct EntryFacts
 class TextCache
 {
 public:
-    explicit TextCache(const EventListSettings& settings) : m_Settings(settings) {}
+    /// entries: about how many entries the build will ask for.
+    TextCache(const EventListSettings& settings, size_t entries) : m_Settings(settings) { m_Entries.reserve(entries); }
 
     const EntryFacts& Facts(ComponentEntry* entry)
     {
@@ -113,8 +151,9 @@ public:
         facts.showsEnd = !icaltime_is_null_time(facts.end) && icaltime_compare(facts.end, facts.dtstart) != 0;
         facts.title = CUtil::GetComponentTitle(component, false, false);
         // An anniversary text needs the item to count years: then it has one ten years after its start.
-        facts.anniversary = m_Settings.addYears && !facts.title.empty() && facts.start.IsValid() &&
-                            !CComponentStore::GetAnniversaryText(entry, facts.start + wxDateSpan::Years(10)).empty();
+        facts.anniversary =
+            m_Settings.addYears && !facts.title.empty() && facts.start.IsValid() &&
+            !CComponentStore::GetAnniversaryText(entry, facts.start + wxTimeSpan::Days(TEN_YEARS_OF_DAYS)).empty();
         facts.dateTags = facts.title.find(wxS('[')) != wxString::npos || facts.anniversary;
         wxString location;
         if (m_Settings.showLocation && CUtil::GetTextProperty(component, ICAL_LOCATION_PROPERTY, location) &&
@@ -135,34 +174,34 @@ public:
     }
 
     /// The row text of the entry on the listed day (empty: no row), for the occurrence from start to end.
-    wxString Text(ComponentEntry* entry, const EntryFacts& facts, const wxDateTime& start, const wxDateTime& end,
-                  const wxDateTime& day)
+    wxString Text(ComponentEntry* entry, const EntryFacts& facts, const ListedDay& day, const wxDateTime& start,
+                  const wxDateTime& end)
     {
         wxString text;
         text.reserve(facts.title.length() + facts.tail.length() + 24);
         if (m_Settings.showStartTime && !facts.dtstart.is_date)
         {
-            text += Time(start);
+            text += Time(day, start);
             if (m_Settings.showEndTime && facts.showsEnd && end.IsValid())
             {
                 text += wxS(" - ");
-                text += Time(end);
+                text += Time(day, end);
             }
             text += wxS(' ');
         }
         text += facts.title;
-        if (facts.anniversary) text += CComponentStore::GetAnniversaryText(entry, day);
-        if (facts.dateTags) CUtil::ExpandDateTags(text, day);
+        if (facts.anniversary) text += CComponentStore::GetAnniversaryText(entry, day.start);
+        if (facts.dateTags) CUtil::ExpandDateTags(text, day.start);
         text += facts.tail;
         return text;
     }
 
 private:
     /// CUtil::FormatTime, once per time of day.
-    const wxString& Time(const wxDateTime& time)
+    const wxString& Time(const ListedDay& day, const wxDateTime& time)
     {
         if (!time.IsValid()) return m_Invalid;
-        const int seconds = SecondsOfDay(time);
+        const int seconds = day.SecondsOf(time);
         auto found = m_Times.find(seconds);
         if (found == m_Times.end()) found = m_Times.emplace(seconds, CUtil::FormatTime(time)).first;
         return found->second;
@@ -218,31 +257,50 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
                                                      const EventListSettings& settings)
 {
     std::vector<EventListEntry> records;
-    if (!today.IsValid()) return records;
+    if (!today.IsValid() || settings.showComingEvents <= 0) return records;
     ComponentFilter filter;
     filter.calendars = CUtil::StringToArray(settings.calendarFilter, wxS(";"));
     filter.includedCategories = CUtil::StringToArray(settings.includedCategories, wxS(";"));
     filter.excludedCategories = CUtil::StringToArray(settings.excludedCategories, wxS(";"));
+    // An empty filter lets everything through: the run then spares itself the verdicts.
+    const bool filtered =
+        !filter.calendars.empty() || !filter.includedCategories.empty() || !filter.excludedCategories.empty();
+
+    // The listed days as a day-by-day walk makes them, one AddDays at a time, and their items.
+    const int count = settings.showComingEvents;
+    std::vector<ListedDay> days(static_cast<size_t>(count));
+    wxDateTime walk = Midnight(today);
+    for (ListedDay& listed : days)
+    {
+        listed.start = walk;
+        CUtil::AddDays(walk, 1);
+        listed.next = walk;
+        const wxDateTime::Tm tm = listed.start.GetTm();
+        listed.regular = (listed.next - listed.start).GetMilliseconds() == wxLongLong(MS_PER_DAY) && tm.hour == 0 &&
+                         tm.min == 0 && tm.sec == 0 && tm.msec == 0;
+    }
+    std::vector<std::vector<ComponentEntry*>> items;
+    std::vector<std::vector<wxDateTime>> occurrences;
+    store.GetItemsOfDays(items, days.front().start, count, EVENTS_OF_DAY, filtered ? &filter : nullptr, &occurrences);
+    size_t total = 0;
+    for (const auto& list : items) total += list.size();
 
     // With grouping: the days under which each entry was listed already.
     std::unordered_multimap<const ComponentEntry*, wxDateTime> listed;
-    TextCache texts(settings);
-    std::deque<EventListEntry> made; // grows without moving its records
-    wxDateTime day = Midnight(today);
-    wxArrayPtrVoid items;
-    for (int done = 0; done < settings.showComingEvents; ++done, CUtil::AddDays(day, 1))
+    TextCache texts(settings, total);
+    std::vector<EventListEntry> made;
+    made.reserve(total);
+    for (size_t i = 0; i < days.size(); ++i)
     {
-        wxDateTime next = day;
-        CUtil::AddDays(next, 1);
-        items.clear();
-        store.GetItems(items, day, EVENTS_OF_DAY, &filter);
-        for (void* item : items)
+        const ListedDay& day = days[i];
+        for (size_t j = 0; j < items[i].size(); ++j)
         {
-            auto* entry = static_cast<ComponentEntry*>(item);
+            ComponentEntry* entry = items[i][j];
+            const wxDateTime& occurrence = occurrences[i][j];
             if (settings.groupMultidayEvents)
             {
                 // Already listed: a one-off event, or the occurrence that began on a listed record's day.
-                const wxDateTime occurrenceDay = Midnight(entry->lastOccurrence);
+                const wxDateTime occurrenceDay = day.TrueMidnightOf(occurrence);
                 const auto range = listed.equal_range(entry);
                 if (std::any_of(range.first, range.second,
                                 [&](const auto& seen)
@@ -252,50 +310,69 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
             const EntryFacts& facts = texts.Facts(entry);
             wxDateTime start = facts.start;
             wxDateTime finish = facts.finish;
-            if (entry->lastOccurrence.IsValid())
+            if (occurrence.IsValid())
             {
                 const wxTimeSpan length = finish.IsValid() && start.IsValid() ? finish - start : wxTimeSpan();
-                start = entry->lastOccurrence;
+                start = occurrence;
                 finish = start + length;
             }
-            if (settings.hideDismissed && IsDismissed(entry, day, start)) continue;
+            if (settings.hideDismissed && IsDismissed(entry, day.start, start)) continue;
 
-            wxString text = texts.Text(entry, facts, start, finish, day);
+            wxString text = texts.Text(entry, facts, day, start, finish);
             if (text.empty()) continue;
             made.emplace_back();
             EventListEntry& record = made.back();
-            // Most occurrences start and end on the listed day: that day is their midnight.
-            auto midnightOf = [&day, &next](const wxDateTime& time)
-            { return time.IsValid() && time >= day && time < next ? day : Midnight(time); };
-            record.Start = midnightOf(start);
+            record.Start = day.MidnightOf(start);
             if (!finish.IsValid())
                 record.End = record.Start;
             else
             {
                 // The exclusive end of an all-day event: its last day is the day before.
-                if (facts.end.is_date) CUtil::SubtractDays(finish, 1);
-                record.End = midnightOf(finish);
+                if (facts.end.is_date)
+                {
+                    if (day.regular && finish == day.next)
+                        finish = day.start; // the day before, as AddDays makes it
+                    else
+                        CUtil::SubtractDays(finish, 1);
+                }
+                record.End = day.MidnightOf(finish);
                 if (record.Start.IsValid() && record.End < record.Start) record.End = record.Start;
             }
-            record.SecondsOfDay = SecondsOfDay(start);
+            record.SecondsOfDay = day.SecondsOf(start);
             record.Text.swap(text);
-            record.Day = settings.groupMultidayEvents ? record.Start : day;
+            record.Day = settings.groupMultidayEvents ? record.Start : day.start;
             record.AllDay = facts.dtstart.is_date != 0;
             record.Entry = entry;
             if (settings.groupMultidayEvents) listed.emplace(entry, record.Day);
         }
     }
-    // Sorted through pointers: a record's text is swapped into place, never copied.
-    std::vector<EventListEntry*> order;
+
+    // Sorted through small keys in the order CompareEntries gives; a record's text is swapped into
+    // place, never copied.
+    std::vector<SortKey> order;
     order.reserve(made.size());
-    for (EventListEntry& record : made) order.push_back(&record);
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        const EventListEntry& record = made[i];
+        SortKey key;
+        key.day = record.Day.IsValid() ? record.Day.GetValue().GetValue() : SortKey::NO_DAY;
+        key.time = record.AllDay ? -1 : record.SecondsOfDay;
+        key.index = static_cast<uint32_t>(i);
+        order.push_back(key);
+    }
     std::sort(order.begin(), order.end(),
-              [](const EventListEntry* a, const EventListEntry* b) { return CompareEntries(*a, *b) < 0; });
+              [&made](const SortKey& a, const SortKey& b)
+              {
+                  if (a.day != b.day) return a.day < b.day;
+                  if (a.day == SortKey::NO_DAY) return false;
+                  if (a.time != b.time) return a.time < b.time;
+                  return CompareNoCase(made[a.index].Text, made[b.index].Text) < 0;
+              });
     records.resize(order.size());
     for (size_t i = 0; i < order.size(); ++i)
     {
         EventListEntry& target = records[i];
-        EventListEntry& source = *order[i];
+        EventListEntry& source = made[order[i].index];
         target.Start = source.Start;
         target.End = source.End;
         target.Text.swap(source.Text);
