@@ -81,6 +81,14 @@ wxDateTime Midnight(wxDateTime date)
 }
 
 constexpr int64_t MS_PER_DAY = 86400000;
+/// Instants well inside the years 1 to 9999 (about the years 400 and 8300).
+constexpr int64_t FAR_PAST = -50000000000000;
+constexpr int64_t FAR_FUTURE = 200000000000000;
+
+wxDateTime DateTimeOfInstant(int64_t instant)
+{
+    return instant == INT64_MIN ? wxDateTime() : wxDateTime(wxLongLong(instant));
+}
 /// More days than ten years have: a day so far after an item's start that a text counting years has a count.
 constexpr int TEN_YEARS_OF_DAYS = 3660;
 
@@ -140,37 +148,10 @@ public:
 
     const EntryFacts& Facts(ComponentEntry* entry)
     {
-        auto found = m_Entries.find(entry);
-        if (found != m_Entries.end()) return found->second;
-        icalcomponent* component = entry->component;
-        EntryFacts facts;
-        facts.dtstart = icalcomponent_get_dtstart(component);
-        facts.end = ComponentEnd(component);
-        facts.start = CUtil::IcalToDateTime(facts.dtstart);
-        facts.finish = CUtil::IcalToDateTime(facts.end);
-        facts.showsEnd = !icaltime_is_null_time(facts.end) && icaltime_compare(facts.end, facts.dtstart) != 0;
-        facts.title = CUtil::GetComponentTitle(component, false, false);
-        // An anniversary text needs the item to count years: then it has one ten years after its start.
-        facts.anniversary =
-            m_Settings.addYears && !facts.title.empty() && facts.start.IsValid() &&
-            !CComponentStore::GetAnniversaryText(entry, facts.start + wxTimeSpan::Days(TEN_YEARS_OF_DAYS)).empty();
-        facts.dateTags = facts.title.find(wxS('[')) != wxString::npos || facts.anniversary;
-        wxString location;
-        if (m_Settings.showLocation && CUtil::GetTextProperty(component, ICAL_LOCATION_PROPERTY, location) &&
-            !location.empty())
-            facts.tail = wxS(" (") + location + wxS(")");
-        if (m_Settings.showCalendar)
-        {
-            wxString names;
-            for (void* calendar : entry->calendars)
-            {
-                if (!calendar) continue;
-                if (!names.empty()) names += wxS(", ");
-                names += static_cast<const CCalendarHandler*>(calendar)->id;
-            }
-            facts.tail += wxS(" [") + names + wxS("]");
-        }
-        return m_Entries.emplace(entry, std::move(facts)).first->second;
+        const auto inserted = m_Entries.try_emplace(entry);
+        EntryFacts& facts = inserted.first->second;
+        if (inserted.second) Read(entry, facts);
+        return facts;
     }
 
     /// The row text of the entry on the listed day (empty: no row), for the occurrence from start to end.
@@ -197,6 +178,117 @@ public:
     }
 
 private:
+    /// The facts of an entry. DTSTART as the store read it, the end as libical gives it, the properties
+    /// found in one walk.
+    void Read(ComponentEntry* entry, EntryFacts& facts)
+    {
+        icalcomponent* component = entry->component;
+        if (icalcomponent_isa(component) != ICAL_VEVENT_COMPONENT)
+        {
+            // Anything else (an item inside a VCALENDAR) is read as libical reads it.
+            ReadAnyKind(entry, facts);
+            return;
+        }
+        icalproperty *dtstart = nullptr, *dtend = nullptr, *duration = nullptr, *location = nullptr;
+        bool categories = false;
+        for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); p;
+             p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
+        {
+            switch (icalproperty_isa(p))
+            {
+            case ICAL_DTSTART_PROPERTY:
+                if (!dtstart) dtstart = p;
+                break;
+            case ICAL_DTEND_PROPERTY:
+                if (!dtend) dtend = p;
+                break;
+            case ICAL_DURATION_PROPERTY:
+                if (!duration) duration = p;
+                break;
+            case ICAL_LOCATION_PROPERTY:
+                if (!location) location = p;
+                break;
+            case ICAL_CATEGORIES_PROPERTY: categories = true; break;
+            default: break;
+            }
+        }
+        // icalcomponent_get_dtstart and _get_dtend of an event, without looking for the properties again.
+        facts.dtstart = dtstart ? icalproperty_get_datetime_with_component(dtstart, component) : icaltime_null_time();
+        if (dtend && duration)
+            facts.end = icalcomponent_get_dtend(component);
+        else if (dtend)
+            facts.end = icalproperty_get_datetime_with_component(dtend, component);
+        else if (duration)
+            facts.end =
+                icaltime_add(facts.dtstart, icalproperty_get_value(duration) ? icalproperty_get_duration(duration)
+                                                                             : icaldurationtype_null_duration());
+        else
+            facts.end = icaltime_null_time();
+
+        // The store read DTSTART into the same instant already; the end follows from its duration where
+        // that is the end's own distance: not 0 (an end no date has counts 0) nor clamped to the last
+        // (or first) moment of the years there are.
+        const EntrySchedule& schedule = entry->Schedule();
+        facts.start = schedule.hasDtstart ? DateTimeOfInstant(schedule.sortStart) : wxDateTime();
+        const int64_t end = schedule.startInstant + schedule.durationMs;
+        if (icaltime_is_null_time(facts.end))
+            facts.finish = wxDateTime();
+        else if (schedule.hasDtstart && schedule.hasDate && schedule.durationMs != 0 &&
+                 schedule.startInstant == schedule.sortStart && end > FAR_PAST && end < FAR_FUTURE)
+            facts.finish = DateTimeOfInstant(end);
+        else
+            facts.finish = CUtil::IcalToDateTime(facts.end);
+        facts.showsEnd = !icaltime_is_null_time(facts.end) && icaltime_compare(facts.end, facts.dtstart) != 0;
+        facts.title = CUtil::GetComponentTitle(component, false, false);
+        // Only the item's categories or its calendars' can make it count years.
+        const bool mayCountYears = categories || !entry->calendars.empty();
+        ReadTexts(entry, facts, mayCountYears, location != nullptr);
+    }
+
+    /// Read for a component of another kind.
+    void ReadAnyKind(ComponentEntry* entry, EntryFacts& facts)
+    {
+        icalcomponent* component = entry->component;
+        facts.dtstart = icalcomponent_get_dtstart(component);
+        facts.end = ComponentEnd(component);
+        facts.start = CUtil::IcalToDateTime(facts.dtstart);
+        facts.finish = CUtil::IcalToDateTime(facts.end);
+        facts.showsEnd = !icaltime_is_null_time(facts.end) && icaltime_compare(facts.end, facts.dtstart) != 0;
+        facts.title = CUtil::GetComponentTitle(component, false, false);
+        ReadTexts(entry, facts, true, true);
+    }
+
+    /// The anniversary, date tag and tail facts; mayCountYears and mayHaveLocation false spare the lookups.
+    void ReadTexts(ComponentEntry* entry, EntryFacts& facts, bool mayCountYears, bool mayHaveLocation)
+    {
+        icalcomponent* component = entry->component;
+        // An anniversary text needs the item to count years: then it has one ten years after its start.
+        facts.anniversary =
+            m_Settings.addYears && mayCountYears && !facts.title.empty() && facts.start.IsValid() &&
+            !CComponentStore::GetAnniversaryText(entry, facts.start + wxTimeSpan::Days(TEN_YEARS_OF_DAYS)).empty();
+        facts.dateTags = facts.title.find(wxS('[')) != wxString::npos || facts.anniversary;
+        wxString location;
+        if (m_Settings.showLocation && mayHaveLocation &&
+            CUtil::GetTextProperty(component, ICAL_LOCATION_PROPERTY, location) && !location.empty())
+        {
+            facts.tail.reserve(location.length() + 3);
+            facts.tail << wxS(" (") << location << wxS(")");
+        }
+        if (m_Settings.showCalendar)
+        {
+            facts.tail += wxS(" [");
+            bool first = true;
+            for (void* calendar : entry->calendars)
+            {
+                if (!calendar) continue;
+                if (!first) facts.tail += wxS(", ");
+                facts.tail += static_cast<const CCalendarHandler*>(calendar)->id;
+                first = false;
+            }
+            facts.tail += wxS("]");
+        }
+    }
+
     /// CUtil::FormatTime, once per time of day.
     const wxString& Time(const ListedDay& day, const wxDateTime& time)
     {
