@@ -408,6 +408,10 @@ TEST_F(EventListContentTest, RecordsEqualThoseOfTheDayByDayWalk)
         {"UID:n\nLOCATION:Somewhere\nDTSTART:20270329T100000", {}},
         {"UID:o\nSUMMARY:No start\nDTEND:20270330T100000", {}},
         {"UID:p\nSUMMARY:Camp\nDTSTART;VALUE=DATE:20270319\nDURATION:P3D\nRRULE:FREQ=WEEKLY", {&home}},
+        {"UID:q\nSUMMARY:Zoned\nDTSTART;TZID=America/New_York:20270325T080000\n"
+         "DTEND;TZID=America/New_York:20270325T093000",
+         {}},
+        {"UID:r\nSUMMARY:Late\nDTSTART;TZID=Asia/Tokyo:20270320T080000\nDURATION:PT1H\nRRULE:FREQ=DAILY;COUNT=20", {}},
     };
     for (const auto& [lines, calendars] : items)
     {
