@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 namespace
@@ -125,6 +126,18 @@ struct SortKey
     uint32_t index;                              ///< of the record among those made
 };
 
+/// Moves source's values into target; the text is swapped, never copied.
+void TakeRecord(EventListEntry& target, EventListEntry& source)
+{
+    target.Start = source.Start;
+    target.End = source.End;
+    target.Text.swap(source.Text);
+    target.Day = source.Day;
+    target.AllDay = source.AllDay;
+    target.Entry = source.Entry;
+    target.SecondsOfDay = source.SecondsOfDay;
+}
+
 /// What a build reads of an entry once, however many days list it.
 struct EntryFacts
 {
@@ -139,34 +152,90 @@ struct EntryFacts
     bool dateTags;     ///< the title may hold date tags
 };
 
+/// Where the entries' facts are, by entry: open addressing in one block, for a build's few thousand lookups.
+class EntryIndex
+{
+public:
+    static constexpr uint32_t NONE = UINT32_MAX;
+
+    EntryIndex() { m_Slots.assign(1024, Slot{nullptr, NONE}); }
+    /// The index kept for entry: NONE when it is new (the caller sets it before the next call).
+    uint32_t& Find(const ComponentEntry* entry)
+    {
+        Slot& slot = m_Slots[At(entry)];
+        if (slot.entry) return slot.index;
+        if (++m_Count * 2 > m_Slots.size())
+        {
+            // Half full: twice the room.
+            std::vector<Slot> old(m_Slots.size() * 2, Slot{nullptr, NONE});
+            old.swap(m_Slots);
+            for (const Slot& kept : old)
+                if (kept.entry) m_Slots[At(kept.entry)] = kept;
+        }
+        Slot& added = m_Slots[At(entry)];
+        added.entry = entry;
+        return added.index;
+    }
+
+private:
+    struct Slot
+    {
+        const ComponentEntry* entry;
+        uint32_t index;
+    };
+    /// The slot that holds entry, else the free one where it goes.
+    size_t At(const ComponentEntry* entry) const
+    {
+        const size_t mask = m_Slots.size() - 1;
+        // Entries are at least 8-byte aligned: the low bits carry nothing.
+        size_t at = ((reinterpret_cast<uintptr_t>(entry) >> 3) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+        while (m_Slots[at].entry && m_Slots[at].entry != entry) at = (at + 1) & mask;
+        return at;
+    }
+
+    std::vector<Slot> m_Slots; ///< a power of two of them
+    size_t m_Count = 0;
+};
+
 /// The texts of one build: entries read once, times formatted once per time of day.
 class TextCache
 {
 public:
     /// entries: about how many entries the build will ask for.
-    TextCache(const EventListSettings& settings, size_t entries) : m_Settings(settings) { m_Entries.reserve(entries); }
+    explicit TextCache(const EventListSettings& settings) : m_Settings(settings) { m_Times.reserve(64); }
 
     const EntryFacts& Facts(ComponentEntry* entry)
     {
-        const auto inserted = m_Entries.try_emplace(entry);
-        EntryFacts& facts = inserted.first->second;
-        if (inserted.second) Read(entry, facts);
-        return facts;
+        uint32_t& index = m_Index.Find(entry);
+        if (index != EntryIndex::NONE) return *m_Entries[index];
+        index = static_cast<uint32_t>(m_Entries.size());
+        m_Entries.push_back(std::make_unique<EntryFacts>());
+        Read(entry, *m_Entries.back());
+        return *m_Entries.back();
     }
 
     /// The row text of the entry on the listed day (empty: no row), for the occurrence from start to end.
     wxString Text(ComponentEntry* entry, const EntryFacts& facts, const ListedDay& day, const wxDateTime& start,
                   const wxDateTime& end)
     {
-        wxString text;
-        text.reserve(facts.title.length() + facts.tail.length() + 24);
+        // The times first, so that the text is made at its size in one go (without anniversary and tags).
+        const wxString* from = nullptr;
+        const wxString* to = nullptr;
         if (m_Settings.showStartTime && !facts.dtstart.is_date)
         {
-            text += Time(day, start);
-            if (m_Settings.showEndTime && facts.showsEnd && end.IsValid())
+            from = &Time(day, start);
+            if (m_Settings.showEndTime && facts.showsEnd && end.IsValid()) to = &Time(day, end);
+        }
+        wxString text;
+        text.reserve((from ? from->length() + 1 : 0) + (to ? to->length() + 3 : 0) + facts.title.length() +
+                     facts.tail.length());
+        if (from)
+        {
+            text += *from;
+            if (to)
             {
                 text += wxS(" - ");
-                text += Time(day, end);
+                text += *to;
             }
             text += wxS(' ');
         }
@@ -300,7 +369,8 @@ private:
     }
 
     const EventListSettings& m_Settings;
-    std::unordered_map<const ComponentEntry*, EntryFacts> m_Entries;
+    EntryIndex m_Index;
+    std::vector<std::unique_ptr<EntryFacts>> m_Entries; // each stays where it is
     std::unordered_map<int, wxString> m_Times;
     const wxString m_Invalid;
 };
@@ -379,7 +449,7 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
 
     // With grouping: the days under which each entry was listed already.
     std::unordered_multimap<const ComponentEntry*, wxDateTime> listed;
-    TextCache texts(settings, total);
+    TextCache texts(settings);
     std::vector<EventListEntry> made;
     made.reserve(total);
     for (size_t i = 0; i < days.size(); ++i)
@@ -439,8 +509,7 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
         }
     }
 
-    // Sorted through small keys in the order CompareEntries gives; a record's text is swapped into
-    // place, never copied.
+    // Sorted through small keys in the order CompareEntries gives.
     std::vector<SortKey> order;
     order.reserve(made.size());
     for (size_t i = 0; i < made.size(); ++i)
@@ -460,20 +529,27 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
                   if (a.time != b.time) return a.time < b.time;
                   return CompareNoCase(made[a.index].Text, made[b.index].Text) < 0;
               });
-    records.resize(order.size());
+    // Each record into its place, along the cycles of the order.
     for (size_t i = 0; i < order.size(); ++i)
     {
-        EventListEntry& target = records[i];
-        EventListEntry& source = made[order[i].index];
-        target.Start = source.Start;
-        target.End = source.End;
-        target.Text.swap(source.Text);
-        target.Day = source.Day;
-        target.AllDay = source.AllDay;
-        target.Entry = source.Entry;
-        target.SecondsOfDay = source.SecondsOfDay;
+        if (order[i].index == i) continue;
+        EventListEntry held;
+        TakeRecord(held, made[i]);
+        size_t at = i;
+        for (;;)
+        {
+            const size_t from = order[at].index;
+            order[at].index = static_cast<uint32_t>(at);
+            if (from == i)
+            {
+                TakeRecord(made[at], held);
+                break;
+            }
+            TakeRecord(made[at], made[from]);
+            at = from;
+        }
     }
-    return records;
+    return made;
 }
 
 int CEventListContent::CompareEntries(const EventListEntry& a, const EventListEntry& b)
