@@ -85,11 +85,6 @@ constexpr int64_t MS_PER_DAY = 86400000;
 /// Instants well inside the years 1 to 9999 (about the years 400 and 8300).
 constexpr int64_t FAR_PAST = -50000000000000;
 constexpr int64_t FAR_FUTURE = 200000000000000;
-
-wxDateTime DateTimeOfInstant(int64_t instant)
-{
-    return instant == INT64_MIN ? wxDateTime() : wxDateTime(wxLongLong(instant));
-}
 /// More days than ten years have: a day so far after an item's start that a text counting years has a count.
 constexpr int TEN_YEARS_OF_DAYS = 3660;
 
@@ -201,7 +196,6 @@ private:
 class TextCache
 {
 public:
-    /// entries: about how many entries the build will ask for.
     explicit TextCache(const EventListSettings& settings) : m_Settings(settings) { m_Times.reserve(64); }
 
     const EntryFacts& Facts(ComponentEntry* entry)
@@ -298,13 +292,13 @@ private:
         // that is the end's own distance: not 0 (an end no date has counts 0) nor clamped to the last
         // (or first) moment of the years there are.
         const EntrySchedule& schedule = entry->Schedule();
-        facts.start = schedule.hasDtstart ? DateTimeOfInstant(schedule.sortStart) : wxDateTime();
+        facts.start = schedule.hasDtstart ? Recurrence::DateTimeOf(schedule.sortStart) : wxDateTime();
         const int64_t end = schedule.startInstant + schedule.durationMs;
         if (icaltime_is_null_time(facts.end))
             facts.finish = wxDateTime();
         else if (schedule.hasDtstart && schedule.hasDate && schedule.durationMs != 0 &&
                  schedule.startInstant == schedule.sortStart && end > FAR_PAST && end < FAR_FUTURE)
-            facts.finish = DateTimeOfInstant(end);
+            facts.finish = Recurrence::DateTimeOf(end);
         else
             facts.finish = CUtil::IcalToDateTime(facts.end);
         facts.showsEnd = !icaltime_is_null_time(facts.end) && icaltime_compare(facts.end, facts.dtstart) != 0;
