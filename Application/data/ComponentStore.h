@@ -270,9 +270,13 @@ public:
     /// The day queries of count days in one walk over the day index: out[i] becomes the list GetItems
     /// gives for the day first + i days (CUtil::AddDays) with the same selection and filter, starting
     /// empty. Each recurring item's read data, filter and to-do state are looked at once for the whole
-    /// run; unlike GetItems it leaves the entries' lastOccurrence as it is. GUI thread.
+    /// run; unlike GetItems it leaves the entries' lastOccurrence as it is. When occurrences is given,
+    /// (*occurrences)[i][j] becomes the occurrence the day test found for out[i][j], what GetItems would
+    /// leave in its lastOccurrence (invalid without RRULE, and for a to-do ALL_TODOS takes untested).
+    /// GUI thread.
     void GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& out, const wxDateTime& first, int count,
-                        int selection, const ComponentFilter* filter);
+                        int selection, const ComponentFilter* filter,
+                        std::vector<std::vector<wxDateTime>>* occurrences = nullptr);
     /// Grows with every change of what a day query may find or of its order (a commit, a removal, a
     /// clear, a calendar replaced): a result kept from a query is good while the count is the same.
     uint64_t GetChangeCount() const { return m_ChangeCount; }

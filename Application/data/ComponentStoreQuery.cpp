@@ -113,9 +113,11 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
 }
 
 void CComponentStore::GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& out, const wxDateTime& first, int count,
-                                     int selection, const ComponentFilter* filter)
+                                     int selection, const ComponentFilter* filter,
+                                     std::vector<std::vector<wxDateTime>>* occurrences)
 {
     out.assign(static_cast<size_t>(std::max(count, 0)), std::vector<ComponentEntry*>());
+    if (occurrences) occurrences->assign(out.size(), std::vector<wxDateTime>());
     if (count <= 0) return;
     const StoreSettings settings = GetSettings();
     const WeekendMask weekend = StoreDetail::WeekendDays();
@@ -132,7 +134,13 @@ void CComponentStore::GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& 
     for (const StoreDetail::Day& day : days)
         if (day.local.IsValid()) runEnd = std::max(runEnd, day.end);
 
-    using Found = std::vector<std::pair<const EntrySchedule*, ComponentEntry*>>;
+    struct Item
+    {
+        const EntrySchedule* schedule;
+        ComponentEntry* entry;
+        wxDateTime occurrence;
+    };
+    using Found = std::vector<Item>;
     std::vector<Found> found(days.size());
     wxDateTime occurrence; // GetItems records it in the entry; the run leaves the entries alone
     // An entry's filter verdict, asked once for the run and only of an entry found on some day.
@@ -148,7 +156,7 @@ void CComponentStore::GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& 
         {
             int verdict = -1;
             if (!passes(entry, verdict)) continue;
-            for (Found& day : found) day.emplace_back(&entry->Schedule(), entry);
+            for (Found& day : found) day.push_back({&entry->Schedule(), entry, wxDateTime()});
         }
     }
     else if (selection & TODOS_OF_DAY)
@@ -170,7 +178,7 @@ void CComponentStore::GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& 
                              (settings.todoListHideCanceled && status == ICAL_STATUS_CANCELLED);
                 }
                 if (hidden || !passes(entry, verdict)) break;
-                found[i].emplace_back(&schedule, entry);
+                found[i].push_back({&schedule, entry, occurrence});
             }
         }
     }
@@ -188,7 +196,7 @@ void CComponentStore::GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& 
                 const EntrySchedule& schedule = entry->Schedule();
                 if (!StoreDetail::OccursOnDay(schedule, entry->component, day, weekend, clock, occurrence)) continue;
                 if (!filter || passes(entry, verdicts.emplace(entry, -1).first->second))
-                    found[i].emplace_back(&schedule, entry);
+                    found[i].push_back({&schedule, entry, occurrence});
             }
         }
         // Then the events of every day, each looked at once for the whole run.
@@ -203,7 +211,7 @@ void CComponentStore::GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& 
                     !StoreDetail::OccursOnDay(schedule, entry->component, days[i], weekend, clock, occurrence))
                     continue;
                 if (!passes(entry, verdict)) break;
-                found[i].emplace_back(&schedule, entry);
+                found[i].push_back({&schedule, entry, occurrence});
             }
         }
     }
@@ -212,10 +220,14 @@ void CComponentStore::GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& 
     {
         Found& items = found[i];
         std::stable_sort(items.begin(), items.end(),
-                         [](const auto& a, const auto& b) { return CompareSchedules(*a.first, *b.first) < 0; });
+                         [](const Item& a, const Item& b) { return CompareSchedules(*a.schedule, *b.schedule) < 0; });
         std::vector<ComponentEntry*>& list = out[i];
         list.reserve(items.size());
-        for (const auto& item : items) list.push_back(item.second);
+        for (const Item& item : items) list.push_back(item.entry);
+        if (!occurrences) continue;
+        std::vector<wxDateTime>& times = (*occurrences)[i];
+        times.reserve(items.size());
+        for (const Item& item : items) times.push_back(item.occurrence);
     }
 }
 

@@ -12,7 +12,8 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <deque>
+#include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 namespace
@@ -80,6 +81,58 @@ wxDateTime Midnight(wxDateTime date)
     return date;
 }
 
+constexpr int64_t MS_PER_DAY = 86400000;
+/// Instants well inside the years 1 to 9999 (about the years 400 and 8300).
+constexpr int64_t FAR_PAST = -50000000000000;
+constexpr int64_t FAR_FUTURE = 200000000000000;
+/// More days than ten years have: a day so far after an item's start that a text counting years has a count.
+constexpr int TEN_YEARS_OF_DAYS = 3660;
+
+/// A listed day: its start as a day-by-day walk makes it (CUtil::AddDays from today's midnight) and the
+/// next day's.
+struct ListedDay
+{
+    wxDateTime start;
+    wxDateTime next;
+    /// start is at 00:00 and next 24 hours later: no clock change between them, so that a time of the
+    /// day reads as its distance from start. (After a change at midnight, the walk's days start at 01:00.)
+    bool regular = false;
+
+    bool Holds(const wxDateTime& time) const { return time.IsValid() && time >= start && time < next; }
+    /// Midnight of the time's day: start for a time on this day (also for a start that is not 00:00, as
+    /// the records' first and last days always were), else worked out.
+    wxDateTime MidnightOf(const wxDateTime& time) const { return Holds(time) ? start : Midnight(time); }
+    /// Midnight(time) exactly.
+    wxDateTime TrueMidnightOf(const wxDateTime& time) const { return regular && Holds(time) ? start : Midnight(time); }
+    /// SecondsOfDay, by subtraction for a time on a regular day.
+    int SecondsOf(const wxDateTime& time) const
+    {
+        if (regular && Holds(time)) return static_cast<int>((time - start).GetMilliseconds().GetValue() / 1000);
+        return SecondsOfDay(time);
+    }
+};
+
+/// A record's place in the order of CompareEntries, in a few bytes: the text is read only on ties.
+struct SortKey
+{
+    static constexpr int64_t NO_DAY = INT64_MAX; ///< a record without a day: after all others
+    int64_t day;                                 ///< the record's Day
+    int32_t time;                                ///< -1 all day, else SecondsOfDay
+    uint32_t index;                              ///< of the record among those made
+};
+
+/// Moves source's values into target; the text is swapped, never copied.
+void TakeRecord(EventListEntry& target, EventListEntry& source)
+{
+    target.Start = source.Start;
+    target.End = source.End;
+    target.Text.swap(source.Text);
+    target.Day = source.Day;
+    target.AllDay = source.AllDay;
+    target.Entry = source.Entry;
+    target.SecondsOfDay = source.SecondsOfDay;
+}
+
 /// What a build reads of an entry once, however many days list it.
 struct EntryFacts
 {
@@ -94,82 +147,224 @@ struct EntryFacts
     bool dateTags;     ///< the title may hold date tags
 };
 
+/// Where the entries' facts are, by entry: open addressing in one block, for a build's few thousand lookups.
+class EntryIndex
+{
+public:
+    static constexpr uint32_t NONE = UINT32_MAX;
+
+    EntryIndex() { m_Slots.assign(1024, Slot{nullptr, NONE}); }
+    /// The index kept for entry: NONE when it is new (the caller sets it before the next call).
+    uint32_t& Find(const ComponentEntry* entry)
+    {
+        Slot& slot = m_Slots[At(entry)];
+        if (slot.entry) return slot.index;
+        if (++m_Count * 2 > m_Slots.size())
+        {
+            // Half full: twice the room.
+            std::vector<Slot> old(m_Slots.size() * 2, Slot{nullptr, NONE});
+            old.swap(m_Slots);
+            for (const Slot& kept : old)
+                if (kept.entry) m_Slots[At(kept.entry)] = kept;
+        }
+        Slot& added = m_Slots[At(entry)];
+        added.entry = entry;
+        return added.index;
+    }
+
+private:
+    struct Slot
+    {
+        const ComponentEntry* entry;
+        uint32_t index;
+    };
+    /// The slot that holds entry, else the free one where it goes.
+    size_t At(const ComponentEntry* entry) const
+    {
+        const size_t mask = m_Slots.size() - 1;
+        // Entries are at least 8-byte aligned: the low bits carry nothing.
+        size_t at = ((reinterpret_cast<uintptr_t>(entry) >> 3) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+        while (m_Slots[at].entry && m_Slots[at].entry != entry) at = (at + 1) & mask;
+        return at;
+    }
+
+    std::vector<Slot> m_Slots; ///< a power of two of them
+    size_t m_Count = 0;
+};
+
 /// The texts of one build: entries read once, times formatted once per time of day.
 class TextCache
 {
 public:
-    explicit TextCache(const EventListSettings& settings) : m_Settings(settings) {}
+    explicit TextCache(const EventListSettings& settings) : m_Settings(settings) { m_Times.reserve(64); }
 
     const EntryFacts& Facts(ComponentEntry* entry)
     {
-        auto found = m_Entries.find(entry);
-        if (found != m_Entries.end()) return found->second;
+        uint32_t& index = m_Index.Find(entry);
+        if (index != EntryIndex::NONE) return *m_Entries[index];
+        index = static_cast<uint32_t>(m_Entries.size());
+        m_Entries.push_back(std::make_unique<EntryFacts>());
+        Read(entry, *m_Entries.back());
+        return *m_Entries.back();
+    }
+
+    /// The row text of the entry on the listed day (empty: no row), for the occurrence from start to end.
+    wxString Text(ComponentEntry* entry, const EntryFacts& facts, const ListedDay& day, const wxDateTime& start,
+                  const wxDateTime& end)
+    {
+        // The times first, so that the text is made at its size in one go (without anniversary and tags).
+        const wxString* from = nullptr;
+        const wxString* to = nullptr;
+        if (m_Settings.showStartTime && !facts.dtstart.is_date)
+        {
+            from = &Time(day, start);
+            if (m_Settings.showEndTime && facts.showsEnd && end.IsValid()) to = &Time(day, end);
+        }
+        wxString text;
+        text.reserve((from ? from->length() + 1 : 0) + (to ? to->length() + 3 : 0) + facts.title.length() +
+                     facts.tail.length());
+        if (from)
+        {
+            text += *from;
+            if (to)
+            {
+                text += wxS(" - ");
+                text += *to;
+            }
+            text += wxS(' ');
+        }
+        text += facts.title;
+        if (facts.anniversary) text += CComponentStore::GetAnniversaryText(entry, day.start);
+        if (facts.dateTags) CUtil::ExpandDateTags(text, day.start);
+        text += facts.tail;
+        return text;
+    }
+
+private:
+    /// The facts of an entry. DTSTART as the store read it, the end as libical gives it, the properties
+    /// found in one walk.
+    void Read(ComponentEntry* entry, EntryFacts& facts)
+    {
         icalcomponent* component = entry->component;
-        EntryFacts facts;
+        if (icalcomponent_isa(component) != ICAL_VEVENT_COMPONENT)
+        {
+            // Anything else (an item inside a VCALENDAR) is read as libical reads it.
+            ReadAnyKind(entry, facts);
+            return;
+        }
+        icalproperty *dtstart = nullptr, *dtend = nullptr, *duration = nullptr, *location = nullptr;
+        bool categories = false;
+        for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); p;
+             p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
+        {
+            switch (icalproperty_isa(p))
+            {
+            case ICAL_DTSTART_PROPERTY:
+                if (!dtstart) dtstart = p;
+                break;
+            case ICAL_DTEND_PROPERTY:
+                if (!dtend) dtend = p;
+                break;
+            case ICAL_DURATION_PROPERTY:
+                if (!duration) duration = p;
+                break;
+            case ICAL_LOCATION_PROPERTY:
+                if (!location) location = p;
+                break;
+            case ICAL_CATEGORIES_PROPERTY: categories = true; break;
+            default: break;
+            }
+        }
+        // icalcomponent_get_dtstart and _get_dtend of an event, without looking for the properties again.
+        facts.dtstart = dtstart ? icalproperty_get_datetime_with_component(dtstart, component) : icaltime_null_time();
+        if (dtend && duration)
+            facts.end = icalcomponent_get_dtend(component);
+        else if (dtend)
+            facts.end = icalproperty_get_datetime_with_component(dtend, component);
+        else if (duration)
+            facts.end =
+                icaltime_add(facts.dtstart, icalproperty_get_value(duration) ? icalproperty_get_duration(duration)
+                                                                             : icaldurationtype_null_duration());
+        else
+            facts.end = icaltime_null_time();
+
+        // The store read DTSTART into the same instant already; the end follows from its duration where
+        // that is the end's own distance: not 0 (an end no date has counts 0) nor clamped to the last
+        // (or first) moment of the years there are.
+        const EntrySchedule& schedule = entry->Schedule();
+        facts.start = schedule.hasDtstart ? Recurrence::DateTimeOf(schedule.sortStart) : wxDateTime();
+        const int64_t end = schedule.startInstant + schedule.durationMs;
+        if (icaltime_is_null_time(facts.end))
+            facts.finish = wxDateTime();
+        else if (schedule.hasDtstart && schedule.hasDate && schedule.durationMs != 0 &&
+                 schedule.startInstant == schedule.sortStart && end > FAR_PAST && end < FAR_FUTURE)
+            facts.finish = Recurrence::DateTimeOf(end);
+        else
+            facts.finish = CUtil::IcalToDateTime(facts.end);
+        facts.showsEnd = !icaltime_is_null_time(facts.end) && icaltime_compare(facts.end, facts.dtstart) != 0;
+        facts.title = CUtil::GetComponentTitle(component, false, false);
+        // Only the item's categories or its calendars' can make it count years.
+        const bool mayCountYears = categories || !entry->calendars.empty();
+        ReadTexts(entry, facts, mayCountYears, location != nullptr);
+    }
+
+    /// Read for a component of another kind.
+    void ReadAnyKind(ComponentEntry* entry, EntryFacts& facts)
+    {
+        icalcomponent* component = entry->component;
         facts.dtstart = icalcomponent_get_dtstart(component);
         facts.end = ComponentEnd(component);
         facts.start = CUtil::IcalToDateTime(facts.dtstart);
         facts.finish = CUtil::IcalToDateTime(facts.end);
         facts.showsEnd = !icaltime_is_null_time(facts.end) && icaltime_compare(facts.end, facts.dtstart) != 0;
         facts.title = CUtil::GetComponentTitle(component, false, false);
+        ReadTexts(entry, facts, true, true);
+    }
+
+    /// The anniversary, date tag and tail facts; mayCountYears and mayHaveLocation false spare the lookups.
+    void ReadTexts(ComponentEntry* entry, EntryFacts& facts, bool mayCountYears, bool mayHaveLocation)
+    {
+        icalcomponent* component = entry->component;
         // An anniversary text needs the item to count years: then it has one ten years after its start.
-        facts.anniversary = m_Settings.addYears && !facts.title.empty() && facts.start.IsValid() &&
-                            !CComponentStore::GetAnniversaryText(entry, facts.start + wxDateSpan::Years(10)).empty();
+        facts.anniversary =
+            m_Settings.addYears && mayCountYears && !facts.title.empty() && facts.start.IsValid() &&
+            !CComponentStore::GetAnniversaryText(entry, facts.start + wxTimeSpan::Days(TEN_YEARS_OF_DAYS)).empty();
         facts.dateTags = facts.title.find(wxS('[')) != wxString::npos || facts.anniversary;
         wxString location;
-        if (m_Settings.showLocation && CUtil::GetTextProperty(component, ICAL_LOCATION_PROPERTY, location) &&
-            !location.empty())
-            facts.tail = wxS(" (") + location + wxS(")");
+        if (m_Settings.showLocation && mayHaveLocation &&
+            CUtil::GetTextProperty(component, ICAL_LOCATION_PROPERTY, location) && !location.empty())
+        {
+            facts.tail.reserve(location.length() + 3);
+            facts.tail << wxS(" (") << location << wxS(")");
+        }
         if (m_Settings.showCalendar)
         {
-            wxString names;
+            facts.tail += wxS(" [");
+            bool first = true;
             for (void* calendar : entry->calendars)
             {
                 if (!calendar) continue;
-                if (!names.empty()) names += wxS(", ");
-                names += static_cast<const CCalendarHandler*>(calendar)->id;
+                if (!first) facts.tail += wxS(", ");
+                facts.tail += static_cast<const CCalendarHandler*>(calendar)->id;
+                first = false;
             }
-            facts.tail += wxS(" [") + names + wxS("]");
+            facts.tail += wxS("]");
         }
-        return m_Entries.emplace(entry, std::move(facts)).first->second;
     }
 
-    /// The row text of the entry on the listed day (empty: no row), for the occurrence from start to end.
-    wxString Text(ComponentEntry* entry, const EntryFacts& facts, const wxDateTime& start, const wxDateTime& end,
-                  const wxDateTime& day)
-    {
-        wxString text;
-        text.reserve(facts.title.length() + facts.tail.length() + 24);
-        if (m_Settings.showStartTime && !facts.dtstart.is_date)
-        {
-            text += Time(start);
-            if (m_Settings.showEndTime && facts.showsEnd && end.IsValid())
-            {
-                text += wxS(" - ");
-                text += Time(end);
-            }
-            text += wxS(' ');
-        }
-        text += facts.title;
-        if (facts.anniversary) text += CComponentStore::GetAnniversaryText(entry, day);
-        if (facts.dateTags) CUtil::ExpandDateTags(text, day);
-        text += facts.tail;
-        return text;
-    }
-
-private:
     /// CUtil::FormatTime, once per time of day.
-    const wxString& Time(const wxDateTime& time)
+    const wxString& Time(const ListedDay& day, const wxDateTime& time)
     {
         if (!time.IsValid()) return m_Invalid;
-        const int seconds = SecondsOfDay(time);
+        const int seconds = day.SecondsOf(time);
         auto found = m_Times.find(seconds);
         if (found == m_Times.end()) found = m_Times.emplace(seconds, CUtil::FormatTime(time)).first;
         return found->second;
     }
 
     const EventListSettings& m_Settings;
-    std::unordered_map<const ComponentEntry*, EntryFacts> m_Entries;
+    EntryIndex m_Index;
+    std::vector<std::unique_ptr<EntryFacts>> m_Entries; // each stays where it is
     std::unordered_map<int, wxString> m_Times;
     const wxString m_Invalid;
 };
@@ -218,31 +413,50 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
                                                      const EventListSettings& settings)
 {
     std::vector<EventListEntry> records;
-    if (!today.IsValid()) return records;
+    if (!today.IsValid() || settings.showComingEvents <= 0) return records;
     ComponentFilter filter;
     filter.calendars = CUtil::StringToArray(settings.calendarFilter, wxS(";"));
     filter.includedCategories = CUtil::StringToArray(settings.includedCategories, wxS(";"));
     filter.excludedCategories = CUtil::StringToArray(settings.excludedCategories, wxS(";"));
+    // An empty filter lets everything through: the run then spares itself the verdicts.
+    const bool filtered =
+        !filter.calendars.empty() || !filter.includedCategories.empty() || !filter.excludedCategories.empty();
+
+    // The listed days as a day-by-day walk makes them, one AddDays at a time, and their items.
+    const int count = settings.showComingEvents;
+    std::vector<ListedDay> days(static_cast<size_t>(count));
+    wxDateTime walk = Midnight(today);
+    for (ListedDay& listed : days)
+    {
+        listed.start = walk;
+        CUtil::AddDays(walk, 1);
+        listed.next = walk;
+        const wxDateTime::Tm tm = listed.start.GetTm();
+        listed.regular = (listed.next - listed.start).GetMilliseconds() == wxLongLong(MS_PER_DAY) && tm.hour == 0 &&
+                         tm.min == 0 && tm.sec == 0 && tm.msec == 0;
+    }
+    std::vector<std::vector<ComponentEntry*>> items;
+    std::vector<std::vector<wxDateTime>> occurrences;
+    store.GetItemsOfDays(items, days.front().start, count, EVENTS_OF_DAY, filtered ? &filter : nullptr, &occurrences);
+    size_t total = 0;
+    for (const auto& list : items) total += list.size();
 
     // With grouping: the days under which each entry was listed already.
     std::unordered_multimap<const ComponentEntry*, wxDateTime> listed;
     TextCache texts(settings);
-    std::deque<EventListEntry> made; // grows without moving its records
-    wxDateTime day = Midnight(today);
-    wxArrayPtrVoid items;
-    for (int done = 0; done < settings.showComingEvents; ++done, CUtil::AddDays(day, 1))
+    std::vector<EventListEntry> made;
+    made.reserve(total);
+    for (size_t i = 0; i < days.size(); ++i)
     {
-        wxDateTime next = day;
-        CUtil::AddDays(next, 1);
-        items.clear();
-        store.GetItems(items, day, EVENTS_OF_DAY, &filter);
-        for (void* item : items)
+        const ListedDay& day = days[i];
+        for (size_t j = 0; j < items[i].size(); ++j)
         {
-            auto* entry = static_cast<ComponentEntry*>(item);
+            ComponentEntry* entry = items[i][j];
+            const wxDateTime& occurrence = occurrences[i][j];
             if (settings.groupMultidayEvents)
             {
                 // Already listed: a one-off event, or the occurrence that began on a listed record's day.
-                const wxDateTime occurrenceDay = Midnight(entry->lastOccurrence);
+                const wxDateTime occurrenceDay = day.TrueMidnightOf(occurrence);
                 const auto range = listed.equal_range(entry);
                 if (std::any_of(range.first, range.second,
                                 [&](const auto& seen)
@@ -252,59 +466,84 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
             const EntryFacts& facts = texts.Facts(entry);
             wxDateTime start = facts.start;
             wxDateTime finish = facts.finish;
-            if (entry->lastOccurrence.IsValid())
+            if (occurrence.IsValid())
             {
                 const wxTimeSpan length = finish.IsValid() && start.IsValid() ? finish - start : wxTimeSpan();
-                start = entry->lastOccurrence;
+                start = occurrence;
                 finish = start + length;
             }
-            if (settings.hideDismissed && IsDismissed(entry, day, start)) continue;
+            if (settings.hideDismissed && IsDismissed(entry, day.start, start)) continue;
 
-            wxString text = texts.Text(entry, facts, start, finish, day);
+            wxString text = texts.Text(entry, facts, day, start, finish);
             if (text.empty()) continue;
             made.emplace_back();
             EventListEntry& record = made.back();
-            // Most occurrences start and end on the listed day: that day is their midnight.
-            auto midnightOf = [&day, &next](const wxDateTime& time)
-            { return time.IsValid() && time >= day && time < next ? day : Midnight(time); };
-            record.Start = midnightOf(start);
+            record.Start = day.MidnightOf(start);
             if (!finish.IsValid())
                 record.End = record.Start;
             else
             {
                 // The exclusive end of an all-day event: its last day is the day before.
-                if (facts.end.is_date) CUtil::SubtractDays(finish, 1);
-                record.End = midnightOf(finish);
+                if (facts.end.is_date)
+                {
+                    if (day.regular && finish == day.next)
+                        finish = day.start; // the day before, as AddDays makes it
+                    else
+                        CUtil::SubtractDays(finish, 1);
+                }
+                record.End = day.MidnightOf(finish);
                 if (record.Start.IsValid() && record.End < record.Start) record.End = record.Start;
             }
-            record.SecondsOfDay = SecondsOfDay(start);
+            record.SecondsOfDay = day.SecondsOf(start);
             record.Text.swap(text);
-            record.Day = settings.groupMultidayEvents ? record.Start : day;
+            record.Day = settings.groupMultidayEvents ? record.Start : day.start;
             record.AllDay = facts.dtstart.is_date != 0;
             record.Entry = entry;
             if (settings.groupMultidayEvents) listed.emplace(entry, record.Day);
         }
     }
-    // Sorted through pointers: a record's text is swapped into place, never copied.
-    std::vector<EventListEntry*> order;
+
+    // Sorted through small keys in the order CompareEntries gives.
+    std::vector<SortKey> order;
     order.reserve(made.size());
-    for (EventListEntry& record : made) order.push_back(&record);
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        const EventListEntry& record = made[i];
+        SortKey key;
+        key.day = record.Day.IsValid() ? record.Day.GetValue().GetValue() : SortKey::NO_DAY;
+        key.time = record.AllDay ? -1 : record.SecondsOfDay;
+        key.index = static_cast<uint32_t>(i);
+        order.push_back(key);
+    }
     std::sort(order.begin(), order.end(),
-              [](const EventListEntry* a, const EventListEntry* b) { return CompareEntries(*a, *b) < 0; });
-    records.resize(order.size());
+              [&made](const SortKey& a, const SortKey& b)
+              {
+                  if (a.day != b.day) return a.day < b.day;
+                  if (a.day == SortKey::NO_DAY) return false;
+                  if (a.time != b.time) return a.time < b.time;
+                  return CompareNoCase(made[a.index].Text, made[b.index].Text) < 0;
+              });
+    // Each record into its place, along the cycles of the order.
     for (size_t i = 0; i < order.size(); ++i)
     {
-        EventListEntry& target = records[i];
-        EventListEntry& source = *order[i];
-        target.Start = source.Start;
-        target.End = source.End;
-        target.Text.swap(source.Text);
-        target.Day = source.Day;
-        target.AllDay = source.AllDay;
-        target.Entry = source.Entry;
-        target.SecondsOfDay = source.SecondsOfDay;
+        if (order[i].index == i) continue;
+        EventListEntry held;
+        TakeRecord(held, made[i]);
+        size_t at = i;
+        for (;;)
+        {
+            const size_t from = order[at].index;
+            order[at].index = static_cast<uint32_t>(at);
+            if (from == i)
+            {
+                TakeRecord(made[at], held);
+                break;
+            }
+            TakeRecord(made[at], made[from]);
+            at = from;
+        }
     }
-    return records;
+    return made;
 }
 
 int CEventListContent::CompareEntries(const EventListEntry& a, const EventListEntry& b)

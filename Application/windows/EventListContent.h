@@ -54,9 +54,9 @@ class CEventListContent
 public:
     CEventListContent() = delete;
 
-    /// The records of the days from today on, sorted by CompareEntries; GUI thread (the store's day
-    /// queries). today is taken at midnight. The entries' last-occurrence times are those of the last
-    /// listed day afterwards.
+    /// The records of the days from today on, sorted by CompareEntries (records that compare equal in
+    /// the order a sort of them as the day queries list them gives); GUI thread (the store's day queries).
+    /// today is taken at midnight. The entries' last-occurrence times stay as they were.
     static std::vector<EventListEntry> Build(CComponentStore& store, const wxDateTime& today,
                                              const EventListSettings& settings);
     /// The order of the records: by Day (invalid last), all-day before timed, then by time of day,

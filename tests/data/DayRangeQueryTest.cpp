@@ -49,19 +49,43 @@ protected:
         for (void* item : found) entries.push_back(static_cast<ComponentEntry*>(item));
         return Summaries(entries);
     }
-    /// Checks every day of the run against the single-day query; returns how many items the run found.
+    /// Checks every day of the run against the single-day query, and the occurrences the run gives
+    /// against those the query leaves in the entries it tested; returns how many items the run found.
     size_t ExpectRunMatchesDays(const wxDateTime& first, int count, int selection, const ComponentFilter* filter,
                                 const std::string& name)
     {
         std::vector<std::vector<ComponentEntry*>> run;
         store.GetItemsOfDays(run, first, count, selection, filter);
         EXPECT_EQ(run.size(), static_cast<size_t>(count)) << name;
+        std::vector<std::vector<ComponentEntry*>> again;
+        std::vector<std::vector<wxDateTime>> occurrences;
+        store.GetItemsOfDays(again, first, count, selection, filter, &occurrences);
+        EXPECT_EQ(again, run) << name << ": the occurrences change nothing else";
+        EXPECT_EQ(occurrences.size(), run.size()) << name;
         size_t total = 0;
         wxDateTime day = first;
         for (int i = 0; i < count && i < static_cast<int>(run.size()); ++i, CUtil::AddDays(day, 1))
         {
             EXPECT_EQ(Summaries(run[i]), Single(day, selection, filter)) << name << ", day " << Text(day);
             total += run[i].size();
+            if (i >= static_cast<int>(occurrences.size()) || occurrences[i].size() != run[i].size())
+            {
+                ADD_FAILURE() << name << ", day " << Text(day) << ": an occurrence for every item";
+                continue;
+            }
+            for (size_t j = 0; j < run[i].size(); ++j)
+            {
+                // To-dos that ALL_TODOS takes are not tested against the day.
+                const ComponentEntry* entry = run[i][j];
+                if ((selection & ALL_TODOS) && icalcomponent_isa(entry->component) == ICAL_VTODO_COMPONENT) continue;
+                // Compared as wall-clock times: which instant a time of the hour that repeats when the
+                // clocks go back gets is the C library's guess, and its guess follows its earlier calls.
+                const Recurrence::LocalTime got = Recurrence::ToLocal(occurrences[i][j]);
+                const Recurrence::LocalTime recorded = Recurrence::ToLocal(entry->lastOccurrence);
+                EXPECT_TRUE(got == recorded)
+                    << name << ", day " << Text(day) << ", " << Summaries({run[i][j]})[0] << ": "
+                    << Text(occurrences[i][j]) << " against " << Text(entry->lastOccurrence);
+            }
         }
         return total;
     }

@@ -253,6 +253,211 @@ TEST_F(EventListContentTest, DismissedOccurrencesHidden)
     EXPECT_EQ(Records(), Lines({"0|Plain", "1|Pills"}));
 }
 
+namespace
+{
+wxDateTime MidnightOf(wxDateTime time)
+{
+    if (time.IsValid()) time.ResetTime();
+    return time;
+}
+
+/// The records as a plain walk makes them: the query of each single day, whose occurrences the entries
+/// record; every text worked out afresh; the records sorted as they were made, by CompareEntries.
+std::vector<EventListEntry> ReferenceRecords(CComponentStore& store, const wxDateTime& today,
+                                             const EventListSettings& settings)
+{
+    ComponentFilter filter;
+    filter.calendars = CUtil::StringToArray(settings.calendarFilter, wxS(";"));
+    filter.includedCategories = CUtil::StringToArray(settings.includedCategories, wxS(";"));
+    filter.excludedCategories = CUtil::StringToArray(settings.excludedCategories, wxS(";"));
+    std::vector<EventListEntry> made;
+    std::vector<std::pair<const ComponentEntry*, wxDateTime>> listed;
+    wxDateTime day = MidnightOf(today);
+    for (int n = 0; n < settings.showComingEvents; ++n, CUtil::AddDays(day, 1))
+    {
+        wxArrayPtrVoid items;
+        store.GetItems(items, day, EVENTS_OF_DAY, &filter);
+        for (void* item : items)
+        {
+            auto* entry = static_cast<ComponentEntry*>(item);
+            icalcomponent* component = entry->component;
+            const wxDateTime occurrenceDay = MidnightOf(entry->lastOccurrence);
+            if (settings.groupMultidayEvents && std::any_of(listed.begin(), listed.end(),
+                                                            [&](const auto& seen) {
+                                                                return seen.first == entry &&
+                                                                       (!occurrenceDay.IsValid() ||
+                                                                        seen.second == occurrenceDay);
+                                                            }))
+                continue;
+
+            const icaltimetype dtstart = icalcomponent_get_dtstart(component);
+            const bool hasEnd = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY) ||
+                                icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY);
+            const icaltimetype end = hasEnd ? icalcomponent_get_dtend(component) : icaltime_null_time();
+            wxDateTime start = CUtil::IcalToDateTime(dtstart);
+            wxDateTime finish = CUtil::IcalToDateTime(end);
+            if (entry->lastOccurrence.IsValid())
+            {
+                const wxTimeSpan length = finish.IsValid() && start.IsValid() ? finish - start : wxTimeSpan();
+                start = entry->lastOccurrence;
+                finish = start + length;
+            }
+            if (settings.hideDismissed && entry->alarmTime.IsValid())
+            {
+                const wxDateTime ack = CUtil::GetLastAlarmAck(component);
+                if (ack.IsValid() &&
+                    (day < ack || (start.IsValid() && start + wxTimeSpan::Seconds(entry->triggerOffset) <= ack)))
+                    continue;
+            }
+
+            wxString text;
+            if (settings.showStartTime && !dtstart.is_date)
+            {
+                text += start.IsValid() ? CUtil::FormatTime(start) : wxString();
+                if (settings.showEndTime && hasEnd && icaltime_compare(end, dtstart) != 0 && finish.IsValid())
+                    text += wxS(" - ") + CUtil::FormatTime(finish);
+                text += wxS(" ");
+            }
+            const wxString title = CUtil::GetComponentTitle(component, false, false);
+            text += title;
+            if (settings.addYears && !title.empty()) text += CComponentStore::GetAnniversaryText(entry, day);
+            CUtil::ExpandDateTags(text, day);
+            wxString location;
+            if (settings.showLocation && CUtil::GetTextProperty(component, ICAL_LOCATION_PROPERTY, location) &&
+                !location.empty())
+                text += wxS(" (") + location + wxS(")");
+            if (settings.showCalendar)
+            {
+                wxArrayString names;
+                for (void* calendar : entry->calendars) names.Add(static_cast<CCalendarHandler*>(calendar)->id);
+                text += wxS(" [");
+                for (size_t i = 0; i < names.size(); ++i) text += (i ? wxS(", ") : wxS("")) + names[i];
+                text += wxS("]");
+            }
+            if (text.empty()) continue;
+
+            EventListEntry record;
+            record.Start = MidnightOf(start);
+            record.End = record.Start;
+            if (finish.IsValid())
+            {
+                if (end.is_date) CUtil::SubtractDays(finish, 1);
+                record.End = MidnightOf(finish);
+                if (record.Start.IsValid() && record.End < record.Start) record.End = record.Start;
+            }
+            if (start.IsValid())
+            {
+                const wxDateTime::Tm tm = start.GetTm();
+                record.SecondsOfDay = tm.hour * 3600 + tm.min * 60 + tm.sec;
+            }
+            record.Text = text;
+            record.Day = settings.groupMultidayEvents ? record.Start : day;
+            record.AllDay = dtstart.is_date != 0;
+            record.Entry = entry;
+            made.push_back(record);
+            if (settings.groupMultidayEvents) listed.emplace_back(entry, record.Day);
+        }
+    }
+    std::vector<const EventListEntry*> order;
+    for (const EventListEntry& record : made) order.push_back(&record);
+    std::sort(order.begin(), order.end(),
+              [](const EventListEntry* a, const EventListEntry* b)
+              { return CEventListContent::CompareEntries(*a, *b) < 0; });
+    std::vector<EventListEntry> sorted;
+    for (const EventListEntry* record : order) sorted.push_back(*record);
+    return sorted;
+}
+
+/// Every field of every record, one line each.
+std::vector<std::string> Described(const std::vector<EventListEntry>& records)
+{
+    auto instant = [](const wxDateTime& time)
+    { return time.IsValid() ? std::to_string(time.GetValue().GetValue()) : std::string("-"); };
+    std::vector<std::string> out;
+    for (const EventListEntry& record : records)
+        out.push_back(Utf8(record.Text) + "|" + CUtil::GetUID(record.Entry->component).ToStdString() + "|day " +
+                      instant(record.Day) + "|" + instant(record.Start) + " to " + instant(record.End) +
+                      (record.AllDay ? "|all day|" : "|timed|") + std::to_string(record.SecondsOfDay));
+    return out;
+}
+} // namespace
+
+TEST_F(EventListContentTest, RecordsEqualThoseOfTheDayByDayWalk)
+{
+    // Ten days from Wednesday 24 March 2027: the clocks go forward in the night to Sunday the 28th.
+    ScopedNow spring(Local(2027, 3, 24, 12));
+    home.visualCategory = wxS("Birthday");
+    const std::pair<const char*, std::vector<CCalendarHandler*>> items[] = {
+        {"UID:a\nSUMMARY:Standup\nLOCATION:Room 1\nDTSTART:20270324T090000\nDTEND:20270324T093000", {&home, &work}},
+        {"UID:b\nSUMMARY:standup\nLOCATION:Room 1\nDTSTART:20270324T090000\nDTEND:20270324T093000", {&work}},
+        {"UID:c\nSUMMARY:Holiday\nDTSTART;VALUE=DATE:20270325\nDTEND;VALUE=DATE:20270327", {&work}},
+        {"UID:d\nSUMMARY:Open day\nDTSTART;VALUE=DATE:20270326", {}},
+        {"UID:e\nSUMMARY:Night shift\nDTSTART:20270327T220000\nDTEND:20270328T060000\nCATEGORIES:Private", {}},
+        {"UID:f\nSUMMARY:Early\nDTSTART:20270301T023000\nDURATION:PT1H\nRRULE:FREQ=DAILY", {&work}},
+        {"UID:g\nSUMMARY:Weekly\nDTSTART:20270302T180000\nDURATION:PT2H\nRRULE:FREQ=WEEKLY;BYDAY=TU,FR\n"
+         "EXDATE:20270326T180000",
+         {}},
+        {"UID:h\nSUMMARY:Call\nDTSTART:20270105T163000Z\nDURATION:PT30M\nRRULE:FREQ=WEEKLY;BYDAY=MO,TH", {}},
+        {"UID:i\nSUMMARY:Ann\nDTSTART;VALUE=DATE:19800329\nRRULE:FREQ=YEARLY\nCATEGORIES:Birthday", {}},
+        {"UID:j\nSUMMARY:Kim\nDTSTART;VALUE=DATE:19900330\nRRULE:FREQ=YEARLY", {&home}},
+        {"UID:k\nSUMMARY:Due in [days=20270401] days\nDTSTART:20270325T120000\nDTEND:20270325T120000", {}},
+        {"UID:l\nSUMMARY:Pills\nDTSTART:20270301T090000\nRRULE:FREQ=DAILY\n"
+         "X-SORVANDINE-LASTALARMACK:20270325T075500Z\nBEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT10M\nEND:VALARM",
+         {}},
+        {"UID:m\nSUMMARY:Trip\nDTSTART:20270320T080000\nDTEND:20270325T200000", {&work}},
+        {"UID:n\nLOCATION:Somewhere\nDTSTART:20270329T100000", {}},
+        {"UID:o\nSUMMARY:No start\nDTEND:20270330T100000", {}},
+        {"UID:p\nSUMMARY:Camp\nDTSTART;VALUE=DATE:20270319\nDURATION:P3D\nRRULE:FREQ=WEEKLY", {&home}},
+        {"UID:q\nSUMMARY:Zoned\nDTSTART;TZID=America/New_York:20270325T080000\n"
+         "DTEND;TZID=America/New_York:20270325T093000",
+         {}},
+        {"UID:r\nSUMMARY:Late\nDTSTART;TZID=Asia/Tokyo:20270320T080000\nDURATION:PT1H\nRRULE:FREQ=DAILY;COUNT=20", {}},
+    };
+    for (const auto& [lines, calendars] : items)
+    {
+        wxArrayPtrVoid list;
+        for (CCalendarHandler* calendar : calendars) list.Add(calendar);
+        ASSERT_TRUE(store.AddComponent(Event(lines), list, 0)) << lines;
+    }
+    store.FlushComponents();
+
+    const auto setting = [](const std::function<void(EventListSettings&)>& change)
+    {
+        EventListSettings values;
+        values.showComingEvents = 10;
+        change(values);
+        return values;
+    };
+    const std::pair<const char*, EventListSettings> cases[] = {
+        {"defaults", setting([](EventListSettings&) {})},
+        {"grouped", setting([](EventListSettings& s) { s.groupMultidayEvents = true; })},
+        {"dismissed hidden", setting([](EventListSettings& s) { s.hideDismissed = true; })},
+        {"no end time", setting([](EventListSettings& s) { s.showEndTime = false; })},
+        {"no times, calendars, no places", setting(
+                                               [](EventListSettings& s)
+                                               {
+                                                   s.showStartTime = false;
+                                                   s.showLocation = false;
+                                                   s.showCalendar = true;
+                                               })},
+        {"no years", setting([](EventListSettings& s) { s.addYears = false; })},
+        {"one calendar, grouped", setting(
+                                      [](EventListSettings& s)
+                                      {
+                                          s.calendarFilter = wxS("Work");
+                                          s.groupMultidayEvents = true;
+                                      })},
+        {"categories", setting([](EventListSettings& s) { s.excludedCategories = wxS("Private"); })},
+        {"one day", setting([](EventListSettings& s) { s.showComingEvents = 1; })},
+    };
+    for (const auto& [name, values] : cases)
+    {
+        const std::vector<std::string> expected = Described(ReferenceRecords(store, CUtil::Now(), values));
+        EXPECT_EQ(Described(CEventListContent::Build(store, CUtil::Now(), values)), expected) << name;
+        EXPECT_FALSE(expected.empty()) << name;
+    }
+}
+
 TEST_F(EventListContentTest, CompareEntries)
 {
     auto record = [](const wxDateTime& day, bool allDay, int seconds, const char* text)
