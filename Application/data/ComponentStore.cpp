@@ -206,6 +206,7 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
     else
     {
         queued.first->second = std::move(entry);
+        queued.first->second->key = &queued.first->first;
     }
     return true;
 }

@@ -104,6 +104,9 @@ struct ComponentEntry
     int triggerOffset;         ///< seconds of the first VALARM's TRIGGER (negative: before the start)
     wxDateTime alarmTarget;    ///< start (or due) of the occurrence the alarm belongs to
     wxDateTime lastOccurrence; ///< occurrence found by the latest day test; invalid without RRULE
+    /// The UID the store keeps the entry under (the key of the entry's node, which moves between the
+    /// store's maps with the entry); null for an entry outside a store.
+    const wxString* key = nullptr;
     /// While pending: what the commit needs of the component, read when it was queued, while its
     /// properties were at hand. The day-index slots of an event (GetDayRange; daySlotsQueued is false
     /// for other items); whether the component has no alarm (no VALARM with a TRIGGER: its alarm

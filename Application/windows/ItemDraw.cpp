@@ -9,6 +9,7 @@
 #include "skin/Element.h"
 #include "skin/Skin.h"
 #include "windows/TextExtentCache.h"
+#include "windows/TextImageCache.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -61,10 +62,13 @@ public:
     }
     /// The sizes measured so far; emptied with the context.
     static CTextExtentCache& Sizes() { return s_Sizes; }
+    /// The texts rendered so far; emptied with the context.
+    static CTextImageCache& Pictures() { return s_Pictures; }
     bool OnInit() override { return true; }
     void OnExit() override
     {
         s_Sizes.Clear();
+        s_Pictures.Clear();
         s_Context.reset();
         s_Canvas.reset();
     }
@@ -73,11 +77,13 @@ private:
     static std::unique_ptr<wxBitmap> s_Canvas;
     static std::unique_ptr<wxMemoryDC> s_Context;
     static CTextExtentCache s_Sizes;
+    static CTextImageCache s_Pictures;
     wxDECLARE_DYNAMIC_CLASS(CMeasureContext);
 };
 std::unique_ptr<wxBitmap> CMeasureContext::s_Canvas;
 std::unique_ptr<wxMemoryDC> CMeasureContext::s_Context;
 CTextExtentCache CMeasureContext::s_Sizes;
+CTextImageCache CMeasureContext::s_Pictures;
 wxIMPLEMENT_DYNAMIC_CLASS(CMeasureContext, wxModule);
 
 /// Size of the text in the font: measured once, then kept by the font's shared data and the text. A
@@ -278,6 +284,16 @@ wxRect CItem::DrawText(CSkin* skin, const wxString& text, wxImage& target, CElem
     const int effect = appearance->effect;
     const int b = effect == EFFECT_BORDER ? 1 : 0;
     const bool strike = font->IsStrikethrough();
+    // A text drawn before in the same look is not rendered again (an underlined link has a font copy of
+    // its own and is always rendered).
+    const bool keep = linkState != 2 && linkState != 3;
+    const CTextImageCache::Look look(shown, colour, effectColour, effect, strike);
+    if (keep)
+        if (const wxImage* kept = CMeasureContext::Pictures().Find(shape, look))
+        {
+            CUtil::DrawImage(*kept, wxRect(size), target, box, 0);
+            return box;
+        }
 
     // The colours, with the text's shape in the mask: its red channel becomes the alpha. Plain text is
     // one colour throughout, so it needs no drawing of its own.
@@ -320,6 +336,7 @@ wxRect CItem::DrawText(CSkin* skin, const wxString& text, wxImage& target, CElem
     const unsigned char* grey = mask.GetData();
     unsigned char* alpha = image.GetAlpha();
     for (int i = 0, count = size.x * size.y; i < count; ++i) alpha[i] = grey[i * 3];
+    if (keep) CMeasureContext::Pictures().Add(shape, look, image);
 
     CUtil::DrawImage(image, wxRect(size), target, box, 0);
     return box;

@@ -80,7 +80,7 @@ void CItemListEvent::Create()
         if (!item)
         {
             auto made = std::make_shared<RowItem>();
-            made->uid = CUtil::GetUID(record.Entry->component);
+            made->uid = record.Entry->key ? *record.Entry->key : CUtil::GetUID(record.Entry->component);
             // Items without category layers (most) keep the template's.
             const CAppearanceCopies categories = m_Categories.GetForComponent(m_Skin, record.Entry, APPEARANCE_TARGET);
             if (!categories.empty())

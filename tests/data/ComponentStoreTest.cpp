@@ -387,6 +387,16 @@ TEST_F(ComponentStoreTest, CommitIndexesEventsByDayAndTodosInOrder)
     ASSERT_EQ(store.GetTodos().size(), 1u);
     EXPECT_EQ(store.GetTodos()[0], store.FindComponent(wxS("t1")));
     EXPECT_EQ(SlotsHolding(store.FindComponent(wxS("j1"))), 0);
+    // Each entry knows the UID it is kept under, whichever way the commit took it in.
+    store.AddComponent(Event("UID:e3\nDTSTART:20240301T100000"), Calendars({&a}), 0);
+    EXPECT_TRUE(store.FlushComponents());
+    for (const wxString uid : {wxS("e1"), wxS("e2"), wxS("t1"), wxS("j1"), wxS("e3")})
+    {
+        const ComponentEntry* entry = store.FindComponent(uid);
+        ASSERT_NE(entry, nullptr) << uid;
+        ASSERT_NE(entry->key, nullptr) << uid;
+        EXPECT_EQ(*entry->key, uid);
+    }
 
     EXPECT_FALSE(store.FlushComponents()) << "an empty queue changes nothing";
 }
@@ -412,6 +422,8 @@ TEST_F(ComponentStoreTest, CommitMergesIntoTheCommittedEntryInPlace)
     EXPECT_TRUE(store.FlushComponents());
     EXPECT_EQ(store.FindComponent(wxS("p1")), entry);
     EXPECT_EQ(Summary(entry), "todo");
+    ASSERT_NE(entry->key, nullptr);
+    EXPECT_EQ(*entry->key, wxS("p1"));
     EXPECT_EQ(SlotsHolding(entry), 0);
     ASSERT_EQ(store.GetTodos().size(), 1u);
     EXPECT_EQ(store.GetTodos()[0], entry);
@@ -425,6 +437,8 @@ TEST_F(ComponentStoreTest, WrappedEventIsCommittedUnderItsInnerUidButNotIndexed)
     store.FlushComponents();
     const ComponentEntry* entry = store.FindComponent(wxS("inner"));
     ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->key, nullptr);
+    EXPECT_EQ(*entry->key, wxS("inner"));
     EXPECT_EQ(SlotsHolding(entry), 0);
     EXPECT_TRUE(store.GetTodos().empty());
 }

@@ -2,6 +2,7 @@
 // system-font text (effects, link colours, strike-through) and the sizes items take, all drawn into real
 // images with an alpha plane and checked pixel by pixel.
 #include "windows/Item.h"
+#include "windows/TextImageCache.h"
 #include "core/LogLevel.h"
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
@@ -484,6 +485,60 @@ TEST(ItemSystemText, EffectsGrowTheSizeAndDrawTheirMasks)
             EXPECT_TRUE(next) << "effect pixel " << p.first << "," << p.second << " away from the text";
         }
     }
+}
+
+TEST(ItemSystemText, TextDrawnAgainInTheSameLookIsTheSamePicture)
+{
+    auto font = MonoFont(16);
+    // Looks that differ only in colour or effect each get their own picture; a text drawn again in a
+    // look comes out as the first time.
+    const CAppearance looks[] = {
+        TextAppearance(wxS("255,255,255,255")),
+        TextAppearance(wxS("255,0,0,255")),
+        TextAppearance(wxS("255,255,255,128")),
+        TextAppearance(wxS("255,255,255,255"), EFFECT_SHADOW, wxS("0,0,255,255")),
+        TextAppearance(wxS("255,255,255,255"), EFFECT_SHADOW, wxS("0,255,0,255")),
+    };
+    std::vector<std::vector<unsigned char>> firsts;
+    for (const CAppearance& look : looks)
+    {
+        std::vector<unsigned char> pixels[2];
+        for (auto& drawn : pixels)
+        {
+            wxImage target = Canvas(80, 30);
+            CItem::DrawText(nullptr, wxS("Kept"), target, font.get(), wxRect(2, 2, 0, 0), &look, 0);
+            const size_t count = static_cast<size_t>(target.GetWidth() * target.GetHeight());
+            drawn.assign(target.GetData(), target.GetData() + count * 3);
+            drawn.insert(drawn.end(), target.GetAlpha(), target.GetAlpha() + count);
+        }
+        EXPECT_EQ(pixels[0], pixels[1]) << look.color << " " << look.effectColor;
+        for (const auto& other : firsts) EXPECT_NE(pixels[0], other) << look.color << " " << look.effectColor;
+        firsts.push_back(pixels[0]);
+    }
+}
+
+TEST(TextImageCache, KeepsPicturesUpToItsPixelsThenStartsAgain)
+{
+    CTextImageCache cache;
+    const wxFont font(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE));
+    const wxImage picture(700, 700);
+    std::vector<CTextImageCache::Look> looks;
+    for (int i = 0; i < 5; ++i)
+        looks.emplace_back(wxString::Format(wxS("text %i"), i), *wxWHITE, *wxBLACK, EFFECT_NORMAL, false);
+    for (int i = 0; i < 4; ++i) cache.Add(font, looks[i], picture);
+    EXPECT_EQ(cache.GetPixels(), 4u * 700 * 700);
+    EXPECT_NE(cache.Find(font, looks[0]), nullptr);
+    EXPECT_EQ(cache.Find(font, CTextImageCache::Look(wxS("text 0"), *wxRED, *wxBLACK, EFFECT_NORMAL, false)), nullptr)
+        << "another colour is another look";
+    EXPECT_EQ(cache.Find(wxFont(wxFontInfo(13)), looks[0]), nullptr) << "another font";
+    // The fifth would pass the limit: the cache starts again with it.
+    cache.Add(font, looks[4], picture);
+    EXPECT_EQ(cache.GetPixels(), 700u * 700);
+    EXPECT_EQ(cache.Find(font, looks[0]), nullptr);
+    EXPECT_NE(cache.Find(font, looks[4]), nullptr);
+    // A picture of more than a quarter of the limit is never kept.
+    cache.Add(font, looks[0], wxImage(1000, 1000));
+    EXPECT_EQ(cache.Find(font, looks[0]), nullptr);
 }
 
 TEST(ItemSystemText, LinkStatesChooseColourAndUnderline)
