@@ -116,6 +116,7 @@ void CItemList::ClearRows()
     m_TopsFinal = false;
     m_KindHeights.clear();
     m_LayerFonts.clear();
+    m_LastKind = LastKind();
     m_HasTooltip.clear();
 }
 
@@ -173,13 +174,14 @@ void CItemList::AddRow(CItemGroupItem* row)
     m_Specs.emplace_back();
 }
 
-void CItemList::AddRowSpec(RowSpec spec, ComponentEntry* component)
+CItemList::RowSpec* CItemList::AddRowSpec(int templateIndex, ComponentEntry* component)
 {
-    // A row that could not be made is left out now, as AddRow leaves out a row CreateRow did not make.
-    if (spec.templateIndex < 0 ? !m_Separator : !GetTemplate(spec.templateIndex)) return;
+    if (templateIndex < 0 ? !m_Separator : !GetTemplate(templateIndex)) return nullptr;
     m_Rows.emplace_back();
-    m_Specs.push_back(std::move(spec));
     m_RowComponents.push_back(component);
+    RowSpec& spec = m_Specs.emplace_back();
+    spec.templateIndex = templateIndex;
+    return &spec;
 }
 
 void CItemList::ReserveRows(size_t count)
@@ -311,10 +313,12 @@ int CItemList::RowHeight(size_t index)
     // others are one line of their text font: rows of one template, font and padding are equally tall.
     std::tuple<int, const void*, int> kind(spec.templateIndex, nullptr, 0);
     const bool measured = spec.templateIndex >= 0 && (multiline || spec.text.empty());
+    const bool ownLayers = spec.item && !spec.item->layers.empty();
+    const void* layersKey = ownLayers ? static_cast<const void*>(spec.item.get()) : rowTemplate;
+    if (!measured && m_LastKind.templateIndex == spec.templateIndex && m_LastKind.layers == layersKey)
+        return m_LastKind.height;
     if (spec.templateIndex >= 0 && !measured)
     {
-        const bool ownLayers = spec.item && !spec.item->layers.empty();
-        const void* layersKey = ownLayers ? static_cast<const void*>(spec.item.get()) : rowTemplate;
         auto font = m_LayerFonts.find(layersKey);
         if (font == m_LayerFonts.end())
         {
@@ -335,7 +339,11 @@ int CItemList::RowHeight(size_t index)
     if (!measured)
     {
         auto known = m_KindHeights.find(kind);
-        if (known != m_KindHeights.end()) return known->second;
+        if (known != m_KindHeights.end())
+        {
+            m_LastKind = {spec.templateIndex, layersKey, known->second};
+            return known->second;
+        }
     }
     const CItemGroupItem* row = MakeRow(index);
     if (!row) return 0;

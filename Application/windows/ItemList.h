@@ -120,8 +120,10 @@ public:
         std::optional<wxVariant> data;       ///< SetData
         std::optional<bool> multiline;       ///< SetMultiline; none keeps the template's
     };
-    /// Appends a row to be made from the spec when needed, with the store entry it shows (null for none).
-    void AddRowSpec(RowSpec spec, ComponentEntry* component);
+    /// Appends a row of the template (-1: a separator row) to be made when needed, with the store entry it
+    /// shows (null for none); the caller fills in the rest of its spec. Null (nothing appended) when the
+    /// list has no such template or separator, as CreateRow makes no row then. Valid until the next row.
+    RowSpec* AddRowSpec(int templateIndex, ComponentEntry* component);
     /// Room for count rows in all (a long build adds its rows without moving them).
     void ReserveRows(size_t count);
     /// The component of the last row whose text rectangle holds the point (looked up by UID in the
@@ -213,6 +215,13 @@ protected:
     std::map<std::tuple<int, const void*, int>, int> m_KindHeights;
     /// The text font and vertical padding of the layers of the build's specs (null key: a template's own).
     std::unordered_map<const void*, std::pair<const void*, int>> m_LayerFonts;
+    /// The last kind RowHeight answered by its layers (runs of rows share their layers).
+    struct LastKind
+    {
+        int templateIndex = -2;
+        const void* layers = nullptr;
+        int height = 0;
+    } m_LastKind;
     /// The item the next row resolves after: a box along the list's width at the bottom of the row above.
     std::unique_ptr<CItem> m_Anchor;
     wxSize m_ParentSize{-1, -1};

@@ -56,6 +56,7 @@ void CItemListEvent::Create()
     // The rows are made when they come into view; an item's UID and layers are worked out once, the
     // occurrences of a series share them.
     std::unordered_map<const ComponentEntry*, std::shared_ptr<const RowItem>> items;
+    items.reserve(records.size());
     size_t headers = 0;
     for (size_t i = 0; i < records.size(); ++i)
         headers += CEventListContent::NeedsHeader(i ? &records[i - 1] : nullptr, records[i], settings);
@@ -67,15 +68,17 @@ void CItemListEvent::Create()
         if (CEventListContent::NeedsHeader(previous, record, settings))
         {
             if (!m_Rows.empty()) AddSeparatorRow();
-            RowSpec header;
-            header.templateIndex = TEMPLATE_HEADER;
-            header.text = CEventListContent::FormatEventDate(record, settings);
-            header.data = wxVariant(record.Day);
-            header.date = record.Day;
-            AddRowSpec(std::move(header), nullptr);
+            if (RowSpec* header = AddRowSpec(TEMPLATE_HEADER, nullptr))
+            {
+                header->text = CEventListContent::FormatEventDate(record, settings);
+                header->data = wxVariant(record.Day);
+                header->date = record.Day;
+            }
         }
         previous = &record;
 
+        RowSpec* row = AddRowSpec(TEMPLATE_ITEM, record.Entry);
+        if (!row) continue;
         std::shared_ptr<const RowItem>& item = items[record.Entry];
         if (!item)
         {
@@ -88,14 +91,11 @@ void CItemListEvent::Create()
                                                       CAppearanceList::Pointers(categories), -1);
             item = std::move(made);
         }
-        RowSpec row;
-        row.templateIndex = TEMPLATE_ITEM;
-        row.item = item;
-        row.occurrence = record.Day;
-        row.text.swap(record.Text);
-        row.date = record.Day;
-        row.multiline = settings.showFullSummary;
-        AddRowSpec(std::move(row), record.Entry);
+        row->item = item;
+        row->occurrence = record.Day;
+        row->text.swap(record.Text);
+        row->date = record.Day;
+        row->multiline = settings.showFullSummary;
     }
     m_ContentState = records.empty() ? CONTENT_STATE_EMPTY : CONTENT_STATE_SHOWN;
     CItemList::Create();

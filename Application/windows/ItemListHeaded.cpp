@@ -48,4 +48,4 @@ wxMenu* CItemListHeaded::NewMenu(const ListMenuHooks& hooks)
     return menu ? menu : new wxMenu;
 }
 
-void CItemListHeaded::AddSeparatorRow() { AddRowSpec(RowSpec(), nullptr); }
+void CItemListHeaded::AddSeparatorRow() { AddRowSpec(-1, nullptr); }
