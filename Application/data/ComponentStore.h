@@ -277,9 +277,11 @@ public:
     /// (*occurrences)[i][j] becomes the occurrence the day test found for out[i][j], what GetItems would
     /// leave in its lastOccurrence (invalid without RRULE, and for a to-do ALL_TODOS takes untested).
     /// GUI thread.
+    /// With inOrder false each day's list is left in the order the walk found its items (a caller that
+    /// sorts everything again saves the sort by CompareItems).
     void GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& out, const wxDateTime& first, int count,
                         int selection, const ComponentFilter* filter,
-                        std::vector<std::vector<wxDateTime>>* occurrences = nullptr);
+                        std::vector<std::vector<wxDateTime>>* occurrences = nullptr, bool inOrder = true);
     /// Grows with every change of what a day query may find or of its order (a commit, a removal, a
     /// clear, a calendar replaced): a result kept from a query is good while the count is the same.
     uint64_t GetChangeCount() const { return m_ChangeCount; }

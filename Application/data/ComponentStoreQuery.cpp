@@ -114,7 +114,7 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
 
 void CComponentStore::GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& out, const wxDateTime& first, int count,
                                      int selection, const ComponentFilter* filter,
-                                     std::vector<std::vector<wxDateTime>>* occurrences)
+                                     std::vector<std::vector<wxDateTime>>* occurrences, bool inOrder)
 {
     out.assign(static_cast<size_t>(std::max(count, 0)), std::vector<ComponentEntry*>());
     if (occurrences) occurrences->assign(out.size(), std::vector<wxDateTime>());
@@ -219,8 +219,10 @@ void CComponentStore::GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& 
     for (size_t i = 0; i < days.size(); ++i)
     {
         Found& items = found[i];
-        std::stable_sort(items.begin(), items.end(),
-                         [](const Item& a, const Item& b) { return CompareSchedules(*a.schedule, *b.schedule) < 0; });
+        if (inOrder)
+            std::stable_sort(items.begin(), items.end(),
+                             [](const Item& a, const Item& b)
+                             { return CompareSchedules(*a.schedule, *b.schedule) < 0; });
         std::vector<ComponentEntry*>& list = out[i];
         list.reserve(items.size());
         for (const Item& item : items) list.push_back(item.entry);

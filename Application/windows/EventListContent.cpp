@@ -437,7 +437,9 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
     }
     std::vector<std::vector<ComponentEntry*>> items;
     std::vector<std::vector<wxDateTime>> occurrences;
-    store.GetItemsOfDays(items, days.front().start, count, EVENTS_OF_DAY, filtered ? &filter : nullptr, &occurrences);
+    // Each day's items in the store's order would be sorted again below: the sort below ends with that order.
+    store.GetItemsOfDays(items, days.front().start, count, EVENTS_OF_DAY, filtered ? &filter : nullptr, &occurrences,
+                         false);
     size_t total = 0;
     for (const auto& list : items) total += list.size();
 
@@ -515,13 +517,21 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
         key.index = static_cast<uint32_t>(i);
         order.push_back(key);
     }
+    // Records CompareEntries holds equal keep the order of the days' lists in the store's order (the
+    // order of the day queries, then the order the walk found them in): as a stable sort of those lists.
     std::sort(order.begin(), order.end(),
               [&made](const SortKey& a, const SortKey& b)
               {
                   if (a.day != b.day) return a.day < b.day;
-                  if (a.day == SortKey::NO_DAY) return false;
+                  if (a.day == SortKey::NO_DAY) return a.index < b.index;
                   if (a.time != b.time) return a.time < b.time;
-                  return CompareNoCase(made[a.index].Text, made[b.index].Text) < 0;
+                  const int text = CompareNoCase(made[a.index].Text, made[b.index].Text);
+                  if (text != 0) return text < 0;
+                  ComponentEntry* first = made[a.index].Entry;
+                  ComponentEntry* second = made[b.index].Entry;
+                  const int store = CComponentStore::CompareItems(&first, &second);
+                  if (store != 0) return store < 0;
+                  return a.index < b.index;
               });
     // Each record into its place, along the cycles of the order.
     for (size_t i = 0; i < order.size(); ++i)

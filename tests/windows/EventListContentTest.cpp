@@ -262,7 +262,8 @@ wxDateTime MidnightOf(wxDateTime time)
 }
 
 /// The records as a plain walk makes them: the query of each single day, whose occurrences the entries
-/// record; every text worked out afresh; the records sorted as they were made, by CompareEntries.
+/// record; every text worked out afresh; the records sorted by CompareEntries, those it holds equal in the
+/// order they were made.
 std::vector<EventListEntry> ReferenceRecords(CComponentStore& store, const wxDateTime& today,
                                              const EventListSettings& settings)
 {
@@ -360,9 +361,9 @@ std::vector<EventListEntry> ReferenceRecords(CComponentStore& store, const wxDat
     }
     std::vector<const EventListEntry*> order;
     for (const EventListEntry& record : made) order.push_back(&record);
-    std::sort(order.begin(), order.end(),
-              [](const EventListEntry* a, const EventListEntry* b)
-              { return CEventListContent::CompareEntries(*a, *b) < 0; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const EventListEntry* a, const EventListEntry* b)
+                     { return CEventListContent::CompareEntries(*a, *b) < 0; });
     std::vector<EventListEntry> sorted;
     for (const EventListEntry* record : order) sorted.push_back(*record);
     return sorted;
@@ -381,6 +382,19 @@ std::vector<std::string> Described(const std::vector<EventListEntry>& records)
     return out;
 }
 } // namespace
+
+TEST_F(EventListContentTest, RecordsTheOrderHoldsEqualKeepTheStoresOrder)
+{
+    // Two holidays equal to the list but for the case of their text, the later start committed first: the
+    // store lists the one that started earlier first, and so does the list, every day.
+    Add("UID:late\nSUMMARY:Holiday\nDTSTART;VALUE=DATE:20261216\nDTEND;VALUE=DATE:20261219");
+    Add("UID:early\nSUMMARY:holiday\nDTSTART;VALUE=DATE:20261215\nDTEND;VALUE=DATE:20261219");
+    settings.showComingEvents = 3;
+    std::vector<std::string> uids;
+    for (const EventListEntry& record : CEventListContent::Build(store, CUtil::Now(), settings))
+        uids.push_back(Utf8(CUtil::GetUID(record.Entry->component)));
+    EXPECT_EQ(uids, Lines({"early", "late", "early", "late", "early", "late"}));
+}
 
 TEST_F(EventListContentTest, RecordsEqualThoseOfTheDayByDayWalk)
 {
