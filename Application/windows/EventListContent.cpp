@@ -6,6 +6,7 @@
 #include "core/Util.h"
 #include "CalendarHandler.h"
 #include "data/ComponentStore.h"
+#include "windows/EntryIndex.h"
 #include "windows/WindowBase.h"
 
 #include <wx/intl.h>
@@ -147,51 +148,6 @@ struct EntryFacts
     bool dateTags;     ///< the title may hold date tags
 };
 
-/// Where the entries' facts are, by entry: open addressing in one block, for a build's few thousand lookups.
-class EntryIndex
-{
-public:
-    static constexpr uint32_t NONE = UINT32_MAX;
-
-    EntryIndex() { m_Slots.assign(1024, Slot{nullptr, NONE}); }
-    /// The index kept for entry: NONE when it is new (the caller sets it before the next call).
-    uint32_t& Find(const ComponentEntry* entry)
-    {
-        Slot& slot = m_Slots[At(entry)];
-        if (slot.entry) return slot.index;
-        if (++m_Count * 2 > m_Slots.size())
-        {
-            // Half full: twice the room.
-            std::vector<Slot> old(m_Slots.size() * 2, Slot{nullptr, NONE});
-            old.swap(m_Slots);
-            for (const Slot& kept : old)
-                if (kept.entry) m_Slots[At(kept.entry)] = kept;
-        }
-        Slot& added = m_Slots[At(entry)];
-        added.entry = entry;
-        return added.index;
-    }
-
-private:
-    struct Slot
-    {
-        const ComponentEntry* entry;
-        uint32_t index;
-    };
-    /// The slot that holds entry, else the free one where it goes.
-    size_t At(const ComponentEntry* entry) const
-    {
-        const size_t mask = m_Slots.size() - 1;
-        // Entries are at least 8-byte aligned: the low bits carry nothing.
-        size_t at = ((reinterpret_cast<uintptr_t>(entry) >> 3) * 0x9E3779B97F4A7C15ull >> 32) & mask;
-        while (m_Slots[at].entry && m_Slots[at].entry != entry) at = (at + 1) & mask;
-        return at;
-    }
-
-    std::vector<Slot> m_Slots; ///< a power of two of them
-    size_t m_Count = 0;
-};
-
 /// The texts of one build: entries read once, times formatted once per time of day.
 class TextCache
 {
@@ -201,7 +157,7 @@ public:
     const EntryFacts& Facts(ComponentEntry* entry)
     {
         uint32_t& index = m_Index.Find(entry);
-        if (index != EntryIndex::NONE) return *m_Entries[index];
+        if (index != CEntryIndex::NONE) return *m_Entries[index];
         index = static_cast<uint32_t>(m_Entries.size());
         m_Entries.push_back(std::make_unique<EntryFacts>());
         Read(entry, *m_Entries.back());
@@ -363,7 +319,7 @@ private:
     }
 
     const EventListSettings& m_Settings;
-    EntryIndex m_Index;
+    CEntryIndex m_Index;
     std::vector<std::unique_ptr<EntryFacts>> m_Entries; // each stays where it is
     std::unordered_map<int, wxString> m_Times;
     const wxString m_Invalid;

@@ -4,6 +4,7 @@
 #include "core/MenuIds.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "windows/EntryIndex.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
 
@@ -12,7 +13,6 @@
 #include <wx/variant.h>
 
 #include <memory>
-#include <unordered_map>
 
 namespace
 {
@@ -55,8 +55,8 @@ void CItemListEvent::Create()
 
     // The rows are made when they come into view; an item's UID and layers are worked out once, the
     // occurrences of a series share them.
-    std::unordered_map<const ComponentEntry*, std::shared_ptr<const RowItem>> items;
-    items.reserve(records.size());
+    CEntryIndex itemIndex;
+    std::vector<std::shared_ptr<const RowItem>> items;
     size_t headers = 0;
     for (size_t i = 0; i < records.size(); ++i)
         headers += CEventListContent::NeedsHeader(i ? &records[i - 1] : nullptr, records[i], settings);
@@ -79,9 +79,10 @@ void CItemListEvent::Create()
 
         RowSpec* row = AddRowSpec(TEMPLATE_ITEM, record.Entry);
         if (!row) continue;
-        std::shared_ptr<const RowItem>& item = items[record.Entry];
-        if (!item)
+        uint32_t& at = itemIndex.Find(record.Entry);
+        if (at == CEntryIndex::NONE)
         {
+            at = static_cast<uint32_t>(items.size());
             auto made = std::make_shared<RowItem>();
             made->uid = record.Entry->key ? *record.Entry->key : CUtil::GetUID(record.Entry->component);
             // Items without category layers (most) keep the template's.
@@ -89,9 +90,9 @@ void CItemListEvent::Create()
             if (!categories.empty())
                 made->layers = CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_ITEM),
                                                       CAppearanceList::Pointers(categories), -1);
-            item = std::move(made);
+            items.push_back(std::move(made));
         }
-        row->item = item;
+        row->item = items[at];
         row->occurrence = record.Day;
         row->text.swap(record.Text);
         row->date = record.Day;
