@@ -205,6 +205,11 @@ public:
     /// Display title: SUMMARY, else DESCRIPTION (cut to 97 characters and "..." beyond 100); for a
     /// menu cut the same way with every "&" doubled.
     static wxString GetComponentTitle(icalcomponent* component, bool forMenu, bool removeLinks);
+    /// GetComponentTitle of a component whose first SUMMARY and DESCRIPTION properties are these (null
+    /// for none): for a caller that walked the properties already.
+    static wxString TitleOf(icalproperty* summary, icalproperty* description, bool forMenu, bool removeLinks);
+    /// The text of a text, URI, address or X property; false for another value or none.
+    static bool GetPropertyText(icalproperty* property, wxString& out);
     /// Replaces each link [[target]] by its target and [[target][label]] by its label; a link whose
     /// label begins with the translated "edit" disappears. Returns the same string.
     static wxString& RemoveLinkMarkup(wxString& text);

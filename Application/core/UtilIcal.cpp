@@ -348,6 +348,19 @@ wxDateTime CUtil::LastAlarmAckOf(const icaltimetype& own, const icaltimetype& mo
     return IcalToDateTime(mozilla);
 }
 
+namespace
+{
+/// The end of a title: links taken out when asked, a long text (or any for a menu) cut, "&" doubled for
+/// a menu.
+wxString FinishTitle(wxString title, bool longText, bool forMenu, bool removeLinks)
+{
+    if (removeLinks) CUtil::RemoveLinkMarkup(title);
+    if ((longText || forMenu) && title.length() > TITLE_MAX_LENGTH) title = title.Left(TITLE_CUT_LENGTH) + wxS("...");
+    if (forMenu) title.Replace(wxS("&"), wxS("&&"));
+    return title;
+}
+} // namespace
+
 wxString CUtil::GetComponentTitle(icalcomponent* component, bool forMenu, bool removeLinks)
 {
     if (!component) return wxString();
@@ -358,11 +371,22 @@ wxString CUtil::GetComponentTitle(icalcomponent* component, bool forMenu, bool r
         GetTextProperty(component, ICAL_DESCRIPTION_PROPERTY, title);
         longText = true;
     }
-    if (removeLinks) RemoveLinkMarkup(title);
-    if ((longText || forMenu) && title.length() > TITLE_MAX_LENGTH) title = title.Left(TITLE_CUT_LENGTH) + wxS("...");
-    if (forMenu) title.Replace(wxS("&"), wxS("&&"));
-    return title;
+    return FinishTitle(title, longText, forMenu, removeLinks);
 }
+
+wxString CUtil::TitleOf(icalproperty* summary, icalproperty* description, bool forMenu, bool removeLinks)
+{
+    wxString title;
+    bool longText = false;
+    if (!summary || !ReadText(summary, title))
+    {
+        if (description) ReadText(description, title);
+        longText = true;
+    }
+    return FinishTitle(title, longText, forMenu, removeLinks);
+}
+
+bool CUtil::GetPropertyText(icalproperty* property, wxString& out) { return property && ReadText(property, out); }
 
 wxString& CUtil::RemoveLinkMarkup(wxString& text)
 {

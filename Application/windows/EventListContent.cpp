@@ -209,6 +209,7 @@ private:
             return;
         }
         icalproperty *dtstart = nullptr, *dtend = nullptr, *duration = nullptr, *location = nullptr;
+        icalproperty *summary = nullptr, *description = nullptr;
         bool categories = false;
         for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); p;
              p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
@@ -226,6 +227,12 @@ private:
                 break;
             case ICAL_LOCATION_PROPERTY:
                 if (!location) location = p;
+                break;
+            case ICAL_SUMMARY_PROPERTY:
+                if (!summary) summary = p;
+                break;
+            case ICAL_DESCRIPTION_PROPERTY:
+                if (!description) description = p;
                 break;
             case ICAL_CATEGORIES_PROPERTY: categories = true; break;
             default: break;
@@ -258,10 +265,10 @@ private:
         else
             facts.finish = CUtil::IcalToDateTime(facts.end);
         facts.showsEnd = !icaltime_is_null_time(facts.end) && icaltime_compare(facts.end, facts.dtstart) != 0;
-        facts.title = CUtil::GetComponentTitle(component, false, false);
+        facts.title = CUtil::TitleOf(summary, description, false, false);
         // Only the item's categories or its calendars' can make it count years.
         const bool mayCountYears = categories || !entry->calendars.empty();
-        ReadTexts(entry, facts, mayCountYears, location != nullptr);
+        ReadTexts(entry, facts, mayCountYears, location);
     }
 
     /// Read for a component of another kind.
@@ -274,21 +281,20 @@ private:
         facts.finish = CUtil::IcalToDateTime(facts.end);
         facts.showsEnd = !icaltime_is_null_time(facts.end) && icaltime_compare(facts.end, facts.dtstart) != 0;
         facts.title = CUtil::GetComponentTitle(component, false, false);
-        ReadTexts(entry, facts, true, true);
+        ReadTexts(entry, facts, true, icalcomponent_get_first_property(component, ICAL_LOCATION_PROPERTY));
     }
 
-    /// The anniversary, date tag and tail facts; mayCountYears and mayHaveLocation false spare the lookups.
-    void ReadTexts(ComponentEntry* entry, EntryFacts& facts, bool mayCountYears, bool mayHaveLocation)
+    /// The anniversary, date tag and tail facts, with the first LOCATION property (null for none);
+    /// mayCountYears false spares the lookup of the years.
+    void ReadTexts(ComponentEntry* entry, EntryFacts& facts, bool mayCountYears, icalproperty* locationProperty)
     {
-        icalcomponent* component = entry->component;
         // An anniversary text needs the item to count years: then it has one ten years after its start.
         facts.anniversary =
             m_Settings.addYears && mayCountYears && !facts.title.empty() && facts.start.IsValid() &&
             !CComponentStore::GetAnniversaryText(entry, facts.start + wxTimeSpan::Days(TEN_YEARS_OF_DAYS)).empty();
         facts.dateTags = facts.title.find(wxS('[')) != wxString::npos || facts.anniversary;
         wxString location;
-        if (m_Settings.showLocation && mayHaveLocation &&
-            CUtil::GetTextProperty(component, ICAL_LOCATION_PROPERTY, location) && !location.empty())
+        if (m_Settings.showLocation && CUtil::GetPropertyText(locationProperty, location) && !location.empty())
         {
             facts.tail.reserve(location.length() + 3);
             facts.tail << wxS(" (") << location << wxS(")");

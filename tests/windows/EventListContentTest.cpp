@@ -420,6 +420,10 @@ TEST_F(EventListContentTest, RecordsEqualThoseOfTheDayByDayWalk)
          {}},
         {"UID:m\nSUMMARY:Trip\nDTSTART:20270320T080000\nDTEND:20270325T200000", {&work}},
         {"UID:n\nLOCATION:Somewhere\nDTSTART:20270329T100000", {}},
+        {"UID:t\nDESCRIPTION:A long note A long note A long note A long note A long note A long note A long note A "
+         "long note A long note A long note end\nDTSTART:20270325T110000",
+         {}},
+        {"UID:u\nDESCRIPTION:Notes only\nLOCATION:Hall\nLOCATION:Annex\nDTSTART:20270325T113000", {}},
         {"UID:o\nSUMMARY:No start\nDTEND:20270330T100000", {}},
         {"UID:p\nSUMMARY:Camp\nDTSTART;VALUE=DATE:20270319\nDURATION:P3D\nRRULE:FREQ=WEEKLY", {&home}},
         {"UID:q\nSUMMARY:Zoned\nDTSTART;TZID=America/New_York:20270325T080000\n"
