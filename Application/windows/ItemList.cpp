@@ -216,7 +216,7 @@ CItemGroupItem* CItemList::MakeRow(size_t index)
     row->SetLayer(m_Layer);
     m_Rows[index].reset(row);
     if (m_Created) PrepareRow(row, index);
-    if (m_ResolvedX) ResolveRowX(row, index);
+    if (m_ResolvedX) ResolveRowX(row);
     if (m_ResolvedY && index + 1 < m_RowTops.size())
     {
         // A row whose height is not the one its kind gave moves the rows below it.
@@ -285,22 +285,23 @@ void CItemList::PrepareRow(CItemGroupItem* row, size_t index)
     row->ResolveHeight();
 }
 
-void CItemList::ResolveRowX(CItemGroupItem* row, size_t)
+CItem* CItemList::AnchorAt(int y)
 {
-    const Expression& x1 = m_Expressions[EXPR_X1];
-    const Expression& x2 = m_Expressions[EXPR_X2];
     if (!m_Anchor) m_Anchor = std::make_unique<CRowAnchor>(m_Skin, m_Window);
-    static_cast<CRowAnchor*>(m_Anchor.get())->SetBox(x1.value, x2.value, m_Expressions[EXPR_Y1].value);
-    row->ResolveX(x2.value - x1.value, m_Anchor.get());
+    static_cast<CRowAnchor*>(m_Anchor.get())->SetBox(m_Expressions[EXPR_X1].value, m_Expressions[EXPR_X2].value, y);
+    return m_Anchor.get();
+}
+
+void CItemList::ResolveRowX(CItemGroupItem* row)
+{
+    const int width = m_Expressions[EXPR_X2].value - m_Expressions[EXPR_X1].value;
+    row->ResolveX(width, AnchorAt(m_Expressions[EXPR_Y1].value));
 }
 
 void CItemList::ResolveRowY(CItemGroupItem* row, size_t index)
 {
     const int top = m_Expressions[EXPR_Y1].value;
-    if (!m_Anchor) m_Anchor = std::make_unique<CRowAnchor>(m_Skin, m_Window);
-    static_cast<CRowAnchor*>(m_Anchor.get())
-        ->SetBox(m_Expressions[EXPR_X1].value, m_Expressions[EXPR_X2].value, top + m_RowTops[index]);
-    row->ResolveY(top + m_RowTops[index + 1], m_Anchor.get());
+    row->ResolveY(top + m_RowTops[index + 1], AnchorAt(top + m_RowTops[index]));
 }
 
 int CItemList::RowHeight(size_t index)
@@ -399,7 +400,7 @@ int CItemList::ResolveX(int parentWidth, CItem* previous)
     {
         m_ResolvedX = true;
         for (size_t i = 0; i < m_Rows.size(); ++i)
-            if (m_Rows[i]) ResolveRowX(m_Rows[i].get(), i);
+            if (m_Rows[i]) ResolveRowX(m_Rows[i].get());
     }
     return std::max(measured, result);
 }
@@ -576,8 +577,13 @@ void CItemList::ClearTooltips()
 CTooltip* CItemList::GetTooltip(const wxPoint& point)
 {
     if (m_TooltipsWanted)
-        for (size_t i = 0; i < m_Rows.size() && i < m_HasTooltip.size(); ++i)
+    {
+        // Only the rows at the point's height can hold it (every row while the rows are not placed).
+        size_t first = 0, last = m_Rows.size();
+        if (m_Placed && m_ResolvedY) std::tie(first, last) = RowsWithin(point.y - Rect.y, point.y - Rect.y + 1);
+        for (size_t i = first; i < last && i < m_HasTooltip.size(); ++i)
             if (m_Rows[i] && !m_HasTooltip[i] && m_Rows[i]->GetTextRect().Contains(point)) CreateRowTooltip(i);
+    }
     return CItem::GetTooltip(point);
 }
 

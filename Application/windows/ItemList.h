@@ -185,8 +185,10 @@ protected:
     CItemGroupItem* MakeRow(size_t index);
     /// Gives a row the list's window variables, creates it and resolves its sizes.
     void PrepareRow(CItemGroupItem* row, size_t index);
+    /// The item a row resolves after: the anchor box along the list's width with its bottom at y.
+    CItem* AnchorAt(int y);
     /// Resolves a prepared row horizontally against the list (once the list's x1 and x2 are).
-    void ResolveRowX(CItemGroupItem* row, size_t index);
+    void ResolveRowX(CItemGroupItem* row);
     /// Resolves a row vertically at its stacked place (once the row tops are known).
     void ResolveRowY(CItemGroupItem* row, size_t index);
     /// The row's height as measured (made rows) or the one its kind took (rows not made yet); -1 when a
