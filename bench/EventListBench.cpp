@@ -2,6 +2,7 @@
 // with assorted rules): the records alone, and the default skin's event list built and drawn, the first
 // time and after a commit that changed one event (the other rows are kept). Run by hand on an X display.
 #include "DisplayBenchMain.h"
+#include "CalendarHandler.h"
 #include "app/Sorvandine.h"
 #include "core/Config.h"
 #include "core/Util.h"
@@ -43,7 +44,7 @@ const char* const RULES[] = {
 };
 
 /// Event i: one-off events over 2023 to 2025 (every 25th all day, every 15th with a place), every tenth a
-/// series started in 2022 to 2024.
+/// series started in 2022 to 2024 (the yearly ones every other time birthdays).
 std::string EventText(int i, std::mt19937& random)
 {
     char date[32];
@@ -58,6 +59,7 @@ std::string EventText(int i, std::mt19937& random)
                    : "DTSTART:" + std::string(date) + "\r\nDURATION:PT1H\r\n";
     if (i % 15 == 0) text += "LOCATION:Room " + std::to_string(i % 40) + "\r\n";
     if (i % 10 == 0) text += std::string("RRULE:") + RULES[(i / 10) % (sizeof RULES / sizeof RULES[0])] + "\r\n";
+    if (i % 100 == 90) text += "CATEGORIES:Birthday\r\n"; // yearly: counts years
     if (i % 7 == 0) text += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
     return text + "END:VEVENT\r\n";
 }
@@ -68,9 +70,12 @@ CComponentStore& FilledStore()
     {
         auto* filled = new CComponentStore;
         std::mt19937 random(12345);
-        const wxArrayPtrVoid none;
+        // Every item lies in a calendar, as the program's items do (its calendar counts for anniversaries).
+        static CCalendarHandler calendar(nullptr, L"Default", L"Bench");
+        wxArrayPtrVoid calendars;
+        calendars.Add(&calendar);
         for (int i = 0; i < ITEMS; ++i)
-            filled->AddComponent(icalcomponent_new_from_string(EventText(i, random).c_str()), none, 0);
+            filled->AddComponent(icalcomponent_new_from_string(EventText(i, random).c_str()), calendars, 0);
         filled->FlushComponents();
         return filled;
     }();

@@ -149,6 +149,10 @@ public:
     /// visual category of a calendar holding it (calendarCategories, in order).
     static wxString GetAnniversaryText(icalcomponent* component, const wxArrayString& calendarCategories,
                                        const wxDateTime& day);
+    /// Whether a CATEGORIES value makes its item count years: "Birthday" or "Anniversary", also as the
+    /// catalog translates them (without regard to case). A calendar's visual category (ofCalendar)
+    /// counts only as it stands.
+    static bool IsAnniversaryCategory(const wxString& category, bool ofCalendar = false);
 
     // ---- iCalendar properties (UtilIcal.cpp) -----------------------------------------------------
     // Texts cross to libical as UTF-8 and are read back as UTF-8 (the system code page when the bytes

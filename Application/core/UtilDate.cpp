@@ -130,13 +130,6 @@ bool TagValue(const wxString& content, const wxDateTime& date, const wxDateTime&
     return true;
 }
 
-bool IsAnniversaryCategory(const wxString& category)
-{
-    static const char* const KINDS[] = {wxTRANSLATE("Birthday"), wxTRANSLATE("Anniversary")};
-    for (const char* kind : KINDS)
-        if (category == kind || category.CmpNoCase(wxGetTranslation(kind)) == 0) return true;
-    return false;
-}
 } // namespace
 
 wxString CUtil::FormatTime(const wxDateTime& date)
@@ -369,6 +362,15 @@ wxString CUtil::GetOrdinal(int n)
     return ordinal;
 }
 
+bool CUtil::IsAnniversaryCategory(const wxString& category, bool ofCalendar)
+{
+    if (category.empty()) return false;
+    static const wxString KINDS[] = {wxS(wxTRANSLATE("Birthday")), wxS(wxTRANSLATE("Anniversary"))};
+    for (const wxString& kind : KINDS)
+        if (category == kind || (!ofCalendar && category.CmpNoCase(wxGetTranslation(kind)) == 0)) return true;
+    return false;
+}
+
 wxString CUtil::GetAnniversaryText(icalcomponent* component, const wxArrayString& calendarCategories,
                                    const wxDateTime& day)
 {
@@ -380,7 +382,7 @@ wxString CUtil::GetAnniversaryText(icalcomponent* component, const wxArrayString
         if (IsAnniversaryCategory(category)) counts = true;
     if (!counts)
         for (const wxString& category : calendarCategories)
-            if (category == wxS("Birthday") || category == wxS("Anniversary")) counts = true;
+            if (IsAnniversaryCategory(category, true)) counts = true;
     if (!counts) return wxString();
 
     const icaltimetype dtstart = icalcomponent_get_dtstart(component);

@@ -103,6 +103,70 @@ void ComponentEntry::ReadSchedule() const
     m_ScheduleRead = true;
 }
 
+void ComponentEntry::ReadTexts() const
+{
+    EntryTexts::Read(component, m_Texts);
+    m_TextsRead = true;
+}
+
+void EntryTexts::Read(icalcomponent* item, EntryTexts& out)
+{
+    out = EntryTexts();
+    icaltimetype dtstart, end;
+    if (icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT)
+    {
+        icalproperty *start = nullptr, *dtend = nullptr, *duration = nullptr, *location = nullptr;
+        icalproperty *summary = nullptr, *description = nullptr;
+        for (icalproperty* p = icalcomponent_get_first_property(item, ICAL_ANY_PROPERTY); p;
+             p = icalcomponent_get_next_property(item, ICAL_ANY_PROPERTY))
+        {
+            icalproperty** slot = nullptr;
+            switch (icalproperty_isa(p))
+            {
+            case ICAL_DTSTART_PROPERTY: slot = &start; break;
+            case ICAL_DTEND_PROPERTY: slot = &dtend; break;
+            case ICAL_DURATION_PROPERTY: slot = &duration; break;
+            case ICAL_LOCATION_PROPERTY: slot = &location; break;
+            case ICAL_SUMMARY_PROPERTY: slot = &summary; break;
+            case ICAL_DESCRIPTION_PROPERTY: slot = &description; break;
+            default: break;
+            }
+            if (slot && !*slot) *slot = p;
+        }
+        // icalcomponent_get_dtstart and _get_dtend, without looking for the properties again.
+        dtstart = start ? StoreDetail::PropertyTime(start, item) : icaltime_null_time();
+        if (dtend && duration)
+            end = icalcomponent_get_dtend(item);
+        else if (dtend)
+            end = StoreDetail::PropertyTime(dtend, item);
+        else if (duration)
+            end = icaltime_add(dtstart, icalproperty_get_value(duration) ? icalproperty_get_duration(duration)
+                                                                         : icaldurationtype_null_duration());
+        else
+            end = icaltime_null_time();
+        out.title = CUtil::TitleOf(summary, description, false, false);
+        CUtil::GetPropertyText(location, out.location);
+    }
+    else
+    {
+        // Anything else (an item inside a VCALENDAR) is read as libical reads it.
+        dtstart = icalcomponent_get_dtstart(item);
+        icalcomponent* inner = icalcomponent_get_inner(item);
+        const bool ends = icalcomponent_get_first_property(inner, ICAL_DTEND_PROPERTY) ||
+                          icalcomponent_get_first_property(inner, ICAL_DURATION_PROPERTY);
+        end = ends ? icalcomponent_get_dtend(item) : icaltime_null_time();
+        out.title = CUtil::GetComponentTitle(item, false, false);
+        CUtil::GetPropertyText(icalcomponent_get_first_property(item, ICAL_LOCATION_PROPERTY), out.location);
+    }
+    out.titleTagged = out.title.find(wxS('[')) != wxString::npos;
+    out.start = StoreDetail::TimeOf(dtstart);
+    out.startIsDate = dtstart.is_date != 0;
+    out.hasEnd = !icaltime_is_null_time(end);
+    if (out.hasEnd) out.end = StoreDetail::TimeOf(end);
+    out.endIsDate = end.is_date != 0;
+    out.endDiffers = out.hasEnd && icaltime_compare(end, dtstart) != 0;
+}
+
 uint64_t StoreDetail::NewChangeStamp() { return ++g_changeStamps; }
 
 // ---- CComponentStore -----------------------------------------------------------------------------

@@ -87,6 +87,23 @@ struct EntrySchedule
     }
 };
 
+/// What lists show of an item, read once: its title, its place and the times around them.
+struct EntryTexts
+{
+    wxString title;           ///< CUtil::GetComponentTitle(item, false, false)
+    wxString location;        ///< the text of the first LOCATION property; empty for none
+    wxDateTime start;         ///< DTSTART as CUtil::IcalToDateTime reads it; invalid for none
+    wxDateTime end;           ///< DTEND, or DTSTART plus DURATION, read the same way; invalid for neither
+    bool startIsDate = false; ///< DTSTART is a DATE value
+    bool hasEnd = false;      ///< the item has DTEND or DURATION (and the end is not a null time)
+    bool endIsDate = false;   ///< the end is a DATE value
+    bool endDiffers = false;  ///< the end exists and is not DTSTART
+    bool titleTagged = false; ///< the title has a "[" (it may hold date tags)
+
+    /// Reads the item (an event in one walk over its properties; other kinds as libical reads them).
+    static void Read(icalcomponent* item, EntryTexts& out);
+};
+
 /// The store's record of one item in one stage (pending or committed).
 struct ComponentEntry
 {
@@ -124,12 +141,21 @@ struct ComponentEntry
         if (!m_ScheduleRead) ReadSchedule();
         return m_Schedule;
     }
-    void ComponentChanged() { m_ScheduleRead = false; }
+    /// What lists show of the component, kept as Schedule is.
+    const EntryTexts& Texts() const
+    {
+        if (!m_TextsRead) ReadTexts();
+        return m_Texts;
+    }
+    void ComponentChanged() { m_ScheduleRead = m_TextsRead = false; }
 
 private:
     void ReadSchedule() const;
+    void ReadTexts() const;
     mutable bool m_ScheduleRead = false;
+    mutable bool m_TextsRead = false;
     mutable EntrySchedule m_Schedule; // kept inside the entry: day queries walk entries all over the heap
+    mutable EntryTexts m_Texts;
 };
 
 /// The settings the store reads: the global values of HideFromAlarmAfterDays, ShowTasksInCalendar,
@@ -303,6 +329,10 @@ public:
     /// CUtil::GetAnniversaryText for a store entry, whose calendars' visual categories count; empty
     /// for null.
     static wxString GetAnniversaryText(const ComponentEntry* entry, const wxDateTime& day);
+    /// Whether the entry counts years: one of its categories or one of its calendars' visual categories
+    /// is a birthday or an anniversary (GetAnniversaryText then has a text for its days a year and more
+    /// after its start). False for null.
+    static bool CountsYears(const ComponentEntry* entry);
 
     // ---- Collaborators -------------------------------------------------------------------------
     /// The plug-ins that make calendars and say what each can do (null: none; nothing is created and

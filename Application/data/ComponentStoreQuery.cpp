@@ -361,9 +361,21 @@ void CComponentStore::SetTodoStatus(icalcomponent* item, icalproperty_status sta
 
 wxString CComponentStore::GetAnniversaryText(const ComponentEntry* entry, const wxDateTime& day)
 {
-    if (!entry) return wxString();
+    if (!CountsYears(entry)) return wxString();
     wxArrayString calendarCategories;
     for (void* calendar : entry->calendars)
         if (calendar) calendarCategories.Add(static_cast<const CCalendarHandler*>(calendar)->visualCategory);
     return CUtil::GetAnniversaryText(entry->component, calendarCategories, day);
+}
+
+bool CComponentStore::CountsYears(const ComponentEntry* entry)
+{
+    if (!entry) return false;
+    for (const wxString& category : entry->Schedule().categories)
+        if (CUtil::IsAnniversaryCategory(category)) return true;
+    for (void* calendar : entry->calendars)
+        if (calendar &&
+            CUtil::IsAnniversaryCategory(static_cast<const CCalendarHandler*>(calendar)->visualCategory, true))
+            return true;
+    return false;
 }

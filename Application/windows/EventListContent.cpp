@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <unordered_map>
 
 namespace
@@ -39,15 +39,6 @@ int CountWeekdays(int start, int first, int last, int weekday)
     return hit > last ? 0 : (last - hit) / 7 + 1;
 }
 
-/// The end of the component: DTEND, or DTSTART plus DURATION; a null time without either.
-icaltimetype ComponentEnd(icalcomponent* component)
-{
-    if (!icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY) &&
-        !icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
-        return icaltime_null_time();
-    return icalcomponent_get_dtend(component);
-}
-
 /// Local time of day in seconds (0 for an invalid time).
 int SecondsOfDay(const wxDateTime& time)
 {
@@ -57,11 +48,11 @@ int SecondsOfDay(const wxDateTime& time)
 }
 
 /// The order of two texts ignoring case, as CmpNoCase gives it, with ASCII letters
-/// compared without a call per character.
-int CompareNoCase(const wxString& a, const wxString& b)
+/// compared without a call per character; from: the length of a start both texts share exactly.
+int CompareNoCase(const wxString& a, const wxString& b, size_t from = 0)
 {
-    const wchar_t* x = a.wc_str();
-    const wchar_t* y = b.wc_str();
+    const wchar_t* x = a.wc_str() + from;
+    const wchar_t* y = b.wc_str() + from;
     for (;; ++x, ++y)
     {
         wchar_t c = *x, d = *y;
@@ -83,11 +74,6 @@ wxDateTime Midnight(wxDateTime date)
 }
 
 constexpr int64_t MS_PER_DAY = 86400000;
-/// Instants well inside the years 1 to 9999 (about the years 400 and 8300).
-constexpr int64_t FAR_PAST = -50000000000000;
-constexpr int64_t FAR_FUTURE = 200000000000000;
-/// More days than ten years have: a day so far after an item's start that a text counting years has a count.
-constexpr int TEN_YEARS_OF_DAYS = 3660;
 
 /// A listed day: its start as a day-by-day walk makes it (CUtil::AddDays from today's midnight) and the
 /// next day's.
@@ -134,21 +120,23 @@ void TakeRecord(EventListEntry& target, EventListEntry& source)
     target.SecondsOfDay = source.SecondsOfDay;
 }
 
-/// What a build reads of an entry once, however many days list it.
+/// What a build makes of an entry once, however many days list it.
 struct EntryFacts
 {
-    icaltimetype dtstart;
-    icaltimetype end;  ///< ComponentEnd
-    wxDateTime start;  ///< of DTSTART
-    wxDateTime finish; ///< of the end
-    wxString title;    ///< the title; empty for none
-    wxString tail;     ///< the location and calendar parts the settings ask for
-    bool showsEnd;     ///< an end that differs from DTSTART
-    bool anniversary;  ///< an item that counts years (its text may get one)
-    bool dateTags;     ///< the title may hold date tags
+    // What the store read of the item, copied: every record of the entry reads it, and the entry's
+    // own memory lies somewhere else on the heap.
+    wxDateTime start;      ///< EntryTexts::start
+    wxDateTime end;        ///< EntryTexts::end
+    const wxString* title; ///< EntryTexts::title
+    bool startIsDate;      ///< EntryTexts::startIsDate
+    bool endIsDate;        ///< EntryTexts::endIsDate
+    bool endDiffers;       ///< EntryTexts::endDiffers
+    bool anniversary;      ///< an item that counts years (its text may get one)
+    bool dateTags;         ///< the title may hold date tags
+    wxString tail;         ///< the location and calendar parts the settings ask for
 };
 
-/// The texts of one build: entries read once, times formatted once per time of day.
+/// The texts of one build: entries looked at once, times formatted once per time of day.
 class TextCache
 {
 public:
@@ -157,11 +145,11 @@ public:
     const EntryFacts& Facts(ComponentEntry* entry)
     {
         uint32_t& index = m_Index.Find(entry);
-        if (index != CEntryIndex::NONE) return *m_Entries[index];
+        if (index != CEntryIndex::NONE) return m_Entries[index];
         index = static_cast<uint32_t>(m_Entries.size());
-        m_Entries.push_back(std::make_unique<EntryFacts>());
-        Read(entry, *m_Entries.back());
-        return *m_Entries.back();
+        m_Entries.emplace_back();
+        Read(entry, m_Entries.back());
+        return m_Entries.back();
     }
 
     /// The row text of the entry on the listed day (empty: no row), for the occurrence from start to end.
@@ -171,13 +159,13 @@ public:
         // The times first, so that the text is made at its size in one go (without anniversary and tags).
         const wxString* from = nullptr;
         const wxString* to = nullptr;
-        if (m_Settings.showStartTime && !facts.dtstart.is_date)
+        if (m_Settings.showStartTime && !facts.startIsDate)
         {
             from = &Time(day, start);
-            if (m_Settings.showEndTime && facts.showsEnd && end.IsValid()) to = &Time(day, end);
+            if (m_Settings.showEndTime && facts.endDiffers && end.IsValid()) to = &Time(day, end);
         }
         wxString text;
-        text.reserve((from ? from->length() + 1 : 0) + (to ? to->length() + 3 : 0) + facts.title.length() +
+        text.reserve((from ? from->length() + 1 : 0) + (to ? to->length() + 3 : 0) + facts.title->length() +
                      facts.tail.length());
         if (from)
         {
@@ -189,7 +177,7 @@ public:
             }
             text += wxS(' ');
         }
-        text += facts.title;
+        text += *facts.title;
         if (facts.anniversary) text += CComponentStore::GetAnniversaryText(entry, day.start);
         if (facts.dateTags) CUtil::ExpandDateTags(text, day.start);
         text += facts.tail;
@@ -197,107 +185,24 @@ public:
     }
 
 private:
-    /// The facts of an entry. DTSTART as the store read it, the end as libical gives it, the properties
-    /// found in one walk.
+    /// The facts of an entry under the settings: whether it counts years and the tail of its texts.
     void Read(ComponentEntry* entry, EntryFacts& facts)
     {
-        icalcomponent* component = entry->component;
-        if (icalcomponent_isa(component) != ICAL_VEVENT_COMPONENT)
-        {
-            // Anything else (an item inside a VCALENDAR) is read as libical reads it.
-            ReadAnyKind(entry, facts);
-            return;
-        }
-        icalproperty *dtstart = nullptr, *dtend = nullptr, *duration = nullptr, *location = nullptr;
-        icalproperty *summary = nullptr, *description = nullptr;
-        bool categories = false;
-        for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); p;
-             p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
-        {
-            switch (icalproperty_isa(p))
-            {
-            case ICAL_DTSTART_PROPERTY:
-                if (!dtstart) dtstart = p;
-                break;
-            case ICAL_DTEND_PROPERTY:
-                if (!dtend) dtend = p;
-                break;
-            case ICAL_DURATION_PROPERTY:
-                if (!duration) duration = p;
-                break;
-            case ICAL_LOCATION_PROPERTY:
-                if (!location) location = p;
-                break;
-            case ICAL_SUMMARY_PROPERTY:
-                if (!summary) summary = p;
-                break;
-            case ICAL_DESCRIPTION_PROPERTY:
-                if (!description) description = p;
-                break;
-            case ICAL_CATEGORIES_PROPERTY: categories = true; break;
-            default: break;
-            }
-        }
-        // icalcomponent_get_dtstart and _get_dtend of an event, without looking for the properties again.
-        facts.dtstart = dtstart ? icalproperty_get_datetime_with_component(dtstart, component) : icaltime_null_time();
-        if (dtend && duration)
-            facts.end = icalcomponent_get_dtend(component);
-        else if (dtend)
-            facts.end = icalproperty_get_datetime_with_component(dtend, component);
-        else if (duration)
-            facts.end =
-                icaltime_add(facts.dtstart, icalproperty_get_value(duration) ? icalproperty_get_duration(duration)
-                                                                             : icaldurationtype_null_duration());
-        else
-            facts.end = icaltime_null_time();
-
-        // The store read DTSTART into the same instant already; the end follows from its duration where
-        // that is the end's own distance: not 0 (an end no date has counts 0) nor clamped to the last
-        // (or first) moment of the years there are.
-        const EntrySchedule& schedule = entry->Schedule();
-        facts.start = schedule.hasDtstart ? Recurrence::DateTimeOf(schedule.sortStart) : wxDateTime();
-        const int64_t end = schedule.startInstant + schedule.durationMs;
-        if (icaltime_is_null_time(facts.end))
-            facts.finish = wxDateTime();
-        else if (schedule.hasDtstart && schedule.hasDate && schedule.durationMs != 0 &&
-                 schedule.startInstant == schedule.sortStart && end > FAR_PAST && end < FAR_FUTURE)
-            facts.finish = Recurrence::DateTimeOf(end);
-        else
-            facts.finish = CUtil::IcalToDateTime(facts.end);
-        facts.showsEnd = !icaltime_is_null_time(facts.end) && icaltime_compare(facts.end, facts.dtstart) != 0;
-        facts.title = CUtil::TitleOf(summary, description, false, false);
-        // Only the item's categories or its calendars' can make it count years.
-        const bool mayCountYears = categories || !entry->calendars.empty();
-        ReadTexts(entry, facts, mayCountYears, location);
-    }
-
-    /// Read for a component of another kind.
-    void ReadAnyKind(ComponentEntry* entry, EntryFacts& facts)
-    {
-        icalcomponent* component = entry->component;
-        facts.dtstart = icalcomponent_get_dtstart(component);
-        facts.end = ComponentEnd(component);
-        facts.start = CUtil::IcalToDateTime(facts.dtstart);
-        facts.finish = CUtil::IcalToDateTime(facts.end);
-        facts.showsEnd = !icaltime_is_null_time(facts.end) && icaltime_compare(facts.end, facts.dtstart) != 0;
-        facts.title = CUtil::GetComponentTitle(component, false, false);
-        ReadTexts(entry, facts, true, icalcomponent_get_first_property(component, ICAL_LOCATION_PROPERTY));
-    }
-
-    /// The anniversary, date tag and tail facts, with the first LOCATION property (null for none);
-    /// mayCountYears false spares the lookup of the years.
-    void ReadTexts(ComponentEntry* entry, EntryFacts& facts, bool mayCountYears, icalproperty* locationProperty)
-    {
-        // An anniversary text needs the item to count years: then it has one ten years after its start.
+        const EntryTexts& texts = entry->Texts();
+        facts.start = texts.start;
+        facts.end = texts.end;
+        facts.title = &texts.title;
+        facts.startIsDate = texts.startIsDate;
+        facts.endIsDate = texts.endIsDate;
+        facts.endDiffers = texts.endDiffers;
+        // An anniversary text needs the item to count years: then it has one from a year after its start.
         facts.anniversary =
-            m_Settings.addYears && mayCountYears && !facts.title.empty() && facts.start.IsValid() &&
-            !CComponentStore::GetAnniversaryText(entry, facts.start + wxTimeSpan::Days(TEN_YEARS_OF_DAYS)).empty();
-        facts.dateTags = facts.title.find(wxS('[')) != wxString::npos || facts.anniversary;
-        wxString location;
-        if (m_Settings.showLocation && CUtil::GetPropertyText(locationProperty, location) && !location.empty())
+            m_Settings.addYears && !texts.title.empty() && texts.start.IsValid() && CComponentStore::CountsYears(entry);
+        facts.dateTags = texts.titleTagged || facts.anniversary;
+        if (m_Settings.showLocation && !texts.location.empty())
         {
-            facts.tail.reserve(location.length() + 3);
-            facts.tail << wxS(" (") << location << wxS(")");
+            facts.tail.reserve(texts.location.length() + 3);
+            facts.tail << wxS(" (") << texts.location << wxS(")");
         }
         if (m_Settings.showCalendar)
         {
@@ -326,7 +231,7 @@ private:
 
     const EventListSettings& m_Settings;
     CEntryIndex m_Index;
-    std::vector<std::unique_ptr<EntryFacts>> m_Entries; // each stays where it is
+    std::deque<EntryFacts> m_Entries; // each stays where it is
     std::unordered_map<int, wxString> m_Times;
     const wxString m_Invalid;
 };
@@ -429,7 +334,7 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
             }
             const EntryFacts& facts = texts.Facts(entry);
             wxDateTime start = facts.start;
-            wxDateTime finish = facts.finish;
+            wxDateTime finish = facts.end;
             if (occurrence.IsValid())
             {
                 const wxTimeSpan length = finish.IsValid() && start.IsValid() ? finish - start : wxTimeSpan();
@@ -448,7 +353,7 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
             else
             {
                 // The exclusive end of an all-day event: its last day is the day before.
-                if (facts.end.is_date)
+                if (facts.endIsDate)
                 {
                     if (day.regular && finish == day.next)
                         finish = day.start; // the day before, as AddDays makes it
@@ -461,7 +366,7 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
             record.SecondsOfDay = day.SecondsOf(start);
             record.Text.swap(text);
             record.Day = settings.groupMultidayEvents ? record.Start : day.start;
-            record.AllDay = facts.dtstart.is_date != 0;
+            record.AllDay = facts.startIsDate;
             record.Entry = entry;
             if (settings.groupMultidayEvents) listed.emplace(entry, record.Day);
         }
@@ -479,22 +384,48 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
         key.index = static_cast<uint32_t>(i);
         order.push_back(key);
     }
-    // Records CompareEntries holds equal keep the order of the days' lists in the store's order (the
-    // order of the day queries, then the order the walk found them in): as a stable sort of those lists.
+    // By day and time first: most records differ there, and integers compare fast. Then each run of
+    // records on the same day at the same time by text; records CompareEntries holds equal keep the order
+    // of the days' lists in the store's order (the order of the day queries, then the order the walk
+    // found them in): as a stable sort of those lists.
     std::sort(order.begin(), order.end(),
-              [&made](const SortKey& a, const SortKey& b)
+              [](const SortKey& a, const SortKey& b)
               {
                   if (a.day != b.day) return a.day < b.day;
-                  if (a.day == SortKey::NO_DAY) return a.index < b.index;
-                  if (a.time != b.time) return a.time < b.time;
-                  const int text = CompareNoCase(made[a.index].Text, made[b.index].Text);
-                  if (text != 0) return text < 0;
-                  ComponentEntry* first = made[a.index].Entry;
-                  ComponentEntry* second = made[b.index].Entry;
-                  const int store = CComponentStore::CompareItems(&first, &second);
-                  if (store != 0) return store < 0;
+                  if (a.day != SortKey::NO_DAY && a.time != b.time) return a.time < b.time;
                   return a.index < b.index;
               });
+    size_t shared = 0; // the start all texts of the run have in common (mostly their times)
+    const auto byText = [&made, &shared](const SortKey& a, const SortKey& b)
+    {
+        const int text = CompareNoCase(made[a.index].Text, made[b.index].Text, shared);
+        if (text != 0) return text < 0;
+        ComponentEntry* first = made[a.index].Entry;
+        ComponentEntry* second = made[b.index].Entry;
+        const int store = CComponentStore::CompareItems(&first, &second);
+        if (store != 0) return store < 0;
+        return a.index < b.index;
+    };
+    for (auto run = order.begin(); run != order.end();)
+    {
+        auto end = run + 1;
+        while (end != order.end() && end->day == run->day && end->time == run->time) ++end;
+        if (end - run > 1 && run->day != SortKey::NO_DAY)
+        {
+            const wchar_t* first = made[run->index].Text.wc_str();
+            shared = made[run->index].Text.length();
+            for (auto other = run + 1; other != end && shared; ++other)
+            {
+                const wchar_t* text = made[other->index].Text.wc_str();
+                size_t same = 0;
+                // A shorter text stops the walk at its closing 0, which no character of first matches.
+                while (same < shared && first[same] == text[same]) ++same;
+                shared = same;
+            }
+            std::sort(run, end, byText);
+        }
+        run = end;
+    }
     // Each record into its place, along the cycles of the order.
     for (size_t i = 0; i < order.size(); ++i)
     {

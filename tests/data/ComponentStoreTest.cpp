@@ -408,6 +408,7 @@ TEST_F(ComponentStoreTest, CommitMergesIntoTheCommittedEntryInPlace)
     store.FlushComponents();
     ComponentEntry* entry = store.FindComponent(wxS("p1"));
     ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Texts().title, wxS("first"));
 
     // Older copy: kept, but its calendar joins.
     store.AddComponent(Event("UID:p1\nSUMMARY:older\nDTSTART:20240301T100000\nLAST-MODIFIED:20231201T000000Z"),
@@ -422,11 +423,51 @@ TEST_F(ComponentStoreTest, CommitMergesIntoTheCommittedEntryInPlace)
     EXPECT_TRUE(store.FlushComponents());
     EXPECT_EQ(store.FindComponent(wxS("p1")), entry);
     EXPECT_EQ(Summary(entry), "todo");
+    EXPECT_EQ(entry->Texts().title, wxS("todo")); // what lists show is read again
     ASSERT_NE(entry->key, nullptr);
     EXPECT_EQ(*entry->key, wxS("p1"));
     EXPECT_EQ(SlotsHolding(entry), 0);
     ASSERT_EQ(store.GetTodos().size(), 1u);
     EXPECT_EQ(store.GetTodos()[0], entry);
+}
+
+TEST_F(ComponentStoreTest, AnItemCountsYearsByItsCategoriesOrItsCalendarsVisualCategory)
+{
+    NullHandler birthdays{L"Birthdays"};
+    birthdays.visualCategory = wxS("Birthday");
+    NullHandler lowerCase{L"Lower"};
+    lowerCase.visualCategory = wxS("birthday"); // a calendar's category counts only as it stands
+    const struct
+    {
+        const char* categories;
+        CCalendarHandler* calendar;
+        bool counts;
+    } cases[] = {
+        {"", &a, false},
+        {"CATEGORIES:Work,Birthday\n", &a, true},
+        {"CATEGORIES:ANNIVERSARY\n", &a, true},
+        {"CATEGORIES:Holiday\n", &birthdays, true},
+        {"", &lowerCase, false},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const std::string uid = "y" + std::to_string(++n);
+        store.AddComponent(Event("UID:" + uid + "\nSUMMARY:Ann\nDTSTART;VALUE=DATE:20000301\n" + c.categories),
+                           Calendars({c.calendar}), 0);
+        store.FlushComponents();
+        const ComponentEntry* entry = store.FindComponent(wxString(uid));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(CComponentStore::CountsYears(entry), c.counts) << uid;
+        // The text agrees: 24 years on 2024-03-01.
+        const wxString text = CComponentStore::GetAnniversaryText(entry, wxDateTime(1, wxDateTime::Mar, 2024));
+        EXPECT_EQ(!text.empty(), c.counts) << uid;
+        if (c.counts)
+        {
+            EXPECT_NE(text.Find(wxS("24")), wxNOT_FOUND) << uid;
+        }
+    }
+    EXPECT_FALSE(CComponentStore::CountsYears(nullptr));
 }
 
 TEST_F(ComponentStoreTest, WrappedEventIsCommittedUnderItsInnerUidButNotIndexed)

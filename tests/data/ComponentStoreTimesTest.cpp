@@ -1,5 +1,7 @@
 // Tests of the store's readers of DTSTART, DTEND and DUE: the same times and zones as libical's own
-// getters, for items inside their calendar and for detached items (as the store holds them).
+// getters, for items inside their calendar and for detached items (as the store holds them); and the
+// titles, places and times lists show of them.
+#include "data/ComponentStore.h"
 #include "data/ComponentStorePrivate.h"
 #include "core/Util.h"
 #include "support/ScopedTimeZone.h"
@@ -45,6 +47,10 @@ const TimesCase CASES[] = {
     {"to-do with duration", "BEGIN:VTODO\nDTSTART;TZID=America/New_York:20240301T100000\nDURATION:P2D\nEND:VTODO\n"},
     {"to-do without due", "BEGIN:VTODO\nDTSTART;TZID=Asia/Tokyo:20240301T100000\nEND:VTODO\n"},
     {"journal", "BEGIN:VJOURNAL\nDTSTART:20240301T100000Z\nEND:VJOURNAL\n"},
+    {"title and place", "BEGIN:VEVENT\nDTSTART;VALUE=DATE:20240301\nDTEND;VALUE=DATE:20240303\nSUMMARY:Trip [[x]]\n"
+                        "LOCATION:Harbour\nLOCATION:Second\nEND:VEVENT\n"},
+    {"title from the description", "BEGIN:VEVENT\nDTSTART:20240301T100000Z\nDTEND:20240301T100000Z\n"
+                                   "DESCRIPTION:A long description of the day\nEND:VEVENT\n"},
 };
 
 std::string Describe(const icaltimetype& t)
@@ -57,21 +63,6 @@ std::string Describe(const icaltimetype& t)
     return std::string(text) + (t.zone ? " @" + std::to_string(reinterpret_cast<uintptr_t>(t.zone)) : "");
 }
 
-/// Compares the store's readers with libical's getters on the item where it is now, also those given
-/// the item's properties found in one walk (for events and to-dos).
-void ExpectLibicalTimes(icalcomponent* item, const std::string& where)
-{
-    EXPECT_EQ(Describe(StoreDetail::ItemStart(item)), Describe(icalcomponent_get_dtstart(item))) << where;
-    EXPECT_EQ(Describe(StoreDetail::ItemEnd(item)), Describe(icalcomponent_get_dtend(item))) << where;
-    EXPECT_EQ(Describe(StoreDetail::ItemDue(item)), Describe(icalcomponent_get_due(item))) << where;
-    const icalcomponent_kind kind = icalcomponent_isa(item);
-    if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT) return;
-    const StoreDetail::ItemProperties found = StoreDetail::ItemProperties::Of(item);
-    EXPECT_EQ(Describe(StoreDetail::ItemStart(item, found)), Describe(icalcomponent_get_dtstart(item))) << where;
-    EXPECT_EQ(Describe(StoreDetail::ItemEnd(item, found)), Describe(icalcomponent_get_dtend(item))) << where;
-    EXPECT_EQ(Describe(StoreDetail::ItemDue(item, found)), Describe(icalcomponent_get_due(item))) << where;
-}
-
 std::string Text(const wxDateTime& when)
 {
     return when.IsValid() ? std::to_string(when.GetValue().GetValue()) : std::string("invalid");
@@ -81,6 +72,43 @@ std::string Text(const Recurrence::LocalTime& local)
 {
     return local.IsValid() ? std::to_string(local.day) + "+" + std::to_string(local.ms) : std::string("invalid");
 }
+/// Compares the store's readers with libical's getters on the item where it is now, also those given
+/// the item's properties found in one walk (for events and to-dos), and what lists show of the item.
+void ExpectLibicalTimes(icalcomponent* item, const std::string& where)
+{
+    EXPECT_EQ(Describe(StoreDetail::ItemStart(item)), Describe(icalcomponent_get_dtstart(item))) << where;
+    EXPECT_EQ(Describe(StoreDetail::ItemEnd(item)), Describe(icalcomponent_get_dtend(item))) << where;
+    EXPECT_EQ(Describe(StoreDetail::ItemDue(item)), Describe(icalcomponent_get_due(item))) << where;
+
+    // What lists show: the same values as the general readers give.
+    EntryTexts texts;
+    EntryTexts::Read(item, texts);
+    const icaltimetype start = icalcomponent_get_dtstart(item);
+    // An end needs DTEND or DURATION (libical may make one up without) and a time libical gives for it
+    // (none for both of them, nor for a to-do).
+    const icaltimetype end = icalcomponent_get_dtend(item);
+    const bool ends = (icalcomponent_get_first_property(icalcomponent_get_inner(item), ICAL_DTEND_PROPERTY) ||
+                       icalcomponent_get_first_property(icalcomponent_get_inner(item), ICAL_DURATION_PROPERTY)) &&
+                      !icaltime_is_null_time(end);
+    EXPECT_EQ(texts.title, CUtil::GetComponentTitle(item, false, false)) << where;
+    wxString location;
+    CUtil::GetTextProperty(item, ICAL_LOCATION_PROPERTY, location);
+    EXPECT_EQ(texts.location, location) << where;
+    EXPECT_EQ(Text(texts.start), Text(CUtil::IcalToDateTime(start))) << where;
+    EXPECT_EQ(texts.startIsDate, start.is_date != 0) << where;
+    EXPECT_EQ(texts.hasEnd, ends) << where;
+    EXPECT_EQ(Text(texts.end), ends ? Text(CUtil::IcalToDateTime(end)) : "invalid") << where;
+    EXPECT_EQ(texts.endIsDate, ends && end.is_date) << where;
+    EXPECT_EQ(texts.endDiffers, ends && icaltime_compare(end, start) != 0) << where;
+
+    const icalcomponent_kind kind = icalcomponent_isa(item);
+    if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT) return;
+    const StoreDetail::ItemProperties found = StoreDetail::ItemProperties::Of(item);
+    EXPECT_EQ(Describe(StoreDetail::ItemStart(item, found)), Describe(icalcomponent_get_dtstart(item))) << where;
+    EXPECT_EQ(Describe(StoreDetail::ItemEnd(item, found)), Describe(icalcomponent_get_dtend(item))) << where;
+    EXPECT_EQ(Describe(StoreDetail::ItemDue(item, found)), Describe(icalcomponent_get_due(item))) << where;
+}
+
 } // namespace
 
 TEST(ComponentStoreTimesTest, ReadersGiveLibicalsTimesInsideTheCalendarAndDetached)
