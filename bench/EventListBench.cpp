@@ -96,9 +96,11 @@ void BM_RecordsOfThirtyDays(benchmark::State& state)
     EventListSettings settings;
     settings.showComingEvents = DAYS;
     size_t records = 0;
+    // The texts go into one block kept from build to build, as the event list keeps it.
+    std::wstring texts;
     for (auto _ : state)
     {
-        const std::vector<EventListEntry> built = CEventListContent::Build(store, Today(), settings);
+        const std::vector<EventListEntry> built = CEventListContent::Build(store, Today(), settings, texts);
         records = built.size();
         benchmark::DoNotOptimize(built.data());
     }

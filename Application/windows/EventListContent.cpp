@@ -47,12 +47,10 @@ int SecondsOfDay(const wxDateTime& time)
     return tm.hour * 3600 + tm.min * 60 + tm.sec;
 }
 
-/// The order of two texts ignoring case, as CmpNoCase gives it, with ASCII letters
-/// compared without a call per character; from: the length of a start both texts share exactly.
-int CompareNoCase(const wxString& a, const wxString& b, size_t from = 0)
+/// The order of two texts ending in a 0 ignoring case, as CmpNoCase gives it, with ASCII letters
+/// compared without a call per character.
+int CompareNoCase(const wchar_t* x, const wchar_t* y)
 {
-    const wchar_t* x = a.wc_str() + from;
-    const wchar_t* y = b.wc_str() + from;
     for (;; ++x, ++y)
     {
         wchar_t c = *x, d = *y;
@@ -74,6 +72,8 @@ wxDateTime Midnight(wxDateTime date)
 }
 
 constexpr int64_t MS_PER_DAY = 86400000;
+/// Characters a row text usually takes, with its 0: the block of texts starts with room for that many.
+constexpr size_t TEXT_ROOM = 48;
 
 /// A listed day: its start as a day-by-day walk makes it (CUtil::AddDays from today's midnight) and the
 /// next day's.
@@ -114,6 +114,8 @@ void TakeRecord(EventListEntry& target, EventListEntry& source)
     target.Start = source.Start;
     target.End = source.End;
     target.Text.swap(source.Text);
+    target.TextAt = source.TextAt;
+    target.TextLength = source.TextLength;
     target.Day = source.Day;
     target.AllDay = source.AllDay;
     target.Entry = source.Entry;
@@ -152,36 +154,33 @@ public:
         return m_Entries.back();
     }
 
-    /// The row text of the entry on the listed day (empty: no row), for the occurrence from start to end.
-    wxString Text(ComponentEntry* entry, const EntryFacts& facts, const ListedDay& day, const wxDateTime& start,
-                  const wxDateTime& end)
+    /// Appends the row text of the entry on the listed day (nothing: no row) to out, for the occurrence
+    /// from start to end.
+    void AppendText(std::wstring& out, ComponentEntry* entry, const EntryFacts& facts, const ListedDay& day,
+                    const wxDateTime& start, const wxDateTime& end)
     {
-        // The times first, so that the text is made at its size in one go (without anniversary and tags).
-        const wxString* from = nullptr;
-        const wxString* to = nullptr;
+        const size_t at = out.size();
         if (m_Settings.showStartTime && !facts.startIsDate)
         {
-            from = &Time(day, start);
-            if (m_Settings.showEndTime && facts.endDiffers && end.IsValid()) to = &Time(day, end);
-        }
-        wxString text;
-        text.reserve((from ? from->length() + 1 : 0) + (to ? to->length() + 3 : 0) + facts.title->length() +
-                     facts.tail.length());
-        if (from)
-        {
-            text += *from;
-            if (to)
+            Append(out, Time(day, start));
+            if (m_Settings.showEndTime && facts.endDiffers && end.IsValid())
             {
-                text += wxS(" - ");
-                text += *to;
+                out += L" - ";
+                Append(out, Time(day, end));
             }
-            text += wxS(' ');
+            out += L' ';
         }
-        text += *facts.title;
-        if (facts.anniversary) text += CComponentStore::GetAnniversaryText(entry, day.start);
-        if (facts.dateTags) CUtil::ExpandDateTags(text, day.start);
-        text += facts.tail;
-        return text;
+        Append(out, *facts.title);
+        if (facts.anniversary || facts.dateTags)
+        {
+            // The few texts that change with the day go through a string.
+            wxString text(out.data() + at, out.size() - at);
+            if (facts.anniversary) text += CComponentStore::GetAnniversaryText(entry, day.start);
+            if (facts.dateTags) CUtil::ExpandDateTags(text, day.start);
+            out.resize(at);
+            Append(out, text);
+        }
+        Append(out, facts.tail);
     }
 
 private:
@@ -218,6 +217,8 @@ private:
             facts.tail += wxS("]");
         }
     }
+
+    static void Append(std::wstring& out, const wxString& text) { out.append(text.wx_str(), text.length()); }
 
     /// CUtil::FormatTime, once per time of day.
     const wxString& Time(const ListedDay& day, const wxDateTime& time)
@@ -279,6 +280,16 @@ EventListSettings EventListSettings::Read(const CWindowBase* window)
 std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, const wxDateTime& today,
                                                      const EventListSettings& settings)
 {
+    std::wstring texts;
+    std::vector<EventListEntry> records = Build(store, today, settings, texts);
+    for (EventListEntry& record : records) record.Text.assign(texts.data() + record.TextAt, record.TextLength);
+    return records;
+}
+
+std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, const wxDateTime& today,
+                                                     const EventListSettings& settings, std::wstring& texts)
+{
+    texts.clear();
     std::vector<EventListEntry> records;
     if (!today.IsValid() || settings.showComingEvents <= 0) return records;
     ComponentFilter filter;
@@ -312,9 +323,10 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
 
     // With grouping: the days under which each entry was listed already.
     std::unordered_multimap<const ComponentEntry*, wxDateTime> listed;
-    TextCache texts(settings);
+    TextCache cache(settings);
     std::vector<EventListEntry> made;
     made.reserve(total);
+    texts.reserve(total * TEXT_ROOM);
     for (size_t i = 0; i < days.size(); ++i)
     {
         const ListedDay& day = days[i];
@@ -332,7 +344,7 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
                                 { return !occurrenceDay.IsValid() || seen.second == occurrenceDay; }))
                     continue;
             }
-            const EntryFacts& facts = texts.Facts(entry);
+            const EntryFacts& facts = cache.Facts(entry);
             wxDateTime start = facts.start;
             wxDateTime finish = facts.end;
             if (occurrence.IsValid())
@@ -343,8 +355,9 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
             }
             if (settings.hideDismissed && IsDismissed(entry, day.start, start)) continue;
 
-            wxString text = texts.Text(entry, facts, day, start, finish);
-            if (text.empty()) continue;
+            const size_t textAt = texts.size();
+            cache.AppendText(texts, entry, facts, day, start, finish);
+            if (texts.size() == textAt) continue;
             made.emplace_back();
             EventListEntry& record = made.back();
             record.Start = day.MidnightOf(start);
@@ -364,7 +377,9 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
                 if (record.Start.IsValid() && record.End < record.Start) record.End = record.Start;
             }
             record.SecondsOfDay = day.SecondsOf(start);
-            record.Text.swap(text);
+            record.TextAt = textAt;
+            record.TextLength = texts.size() - textAt;
+            texts += L'\0';
             record.Day = settings.groupMultidayEvents ? record.Start : day.start;
             record.AllDay = facts.startIsDate;
             record.Entry = entry;
@@ -396,9 +411,10 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
                   return a.index < b.index;
               });
     size_t shared = 0; // the start all texts of the run have in common (mostly their times)
-    const auto byText = [&made, &shared](const SortKey& a, const SortKey& b)
+    const wchar_t* block = texts.data();
+    const auto byText = [&made, &shared, block](const SortKey& a, const SortKey& b)
     {
-        const int text = CompareNoCase(made[a.index].Text, made[b.index].Text, shared);
+        const int text = CompareNoCase(block + made[a.index].TextAt + shared, block + made[b.index].TextAt + shared);
         if (text != 0) return text < 0;
         ComponentEntry* first = made[a.index].Entry;
         ComponentEntry* second = made[b.index].Entry;
@@ -412,11 +428,11 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
         while (end != order.end() && end->day == run->day && end->time == run->time) ++end;
         if (end - run > 1 && run->day != SortKey::NO_DAY)
         {
-            const wchar_t* first = made[run->index].Text.wc_str();
-            shared = made[run->index].Text.length();
+            const wchar_t* first = block + made[run->index].TextAt;
+            shared = made[run->index].TextLength;
             for (auto other = run + 1; other != end && shared; ++other)
             {
-                const wchar_t* text = made[other->index].Text.wc_str();
+                const wchar_t* text = block + made[other->index].TextAt;
                 size_t same = 0;
                 // A shorter text stops the walk at its closing 0, which no character of first matches.
                 while (same < shared && first[same] == text[same]) ++same;
@@ -456,7 +472,7 @@ int CEventListContent::CompareEntries(const EventListEntry& a, const EventListEn
     if (a.Day != b.Day) return a.Day < b.Day ? -1 : 1;
     if (a.AllDay != b.AllDay) return a.AllDay ? -1 : 1;
     if (!a.AllDay && a.SecondsOfDay != b.SecondsOfDay) return a.SecondsOfDay < b.SecondsOfDay ? -1 : 1;
-    return CompareNoCase(a.Text, b.Text);
+    return CompareNoCase(a.Text.wc_str(), b.Text.wc_str());
 }
 
 bool CEventListContent::NeedsHeader(const EventListEntry* previous, const EventListEntry& record,

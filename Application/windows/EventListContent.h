@@ -6,6 +6,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 class CComponentStore;
@@ -42,7 +43,9 @@ struct EventListEntry
 {
     wxDateTime Start;                ///< first day of the occurrence, time cleared
     wxDateTime End;                  ///< last day of the occurrence, time cleared; Start when the event has no end
-    wxString Text;                   ///< the row text
+    wxString Text;                   ///< the row text (empty from a build into a block of texts)
+    size_t TextAt = 0;               ///< from a build into a block: where the text starts in it
+    size_t TextLength = 0;           ///< and its length (a 0 follows it)
     wxDateTime Day;                  ///< the day the row is grouped under: the listed day, or Start when grouping
     bool AllDay = false;             ///< DTSTART is a DATE value
     ComponentEntry* Entry = nullptr; ///< the store's entry, not owned
@@ -59,6 +62,10 @@ public:
     /// today is taken at midnight. The entries' last-occurrence times stay as they were.
     static std::vector<EventListEntry> Build(CComponentStore& store, const wxDateTime& today,
                                              const EventListSettings& settings);
+    /// Build with the row texts written one after the other into texts (each followed by a 0) instead
+    /// of into the records' Text: a long list spares itself a string for each row.
+    static std::vector<EventListEntry> Build(CComponentStore& store, const wxDateTime& today,
+                                             const EventListSettings& settings, std::wstring& texts);
     /// The order of the records: by Day (invalid last), all-day before timed, then by time of day,
     /// then by text ignoring case. Negative, 0 or positive.
     static int CompareEntries(const EventListEntry& a, const EventListEntry& b);

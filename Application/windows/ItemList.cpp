@@ -112,6 +112,7 @@ void CItemList::ClearRows()
     }
     m_Rows.clear();
     m_Specs.clear();
+    m_SpecTexts.clear();
     m_RowTops.clear();
     m_TopsFinal = false;
     m_KindHeights.clear();
@@ -209,7 +210,8 @@ CItemGroupItem* CItemList::MakeRow(size_t index)
         row->SetAppearances(std::move(copies));
     }
     if (spec.multiline) row->SetMultiline(*spec.multiline);
-    if (spec.templateIndex >= 0) row->SetText(spec.text);
+    if (spec.templateIndex >= 0)
+        row->SetText(spec.textLength ? wxString(m_SpecTexts.data() + spec.textAt, spec.textLength) : spec.text);
     if (spec.data) row->SetData(*spec.data);
     if (spec.date.IsValid()) row->SetDate(spec.date);
     row->SetWindow(m_Window);
@@ -313,7 +315,7 @@ int CItemList::RowHeight(size_t index)
     // Rows that may wrap, and rows without text (as tall as their icons), are measured one by one; the
     // others are one line of their text font: rows of one template, font and padding are equally tall.
     std::tuple<int, const void*, int> kind(spec.templateIndex, nullptr, 0);
-    const bool measured = spec.templateIndex >= 0 && (multiline || spec.text.empty());
+    const bool measured = spec.templateIndex >= 0 && (multiline || (spec.text.empty() && !spec.textLength));
     const bool ownLayers = spec.item && !spec.item->layers.empty();
     const void* layersKey = ownLayers ? static_cast<const void*>(spec.item.get()) : rowTemplate;
     if (!measured && m_LastKind.templateIndex == spec.templateIndex && m_LastKind.layers == layersKey)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -116,9 +117,12 @@ public:
         std::shared_ptr<const RowItem> item; ///< null: a row without UID in the template's layers
         wxDateTime occurrence;               ///< see CreateRow
         wxString text;                       ///< SetText
-        wxDateTime date;                     ///< SetDate when valid
-        std::optional<wxVariant> data;       ///< SetData
-        std::optional<bool> multiline;       ///< SetMultiline; none keeps the template's
+        /// Without text: the text is textLength characters of SpecTexts from textAt (a long build
+        /// writes its texts into one block instead of a string each).
+        size_t textAt = 0, textLength = 0;
+        wxDateTime date;               ///< SetDate when valid
+        std::optional<wxVariant> data; ///< SetData
+        std::optional<bool> multiline; ///< SetMultiline; none keeps the template's
     };
     /// Appends a row of the template (-1: a separator row) to be made when needed, with the store entry it
     /// shows (null for none); the caller fills in the rest of its spec. Null (nothing appended) when the
@@ -126,6 +130,8 @@ public:
     RowSpec* AddRowSpec(int templateIndex, ComponentEntry* component);
     /// Room for count rows in all (a long build adds its rows without moving them).
     void ReserveRows(size_t count);
+    /// The block the specs' textAt and textLength point into; emptied with the rows.
+    std::wstring& SpecTexts() { return m_SpecTexts; }
     /// The component of the last row whose text rectangle holds the point (looked up by UID in the
     /// store), with that row's date; null when no row holds it or there is no store.
     ComponentEntry* GetComponentAt(const wxPoint& point, wxDateTime& date) const;
@@ -211,6 +217,7 @@ protected:
     std::vector<ComponentEntry*> m_RowComponents;
     /// By row: what a row not made yet shows (a default spec for rows added made).
     std::vector<RowSpec> m_Specs;
+    std::wstring m_SpecTexts;
     /// By row, and one past the last: the top of each row from the list's top, after ResolveY.
     std::vector<int> m_RowTops;
     /// The height rows of one kind (template, text font, vertical padding) took, for rows not made yet.

@@ -51,7 +51,8 @@ void CItemListEvent::Create()
     CWindowHost* host = CWindowHost::Get();
     CComponentStore* store = host ? host->GetComponentStore() : nullptr;
     std::vector<EventListEntry> records;
-    if (store) records = CEventListContent::Build(*store, CUtil::Now(), settings);
+    // The rows' texts stay in the block the build wrote them into.
+    if (store) records = CEventListContent::Build(*store, CUtil::Now(), settings, SpecTexts());
 
     // The rows are made when they come into view; an item's UID and layers are worked out once, the
     // occurrences of a series share them.
@@ -94,7 +95,8 @@ void CItemListEvent::Create()
         }
         row->item = items[at];
         row->occurrence = record.Day;
-        row->text.swap(record.Text);
+        row->textAt = record.TextAt;
+        row->textLength = record.TextLength;
         row->date = record.Day;
         row->multiline = settings.showFullSummary;
     }
