@@ -148,6 +148,15 @@ struct ComponentEntry
         return m_Texts;
     }
     void ComponentChanged() { m_ScheduleRead = m_TextsRead = false; }
+    /// Asks the processor for the memory a day test reads of Schedule: a walk over many entries, which
+    /// lie all over the heap, asks for it a few entries ahead.
+    void PrefetchSchedule() const
+    {
+        const char* at = reinterpret_cast<const char*>(&m_ScheduleRead);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+        __builtin_prefetch(at + 128);
+    }
 
 private:
     void ReadSchedule() const;

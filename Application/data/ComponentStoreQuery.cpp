@@ -14,6 +14,8 @@ namespace
 {
 /// A walk to the open occurrence of a to-do ends here even when every step moved forward.
 constexpr int MAX_DUE_STEPS = 100000;
+/// How many entries ahead a walk over the day index asks for an entry's schedule.
+constexpr size_t PREFETCH_AHEAD = 6;
 
 int CompareTitles(const EntrySchedule& a, const EntrySchedule& b)
 {
@@ -190,9 +192,11 @@ void CComponentStore::GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& 
         {
             const StoreDetail::Day& day = days[i];
             if (!day.local.IsValid()) continue;
-            const int slot = day.local.day - DaysFromCivil(day.date.year, 1, 1);
-            for (ComponentEntry* entry : m_DayIndex[slot])
+            const DaySlot& entries = m_DayIndex[day.local.day - DaysFromCivil(day.date.year, 1, 1)];
+            for (size_t j = 0; j < entries.size(); ++j)
             {
+                ComponentEntry* entry = entries[j];
+                if (j + PREFETCH_AHEAD < entries.size()) entries[j + PREFETCH_AHEAD]->PrefetchSchedule();
                 const EntrySchedule& schedule = entry->Schedule();
                 if (!StoreDetail::OccursOnDay(schedule, entry->component, day, weekend, clock, occurrence)) continue;
                 if (!filter || passes(entry, verdicts.emplace(entry, -1).first->second))
@@ -200,8 +204,10 @@ void CComponentStore::GetItemsOfDays(std::vector<std::vector<ComponentEntry*>>& 
             }
         }
         // Then the events of every day, each looked at once for the whole run.
-        for (ComponentEntry* entry : m_EveryDay)
+        for (size_t j = 0; j < m_EveryDay.size(); ++j)
         {
+            ComponentEntry* entry = m_EveryDay[j];
+            if (j + PREFETCH_AHEAD < m_EveryDay.size()) m_EveryDay[j + PREFETCH_AHEAD]->PrefetchSchedule();
             const EntrySchedule& schedule = entry->Schedule();
             if (!schedule.hasDate || schedule.startInstant >= runEnd) continue;
             int verdict = -1;

@@ -12,6 +12,7 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <cstdint>
 #include <deque>
@@ -106,6 +107,7 @@ struct SortKey
     int64_t day;                                 ///< the record's Day
     int32_t time;                                ///< -1 all day, else SecondsOfDay
     uint32_t index;                              ///< of the record among those made
+    uint32_t textAt;                             ///< its TextAt: the sort reads texts without the records
 };
 
 /// Moves source's values into target; the text is swapped, never copied.
@@ -397,6 +399,7 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
         key.day = record.Day.IsValid() ? record.Day.GetValue().GetValue() : SortKey::NO_DAY;
         key.time = record.AllDay ? -1 : record.SecondsOfDay;
         key.index = static_cast<uint32_t>(i);
+        key.textAt = static_cast<uint32_t>(record.TextAt);
         order.push_back(key);
     }
     // By day and time first: most records differ there, and integers compare fast. Then each run of
@@ -414,7 +417,7 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
     const wchar_t* block = texts.data();
     const auto byText = [&made, &shared, block](const SortKey& a, const SortKey& b)
     {
-        const int text = CompareNoCase(block + made[a.index].TextAt + shared, block + made[b.index].TextAt + shared);
+        const int text = CompareNoCase(block + a.textAt + shared, block + b.textAt + shared);
         if (text != 0) return text < 0;
         ComponentEntry* first = made[a.index].Entry;
         ComponentEntry* second = made[b.index].Entry;
@@ -428,11 +431,11 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
         while (end != order.end() && end->day == run->day && end->time == run->time) ++end;
         if (end - run > 1 && run->day != SortKey::NO_DAY)
         {
-            const wchar_t* first = block + made[run->index].TextAt;
-            shared = made[run->index].TextLength;
+            const wchar_t* first = block + run->textAt;
+            shared = std::wcslen(first);
             for (auto other = run + 1; other != end && shared; ++other)
             {
-                const wchar_t* text = block + made[other->index].TextAt;
+                const wchar_t* text = block + other->textAt;
                 size_t same = 0;
                 // A shorter text stops the walk at its closing 0, which no character of first matches.
                 while (same < shared && first[same] == text[same]) ++same;
