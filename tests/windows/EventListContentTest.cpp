@@ -404,6 +404,9 @@ TEST_F(EventListContentTest, RecordsEqualThoseOfTheDayByDayWalk)
     const std::pair<const char*, std::vector<CCalendarHandler*>> items[] = {
         {"UID:a\nSUMMARY:Standup\nLOCATION:Room 1\nDTSTART:20270324T090000\nDTEND:20270324T093000", {&home, &work}},
         {"UID:b\nSUMMARY:standup\nLOCATION:Room 1\nDTSTART:20270324T090000\nDTEND:20270324T093000", {&work}},
+        // Same time: texts that run on past the others, and one that parts early.
+        {"UID:v\nSUMMARY:Standup (Room 1) late\nDTSTART:20270324T090000\nDTEND:20270324T093000", {}},
+        {"UID:w\nSUMMARY:STANDUP\nDTSTART:20270324T090000", {}},
         {"UID:c\nSUMMARY:Holiday\nDTSTART;VALUE=DATE:20270325\nDTEND;VALUE=DATE:20270327", {&work}},
         {"UID:d\nSUMMARY:Open day\nDTSTART;VALUE=DATE:20270326", {}},
         {"UID:e\nSUMMARY:Night shift\nDTSTART:20270327T220000\nDTEND:20270328T060000\nCATEGORIES:Private", {}},
