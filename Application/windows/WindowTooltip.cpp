@@ -65,6 +65,7 @@ void CWindowTooltip::Init()
     Bind(wxEVT_LEFT_UP, &CWindowTooltip::OnTipLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &CWindowTooltip::OnTipLeftDClick, this);
     Bind(wxEVT_MOTION, &CWindowTooltip::OnTipMotion, this);
+    Bind(wxEVT_MOUSEWHEEL, &CWindowTooltip::OnTipWheel, this);
     Bind(wxEVT_LEAVE_WINDOW, [](wxMouseEvent&) {});
 }
 
@@ -372,6 +373,22 @@ void CWindowTooltip::OnTipLeftUp(wxMouseEvent& event)
     }
     wxMouseEvent forwarded = ForOwner(event, owner);
     owner->OnLeftUp(forwarded);
+}
+
+void CWindowTooltip::OnTipWheel(wxMouseEvent& event)
+{
+    // A tip that opened under the pointer must not stop the list under it from scrolling; what it told
+    // of has then moved away from the pointer.
+    if (!m_CurrentTip) return;
+    CWindowContainer* owner = Owner();
+    if (ModifierDown() || !owner)
+    {
+        CWindowContainer::OnMouseWheel(event);
+        return;
+    }
+    wxMouseEvent forwarded = ForOwner(event, owner);
+    owner->OnMouseWheel(forwarded);
+    CloseTip();
 }
 
 void CWindowTooltip::OnTipLeftDClick(wxMouseEvent& event)

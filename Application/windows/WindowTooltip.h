@@ -107,6 +107,7 @@ private:
     void OnTipLeftDown(wxMouseEvent& event);
     void OnTipLeftUp(wxMouseEvent& event);
     void OnTipLeftDClick(wxMouseEvent& event);
+    void OnTipWheel(wxMouseEvent& event);
     /// The owner window of the current window tip, null for none or the tray tip.
     CWindowContainer* Owner() const;
     /// A copy of the event moved into the owner's window coordinates.

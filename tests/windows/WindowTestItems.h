@@ -55,6 +55,7 @@ public:
     EventResult OnLeftUp(wxMouseEvent& event) override { return Record("LeftUp", event); }
     EventResult OnRightUp(wxMouseEvent& event) override { return Record("RightUp", event); }
     EventResult OnMouseMove(wxMouseEvent& event) override { return Record("Move", event); }
+    EventResult OnMouseWheel(wxMouseEvent& event) override { return Record("Wheel", event); }
     int GetContentState() override { return contentState; }
 
     /// Sets the properties in order.

@@ -1,6 +1,6 @@
 // Tests of the tooltip window on the test display: the corner a tip opens at against the work area, the
-// tips' texts for events and to-dos, a tip freed while it waits for its delay, and a tip that opens where
-// the mouse rests on an item.
+// tips' texts for events and to-dos, a tip freed while it waits for its delay, the wheel and presses on an
+// open tip, and a tip that opens where the mouse rests on an item.
 #include "windows/ItemImage.h"
 #include "windows/TestHost.h"
 #include "windows/WindowTestItems.h"
@@ -143,6 +143,49 @@ TEST(WindowTooltip, ATipFreedWhileItWaitsIsNeverOpened)
     // The new tip opens as usual.
     tooltip.OnMouseMove(&owner, move);
     EXPECT_TRUE(tooltip.IsCurrent(item->GetTooltips().front().get()));
+}
+
+TEST(WindowTooltip, TheWheelAndPressesOnAnOpenTipReachTheItemsUnderIt)
+{
+    ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
+    CWindowTooltip tooltip;
+    tooltip.SetConfiguredSize(80, 30);
+    WindowTest::ScopedHost host;
+    host.tooltip = &tooltip;
+    CWindowContainer owner(wxS("Main"), wxS("Test"));
+    owner.SetConfiguredSize(200, 100);
+    auto* box =
+        (new WindowTest::BoxItem(&owner, wxS("box")))
+            ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("200")}, {wxS("h"), wxS("100")}});
+    owner.AddItem(box);
+    CItemImage* item = AddTippedItem(owner);
+    ASSERT_TRUE(owner.Layout());
+    owner.Move(300, 400, false);
+    owner.Draw(true);
+
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(wxPoint(20, 20));
+    tooltip.OnMouseMove(&owner, move);
+    ASSERT_TRUE(tooltip.IsCurrent(item->GetTooltips().front().get()));
+    tooltip.ShowTip(wxPoint(20, 20));
+    box->events.clear();
+
+    // A point of the tip is the owner's point under it.
+    const wxPoint under = tooltip.GetPosition() + wxPoint(5, 25) - owner.GetPosition();
+    ASSERT_TRUE(wxRect(0, 0, 200, 100).Contains(under)) << under.x << "," << under.y;
+    const std::string at = std::to_string(under.x) + "," + std::to_string(under.y);
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetPosition(wxPoint(5, 25));
+    tooltip.ProcessEvent(press);
+    EXPECT_TRUE(tooltip.IsCurrent(item->GetTooltips().front().get()));
+    // The wheel scrolls what lies under the tip, and the tip closes: its text no longer fits what is there.
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetPosition(wxPoint(5, 25));
+    wheel.m_wheelRotation = -120;
+    wheel.m_wheelDelta = 120;
+    tooltip.ProcessEvent(wheel);
+    EXPECT_EQ(tooltip.GetCurrentTip(), nullptr);
+    EXPECT_EQ(box->events, (std::vector<std::string>{"LeftDown@" + at, "Wheel@" + at}));
 }
 
 // The pointer moves: on a display of its own, so no other test's windows or pointer get in the way.
