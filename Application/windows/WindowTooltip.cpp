@@ -343,18 +343,21 @@ void CWindowTooltip::OnTipMotion(wxMouseEvent& event)
     owner->OnMotion(forwarded);
 }
 
-void CWindowTooltip::OnTipLeftDown(wxMouseEvent& event)
+bool CWindowTooltip::PassOn(wxMouseEvent& event, void (CWindowContainer::*handler)(wxMouseEvent&))
 {
-    if (!m_CurrentTip) return;
+    if (!m_CurrentTip) return false;
     CWindowContainer* owner = Owner();
     if (ModifierDown() || !owner)
     {
-        CWindowContainer::OnLeftDown(event);
-        return;
+        (this->*handler)(event);
+        return false;
     }
     wxMouseEvent forwarded = ForOwner(event, owner);
-    owner->OnLeftDown(forwarded);
+    (owner->*handler)(forwarded);
+    return true;
 }
+
+void CWindowTooltip::OnTipLeftDown(wxMouseEvent& event) { PassOn(event, &CWindowContainer::OnLeftDown); }
 
 void CWindowTooltip::OnTipLeftUp(wxMouseEvent& event)
 {
@@ -379,16 +382,7 @@ void CWindowTooltip::OnTipWheel(wxMouseEvent& event)
 {
     // A tip that opened under the pointer must not stop the list under it from scrolling; what it told
     // of has then moved away from the pointer.
-    if (!m_CurrentTip) return;
-    CWindowContainer* owner = Owner();
-    if (ModifierDown() || !owner)
-    {
-        CWindowContainer::OnMouseWheel(event);
-        return;
-    }
-    wxMouseEvent forwarded = ForOwner(event, owner);
-    owner->OnMouseWheel(forwarded);
-    CloseTip();
+    if (PassOn(event, &CWindowContainer::OnMouseWheel)) CloseTip();
 }
 
 void CWindowTooltip::OnTipLeftDClick(wxMouseEvent& event)

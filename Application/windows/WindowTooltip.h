@@ -108,6 +108,9 @@ private:
     void OnTipLeftUp(wxMouseEvent& event);
     void OnTipLeftDClick(wxMouseEvent& event);
     void OnTipWheel(wxMouseEvent& event);
+    /// With a tip open: the event to the tip's owner at the point under it (true), or with a modifier
+    /// held or a tip of no window, to the tip window itself (false, as without a tip).
+    bool PassOn(wxMouseEvent& event, void (CWindowContainer::*handler)(wxMouseEvent&));
     /// The owner window of the current window tip, null for none or the tray tip.
     CWindowContainer* Owner() const;
     /// A copy of the event moved into the owner's window coordinates.

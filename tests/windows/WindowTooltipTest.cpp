@@ -35,6 +35,22 @@ CItemImage* AddTippedItem(CWindowContainer& owner)
     owner.AddItem(item);
     return item;
 }
+/// The tooltip window of the application and a window of 200 x 100 whose tips it shows.
+class TooltipOfAWindow : public ::testing::Test
+{
+protected:
+    TooltipOfAWindow()
+    {
+        tooltip.SetConfiguredSize(80, 30);
+        host.tooltip = &tooltip;
+        owner.SetConfiguredSize(200, 100);
+    }
+
+    ScopedSettings settings{"[DefaultSettings]\nTransparencyType=1\n"};
+    CWindowTooltip tooltip;
+    WindowTest::ScopedHost host;
+    CWindowContainer owner{wxS("Main"), wxS("Test")};
+};
 } // namespace
 
 TEST(TooltipPlacement, FlipsIntoTheWorkAreaAndShiftsTheTextWithTheMargins)
@@ -113,15 +129,8 @@ TEST(WindowTooltip, TheTrayTipOpensInTheCornerTheWorkAreaLeaves)
     }
 }
 
-TEST(WindowTooltip, ATipFreedWhileItWaitsIsNeverOpened)
+TEST_F(TooltipOfAWindow, ATipFreedWhileItWaitsIsNeverOpened)
 {
-    ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
-    CWindowTooltip tooltip;
-    tooltip.SetConfiguredSize(80, 30);
-    WindowTest::ScopedHost host;
-    host.tooltip = &tooltip;
-    CWindowContainer owner(wxS("Main"), wxS("Test"));
-    owner.SetConfiguredSize(200, 100);
     CItemImage* item = AddTippedItem(owner);
     ASSERT_TRUE(owner.Layout());
     owner.Draw(true);
@@ -145,15 +154,8 @@ TEST(WindowTooltip, ATipFreedWhileItWaitsIsNeverOpened)
     EXPECT_TRUE(tooltip.IsCurrent(item->GetTooltips().front().get()));
 }
 
-TEST(WindowTooltip, TheWheelAndPressesOnAnOpenTipReachTheItemsUnderIt)
+TEST_F(TooltipOfAWindow, TheWheelAndPressesOnAnOpenTipReachTheItemsUnderIt)
 {
-    ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
-    CWindowTooltip tooltip;
-    tooltip.SetConfiguredSize(80, 30);
-    WindowTest::ScopedHost host;
-    host.tooltip = &tooltip;
-    CWindowContainer owner(wxS("Main"), wxS("Test"));
-    owner.SetConfiguredSize(200, 100);
     auto* box =
         (new WindowTest::BoxItem(&owner, wxS("box")))
             ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("200")}, {wxS("h"), wxS("100")}});
