@@ -113,6 +113,7 @@ void CItemList::ClearRows()
     m_Rows.clear();
     m_Specs.clear();
     m_SpecTexts.clear();
+    m_SpecData.clear();
     m_RowTops.clear();
     m_TopsFinal = false;
     m_KindHeights.clear();
@@ -185,6 +186,20 @@ CItemList::RowSpec* CItemList::AddRowSpec(int templateIndex, ComponentEntry* com
     return &spec;
 }
 
+void CItemList::SetSpecText(RowSpec& spec, const wxString& text)
+{
+    spec.textAt = static_cast<uint32_t>(m_SpecTexts.size());
+    spec.textLength = static_cast<uint32_t>(text.length());
+    m_SpecTexts.append(text.wx_str(), text.length());
+    m_SpecTexts += L'\0';
+}
+
+void CItemList::SetSpecData(RowSpec& spec, const wxVariant& data)
+{
+    spec.hasData = true;
+    m_SpecData[static_cast<size_t>(&spec - m_Specs.data())] = data;
+}
+
 void CItemList::ReserveRows(size_t count)
 {
     m_Rows.reserve(count);
@@ -210,9 +225,8 @@ CItemGroupItem* CItemList::MakeRow(size_t index)
         row->SetAppearances(std::move(copies));
     }
     if (spec.multiline) row->SetMultiline(*spec.multiline);
-    if (spec.templateIndex >= 0)
-        row->SetText(spec.textLength ? wxString(m_SpecTexts.data() + spec.textAt, spec.textLength) : spec.text);
-    if (spec.data) row->SetData(*spec.data);
+    if (spec.templateIndex >= 0) row->SetText(wxString(m_SpecTexts.data() + spec.textAt, spec.textLength));
+    if (spec.hasData) row->SetData(m_SpecData[index]);
     if (spec.date.IsValid()) row->SetDate(spec.date);
     row->SetWindow(m_Window);
     row->SetLayer(m_Layer);
@@ -315,7 +329,7 @@ int CItemList::RowHeight(size_t index)
     // Rows that may wrap, and rows without text (as tall as their icons), are measured one by one; the
     // others are one line of their text font: rows of one template, font and padding are equally tall.
     std::tuple<int, const void*, int> kind(spec.templateIndex, nullptr, 0);
-    const bool measured = spec.templateIndex >= 0 && (multiline || (spec.text.empty() && !spec.textLength));
+    const bool measured = spec.templateIndex >= 0 && (multiline || !spec.textLength);
     const bool ownLayers = spec.item && !spec.item->layers.empty();
     const void* layersKey = ownLayers ? static_cast<const void*>(spec.item.get()) : rowTemplate;
     if (!measured && m_LastKind.templateIndex == spec.templateIndex && m_LastKind.layers == layersKey)

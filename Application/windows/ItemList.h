@@ -13,6 +13,7 @@
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -111,18 +112,18 @@ public:
         CAppearanceCopies layers; ///< copied over the row's layers; none keeps the template's
     };
     /// What a row shows, for a row the list makes itself when it first comes into view (or is asked for).
+    /// Kept small: a long list has thousands of them.
     struct RowSpec
     {
-        int templateIndex = -1;              ///< the row template; -1 a separator row
+        int templateIndex = -1; ///< the row template; -1 a separator row
+        /// SetText: textLength characters of SpecTexts from textAt (a long build writes its texts into one
+        /// block instead of a string each); SetSpecText puts a text there.
+        uint32_t textAt = 0, textLength = 0;
+        std::optional<bool> multiline;       ///< SetMultiline; none keeps the template's
+        bool hasData = false;                ///< SetData with what SetSpecData gave
         std::shared_ptr<const RowItem> item; ///< null: a row without UID in the template's layers
         wxDateTime occurrence;               ///< see CreateRow
-        wxString text;                       ///< SetText
-        /// Without text: the text is textLength characters of SpecTexts from textAt (a long build
-        /// writes its texts into one block instead of a string each).
-        size_t textAt = 0, textLength = 0;
-        wxDateTime date;               ///< SetDate when valid
-        std::optional<wxVariant> data; ///< SetData
-        std::optional<bool> multiline; ///< SetMultiline; none keeps the template's
+        wxDateTime date;                     ///< SetDate when valid
     };
     /// Appends a row of the template (-1: a separator row) to be made when needed, with the store entry it
     /// shows (null for none); the caller fills in the rest of its spec. Null (nothing appended) when the
@@ -130,8 +131,12 @@ public:
     RowSpec* AddRowSpec(int templateIndex, ComponentEntry* component);
     /// Room for count rows in all (a long build adds its rows without moving them).
     void ReserveRows(size_t count);
-    /// The block the specs' textAt and textLength point into; emptied with the rows.
+    /// The block the specs' texts lie in, each followed by a 0; emptied with the rows.
     std::wstring& SpecTexts() { return m_SpecTexts; }
+    /// Appends the text to SpecTexts as the text of the spec (one of this list's).
+    void SetSpecText(RowSpec& spec, const wxString& text);
+    /// The data the spec's row gets (one of this list's specs).
+    void SetSpecData(RowSpec& spec, const wxVariant& data);
     /// The component of the last row whose text rectangle holds the point (looked up by UID in the
     /// store), with that row's date; null when no row holds it or there is no store.
     ComponentEntry* GetComponentAt(const wxPoint& point, wxDateTime& date) const;
@@ -218,6 +223,7 @@ protected:
     /// By row: what a row not made yet shows (a default spec for rows added made).
     std::vector<RowSpec> m_Specs;
     std::wstring m_SpecTexts;
+    std::unordered_map<size_t, wxVariant> m_SpecData; ///< by spec index
     /// By row, and one past the last: the top of each row from the list's top, after ResolveY.
     std::vector<int> m_RowTops;
     /// The height rows of one kind (template, text font, vertical padding) took, for rows not made yet.

@@ -71,8 +71,8 @@ void CItemListEvent::Create()
             if (!m_Rows.empty()) AddSeparatorRow();
             if (RowSpec* header = AddRowSpec(TEMPLATE_HEADER, nullptr))
             {
-                header->text = CEventListContent::FormatEventDate(record, settings);
-                header->data = wxVariant(record.Day);
+                SetSpecText(*header, CEventListContent::FormatEventDate(record, settings));
+                SetSpecData(*header, wxVariant(record.Day));
                 header->date = record.Day;
             }
         }
@@ -95,8 +95,8 @@ void CItemListEvent::Create()
         }
         row->item = items[at];
         row->occurrence = record.Day;
-        row->textAt = record.TextAt;
-        row->textLength = record.TextLength;
+        row->textAt = static_cast<uint32_t>(record.TextAt);
+        row->textLength = static_cast<uint32_t>(record.TextLength);
         row->date = record.Day;
         row->multiline = settings.showFullSummary;
     }
