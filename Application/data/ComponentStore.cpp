@@ -113,39 +113,15 @@ void EntryTexts::Read(icalcomponent* item, EntryTexts& out)
 {
     out = EntryTexts();
     icaltimetype dtstart, end;
-    if (icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT)
+    const icalcomponent_kind kind = icalcomponent_isa(item);
+    if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT)
     {
-        icalproperty *start = nullptr, *dtend = nullptr, *duration = nullptr, *location = nullptr;
-        icalproperty *summary = nullptr, *description = nullptr;
-        for (icalproperty* p = icalcomponent_get_first_property(item, ICAL_ANY_PROPERTY); p;
-             p = icalcomponent_get_next_property(item, ICAL_ANY_PROPERTY))
-        {
-            icalproperty** slot = nullptr;
-            switch (icalproperty_isa(p))
-            {
-            case ICAL_DTSTART_PROPERTY: slot = &start; break;
-            case ICAL_DTEND_PROPERTY: slot = &dtend; break;
-            case ICAL_DURATION_PROPERTY: slot = &duration; break;
-            case ICAL_LOCATION_PROPERTY: slot = &location; break;
-            case ICAL_SUMMARY_PROPERTY: slot = &summary; break;
-            case ICAL_DESCRIPTION_PROPERTY: slot = &description; break;
-            default: break;
-            }
-            if (slot && !*slot) *slot = p;
-        }
-        // icalcomponent_get_dtstart and _get_dtend, without looking for the properties again.
-        dtstart = start ? StoreDetail::PropertyTime(start, item) : icaltime_null_time();
-        if (dtend && duration)
-            end = icalcomponent_get_dtend(item);
-        else if (dtend)
-            end = StoreDetail::PropertyTime(dtend, item);
-        else if (duration)
-            end = icaltime_add(dtstart, icalproperty_get_value(duration) ? icalproperty_get_duration(duration)
-                                                                         : icaldurationtype_null_duration());
-        else
-            end = icaltime_null_time();
-        out.title = CUtil::TitleOf(summary, description, false, false);
-        CUtil::GetPropertyText(location, out.location);
+        // An event or a to-do: what lists show found in one walk over its properties.
+        const StoreDetail::ItemProperties found = StoreDetail::ItemProperties::Of(item);
+        dtstart = StoreDetail::ItemStart(item, found);
+        end = found.dtend || found.duration ? StoreDetail::ItemEnd(item, found) : icaltime_null_time();
+        out.title = CUtil::TitleOf(found.summary, found.description, false, false);
+        CUtil::GetPropertyText(found.location, out.location);
     }
     else
     {
@@ -161,6 +137,7 @@ void EntryTexts::Read(icalcomponent* item, EntryTexts& out)
     out.titleTagged = out.title.find(wxS('[')) != wxString::npos;
     out.start = StoreDetail::TimeOf(dtstart);
     out.startIsDate = dtstart.is_date != 0;
+    // A DTEND or DURATION for which libical gives no time (both of them, on an event) is no end.
     out.hasEnd = !icaltime_is_null_time(end);
     if (out.hasEnd) out.end = StoreDetail::TimeOf(end);
     out.endIsDate = end.is_date != 0;

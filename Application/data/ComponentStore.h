@@ -100,7 +100,8 @@ struct EntryTexts
     bool endDiffers = false;  ///< the end exists and is not DTSTART
     bool titleTagged = false; ///< the title has a "[" (it may hold date tags)
 
-    /// Reads the item (an event in one walk over its properties; other kinds as libical reads them).
+    /// Reads the item (an event or a to-do in one walk over its properties; other kinds as libical
+    /// reads them).
     static void Read(icalcomponent* item, EntryTexts& out);
 };
 

@@ -23,6 +23,9 @@ struct ItemProperties
     icalproperty* dtend = nullptr;
     icalproperty* duration = nullptr;
     icalproperty* due = nullptr;
+    icalproperty* summary = nullptr;
+    icalproperty* description = nullptr;
+    icalproperty* location = nullptr;
     bool extended = false; ///< the item has an X-property
 
     static ItemProperties Of(icalcomponent* item);

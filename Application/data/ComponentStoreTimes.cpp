@@ -149,6 +149,15 @@ ItemProperties ItemProperties::Of(icalcomponent* item)
         case ICAL_DTEND_PROPERTY: keep(found.dtend, p); break;
         case ICAL_DURATION_PROPERTY: keep(found.duration, p); break;
         case ICAL_DUE_PROPERTY: keep(found.due, p); break;
+        case ICAL_SUMMARY_PROPERTY:
+            if (!found.summary) found.summary = p;
+            break;
+        case ICAL_DESCRIPTION_PROPERTY:
+            if (!found.description) found.description = p;
+            break;
+        case ICAL_LOCATION_PROPERTY:
+            if (!found.location) found.location = p;
+            break;
         case ICAL_X_PROPERTY: found.extended = true; break;
         default: break;
         }
