@@ -26,28 +26,10 @@ size_t CTextImageCache::LookHash::operator()(const Look& look) const
     return hash ^ static_cast<size_t>(look.effect * 2 + (look.strike ? 1 : 0));
 }
 
-const wxImage* CTextImageCache::Find(const wxFont& font, const Look& look) const
-{
-    const auto fontPictures = m_Fonts.find(font.GetRefData());
-    if (fontPictures == m_Fonts.end()) return nullptr;
-    const auto picture = fontPictures->second.pictures.find(look);
-    return picture == fontPictures->second.pictures.end() ? nullptr : &picture->second;
-}
-
 void CTextImageCache::Add(const wxFont& font, const Look& look, const wxImage& picture)
 {
-    // A font without shared data (not made) cannot be told apart from another: nothing is kept.
-    if (!font.GetRefData() || !picture.IsOk()) return;
+    if (!picture.IsOk()) return;
     const size_t pixels = static_cast<size_t>(picture.GetWidth()) * static_cast<size_t>(picture.GetHeight());
     if (pixels > MAX_PIXELS / 4) return; // a huge text would push everything else out
-    if (m_Pixels + pixels > MAX_PIXELS) Clear();
-    FontPictures& fontPictures = m_Fonts[font.GetRefData()];
-    if (!fontPictures.font.IsOk()) fontPictures.font = font;
-    if (fontPictures.pictures.emplace(look, picture).second) m_Pixels += pixels;
-}
-
-void CTextImageCache::Clear()
-{
-    m_Fonts.clear();
-    m_Pixels = 0;
+    m_Pictures.Add(font, look, picture, pixels);
 }

@@ -4,6 +4,8 @@
 // a row.
 #pragma once
 
+#include "windows/FontKeyedCache.h"
+
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/image.h>
@@ -11,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 
 class CTextImageCache
 {
@@ -37,23 +38,16 @@ public:
     };
 
     /// The picture kept for the look in the font, or null. Valid until the next Add or Clear.
-    const wxImage* Find(const wxFont& font, const Look& look) const;
+    const wxImage* Find(const wxFont& font, const Look& look) const { return m_Pictures.Find(font, look); }
     /// Keeps the picture (and a copy of the font, whose shared data is the key).
     void Add(const wxFont& font, const Look& look, const wxImage& picture);
-    void Clear();
-    size_t GetPixels() const { return m_Pixels; }
+    void Clear() { m_Pictures.Clear(); }
+    size_t GetPixels() const { return m_Pictures.GetCost(); }
 
 private:
     struct LookHash
     {
         size_t operator()(const Look& look) const;
     };
-    using Pictures = std::unordered_map<Look, wxImage, LookHash>;
-    struct FontPictures
-    {
-        wxFont font; // holds the shared data the key points to
-        Pictures pictures;
-    };
-    std::unordered_map<const wxObjectRefData*, FontPictures> m_Fonts;
-    size_t m_Pixels = 0;
+    CFontKeyedCache<Look, wxImage, LookHash> m_Pictures{MAX_PIXELS}; // costs are pixels
 };
