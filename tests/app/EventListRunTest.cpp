@@ -12,7 +12,7 @@
 
 namespace
 {
-std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+using ::Test::Text;
 
 /// Today moved by days, at midnight.
 wxDateTime Day(int days)
@@ -21,9 +21,9 @@ wxDateTime Day(int days)
     CUtil::AddDays(day, days);
     return day;
 }
-std::string Date(int days) { return Utf8(Day(days).Format(wxS("%Y%m%d"))); }
-std::string Time(int hour) { return Utf8(wxString::Format(wxS("%02i:00"), hour)); }
-std::string Relative(int days) { return Utf8(CEventListContent::FormatRelativeDate(Day(days), EventListSettings())); }
+std::string Date(int days) { return Text(Day(days).Format(wxS("%Y%m%d"))); }
+std::string Time(int hour) { return Text(wxString::Format(wxS("%02i:00"), hour)); }
+std::string Relative(int days) { return Text(CEventListContent::FormatRelativeDate(Day(days), EventListSettings())); }
 
 std::string Event(const std::string& uid, const std::string& summary, const std::string& start,
                   const std::string& end = "")

@@ -100,16 +100,13 @@ public:
     ::Test::ScopedAppObjects app;
 };
 
-void RunOnDisplay(const std::string& test)
+void RunHotkeyOnDisplayCase(const std::string& test)
 {
-    ::Test::PrivateDisplay display(::Test::PrivateDisplay::BARE);
-    ASSERT_TRUE(display.Ready()) << display.Error();
-    const ::Test::PrivateDisplay::Run run = display.RunTests("HotkeyOnDisplay.DISABLED_" + test);
-    EXPECT_TRUE(run.Passed()) << "ran " << run.testsRun << ", failed " << run.failures << "\n" << run.errors;
+    ::Test::ExpectPassOnDisplay(::Test::PrivateDisplay::BARE, "HotkeyOnDisplay.DISABLED_" + test, false);
 }
 } // namespace
 
-TEST(Hotkeys, GrabbedOnTheRootWindow) { RunOnDisplay("GrabbedOnTheRootWindow"); }
+TEST(Hotkeys, GrabbedOnTheRootWindow) { RunHotkeyOnDisplayCase("GrabbedOnTheRootWindow"); }
 
 TEST(HotkeyOnDisplay, DISABLED_GrabbedOnTheRootWindow)
 {

@@ -71,7 +71,7 @@ void ExpectSameTemplate(const CComponentTemplate& a, const CComponentTemplate& b
 #undef EXPECT_FIELD
 }
 
-std::vector<wxString> ToVector(const wxArrayString& array) { return std::vector<wxString>(array.begin(), array.end()); }
+std::vector<wxString> NamesOf(const wxArrayString& array) { return std::vector<wxString>(array.begin(), array.end()); }
 } // namespace
 
 TEST(ConfigTemplates, AddingWritesTheGroupAndDeletingRemovesItIgnoringCase)
@@ -136,7 +136,7 @@ TEST(ConfigTemplates, EveryFieldSurvivesTheFileAndMissingKeysGiveTheTemplateDefa
     reread.ReadSettings();
     ASSERT_EQ(reread.TodoTemplates.count(wxS("full")), 1u);
     ExpectSameTemplate(*reread.TodoTemplates[wxS("full")], *full);
-    EXPECT_EQ(ToVector(reread.GetTemplateNames(true)), (std::vector<wxString>{"Bare", "Full"}));
+    EXPECT_EQ(NamesOf(reread.GetTemplateNames(true)), (std::vector<wxString>{"Bare", "Full"}));
 }
 
 TEST(ConfigTemplates, NamesAreSortedByCharacterCodes)
@@ -151,14 +151,14 @@ TEST(ConfigTemplates, NamesAreSortedByCharacterCodes)
         config.AddTemplate(tmpl.release(), false);
     }
     // "Alpha" and "alpha" share the key "alpha": the later one replaced the earlier.
-    EXPECT_EQ(ToVector(config.GetTemplateNames(false)), (std::vector<wxString>{"alpha", "beta"}));
+    EXPECT_EQ(NamesOf(config.GetTemplateNames(false)), (std::vector<wxString>{"alpha", "beta"}));
 
     CoreTest::ScopedConfig stored("[Templates/Event/beta]\nName=beta\n[Templates/Event/Alpha]\nName=Alpha\n"
                                   "[Templates/Todo/alpha]\nName=alpha\n[Templates/Todo/Alpha2]\nName=Alpha\n"
                                   "[Templates/Todo/b]\nName=b\n");
     config.ReadSettings();
-    EXPECT_EQ(ToVector(config.GetTemplateNames(false)), (std::vector<wxString>{"Alpha", "beta"}));
-    EXPECT_EQ(ToVector(config.GetTemplateNames(true)), (std::vector<wxString>{"Alpha", "alpha", "b"}));
+    EXPECT_EQ(NamesOf(config.GetTemplateNames(false)), (std::vector<wxString>{"Alpha", "beta"}));
+    EXPECT_EQ(NamesOf(config.GetTemplateNames(true)), (std::vector<wxString>{"Alpha", "alpha", "b"}));
 }
 
 TEST(ConfigTemplates, NamesThatWouldNestOrClimbGroupsKeepTheirTemplates)
@@ -179,7 +179,7 @@ TEST(ConfigTemplates, NamesThatWouldNestOrClimbGroupsKeepTheirTemplates)
 
     CConfig reread;
     reread.ReadSettings();
-    EXPECT_EQ(ToVector(reread.GetTemplateNames(true)), (std::vector<wxString>{".", "..", "Work/Meeting", "a/../b"}));
+    EXPECT_EQ(NamesOf(reread.GetTemplateNames(true)), (std::vector<wxString>{".", "..", "Work/Meeting", "a/../b"}));
     for (const char* name : {"work/meeting", ".", "..", "a/../b"})
     {
         ASSERT_EQ(reread.TodoTemplates.count(name), 1u) << name;
@@ -187,7 +187,7 @@ TEST(ConfigTemplates, NamesThatWouldNestOrClimbGroupsKeepTheirTemplates)
     }
 
     for (const char* name : {"WORK/meeting", "..", "."}) reread.DeleteTemplate(wxString(name), true);
-    EXPECT_EQ(ToVector(reread.GetTemplateNames(true)), (std::vector<wxString>{"a/../b"}));
+    EXPECT_EQ(NamesOf(reread.GetTemplateNames(true)), (std::vector<wxString>{"a/../b"}));
     auto disk = file.OnDisk();
     disk->SetPath(wxS("/Templates/Todo"));
     EXPECT_EQ(disk->GetNumberOfGroups(), 1u) << "the deleted groups are gone from the file";

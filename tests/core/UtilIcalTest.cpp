@@ -28,7 +28,7 @@ wxDateTime Utc(int year, int month, int day, int hour = 0, int minute = 0, int s
     return wxDateTime(wxLongLong(int64_t(timegm(&tm)) * 1000));
 }
 
-std::string Text(const wxDateTime& date)
+std::string TimeText(const wxDateTime& date)
 {
     return date.IsValid() ? date.Format(wxS("%Y-%m-%d %H:%M:%S")).ToStdString() : "invalid";
 }
@@ -75,7 +75,7 @@ TEST_P(IcalConversion, IcalToDateTimeGivesLocalTimeForEachKindOfValue)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.ical);
-        EXPECT_EQ(Text(CUtil::IcalToDateTime(icaltime_from_string(c.ical))), Text(c.expected));
+        EXPECT_EQ(TimeText(CUtil::IcalToDateTime(icaltime_from_string(c.ical))), TimeText(c.expected));
         EXPECT_EQ(CUtil::IcalToDateTime(icaltime_from_string(c.ical)), c.expected);
     }
     EXPECT_FALSE(CUtil::IcalToDateTime(icaltime_null_time()).IsValid());
@@ -100,7 +100,7 @@ TEST_P(IcalConversion, FloatingTimesKeepTheirHourOnBothDaylightSavingChangeDays)
             floating.minute = 30;
             const wxDateTime local = CUtil::IcalToDateTime(floating);
             SCOPED_TRACE(IcalText(floating));
-            EXPECT_EQ(Text(local), Text(Local(2025, month, day, hour, 30)));
+            EXPECT_EQ(TimeText(local), TimeText(Local(2025, month, day, hour, 30)));
             EXPECT_EQ(local.GetHour(), hour);
             EXPECT_EQ(local.GetMinute(), 30);
         }
@@ -112,7 +112,7 @@ TEST_P(IcalConversion, FloatingTimesKeepTheirHourOnBothDaylightSavingChangeDays)
     inGap.day = days.springDay;
     inGap.hour = 2;
     inGap.minute = 30;
-    EXPECT_EQ(Text(CUtil::IcalToDateTime(inGap)), Text(Local(2025, days.springMonth, days.springDay, 3, 30)));
+    EXPECT_EQ(TimeText(CUtil::IcalToDateTime(inGap)), TimeText(Local(2025, days.springMonth, days.springDay, 3, 30)));
 }
 
 TEST_P(IcalConversion, ZonedTimesConvertThroughTheirZone)
@@ -145,7 +145,7 @@ TEST_P(IcalConversion, ZonedTimesConvertThroughTheirZone)
         SCOPED_TRACE(icalproperty_kind_to_string(c.kind));
         wxDateTime date;
         ASSERT_TRUE(CUtil::GetDateTimeProperty(event, c.kind, date));
-        EXPECT_EQ(Text(date), Text(c.expected));
+        EXPECT_EQ(TimeText(date), TimeText(c.expected));
     }
     // The getters of libical fill in the zone as well.
     const wxDateTime dtend = CUtil::IcalToDateTime(icalcomponent_get_dtend(event));
@@ -200,7 +200,7 @@ TEST_P(IcalConversion, RoundTripsKeepTheInstantOrTheDay)
     };
     for (const wxDateTime& sample : samples)
     {
-        SCOPED_TRACE(Text(sample));
+        SCOPED_TRACE(TimeText(sample));
         EXPECT_EQ(CUtil::IcalToDateTime(CUtil::DateTimeToIcal(sample, false)), sample);
         EXPECT_EQ(CUtil::IcalToDateTime(CUtil::DateTimeToIcal(sample, true)), wxDateTime(sample).ResetTime());
     }
@@ -391,7 +391,7 @@ TEST_P(IcalConversion, LastAlarmAckReadsOwnThenMozillaAcknowledgement)
         UtilSettingsOverride pinned(settings);
         Component event = Event(c.lines);
         ASSERT_NE(event, nullptr);
-        EXPECT_EQ(Text(CUtil::GetLastAlarmAck(event.get())), Text(c.expected));
+        EXPECT_EQ(TimeText(CUtil::GetLastAlarmAck(event.get())), TimeText(c.expected));
     }
 }
 

@@ -63,12 +63,12 @@ std::string Describe(const icaltimetype& t)
     return std::string(text) + (t.zone ? " @" + std::to_string(reinterpret_cast<uintptr_t>(t.zone)) : "");
 }
 
-std::string Text(const wxDateTime& when)
+std::string Stamp(const wxDateTime& when)
 {
     return when.IsValid() ? std::to_string(when.GetValue().GetValue()) : std::string("invalid");
 }
 
-std::string Text(const Recurrence::LocalTime& local)
+std::string Stamp(const Recurrence::LocalTime& local)
 {
     return local.IsValid() ? std::to_string(local.day) + "+" + std::to_string(local.ms) : std::string("invalid");
 }
@@ -94,10 +94,10 @@ void ExpectLibicalTimes(icalcomponent* item, const std::string& where)
     wxString location;
     CUtil::GetTextProperty(item, ICAL_LOCATION_PROPERTY, location);
     EXPECT_EQ(texts.location, location) << where;
-    EXPECT_EQ(Text(texts.start), Text(CUtil::IcalToDateTime(start))) << where;
+    EXPECT_EQ(Stamp(texts.start), Stamp(CUtil::IcalToDateTime(start))) << where;
     EXPECT_EQ(texts.startIsDate, start.is_date != 0) << where;
     EXPECT_EQ(texts.hasEnd, ends) << where;
-    EXPECT_EQ(Text(texts.end), ends ? Text(CUtil::IcalToDateTime(end)) : "invalid") << where;
+    EXPECT_EQ(Stamp(texts.end), ends ? Stamp(CUtil::IcalToDateTime(end)) : "invalid") << where;
     EXPECT_EQ(texts.endIsDate, ends && end.is_date) << where;
     EXPECT_EQ(texts.endDiffers, ends && icaltime_compare(end, start) != 0) << where;
 
@@ -168,7 +168,7 @@ TEST(ComponentStoreTimesTest, ZoneTimesConvertAsTheGeneralConversionOnEveryHourO
                 ASSERT_NE(item, nullptr) << text;
                 const icaltimetype start = StoreDetail::ItemStart(item.get());
                 ASSERT_NE(start.zone, nullptr) << zone;
-                EXPECT_EQ(Text(StoreDetail::TimeOf(start)), Text(CUtil::IcalToDateTime(start)))
+                EXPECT_EQ(Stamp(StoreDetail::TimeOf(start)), Stamp(CUtil::IcalToDateTime(start)))
                     << zone << " " << value << ", round " << round;
             }
 }
@@ -203,8 +203,8 @@ TEST(ComponentStoreTimesTest, ARememberingClockGivesTheLocalTimesOfTheGeneralCon
         for (int64_t ms : instants)
         {
             const wxDateTime when{wxLongLong(ms)};
-            const std::string expected = Text(Recurrence::ToLocal(when));
-            const std::string got = Text(clock.ToLocal(when));
+            const std::string expected = Stamp(Recurrence::ToLocal(when));
+            const std::string got = Stamp(clock.ToLocal(when));
             if (got != expected && ++wrong <= 5)
                 ADD_FAILURE() << zone << " at " << ms << ": " << got << " != " << expected;
         }

@@ -25,7 +25,7 @@ std::string When(icalcomponent* item, icalproperty_kind kind)
     return local.Format(time.is_date ? wxS("%Y-%m-%d") : wxS("%Y-%m-%d %H:%M")).ToStdString();
 }
 
-std::string Text(icalcomponent* item, icalproperty_kind kind)
+std::string PropertyText(icalcomponent* item, icalproperty_kind kind)
 {
     wxString text;
     return CUtil::GetTextProperty(item, kind, text) ? text.ToStdString() : "-";
@@ -113,7 +113,7 @@ TEST_F(QuickAddTest, LinesBecomeItems)
         EXPECT_STREQ(icalcomponent_kind_to_string(icalcomponent_isa(item)), c.kind);
         EXPECT_EQ(When(item, ICAL_DTSTART_PROPERTY), c.start);
         EXPECT_EQ(When(item, std::string(c.kind) == "VEVENT" ? ICAL_DTEND_PROPERTY : ICAL_DUE_PROPERTY), c.end);
-        EXPECT_EQ(Text(item, ICAL_SUMMARY_PROPERTY), c.title);
+        EXPECT_EQ(PropertyText(item, ICAL_SUMMARY_PROPERTY), c.title);
         EXPECT_FALSE(CUtil::GetUID(item).empty());
         EXPECT_EQ(When(item, ICAL_DTSTAMP_PROPERTY), "2026-04-16 09:30");
         EXPECT_TRUE(calendars.empty()) << "no template, no calendars";

@@ -54,13 +54,10 @@ inline icalcomponent* Make(const char* kind, const std::string& lines)
 inline icalcomponent* Event(const std::string& lines) { return Make("VEVENT", lines); }
 inline icalcomponent* Todo(const std::string& lines) { return Make("VTODO", lines); }
 
-/// Local date and time.
-inline wxDateTime Local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
-                      static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
-                      static_cast<wxDateTime::wxDateTime_t>(second));
-}
+/// Local date and time (month 1 = January).
+using ::Test::Local;
+
+using ::Test::Text;
 
 /// "2024-03-01 10:00" in local time, or "invalid".
 inline std::string Text(const wxDateTime& when)

@@ -15,7 +15,7 @@ using namespace PluginTest;
 namespace
 {
 /// The items of the file, each with an alarm; a zone defined in the file and one left to the built-in zones.
-std::string FixtureText()
+std::string InvalidDatesFixture()
 {
     const std::string alarm = "BEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT15M\nEND:VALARM\n";
     auto item = [&alarm](const char* kind, const char* uid, const std::string& lines)
@@ -79,7 +79,7 @@ wxDateTime Day(int year, int month, int day)
 
 TEST_F(IcsInvalidDates, ItemsWithInvalidDatesLoadWithoutADaySlotAndHugeDurationsAreClamped)
 {
-    ::Test::WriteFile(m_File, FixtureText());
+    ::Test::WriteFile(m_File, InvalidDatesFixture());
     auto handler = Handler(L"Work", m_File);
     handler->Reload();
     EXPECT_EQ(m_App.Store().GetPendingCount(), 7u);

@@ -236,7 +236,7 @@ inline CCalendarHandler* AddCalendar(CComponentStore& store, const wxString& nam
     return calendar;
 }
 
-inline std::string Text(const wxString& text) { return std::string(text.utf8_str()); }
+using ::Test::Text;
 
 /// A test of handlers made by the iCalendar plug-in: its own settings file and configuration folder,
 /// the application's settings, control window and store, the command events that reach the control

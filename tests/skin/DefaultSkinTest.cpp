@@ -20,9 +20,9 @@ using namespace SkinTest;
 
 namespace
 {
-constexpr int WARNINGS_AND_ERRORS = LOG_ERROR | LOG_WARNING;
+using ::Test::WARNINGS_AND_ERRORS;
 
-std::string Text(const wxString& text) { return text.utf8_str().data(); }
+using ::Test::Text;
 
 /// Every node below node (itself included), depth-first.
 void Collect(const wxXmlNode* node, std::vector<const wxXmlNode*>& nodes)

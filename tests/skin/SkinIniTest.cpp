@@ -22,7 +22,7 @@ using namespace SkinTest;
 
 namespace
 {
-std::string Text(const wxString& text) { return text.utf8_str().data(); }
+using ::Test::Text;
 
 /// An INI skin file written by the test (bytes as given) in a folder of its own.
 using IniFixture = SkinTest::LegacySkinFolder;

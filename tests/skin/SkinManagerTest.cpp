@@ -27,12 +27,12 @@ using namespace SkinTest;
 
 namespace
 {
-constexpr int ALL_LEVELS = LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_DEBUG;
+using ::Test::ALL_LEVELS;
 
-std::string Text(const wxString& text) { return text.utf8_str().data(); }
+using ::Test::Text;
 
 /// One thing to put below the temporary folder ("p/" is the program's skins folder, "u/" the user's).
-struct Entry
+struct SkinEntry
 {
     enum Type
     {
@@ -46,26 +46,26 @@ struct Entry
     int age = 0;        ///< seconds before a fixed time, for the modification time (0: left as made)
 };
 
-Entry File(const std::string& path, int age = 0) { return {Entry::FILE, path, "", age}; }
-Entry Archive(const std::string& path, int age = 0) { return {Entry::ARCHIVE, path, "", age}; }
-Entry Link(const std::string& path, const std::string& target) { return {Entry::LINK, path, target, 0}; }
+SkinEntry FileEntry(const std::string& path, int age = 0) { return {SkinEntry::FILE, path, "", age}; }
+SkinEntry ArchiveEntry(const std::string& path, int age = 0) { return {SkinEntry::ARCHIVE, path, "", age}; }
+SkinEntry LinkEntry(const std::string& path, const std::string& target) { return {SkinEntry::LINK, path, target, 0}; }
 
 /// The two skins folders in a temporary folder, made from entries in the order given.
 class SkinFolders
 {
 public:
-    explicit SkinFolders(const std::vector<Entry>& entries)
+    explicit SkinFolders(const std::vector<SkinEntry>& entries)
     {
         wxFileName::Mkdir(m_Dir / wxS("p"), 0755, wxPATH_MKDIR_FULL);
         wxFileName::Mkdir(m_Dir / wxS("u"), 0755, wxPATH_MKDIR_FULL);
         const wxDateTime base(1, wxDateTime::Jan, 2020, 12, 0, 0);
-        for (const Entry& entry : entries)
+        for (const SkinEntry& entry : entries)
         {
             const wxString path = m_Dir / wxString::FromUTF8(entry.path);
             wxFileName::Mkdir(wxFileName(path).GetPath(), 0755, wxPATH_MKDIR_FULL);
-            if (entry.type == Entry::FILE)
+            if (entry.type == SkinEntry::FILE)
                 ::Test::WriteFile(path, "<skin version=\"1\"/>");
-            else if (entry.type == Entry::ARCHIVE)
+            else if (entry.type == SkinEntry::ARCHIVE)
                 WriteZip(path, {{"skin.xml", "<skin version=\"1\"/>"}});
             else
                 EXPECT_EQ(symlink(entry.target.c_str(), path.fn_str()), 0) << entry.path;
@@ -107,7 +107,7 @@ TEST(SkinManagerScan, ListsTheSkinsOfBothFolders)
     struct Case
     {
         const char* what;
-        std::vector<Entry> entries;
+        std::vector<SkinEntry> entries;
         bool found;
         std::string listed;
         /// Log messages (time stamps left out, the temporary folder's path too) that must be there.
@@ -115,52 +115,52 @@ TEST(SkinManagerScan, ListsTheSkinsOfBothFolders)
     };
     const Case cases[] = {
         {"the three kinds",
-         {Archive("p/Packed.zvskin"), File("p/Plain.skin/skin.xml"), File("p/Old/b.ini"), File("p/Old/a.INI"),
-          File("p/Old/readme.txt")},
+         {ArchiveEntry("p/Packed.zvskin"), FileEntry("p/Plain.skin/skin.xml"), FileEntry("p/Old/b.ini"), FileEntry("p/Old/a.INI"),
+          FileEntry("p/Old/readme.txt")},
          true,
          "Old:a.INI=p/Old/a.INI | Old:b.ini=p/Old/b.ini | Packed=p/Packed.zvskin | Plain=p/Plain.skin/skin.xml",
          {"DEBUG: Scanning folder for skins: p", "DEBUG: Found skin: Packed.zvskin",
           "DEBUG: Found uncompressed skin: Plain.skin", "DEBUG: Found legacy skin: p/Old/a.INI"}},
         {"names ignoring case, whatever the order of making",
-         {Archive("p/b.zvskin"), File("p/C/skin.xml"), Archive("p/a2.ZVSKIN"), Archive("p/A.zvskin"),
-          Archive("p/.Hidden.zvskin")},
+         {ArchiveEntry("p/b.zvskin"), FileEntry("p/C/skin.xml"), ArchiveEntry("p/a2.ZVSKIN"), ArchiveEntry("p/A.zvskin"),
+          ArchiveEntry("p/.Hidden.zvskin")},
          true,
          ".Hidden=p/.Hidden.zvskin | A=p/A.zvskin | a2=p/a2.ZVSKIN | b=p/b.zvskin | C=p/C/skin.xml",
          {}},
         {"a skin found below folders that are none; stray file and empty folder",
-         {File("p/Outer/Middle/Inner/skin.xml"), File("p/notes.txt"), File("p/Empty/Deeper/readme")},
+         {FileEntry("p/Outer/Middle/Inner/skin.xml"), FileEntry("p/notes.txt"), FileEntry("p/Empty/Deeper/readme")},
          true,
          "Inner=p/Outer/Middle/Inner/skin.xml",
-         {"ERROR: File/folder \"p/notes.txt\" is not a Sorvandine skin.",
-          "ERROR: File/folder \"p/Empty/Deeper/readme\" is not a Sorvandine skin.",
-          "ERROR: File/folder \"p/Empty/Deeper\" is not a Sorvandine skin.",
-          "ERROR: File/folder \"p/Empty\" is not a Sorvandine skin."}},
-        {"nothing but a stray file", {File("u/notes.txt")}, false, "", {}},
+         {"ERROR: FileEntry/folder \"p/notes.txt\" is not a Sorvandine skin.",
+          "ERROR: FileEntry/folder \"p/Empty/Deeper/readme\" is not a Sorvandine skin.",
+          "ERROR: FileEntry/folder \"p/Empty/Deeper\" is not a Sorvandine skin.",
+          "ERROR: FileEntry/folder \"p/Empty\" is not a Sorvandine skin."}},
+        {"nothing but a stray file", {FileEntry("u/notes.txt")}, false, "", {}},
         {"the user's newer archive takes the place of the program's",
-         {Archive("p/Same.zvskin", 200), Archive("p/Zed.zvskin"), Archive("u/Same.zvskin", 100)},
+         {ArchiveEntry("p/Same.zvskin", 200), ArchiveEntry("p/Zed.zvskin"), ArchiveEntry("u/Same.zvskin", 100)},
          true,
          "Same=u/Same.zvskin | Zed=p/Zed.zvskin",
          {"DEBUG: The skin is already in the list: Same.zvskin"}},
         {"an older archive of the user's does not",
-         {Archive("p/Same.zvskin", 100), Archive("u/Same.zvskin", 200)},
+         {ArchiveEntry("p/Same.zvskin", 100), ArchiveEntry("u/Same.zvskin", 200)},
          true,
          "Same=p/Same.zvskin",
          {"DEBUG: The skin is already in the list: Same.zvskin"}},
         {"a folder skin of the user's always takes the place, INI skins too",
-         {Archive("p/Same.zvskin", 100), File("u/Same/skin.xml", 200), File("p/Old/a.ini"), File("u/Old/a.ini")},
+         {ArchiveEntry("p/Same.zvskin", 100), FileEntry("u/Same/skin.xml", 200), FileEntry("p/Old/a.ini"), FileEntry("u/Old/a.ini")},
          true,
          "Old:a.ini=u/Old/a.ini | Same=u/Same/skin.xml",
          {"DEBUG: The skin is already in the list: Same", "DEBUG: The skin is already in the list: a.ini"}},
         {"links that lead back up end",
-         {File("p/Real/skin.xml"), Link("p/Loop", "."), Link("p/Nest/Back", ".."), Link("u/Program", "../p")},
+         {FileEntry("p/Real/skin.xml"), LinkEntry("p/Loop", "."), LinkEntry("p/Nest/Back", ".."), LinkEntry("u/Program", "../p")},
          true,
          "Real=p/Real/skin.xml",
          {"WARNING: The folder \"p/Loop\" was already scanned for skins: a link leads back to it.",
           "WARNING: The folder \"p/Nest/Back\" was already scanned for skins: a link leads back to it.",
           "WARNING: The folder \"u/Program\" was already scanned for skins: a link leads back to it.",
-          "ERROR: File/folder \"p/Loop\" is not a Sorvandine skin."}},
+          "ERROR: FileEntry/folder \"p/Loop\" is not a Sorvandine skin."}},
         {"a link to a skin elsewhere is a skin",
-         {File("elsewhere/Far/skin.xml"), Link("u/Near", "../elsewhere/Far")},
+         {FileEntry("elsewhere/Far/skin.xml"), LinkEntry("u/Near", "../elsewhere/Far")},
          true,
          "Near=u/Near/skin.xml",
          {}},
@@ -184,8 +184,8 @@ TEST(SkinManagerScan, ListsTheSkinsOfBothFolders)
 
 TEST(SkinManagerScan, ASecondScanStartsAfresh)
 {
-    const SkinFolders first({Archive("p/One.zvskin")});
-    const SkinFolders second({Archive("u/Two.zvskin")});
+    const SkinFolders first({ArchiveEntry("p/One.zvskin")});
+    const SkinFolders second({ArchiveEntry("u/Two.zvskin")});
     CSkinManager manager;
     ASSERT_TRUE(manager.ScanSkins(first.Program(), first.User()));
     EXPECT_FALSE(manager.ScanSkins(first.User(), first.User() + wxS("missing/")));

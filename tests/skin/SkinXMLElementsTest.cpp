@@ -24,9 +24,9 @@ using namespace SkinTest;
 namespace
 {
 const Kind KINDS[] = {Kind::Folder, Kind::Archive};
-constexpr int WARNINGS_AND_ERRORS = LOG_ERROR | LOG_WARNING;
+using ::Test::WARNINGS_AND_ERRORS;
 
-std::string Text(const wxString& text) { return text.utf8_str().data(); }
+using ::Test::Text;
 
 /// The kind of an element by its class, the most derived first (a bitmap font is also a bitmap).
 std::string KindOf(const CElement* element)

@@ -30,10 +30,10 @@ using namespace SkinTest;
 
 namespace
 {
-constexpr int ALL_LEVELS = LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_DEBUG;
+using ::Test::ALL_LEVELS;
 const Kind KINDS[] = {Kind::Folder, Kind::Archive};
 
-std::string Text(const wxString& text) { return text.utf8_str().data(); }
+using ::Test::Text;
 
 /// The names of the nodes of a list, joined with ",".
 std::string Names(const CXmlNodeList& nodes)

@@ -220,12 +220,12 @@ std::string ToolkitComplaints(const std::string& errors)
     }
     return found;
 }
-void ExpectPassOnDisplay(PrivateDisplay::Profile profile, const std::string& filter)
+void ExpectPassOnDisplay(PrivateDisplay::Profile profile, const std::string& filter, bool checkComplaints)
 {
     PrivateDisplay display(profile);
     ASSERT_TRUE(display.Ready()) << display.Error();
     const PrivateDisplay::Run run = display.RunTests(filter);
     EXPECT_TRUE(run.Passed()) << "ran " << run.testsRun << ", failed " << run.failures << "\n" << run.errors;
-    EXPECT_EQ(ToolkitComplaints(run.errors), "");
+    if (checkComplaints) EXPECT_EQ(ToolkitComplaints(run.errors), "");
 }
 } // namespace Test

@@ -63,5 +63,5 @@ std::string ToolkitComplaints(const std::string& errors);
 /// Runs the tests of the filter (disabled ones included) on a display of the profile of their own, and
 /// fails the calling test unless they all pass without a complaint of the toolkit or the X server. For
 /// tests that move the pointer or stack windows, which would disturb others on a shared display.
-void ExpectPassOnDisplay(PrivateDisplay::Profile profile, const std::string& filter);
+void ExpectPassOnDisplay(PrivateDisplay::Profile profile, const std::string& filter, bool checkComplaints = true);
 } // namespace Test

@@ -2,10 +2,12 @@
 // the real program in a child process.
 #pragma once
 
+#include "core/LogLevel.h"
 #include "core/MessageFunnel.h"
 #include "platform/DisplayInfo.h"
 
 #include <wx/buffer.h>
+#include <wx/colour.h>
 #include <wx/event.h>
 #include <wx/string.h>
 #include <cstdio>
@@ -119,6 +121,18 @@ private:
     FILE* m_File;
     int m_Mask;
 };
+
+/// Log masks the tests capture with.
+constexpr int ALL_LEVELS = LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_DEBUG;
+constexpr int WARNINGS_AND_ERRORS = LOG_ERROR | LOG_WARNING;
+
+/// Plain colours that pictures of the tests are drawn in.
+inline const wxColour RED(255, 0, 0), GREEN(0, 255, 0), BLUE(0, 0, 255), GREY(128, 128, 128);
+
+/// A text as UTF-8, for messages and comparisons.
+inline std::string Text(const wxString& text) { return std::string(text.utf8_str()); }
+/// A colour as "rgb(r, g, b)".
+inline std::string ColourText(const wxColour& colour) { return colour.GetAsString(wxC2S_CSS_SYNTAX).ToStdString(); }
 
 /// Writes text (UTF-8) into a file, creating folders on the way.
 void WriteFile(const wxString& path, const std::string& text);

@@ -13,7 +13,6 @@ using namespace CatalogTest;
 
 namespace
 {
-std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 /// Today is Wednesday 16 December 2026, noon, in Berlin; times show as "%H:%M".
 class EventListContentTest : public ::testing::Test
@@ -46,14 +45,14 @@ protected:
     {
         std::vector<std::string> out;
         for (const EventListEntry& record : CEventListContent::Build(store, CUtil::Now(), settings))
-            out.push_back(std::to_string(CUtil::DaysBetween(CUtil::Now(), record.Day)) + "|" + Utf8(record.Text));
+            out.push_back(std::to_string(CUtil::DaysBetween(CUtil::Now(), record.Day)) + "|" + Text(record.Text));
         return out;
     }
     std::string Relative(int days)
     {
         wxDateTime date = Local(2026, 12, 16);
         CUtil::AddDays(date, days);
-        return Utf8(CEventListContent::FormatRelativeDate(date, settings));
+        return Text(CEventListContent::FormatRelativeDate(date, settings));
     }
 };
 
@@ -114,7 +113,7 @@ TEST_F(EventListContentTest, RelativeNamesInBothWeekModes)
 
     // The turn of the year.
     ScopedNow newYearsEve(Local(2026, 12, 31, 23, 30));
-    EXPECT_EQ(Utf8(CEventListContent::FormatRelativeDate(Local(2027, 1, 1), settings)), "Tomorrow");
+    EXPECT_EQ(Text(CEventListContent::FormatRelativeDate(Local(2027, 1, 1), settings)), "Tomorrow");
 }
 
 TEST_F(EventListContentTest, WeekdayNamesTakeTheCatalogsPluralForm)
@@ -198,12 +197,12 @@ TEST_F(EventListContentTest, AllDayAndOpenEndedRecordsEndOnTheirFirstDay)
     ASSERT_EQ(records.size(), 4u);
     for (const EventListEntry& record : records)
     {
-        const std::string text = Utf8(record.Text);
+        const std::string text = Text(record.Text);
         EXPECT_EQ(record.Start, Local(2026, 12, 16)) << text;
         EXPECT_EQ(CUtil::DaysBetween(record.Start, record.End), text == "two days" ? 1 : 0) << text;
         EXPECT_EQ(record.AllDay, text != "15:00 open") << text;
     }
-    EXPECT_EQ(Utf8(records[2].Text), "15:00 open");
+    EXPECT_EQ(Text(records[2].Text), "15:00 open");
     EXPECT_EQ(records[2].SecondsOfDay, 15 * 3600);
 }
 
@@ -223,7 +222,7 @@ TEST_F(EventListContentTest, MultiDayEventsListedOnEachDayOrOnceWhenGrouped)
     std::vector<std::string> headers;
     for (size_t i = 0; i < records.size(); ++i)
         if (CEventListContent::NeedsHeader(i ? &records[i - 1] : nullptr, records[i], settings))
-            headers.push_back(Utf8(CEventListContent::FormatEventDate(records[i], settings)));
+            headers.push_back(Text(CEventListContent::FormatEventDate(records[i], settings)));
     EXPECT_EQ(headers,
               Lines({"Today - Friday", "Tomorrow", "Friday - Saturday", "Friday next week - Saturday next week"}));
 
@@ -232,7 +231,7 @@ TEST_F(EventListContentTest, MultiDayEventsListedOnEachDayOrOnceWhenGrouped)
     const std::vector<EventListEntry> ungrouped = CEventListContent::Build(store, CUtil::Now(), settings);
     for (size_t i = 0; i < ungrouped.size(); ++i)
         if (CEventListContent::NeedsHeader(i ? &ungrouped[i - 1] : nullptr, ungrouped[i], settings))
-            headers.push_back(Utf8(CEventListContent::FormatEventDate(ungrouped[i], settings)));
+            headers.push_back(Text(CEventListContent::FormatEventDate(ungrouped[i], settings)));
     EXPECT_EQ(headers, Lines({"Today", "Tomorrow", "Friday", "Saturday", "Friday next week"}));
 }
 
@@ -376,7 +375,7 @@ std::vector<std::string> Described(const std::vector<EventListEntry>& records)
     { return time.IsValid() ? std::to_string(time.GetValue().GetValue()) : std::string("-"); };
     std::vector<std::string> out;
     for (const EventListEntry& record : records)
-        out.push_back(Utf8(record.Text) + "|" + CUtil::GetUID(record.Entry->component).ToStdString() + "|day " +
+        out.push_back(Text(record.Text) + "|" + CUtil::GetUID(record.Entry->component).ToStdString() + "|day " +
                       instant(record.Day) + "|" + instant(record.Start) + " to " + instant(record.End) +
                       (record.AllDay ? "|all day|" : "|timed|") + std::to_string(record.SecondsOfDay));
     return out;
@@ -392,7 +391,7 @@ TEST_F(EventListContentTest, RecordsTheOrderHoldsEqualKeepTheStoresOrder)
     settings.showComingEvents = 3;
     std::vector<std::string> uids;
     for (const EventListEntry& record : CEventListContent::Build(store, CUtil::Now(), settings))
-        uids.push_back(Utf8(CUtil::GetUID(record.Entry->component)));
+        uids.push_back(Text(CUtil::GetUID(record.Entry->component)));
     EXPECT_EQ(uids, Lines({"early", "late", "early", "late", "early", "late"}));
 }
 
@@ -508,7 +507,7 @@ TEST_F(EventListContentTest, CompareEntries)
     for (const auto& c : cases)
     {
         const int result = CEventListContent::CompareEntries(c.a, c.b);
-        EXPECT_EQ((result > 0) - (result < 0), c.sign) << Utf8(c.a.Text) << " / " << Utf8(c.b.Text);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << Text(c.a.Text) << " / " << Text(c.b.Text);
     }
 }
 
@@ -520,6 +519,6 @@ TEST(EventListHeaderFormat, ThePhraseIsWrittenAsItStandsBesideTheToolkitsOwnCode
     EventListSettings settings;
     settings.headerFormat = wxS("[%l] %HE");
     LogCapture log;
-    EXPECT_EQ(Utf8(CEventListContent::FormatRelativeDate(Local(2026, 12, 21), settings)), "[000] %1 next week");
+    EXPECT_EQ(Text(CEventListContent::FormatRelativeDate(Local(2026, 12, 21), settings)), "[000] %1 next week");
     EXPECT_FALSE(log.Has("assertion")) << log.Text();
 }

@@ -31,20 +31,16 @@ using WindowTest::ScopedSettings;
 
 namespace
 {
-void RunOnDisplay(::Test::PrivateDisplay::Profile profile, const std::string& test)
+void RunItemEditOnDisplayCase(::Test::PrivateDisplay::Profile profile, const std::string& test)
 {
-    ::Test::PrivateDisplay display(profile);
-    ASSERT_TRUE(display.Ready()) << display.Error();
-    const ::Test::PrivateDisplay::Run run = display.RunTests("ItemEditOnDisplay.DISABLED_" + test);
-    EXPECT_TRUE(run.Passed()) << "ran " << run.testsRun << ", failed " << run.failures << "\n" << run.errors;
-    EXPECT_EQ(::Test::ToolkitComplaints(run.errors), "");
+    ::Test::ExpectPassOnDisplay(profile, "ItemEditOnDisplay.DISABLED_" + test);
 }
 } // namespace
 
 /// A case run on a display of the profile: the test PROFILE.NAME runs ItemEditOnDisplay.DISABLED_NAME.
 #define ITEM_EDIT_DISPLAY_TEST(PROFILE, NAME)                                                                          \
     void NAME##OnDisplay();                                                                                            \
-    TEST(PROFILE, NAME) { RunOnDisplay(::Test::PrivateDisplay::PROFILE, #NAME); }                                      \
+    TEST(PROFILE, NAME) { RunItemEditOnDisplayCase(::Test::PrivateDisplay::PROFILE, #NAME); }                                      \
     TEST(ItemEditOnDisplay, DISABLED_##NAME) { NAME##OnDisplay(); }                                                    \
     void NAME##OnDisplay()
 

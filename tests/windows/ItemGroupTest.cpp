@@ -14,7 +14,10 @@
 
 namespace
 {
-const wxColour RED(255, 0, 0), GREEN(0, 255, 0), BLUE(0, 0, 255), GREY(128, 128, 128);
+using ::Test::BLUE;
+using ::Test::GREEN;
+using ::Test::GREY;
+using ::Test::RED;
 
 wxImage Picture(int width, int height, const wxColour& colour)
 {
@@ -76,7 +79,7 @@ std::unique_ptr<CItemGroupScroll> ScrollGroup(CSkin* skin, int height,
 }
 
 /// The window's layout steps for one item in a 300x300 window.
-void Place(CItem& item)
+void PlaceAt300(CItem& item)
 {
     item.Create();
     item.ResolveWidth();
@@ -114,7 +117,7 @@ TEST(ItemGroup, ChildrenAreLaidOutAndDrawnRelativeToTheGroup)
     auto* box = Box(wxS("box"), 5, 5, 10, 10, RED);
     box->answer = EVENT_RESULT_HANDLED;
     group.AddItem(box);
-    Place(group);
+    PlaceAt300(group);
     EXPECT_EQ(box->Rect, wxRect(5, 5, 10, 10));
     EXPECT_EQ(group.FindItem(wxS("box")), box);
 
@@ -130,7 +133,7 @@ TEST(ItemGroup, ChildrenAreLaidOutAndDrawnRelativeToTheGroup)
 
     // A group without width draws nothing and still reports its rectangle.
     group.Set(wxS("w"), wxS("0"));
-    Place(group);
+    PlaceAt300(group);
     wxImage empty = CUtil::CreateImage(100, 100, 0);
     EXPECT_EQ(group.Draw(empty, true), wxRect(30, 40, 0, 50));
     EXPECT_EQ(empty.GetAlpha(35, 45), 0);
@@ -143,7 +146,7 @@ TEST(ItemGroupScroll, ThumbSizeAndDragScrollTheContent)
     // Content twice the group's height: red rows 0-39, green below.
     group->AddItem(Box(wxS("top"), 0, 0, 50, 40, RED));
     group->AddItem(Box(wxS("rest"), 0, 40, 50, 160, GREEN));
-    Place(*group);
+    PlaceAt300(*group);
     EXPECT_EQ(group->GetBarWidth(), 8);
     EXPECT_EQ(group->GetContentWidth(), 92);
     EXPECT_EQ(group->GetContentHeight(), 200);
@@ -191,7 +194,7 @@ TEST(ItemGroupScroll, WheelScrollsOnlyContentThatDoesNotFit)
     {
         auto group = ScrollGroup(&skin.skin, 100);
         group->AddItem(Box(wxS("tall"), 0, 0, 50, 200, RED));
-        Place(*group);
+        PlaceAt300(*group);
         wxImage target = CUtil::CreateImage(300, 300, 0);
         group->Draw(target, true);
         wxMouseEvent down = Mouse(wxEVT_MOUSEWHEEL, 50, 50);
@@ -209,7 +212,7 @@ TEST(ItemGroupScroll, WheelScrollsOnlyContentThatDoesNotFit)
         // Content exactly as tall as the group: no bar, and the wheel does nothing.
         auto group = ScrollGroup(&skin.skin, 100);
         group->AddItem(Box(wxS("fits"), 0, 0, 50, 100, RED));
-        Place(*group);
+        PlaceAt300(*group);
         wxImage target = CUtil::CreateImage(300, 300, 0);
         group->Draw(target, true);
         EXPECT_EQ(target.GetAlpha(105, 50), 0) << "no bar";
@@ -222,7 +225,7 @@ TEST(ItemGroupScroll, WheelScrollsOnlyContentThatDoesNotFit)
         // A thumb picture taller than its share of the bar keeps its own height.
         auto group = ScrollGroup(&skin.skin, 20);
         group->AddItem(Box(wxS("tall"), 0, 0, 50, 200, RED));
-        Place(*group);
+        PlaceAt300(*group);
         wxImage target = CUtil::CreateImage(300, 300, 0);
         group->Draw(target, true);
         EXPECT_EQ(group->GetThumbRect().height, 10) << "20 x 20 / 200 is 2";
@@ -231,7 +234,7 @@ TEST(ItemGroupScroll, WheelScrollsOnlyContentThatDoesNotFit)
         // With the bar always shown, content that fits gets a bar too.
         auto group = ScrollGroup(&skin.skin, 100, {{wxS("showscrollbaraways"), wxS("1")}});
         group->AddItem(Box(wxS("fits"), 0, 0, 50, 100, RED));
-        Place(*group);
+        PlaceAt300(*group);
         wxImage target = CUtil::CreateImage(300, 300, 0);
         group->Draw(target, true);
         EXPECT_EQ(At(target, 102, 50), BLUE) << "a thumb as tall as the group";
@@ -251,7 +254,7 @@ TEST(ItemGroupScroll, ShrinkToFitMakesATallerGroupAsShortAsItsContent)
     {
         auto group = ScrollGroup(&skin.skin, 100, {{wxS("shrinktofit"), c.shrink}});
         group->AddItem(Box(wxS("box"), 0, 0, 50, c.content, RED));
-        Place(*group);
+        PlaceAt300(*group);
         EXPECT_EQ(group->Rect.height, c.height) << "shrink " << c.shrink << ", content " << c.content;
     }
 }
@@ -261,7 +264,7 @@ TEST(ItemGroupScroll, GroupWithoutHeightNeitherScrollsNorShowsABar)
     ScrollSkin skin;
     auto group = ScrollGroup(&skin.skin, 0);
     group->AddItem(Box(wxS("box"), 0, 0, 50, 60, RED));
-    Place(*group);
+    PlaceAt300(*group);
     EXPECT_EQ(group->Rect.height, 0);
     wxImage target = CUtil::CreateImage(300, 300, 0);
     EXPECT_EQ(group->Draw(target, true), wxRect(10, 20, 100, 0));
@@ -278,7 +281,7 @@ TEST(ItemGroupScroll, BarPicturesWithoutFrameZeroDrawNoBarButTheContent)
     ScrollSkin skin;
     auto group = ScrollGroup(&skin.skin, 50, {{wxS("barelement"), wxS("strip")}});
     group->AddItem(Box(wxS("tall"), 0, 0, 50, 200, RED));
-    Place(*group);
+    PlaceAt300(*group);
     wxImage target = CUtil::CreateImage(300, 300, 0);
     group->Draw(target, true);
     EXPECT_EQ(At(target, 10, 20), RED);

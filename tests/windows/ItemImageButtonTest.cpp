@@ -26,7 +26,9 @@ using WindowTest::ScopedSettings;
 
 namespace
 {
-const wxColour RED(255, 0, 0), GREEN(0, 255, 0), BLUE(0, 0, 255);
+using ::Test::BLUE;
+using ::Test::GREEN;
+using ::Test::RED;
 
 /// A strip of 10x10 opaque frames, one colour each, left to right.
 wxImage Strip(const std::vector<wxColour>& colours)
@@ -78,7 +80,7 @@ std::string ColourAt(const wxImage& image, int x, int y)
 }
 
 /// Creates and places the item in a parent of 100x100, as a window's layout does.
-void Place(CItem& item)
+void PlaceAt100(CItem& item)
 {
     item.Create();
     item.ResolveWidth();
@@ -158,7 +160,7 @@ TEST(ItemImage, DrawsTheFrameBySizeFlagsAndScaling)
         SCOPED_TRACE(c.name);
         CItemImage image(&pictures.skin, nullptr);
         for (const auto& [key, value] : c.keys) image.Set(key, value);
-        Place(image);
+        PlaceAt100(image);
         EXPECT_EQ(image.Rect, c.rect);
         wxImage target = CUtil::CreateImage(50, 50, 0);
         EXPECT_EQ(image.Draw(target, true), c.drawn);
@@ -220,7 +222,7 @@ TEST(ItemImage, KeysAndTheElementMessages)
     tipped.Set(wxS("element"), wxS("single"));
     tipped.Set(wxS("x1"), wxS("4"));
     tipped.Set(wxS("tooltipText"), wxS("Body"));
-    Place(tipped);
+    PlaceAt100(tipped);
     tipped.CreateTooltips();
     ASSERT_EQ(tipped.GetTooltips().size(), 1u);
     const CTooltip& tip = *tipped.GetTooltips().front();

@@ -27,7 +27,6 @@ using namespace StoreTest;
 
 namespace
 {
-std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 /// Records what the list asks of the application for the scope.
 class HookRecorder
@@ -47,7 +46,7 @@ public:
     /// "uid|day" ("-" for none), with the number of items when more than one.
     static std::string Describe(ComponentEntry* entry, const wxDateTime* day, size_t count = 1)
     {
-        std::string text = entry ? Utf8(CUtil::GetUID(entry->component)) : "-";
+        std::string text = entry ? Text(CUtil::GetUID(entry->component)) : "-";
         text += "|" + (day ? Text(*day) : std::string("-"));
         if (count > 1) text += "|" + std::to_string(count);
         return text;
@@ -113,7 +112,7 @@ protected:
     {
         EXPECT_TRUE(window.Layout());
         std::vector<std::string> texts;
-        for (const auto& row : list->GetRows()) texts.push_back(Utf8(row->GetText()));
+        for (const auto& row : list->GetRows()) texts.push_back(Text(row->GetText()));
         return texts;
     }
     /// A double click of the left button at the point of the window.
@@ -415,9 +414,9 @@ TEST(SkinXMLEventList, TheDefaultSkinsEventListShowsTheStoresComingEvents)
 
     ASSERT_TRUE(window->Layout());
     std::vector<std::string> texts;
-    for (const auto& row : list->GetRows()) texts.push_back(Utf8(row->GetText()));
-    const std::string lunch = Utf8(CUtil::FormatTime(Local(2026, 12, 16, 12))) + " Lunch";
-    const std::string dentist = Utf8(CUtil::FormatTime(Local(2026, 12, 18, 15))) + " Dentist";
+    for (const auto& row : list->GetRows()) texts.push_back(Text(row->GetText()));
+    const std::string lunch = Text(CUtil::FormatTime(Local(2026, 12, 16, 12))) + " Lunch";
+    const std::string dentist = Text(CUtil::FormatTime(Local(2026, 12, 18, 15))) + " Dentist";
     EXPECT_EQ(texts, Lines({"Today", lunch, "", "Friday", dentist}));
     // The item rows show the bullet before their text.
     const auto& row = list->GetRows()[1];

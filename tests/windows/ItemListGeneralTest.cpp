@@ -72,7 +72,7 @@ void Place(CItem& item, int width = 200, int height = 300)
     item.SetRect(wxSize(width, height));
 }
 
-std::string Text(const wxString& text) { return text.utf8_str().data(); }
+using ::Test::Text;
 } // namespace
 
 TEST(ItemListGeneral, KeysFillTheEntriesWithinTheCap)

@@ -22,7 +22,9 @@
 
 namespace
 {
-const wxColour RED(255, 0, 0), GREEN(0, 255, 0), BLUE(0, 0, 255);
+using ::Test::BLUE;
+using ::Test::GREEN;
+using ::Test::RED;
 
 /// An opaque picture of one colour.
 wxImage Picture(int width, int height, const wxColour& colour)

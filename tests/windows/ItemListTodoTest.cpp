@@ -48,7 +48,7 @@ wxImage Picture(const wxColour& colour)
     return picture;
 }
 
-CAppearance* Layer(const wxString& element, int position, std::array<int, 4> padding = {{0, 0, 0, 0}})
+CAppearance* TodoLayer(const wxString& element, int position, std::array<int, 4> padding = {{0, 0, 0, 0}})
 {
     auto* layer = new CAppearance();
     layer->element = element;
@@ -124,11 +124,11 @@ protected:
             auto* row = new CItemGroupItem(&skin, window);
             row->Id = wxString::Format(wxS("row%i"), index);
             list->SetTemplate(index, row);
-            list->GetAppearances().AddAt(index, Layer(icon, 0));
-            list->GetAppearances().AddAt(index, Layer(wxS("mono"), 1, {{0, 0, 0, 4}}));
+            list->GetAppearances().AddAt(index, TodoLayer(icon, 0));
+            list->GetAppearances().AddAt(index, TodoLayer(wxS("mono"), 1, {{0, 0, 0, 4}}));
         }
-        list->GetAppearances().AddAt(TODO_ROW_HIGH_PRIORITY, Layer(wxS("high"), 2));
-        list->GetCategories().AddByName(wxS("Home"), Layer(wxS("home"), 3));
+        list->GetAppearances().AddAt(TODO_ROW_HIGH_PRIORITY, TodoLayer(wxS("high"), 2));
+        list->GetCategories().AddByName(wxS("Home"), TodoLayer(wxS("home"), 3));
         auto* separator = new CItemImage(&skin, window);
         separator->Set(wxS("element"), wxS("line"));
         wxArrayInt padding;
@@ -468,19 +468,16 @@ TEST(SkinXMLTodoList, TheNodeGivesTheEightTemplatesCategoriesSeparatorAndProgres
 
 // ---- Real pointer input under a window manager ----------------------------------------------------------
 
-void RunOnDisplay(const std::string& test)
+void RunTodoListItemOnDisplayCase(const std::string& test)
 {
-    ::Test::PrivateDisplay display(::Test::PrivateDisplay::MANAGED);
-    ASSERT_TRUE(display.Ready()) << display.Error();
-    const ::Test::PrivateDisplay::Run run = display.RunTests("TodoListItemOnDisplay.DISABLED_" + test);
-    EXPECT_TRUE(run.Passed()) << "ran " << run.testsRun << ", failed " << run.failures << "\n" << run.errors;
+    ::Test::ExpectPassOnDisplay(::Test::PrivateDisplay::MANAGED, "TodoListItemOnDisplay.DISABLED_" + test, false);
 }
 
 class TodoListItemOnDisplay : public TodoListItemTest
 {
 };
 
-TEST(MANAGED, APointerDragOfSixPixelsReordersTheTasks) { RunOnDisplay("APointerDragOfSixPixelsReordersTheTasks"); }
+TEST(MANAGED, APointerDragOfSixPixelsReordersTheTasks) { RunTodoListItemOnDisplayCase("APointerDragOfSixPixelsReordersTheTasks"); }
 
 TEST_F(TodoListItemOnDisplay, DISABLED_APointerDragOfSixPixelsReordersTheTasks)
 {

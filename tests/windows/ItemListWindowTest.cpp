@@ -23,19 +23,16 @@ using WindowTest::ScopedSettings;
 
 namespace
 {
-void RunOnDisplay(::Test::PrivateDisplay::Profile profile, const std::string& test)
+void RunItemListOnDisplayCase(::Test::PrivateDisplay::Profile profile, const std::string& test)
 {
-    ::Test::PrivateDisplay display(profile);
-    ASSERT_TRUE(display.Ready()) << display.Error();
-    const ::Test::PrivateDisplay::Run run = display.RunTests("ItemListOnDisplay.DISABLED_" + test);
-    EXPECT_TRUE(run.Passed()) << "ran " << run.testsRun << ", failed " << run.failures << "\n" << run.errors;
+    ::Test::ExpectPassOnDisplay(profile, "ItemListOnDisplay.DISABLED_" + test, false);
 }
 } // namespace
 
 /// A case run on a display of the profile: the test PROFILE.NAME runs ItemListOnDisplay.DISABLED_NAME.
 #define LIST_DISPLAY_TEST(PROFILE, NAME)                                                                               \
     void NAME##OnDisplay();                                                                                            \
-    TEST(PROFILE, NAME) { RunOnDisplay(::Test::PrivateDisplay::PROFILE, #NAME); }                                      \
+    TEST(PROFILE, NAME) { RunItemListOnDisplayCase(::Test::PrivateDisplay::PROFILE, #NAME); }                                      \
     TEST(ItemListOnDisplay, DISABLED_##NAME) { NAME##OnDisplay(); }                                                    \
     void NAME##OnDisplay()
 

@@ -36,7 +36,7 @@ int LineHeight(CElementFont* font) { return std::abs(font->GetFont().GetPixelSiz
 /// The runs as their lines: "|" between lines, a "+" for every line height of indentation, linked runs as
 /// {shown>target}. Checks on the way that the runs of a line share its y, follow each other without a gap
 /// and carry their measured size, and that lines go down.
-std::string Lines(const CTextRun* runs, CElementFont* font, int indentUnit)
+std::string LinesOf(const CTextRun* runs, CElementFont* font, int indentUnit)
 {
     std::string out;
     bool lineStart = true;
@@ -160,7 +160,7 @@ TEST(ItemTextLayout, MarkupLinksAndLines)
         CTextLinks links;
         const wxSize size =
             CItem::LayoutText(wxString::FromUTF8(c.text), c.maxLines, font.get(), right, 0, 0, runs, links);
-        EXPECT_EQ(Lines(runs.get(), font.get(), unit), c.lines);
+        EXPECT_EQ(LinesOf(runs.get(), font.get(), unit), c.lines);
         std::vector<std::string> targets;
         for (const auto& link : links)
         {
@@ -192,7 +192,7 @@ TEST(ItemTextLayout, FormattingSwitchedOffKeepsMarkupAndAddresses)
     std::unique_ptr<CTextRun> runs;
     CTextLinks links;
     CItem::LayoutText(wxS("*x http://a.b [[c]]\n#1 d@e.f"), 0, font.get(), 10000, 0, 0, runs, links);
-    EXPECT_EQ(Lines(runs.get(), font.get(), LineHeight(font.get())), "*x http://a.b [[c]]|#1 d@e.f");
+    EXPECT_EQ(LinesOf(runs.get(), font.get(), LineHeight(font.get())), "*x http://a.b [[c]]|#1 d@e.f");
     EXPECT_TRUE(links.empty());
 }
 
@@ -240,7 +240,7 @@ TEST(ItemTextLayout, LinesWithoutRoomStayWholeAndStack)
         std::unique_ptr<CTextRun> runs;
         CTextLinks links;
         const wxSize size = CItem::LayoutText(wxS("aaa bbb\nccc"), 0, font.get(), right, 0, 0, runs, links);
-        EXPECT_EQ(Lines(runs.get(), font.get(), 0), "aaa bbb|ccc");
+        EXPECT_EQ(LinesOf(runs.get(), font.get(), 0), "aaa bbb|ccc");
         const wxSize line = CItem::GetTextExtent(wxS("aaa bbb"), font.get(), nullptr);
         EXPECT_EQ(size, wxSize(line.x, 2 * line.y));
     }

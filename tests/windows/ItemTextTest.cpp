@@ -24,8 +24,8 @@ using WindowTest::ScopedSettings;
 
 namespace
 {
-const wxChar* const BLUE = wxS("0,0,255,255");
-const wxChar* const RED = wxS("255,0,0,255");
+const wxChar* const BLUE_VALUE = wxS("0,0,255,255");
+const wxChar* const RED_VALUE = wxS("255,0,0,255");
 
 /// A skin with a fixed-width system font "font", and a window of it.
 struct SkinWindow
@@ -48,13 +48,13 @@ struct SkinWindow
     CItemText* AddLinkText(const wxChar* text)
     {
         auto* item = new CItemText(&skin, &window);
-        item->GetAppearance().linkColor = RED;
+        item->GetAppearance().linkColor = RED_VALUE;
         return Add(item, {{wxS("x1"), wxS("10")},
                           {wxS("y1"), wxS("10")},
                           {wxS("w"), wxS("380")},
                           {wxS("h"), wxS("40")},
                           {wxS("element"), wxS("font")},
-                          {wxS("color"), BLUE},
+                          {wxS("color"), BLUE_VALUE},
                           {wxS("text"), text}});
     }
     CSkin skin;
@@ -286,7 +286,7 @@ TEST(ItemMonth, NamesByShowMonthMatchTheTextDrawn)
                                                                  {wxS("w"), wxS("200")},
                                                                  {wxS("h"), wxS("30")},
                                                                  {wxS("element"), wxS("font")},
-                                                                 {wxS("color"), BLUE},
+                                                                 {wxS("color"), BLUE_VALUE},
                                                                  {wxS("abbreviate"), c.abbreviate},
                                                                  {wxS("showmonth"), c.showMonth}});
         auto* year = w.Add(new CItemYear(&w.skin, &w.window), {{wxS("x1"), wxS("5")},
@@ -294,14 +294,14 @@ TEST(ItemMonth, NamesByShowMonthMatchTheTextDrawn)
                                                                {wxS("w"), wxS("200")},
                                                                {wxS("h"), wxS("30")},
                                                                {wxS("element"), wxS("font")},
-                                                               {wxS("color"), RED},
+                                                               {wxS("color"), RED_VALUE},
                                                                {wxS("showmonth"), c.showMonth}});
         EXPECT_EQ(month->Get(wxS("showmonth")), c.readBack);
         EXPECT_EQ(year->Get(wxS("showmonth")), c.readBack);
 
         CAppearance blue, red;
-        blue.color = BLUE;
-        red.color = RED;
+        blue.color = BLUE_VALUE;
+        red.color = RED_VALUE;
         wxImage expected = Canvas();
         CItem::DrawText(&w.skin, CUtil::GetMonthName(c.month, *c.abbreviate == '1'), expected, w.Font(),
                         wxRect(5, 5, 0, 0), &blue, 0);

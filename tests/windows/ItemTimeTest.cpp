@@ -42,7 +42,7 @@ public:
     ScopedNow& operator=(const ScopedNow&) = delete;
 };
 
-std::string Text(const wxString& text) { return text.utf8_string(); }
+using ::Test::Text;
 } // namespace
 
 // ---- Formats -----------------------------------------------------------------------------------------

@@ -13,14 +13,9 @@
 
 namespace
 {
-void RunOnDisplay(const std::string& test)
+void RunMainMenuOnDisplayCase(const std::string& test)
 {
-    // Keyboard input and a menu's grab would disturb other tests: a display of its own.
-    ::Test::PrivateDisplay display(::Test::PrivateDisplay::BARE);
-    ASSERT_TRUE(display.Ready()) << display.Error();
-    const ::Test::PrivateDisplay::Run run = display.RunTests("MainMenuOnDisplay.DISABLED_" + test);
-    EXPECT_TRUE(run.Passed()) << "ran " << run.testsRun << ", failed " << run.failures << "\n" << run.errors;
-    EXPECT_EQ(::Test::ToolkitComplaints(run.errors), "");
+    ::Test::ExpectPassOnDisplay(::Test::PrivateDisplay::BARE, "MainMenuOnDisplay.DISABLED_" + test);
 }
 
 /// Pops the main menu up by the given way and picks "Refresh" with the keyboard.
@@ -68,7 +63,7 @@ void ChooseRefresh(bool fromTray)
 }
 } // namespace
 
-TEST(MainMenu, PopsUpFromTheTrayIconOnTheHiddenControlWindow) { RunOnDisplay("FromTheTrayIcon"); }
-TEST(MainMenu, PopsUpAtAPointOfTheHiddenControlWindow) { RunOnDisplay("AtAPoint"); }
+TEST(MainMenu, PopsUpFromTheTrayIconOnTheHiddenControlWindow) { RunMainMenuOnDisplayCase("FromTheTrayIcon"); }
+TEST(MainMenu, PopsUpAtAPointOfTheHiddenControlWindow) { RunMainMenuOnDisplayCase("AtAPoint"); }
 TEST(MainMenuOnDisplay, DISABLED_FromTheTrayIcon) { ChooseRefresh(true); }
 TEST(MainMenuOnDisplay, DISABLED_AtAPoint) { ChooseRefresh(false); }

@@ -27,20 +27,16 @@
 
 namespace
 {
-void RunOnDisplay(::Test::PrivateDisplay::Profile profile, const std::string& test)
+void RunNativeEditOnDisplayCase(::Test::PrivateDisplay::Profile profile, const std::string& test)
 {
-    ::Test::PrivateDisplay display(profile);
-    ASSERT_TRUE(display.Ready()) << display.Error();
-    const ::Test::PrivateDisplay::Run run = display.RunTests("NativeEditOnDisplay.DISABLED_" + test);
-    EXPECT_TRUE(run.Passed()) << "ran " << run.testsRun << ", failed " << run.failures << "\n" << run.errors;
-    EXPECT_EQ(::Test::ToolkitComplaints(run.errors), "");
+    ::Test::ExpectPassOnDisplay(profile, "NativeEditOnDisplay.DISABLED_" + test);
 }
 } // namespace
 
 /// A case run on a display of the profile: the test PROFILE.NAME runs NativeEditOnDisplay.DISABLED_NAME.
 #define EDIT_DISPLAY_TEST(PROFILE, NAME)                                                                               \
     void NAME##OnDisplay();                                                                                            \
-    TEST(PROFILE, NAME) { RunOnDisplay(::Test::PrivateDisplay::PROFILE, #NAME); }                                      \
+    TEST(PROFILE, NAME) { RunNativeEditOnDisplayCase(::Test::PrivateDisplay::PROFILE, #NAME); }                                      \
     TEST(NativeEditOnDisplay, DISABLED_##NAME) { NAME##OnDisplay(); }                                                  \
     void NAME##OnDisplay()
 

@@ -25,21 +25,16 @@
 
 namespace
 {
-void RunOnDisplay(::Test::PrivateDisplay::Profile profile, const std::string& test)
+void RunNativeWindowOnDisplayCase(::Test::PrivateDisplay::Profile profile, const std::string& test)
 {
-    ::Test::PrivateDisplay display(profile);
-    ASSERT_TRUE(display.Ready()) << display.Error();
-    const ::Test::PrivateDisplay::Run run = display.RunTests("NativeWindowOnDisplay.DISABLED_" + test);
-    EXPECT_TRUE(run.Passed()) << "ran " << run.testsRun << ", failed " << run.failures << "\n" << run.errors;
-    // Nothing the window does may draw a complaint from the toolkit or the X server.
-    EXPECT_EQ(::Test::ToolkitComplaints(run.errors), "");
+    ::Test::ExpectPassOnDisplay(profile, "NativeWindowOnDisplay.DISABLED_" + test);
 }
 } // namespace
 
 /// A case run on a display of the profile: the test PROFILE.NAME runs NativeWindowOnDisplay.DISABLED_NAME.
 #define DISPLAY_TEST(PROFILE, NAME)                                                                                    \
     void NAME##OnDisplay();                                                                                            \
-    TEST(PROFILE, NAME) { RunOnDisplay(::Test::PrivateDisplay::PROFILE, #NAME); }                                      \
+    TEST(PROFILE, NAME) { RunNativeWindowOnDisplayCase(::Test::PrivateDisplay::PROFILE, #NAME); }                                      \
     TEST(NativeWindowOnDisplay, DISABLED_##NAME) { NAME##OnDisplay(); }                                                \
     void NAME##OnDisplay()
 
@@ -151,10 +146,10 @@ bool Near(const wxColour& a, const wxColour& b, int tolerance)
            std::abs(a.Blue() - b.Blue()) <= tolerance;
 }
 
-std::string Text(const wxColour& colour) { return colour.GetAsString(wxC2S_CSS_SYNTAX).ToStdString(); }
+using ::Test::ColourText;
 
 /// Waits until the screen shows the colour at the point (within the tolerance).
-bool Shows(const wxPoint& point, const wxColour& colour, int tolerance = 0)
+bool ScreenShows(const wxPoint& point, const wxColour& colour, int tolerance = 0)
 {
     return ::Test::WaitFor([&] { return Near(Probe(point), colour, tolerance); }, 10000);
 }
@@ -179,7 +174,7 @@ struct Window
 };
 
 /// Waits until the X server has handled the requests of this program (input of another program comes after).
-void SyncWithServer() { gdk_display_sync(gdk_display_get_default()); }
+void SyncWithXServer() { gdk_display_sync(gdk_display_get_default()); }
 
 /// Runs the toolkit until an event of that type reached the owner.
 bool Receives(const Recorder& owner, wxEventType type, size_t count = 1)
@@ -228,26 +223,26 @@ DISPLAY_TEST(COMPOSITED, CapabilitiesWithManagerAndCompositor) { EXPECT_EQ(CWind
 DISPLAY_TEST(COMPOSITED, HalfTransparentPictureBlendsWithWhatIsBeneath)
 {
     Window background(wxRect(100, 100, 400, 300), Solid(400, 300, BLUE));
-    ASSERT_TRUE(Shows(background.Centre(), BLUE));
+    ASSERT_TRUE(ScreenShows(background.Centre(), BLUE));
     // Per-pixel alpha: red at 50 % over blue.
     Window picture(wxRect(200, 150, 120, 80), Solid(120, 80, RED, 128), true, 255);
     picture.impl.SetZOrder(WINDOW_POSITION_ON_TOP);
     const wxColour blended(128, 0, 127);
-    EXPECT_TRUE(Shows(picture.Centre(), blended, 2))
-        << Text(Probe(picture.Centre())) << " at " << picture.Centre().x << "," << picture.Centre().y;
+    EXPECT_TRUE(ScreenShows(picture.Centre(), blended, 2))
+        << ColourText(Probe(picture.Centre())) << " at " << picture.Centre().x << "," << picture.Centre().y;
 
     // The window alpha: an opaque picture at window alpha 128 looks the same.
     picture.impl.SetBitmap(Solid(120, 80, RED));
     picture.impl.SetAlpha(true, 128);
-    EXPECT_TRUE(Shows(picture.Centre(), blended, 2))
-        << Text(Probe(picture.Centre())) << " at " << picture.Centre().x << "," << picture.Centre().y;
+    EXPECT_TRUE(ScreenShows(picture.Centre(), blended, 2))
+        << ColourText(Probe(picture.Centre())) << " at " << picture.Centre().x << "," << picture.Centre().y;
     // Fading out to 0 leaves only the background; the alpha alone changes.
     picture.impl.SetAlpha(true, 0);
-    EXPECT_TRUE(Shows(picture.Centre(), BLUE, 2))
-        << Text(Probe(picture.Centre())) << " at " << picture.Centre().x << "," << picture.Centre().y;
+    EXPECT_TRUE(ScreenShows(picture.Centre(), BLUE, 2))
+        << ColourText(Probe(picture.Centre())) << " at " << picture.Centre().x << "," << picture.Centre().y;
     picture.impl.SetAlpha(true, 255);
-    EXPECT_TRUE(Shows(picture.Centre(), RED, 2))
-        << Text(Probe(picture.Centre())) << " at " << picture.Centre().x << "," << picture.Centre().y;
+    EXPECT_TRUE(ScreenShows(picture.Centre(), RED, 2))
+        << ColourText(Probe(picture.Centre())) << " at " << picture.Centre().x << "," << picture.Centre().y;
 }
 
 DISPLAY_TEST(BARE, OpaqueWindowShowsThePremultipliedPicture)
@@ -255,7 +250,7 @@ DISPLAY_TEST(BARE, OpaqueWindowShowsThePremultipliedPicture)
     // Without the layered mode a picture with alpha looks as it would over black.
     wxImage image = Solid(80, 60, wxColour(200, 100, 50), 128);
     Window window(wxRect(50, 60, 80, 60), image);
-    EXPECT_TRUE(Shows(window.Centre(), wxColour(100, 50, 25))) << Text(Probe(window.Centre()));
+    EXPECT_TRUE(ScreenShows(window.Centre(), wxColour(100, 50, 25))) << ColourText(Probe(window.Centre()));
 }
 
 DISPLAY_TEST(BARE, ChangedPartsOfAPictureAreAllThatIsTakenOver)
@@ -263,40 +258,40 @@ DISPLAY_TEST(BARE, ChangedPartsOfAPictureAreAllThatIsTakenOver)
     // The caller says where a picture differs from the last one: only there is it taken over, and the
     // parts of two pictures handed over before the next draw both show.
     Window window(wxRect(50, 60, 90, 60), Solid(90, 60, BLUE));
-    ASSERT_TRUE(Shows(window.Centre(), BLUE));
+    ASSERT_TRUE(ScreenShows(window.Centre(), BLUE));
     const wxRect left(0, 0, 30, 60), right(60, 0, 30, 60);
     window.impl.SetBitmap(Solid(90, 60, RED), &left);
     window.impl.SetBitmap(Solid(90, 60, GREEN), &right);
     window.impl.SetAlpha(false, 255);
     const wxPoint origin = window.impl.GetPosition();
-    EXPECT_TRUE(Shows(origin + wxPoint(15, 30), RED)) << Text(Probe(origin + wxPoint(15, 30)));
-    EXPECT_TRUE(Shows(origin + wxPoint(75, 30), GREEN)) << Text(Probe(origin + wxPoint(75, 30)));
-    EXPECT_TRUE(Shows(origin + wxPoint(45, 30), BLUE)) << Text(Probe(origin + wxPoint(45, 30)));
+    EXPECT_TRUE(ScreenShows(origin + wxPoint(15, 30), RED)) << ColourText(Probe(origin + wxPoint(15, 30)));
+    EXPECT_TRUE(ScreenShows(origin + wxPoint(75, 30), GREEN)) << ColourText(Probe(origin + wxPoint(75, 30)));
+    EXPECT_TRUE(ScreenShows(origin + wxPoint(45, 30), BLUE)) << ColourText(Probe(origin + wxPoint(45, 30)));
     // Without a part the whole picture is taken over.
     window.impl.SetBitmap(Solid(90, 60, RED));
     window.impl.SetAlpha(false, 255);
-    EXPECT_TRUE(Shows(origin + wxPoint(45, 30), RED)) << Text(Probe(origin + wxPoint(45, 30)));
-    EXPECT_TRUE(Shows(origin + wxPoint(75, 30), RED)) << Text(Probe(origin + wxPoint(75, 30)));
+    EXPECT_TRUE(ScreenShows(origin + wxPoint(45, 30), RED)) << ColourText(Probe(origin + wxPoint(45, 30)));
+    EXPECT_TRUE(ScreenShows(origin + wxPoint(75, 30), RED)) << ColourText(Probe(origin + wxPoint(75, 30)));
 }
 
 DISPLAY_TEST(BARE, ShapeCutsAtTheAlphaThreshold)
 {
     Window background(wxRect(0, 0, 400, 300), Solid(400, 300, BLUE));
-    ASSERT_TRUE(Shows(wxPoint(200, 150), BLUE));
+    ASSERT_TRUE(ScreenShows(wxPoint(200, 150), BLUE));
     // Columns 0-29 at alpha 63, 30-59 at alpha 64: the threshold 64 keeps the second half only.
     wxImage image = Solid(60, 40, GREEN, 63);
     for (int y = 0; y < 40; ++y)
         for (int x = 30; x < 60; ++x) image.SetAlpha(x, y, 64);
     Window shaped(wxRect(100, 100, 60, 40), Solid(60, 40, GREEN));
     shaped.impl.SetShape(CWindowImplWin32::CreateShape(image, 64));
-    EXPECT_TRUE(Shows(wxPoint(130, 120), GREEN)) << Text(Probe(wxPoint(130, 120)));
-    EXPECT_TRUE(Shows(wxPoint(159, 139), GREEN)) << Text(Probe(wxPoint(159, 139)));
-    EXPECT_TRUE(Shows(wxPoint(129, 120), BLUE)) << Text(Probe(wxPoint(129, 120)));
-    EXPECT_TRUE(Shows(wxPoint(100, 100), BLUE)) << Text(Probe(wxPoint(100, 100)));
+    EXPECT_TRUE(ScreenShows(wxPoint(130, 120), GREEN)) << ColourText(Probe(wxPoint(130, 120)));
+    EXPECT_TRUE(ScreenShows(wxPoint(159, 139), GREEN)) << ColourText(Probe(wxPoint(159, 139)));
+    EXPECT_TRUE(ScreenShows(wxPoint(129, 120), BLUE)) << ColourText(Probe(wxPoint(129, 120)));
+    EXPECT_TRUE(ScreenShows(wxPoint(100, 100), BLUE)) << ColourText(Probe(wxPoint(100, 100)));
 
     // A region without data removes the shape again.
     shaped.impl.SetShape(wxRegion());
-    EXPECT_TRUE(Shows(wxPoint(100, 100), GREEN)) << Text(Probe(wxPoint(100, 100)));
+    EXPECT_TRUE(ScreenShows(wxPoint(100, 100), GREEN)) << ColourText(Probe(wxPoint(100, 100)));
 }
 
 TEST(NativeWindowShape, HoldsExactlyThePixelsAtOrAboveTheThreshold)
@@ -369,12 +364,12 @@ DISPLAY_TEST(BARE, ZOrderWithoutWindowManager)
     bottom.impl.SetZOrder(WINDOW_POSITION_ON_BOTTOM);
     Window other(wxRect(150, 150, 100, 100), Solid(100, 100, BLUE));
     const wxPoint overlap(175, 175);
-    EXPECT_TRUE(Shows(overlap, BLUE));
+    EXPECT_TRUE(ScreenShows(overlap, BLUE));
     bottom.impl.Raise(nullptr);
-    EXPECT_TRUE(Shows(wxPoint(199, 199), BLUE)) << Text(Probe(wxPoint(199, 199)));
+    EXPECT_TRUE(ScreenShows(wxPoint(199, 199), BLUE)) << ColourText(Probe(wxPoint(199, 199)));
     // On top at once.
     bottom.impl.SetZOrder(WINDOW_POSITION_ON_TOP);
-    EXPECT_TRUE(Shows(overlap, RED)) << Text(Probe(overlap));
+    EXPECT_TRUE(ScreenShows(overlap, RED)) << ColourText(Probe(overlap));
     // The other values change the state without complaint; the desktop falls back to a normal window.
     bottom.impl.SetZOrder(WINDOW_POSITION_ON_DESKTOP);
     bottom.impl.SetZOrder(WINDOW_POSITION_NORMAL);
@@ -382,7 +377,7 @@ DISPLAY_TEST(BARE, ZOrderWithoutWindowManager)
     EXPECT_EQ(bottom.impl.GetZOrder(), 7);
     EXPECT_TRUE(bottom.impl.IsVisible());
     other.impl.Raise(&bottom.impl);
-    EXPECT_TRUE(Shows(overlap, BLUE)) << Text(Probe(overlap));
+    EXPECT_TRUE(ScreenShows(overlap, BLUE)) << ColourText(Probe(overlap));
 }
 
 // Input.
@@ -391,7 +386,7 @@ DISPLAY_TEST(BARE, DoubleClickGivesDownUpDoubleClickUp)
     ::Test::FakeInput input;
     ASSERT_TRUE(input.Ok());
     Window window(wxRect(100, 100, 80, 60), Solid(80, 60, RED));
-    ASSERT_TRUE(Shows(window.Centre(), RED));
+    ASSERT_TRUE(ScreenShows(window.Centre(), RED));
     input.MoveTo(140, 130);
     ASSERT_TRUE(Receives(window.owner, wxEVT_ENTER_WINDOW));
     // The first move into the window: the motion first, then the enter, at (0, 0).
@@ -434,9 +429,9 @@ DISPLAY_TEST(BARE, ClickThroughReachesTheWindowBeneath)
     ASSERT_TRUE(input.Ok());
     Window beneath(wxRect(100, 100, 100, 100), Solid(100, 100, BLUE));
     Window above(wxRect(120, 120, 60, 60), Solid(60, 60, RED));
-    ASSERT_TRUE(Shows(wxPoint(150, 150), RED));
+    ASSERT_TRUE(ScreenShows(wxPoint(150, 150), RED));
     above.impl.SetClickThrough(true);
-    SyncWithServer();
+    SyncWithXServer();
     input.MoveTo(150, 150);
     input.Click(1);
     EXPECT_TRUE(Receives(beneath.owner, wxEVT_LEFT_UP));
@@ -446,7 +441,7 @@ DISPLAY_TEST(BARE, ClickThroughReachesTheWindowBeneath)
 
     // Switched off, the window takes the clicks again.
     above.impl.SetClickThrough(false);
-    SyncWithServer();
+    SyncWithXServer();
     input.Click(1);
     EXPECT_TRUE(Receives(above.owner, wxEVT_LEFT_UP));
     EXPECT_EQ(beneath.owner.Count(wxEVT_LEFT_UP), 1u);
@@ -457,7 +452,7 @@ DISPLAY_TEST(BARE, WheelKeysMovesAndCapture)
     ::Test::FakeInput input;
     ASSERT_TRUE(input.Ok());
     Window window(wxRect(200, 200, 80, 60), Solid(80, 60, GREEN));
-    ASSERT_TRUE(Shows(window.Centre(), GREEN));
+    ASSERT_TRUE(ScreenShows(window.Centre(), GREEN));
     input.MoveTo(210, 220);
     ASSERT_TRUE(Receives(window.owner, wxEVT_ENTER_WINDOW));
 
@@ -493,7 +488,7 @@ DISPLAY_TEST(BARE, WheelKeysMovesAndCapture)
     EXPECT_EQ(window.impl.Move(wxPoint(300, 250)), wxPoint(300, 250));
     EXPECT_EQ(window.owner.Names({wxEVT_MOVE}), "MOVE");
     EXPECT_EQ(window.owner.events.back().position, wxPoint(300, 250));
-    EXPECT_TRUE(Shows(wxPoint(301, 251), GREEN));
+    EXPECT_TRUE(ScreenShows(wxPoint(301, 251), GREEN));
     ::Test::WaitFor([] { return false; }, 100);
     EXPECT_EQ(window.owner.Count(wxEVT_MOVE), 1u);
     EXPECT_EQ(window.impl.GetPosition(), wxPoint(300, 250));
@@ -527,11 +522,11 @@ DISPLAY_TEST(BARE, ShowHideTitleClassAndTooltip)
     EXPECT_TRUE(impl.Show(true));
     EXPECT_FALSE(impl.Show(true));
     EXPECT_TRUE(impl.IsVisible());
-    EXPECT_TRUE(Shows(wxPoint(350, 340), RED));
+    EXPECT_TRUE(ScreenShows(wxPoint(350, 340), RED));
     EXPECT_TRUE(impl.Show(false));
     EXPECT_FALSE(impl.IsVisible());
     EXPECT_TRUE(impl.Show(true));
-    EXPECT_TRUE(Shows(wxPoint(350, 340), RED));
+    EXPECT_TRUE(ScreenShows(wxPoint(350, 340), RED));
 
     impl.SetTitle(wxS("Calendar .:. Sorvandine2"));
     const std::string properties = XProp(impl.GetHandle(), "WM_CLASS _NET_WM_NAME _NET_WM_WINDOW_TYPE _NET_WM_STATE");
@@ -619,7 +614,7 @@ DISPLAY_TEST(BARE, DroppedLocalFilesAreInstalled)
     gtk_widget_show(source);
 
     Window target(wxRect(300, 300, 100, 100), Solid(100, 100, RED));
-    ASSERT_TRUE(Shows(wxPoint(350, 350), RED));
+    ASSERT_TRUE(ScreenShows(wxPoint(350, 350), RED));
     std::vector<wxString> installed;
     wxFrame* bus = new wxFrame(nullptr, wxID_ANY, wxS("commands"));
     wxWindow* previous = CCommandTarget::Set(bus);

@@ -22,7 +22,7 @@
 
 namespace
 {
-std::string Text(const wxString& text) { return text.utf8_str().data(); }
+using ::Test::Text;
 
 const char* const FONT = "-16/0/0/0/400/0/0/0/0/0/0/0/0/DejaVu Sans";
 

@@ -40,7 +40,7 @@
 
 namespace
 {
-std::string Text(const wxString& text) { return text.utf8_str().data(); }
+using ::Test::Text;
 
 using ListFixture = SkinTest::LegacySkinFolder;
 

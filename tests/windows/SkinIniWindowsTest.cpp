@@ -34,7 +34,7 @@
 
 namespace
 {
-std::string Text(const wxString& text) { return text.utf8_str().data(); }
+using ::Test::Text;
 
 using IniFixture = SkinTest::LegacySkinFolder;
 

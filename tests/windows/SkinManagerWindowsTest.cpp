@@ -31,9 +31,9 @@
 
 namespace
 {
-constexpr int ALL_LEVELS = LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_DEBUG;
+using ::Test::ALL_LEVELS;
 
-std::string Text(const wxString& text) { return text.utf8_str().data(); }
+using ::Test::Text;
 
 /// "skin/window" pairs, as the tests write active lists.
 using Records = std::vector<std::pair<std::string, std::string>>;

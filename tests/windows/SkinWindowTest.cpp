@@ -99,7 +99,7 @@ void Drag(::Test::FakeInput& input, const wxPoint& from, const wxPoint& to, cons
 using WindowTest::Probe;
 using WindowTest::Shows;
 
-std::string Text(const wxColour& colour) { return colour.GetAsString(wxC2S_CSS_SYNTAX).ToStdString(); }
+using ::Test::ColourText;
 
 } // namespace
 
@@ -269,18 +269,18 @@ DISPLAY_TEST(BARE, CopyModeShowsTheGrabbedBackgroundUnderTheWindow)
     EXPECT_TRUE(::Test::WaitFor([&] { return window->GetCopiedBackground().IsOk() && window->IsShown(); }, 10000));
     EXPECT_EQ(window->GetCopiedBackground().GetSize(), wxSize(100, 100));
     EXPECT_EQ(
-        Text(wxColour(window->GetCopiedBackground().GetRed(70, 50), window->GetCopiedBackground().GetGreen(70, 50),
+        ColourText(wxColour(window->GetCopiedBackground().GetRed(70, 50), window->GetCopiedBackground().GetGreen(70, 50),
                       window->GetCopiedBackground().GetBlue(70, 50))),
-        Text(*wxBLUE));
+        ColourText(*wxBLUE));
     Sync();
-    EXPECT_TRUE(Shows(wxPoint(125, 150), *wxRED)) << Text(Probe(wxPoint(125, 150)));
-    EXPECT_TRUE(Shows(wxPoint(175, 150), *wxBLUE)) << Text(Probe(wxPoint(175, 150)));
-    EXPECT_TRUE(Shows(wxPoint(170, 120), *wxGREEN)) << Text(Probe(wxPoint(170, 120)));
+    EXPECT_TRUE(Shows(wxPoint(125, 150), *wxRED)) << ColourText(Probe(wxPoint(125, 150)));
+    EXPECT_TRUE(Shows(wxPoint(175, 150), *wxBLUE)) << ColourText(Probe(wxPoint(175, 150)));
+    EXPECT_TRUE(Shows(wxPoint(170, 120), *wxGREEN)) << ColourText(Probe(wxPoint(170, 120)));
     // The window is opaque: moving what lay beneath does not show through until the next grab.
     beneath.Show(false);
     Sync();
     Pump();
-    EXPECT_TRUE(Shows(wxPoint(175, 150), *wxBLUE)) << Text(Probe(wxPoint(175, 150)));
+    EXPECT_TRUE(Shows(wxPoint(175, 150), *wxBLUE)) << ColourText(Probe(wxPoint(175, 150)));
     if (const char* shot = std::getenv("SORVANDINE_SCREENSHOT"))
         std::system((std::string("import -window root ") + shot).c_str());
 }

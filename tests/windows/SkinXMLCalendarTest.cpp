@@ -14,7 +14,7 @@
 
 namespace
 {
-std::string Text(const wxString& text) { return text.utf8_str().data(); }
+using ::Test::Text;
 } // namespace
 
 TEST(SkinXMLCalendar, AttributesAndSubNodes)

@@ -20,7 +20,7 @@
 
 namespace
 {
-std::string Text(const wxString& text) { return text.utf8_str().data(); }
+using ::Test::Text;
 
 /// The item as "kind id key=value ..." with the keys every item has, then the picture's keys.
 std::string Describe(CItem& item)

@@ -22,9 +22,9 @@
 
 namespace
 {
-constexpr int ALL_LEVELS = LOG_ERROR | LOG_WARNING | LOG_INFO | LOG_DEBUG;
+using ::Test::ALL_LEVELS;
 
-std::string Text(const wxString& text) { return text.utf8_str().data(); }
+using ::Test::Text;
 
 /// What a window took from its node: "w x h, threshold, update rate, oncreate action" (or "none").
 std::string Describe(const CWindowContainer& window)
