@@ -1,5 +1,6 @@
 // Composition root: the hidden control window: command events, heartbeat and timers, script timers
 // and global script event handlers.
+#include "app/AppAccess.h"
 #include "app/ControlWindow.h"
 #include "core/Action.h"
 #include "core/Config.h"
@@ -42,7 +43,7 @@ namespace
 /// Height above which a modeless message box takes no further rows.
 constexpr int MESSAGE_BOX_MAX_HEIGHT = 800;
 
-CConfig* Config() { return wxGetApp().GetConfig(); }
+using AppAccess::Config;
 } // namespace
 
 CControlWindow::CControlWindow()

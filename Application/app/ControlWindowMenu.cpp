@@ -1,6 +1,7 @@
 // Composition root: the control window's menus (the main menu of a skin window or of the tray icon,
 // with the windows, calendars and month submenus) and the menu commands that these menus, the item
 // menus, the skin windows' keys and the script API send.
+#include "app/AppAccess.h"
 #include "app/ControlWindow.h"
 #include "app/ListHooks.h"
 #include "app/Sorvandine.h"
@@ -45,7 +46,7 @@ const char* const MONTH_LABELS[] = {
     wxTRANSLATE("October %s\tCtrl-F10"), wxTRANSLATE("November %s\tCtrl-F11"), wxTRANSLATE("December %s\tCtrl-F12"),
 };
 
-CConfig* Config() { return wxGetApp().GetConfig(); }
+using AppAccess::Config;
 
 /// A name from the settings or a skin as a menu label: an "&" stays a character, never a mnemonic.
 wxString AsLabel(const wxString& name)

@@ -27,7 +27,6 @@
 
 namespace
 {
-const wxString MESSAGE_CAPTION = wxS("Sorvandine");
 /// The empty file that proves a target folder writable.
 const wxString WRITE_PROBE = wxS("zvtmp");
 /// The entry of an add-on that names its skin and the skin's version.

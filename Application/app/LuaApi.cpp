@@ -2,6 +2,7 @@
 // for logging, messages, the displayed date, alarms, dialogs, calendars, settings, skin variables,
 // timers, downloads, global event handlers and texts. The window functions are in LuaApiWindows.cpp,
 // the store functions in LuaApiStore.cpp.
+#include "app/AppAccess.h"
 #include "app/LuaApi.h"
 #include "app/LuaApiPrivate.h"
 
@@ -30,7 +31,6 @@
 
 namespace
 {
-const wxString MESSAGE_CAPTION = wxS("Sorvandine");
 
 /// Menu commands Sorvandine_OpenDialog sends, by dialog name (compared without regard to case).
 struct DialogCommand
@@ -43,9 +43,9 @@ const DialogCommand DIALOG_COMMANDS[] = {
     {wxS("manager"), ID_MENU_MANAGER}, {wxS("options"), wxID_PREFERENCES},
 };
 
-CConfig* Config() { return wxGetApp().GetConfig(); }
-CComponentStore* Store() { return wxGetApp().GetComponentStore(); }
-CControlWindow* Control() { return wxGetApp().GetControlWindow(); }
+using AppAccess::Config;
+using AppAccess::Store;
+using AppAccess::Control;
 
 CWindowAlarm* AlarmWindow()
 {

@@ -1,5 +1,6 @@
 // Composition root: the script API's functions on the component store: listing, reading, creating,
 // replacing and deleting items, and committing the queued changes.
+#include "app/AppAccess.h"
 #include "app/LuaApi.h"
 #include "app/LuaApiPrivate.h"
 
@@ -26,7 +27,7 @@ struct BufferFree
     void operator()(char* text) const { icalmemory_free_buffer(text); }
 };
 
-CComponentStore* Store() { return wxGetApp().GetComponentStore(); }
+using AppAccess::Store;
 
 bool IsItem(icalcomponent* component)
 {

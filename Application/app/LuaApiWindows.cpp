@@ -1,5 +1,6 @@
 // Composition root: the script API's window functions: listing, showing and hiding windows, items and
 // skin elements, window size and position, and script menus.
+#include "app/AppAccess.h"
 #include "app/LuaApi.h"
 #include "app/LuaApiPrivate.h"
 
@@ -21,7 +22,7 @@ namespace
 /// The label that makes a script menu entry a separator (compared exactly).
 const char* const MENU_SEPARATOR = "---";
 
-CConfig* Config() { return wxGetApp().GetConfig(); }
+using AppAccess::Config;
 
 /// Whether the window's WindowVisible setting is on.
 bool IsVisibleSetting(const CWindowBase* window)

@@ -22,7 +22,6 @@ namespace
 {
 wxString g_patchTool = wxS("patch");
 
-const wxString MESSAGE_CAPTION = wxS("Sorvandine");
 /// Extension of the add-on's patch entries (compared without regard to case).
 const wxString PATCH_EXTENSION = wxS("diff");
 

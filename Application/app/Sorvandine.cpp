@@ -56,7 +56,6 @@ namespace
 {
 const wxString SETTINGS_FILE_NAME = wxString::FromAscii(CConfig::FILE_NAME);
 const wxString LOG_FILE_NAME = wxS("sorvandine2.log");
-const wxString MESSAGE_CAPTION = wxS("Sorvandine");
 
 /// The dialog layouts, loaded in this order at start-up.
 const char* const LAYOUT_FILES[] = {"event.xrs",   "todo.xrs",  "alarm.xrs", "manager.xrs",

@@ -5,6 +5,9 @@
 #include <wx/string.h>
 #include <functional>
 
+/// The caption of the program's own message boxes.
+inline const wxString MESSAGE_CAPTION = wxS("Sorvandine");
+
 struct MessageRequest
 {
     wxString kind;    ///< "messagebox" (the toolkit's box), "askyesno", "error", "warning", "information", "dialog"

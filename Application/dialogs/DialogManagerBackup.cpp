@@ -22,9 +22,8 @@
 
 namespace
 {
-std::function<CComponentStore*()> g_storeSource;
+std::function<CComponentStore*()> g_backupStoreSource;
 
-const wxString MESSAGE_CAPTION = wxS("Sorvandine");
 const wxString WILDCARD = wxS("Archive (*.zip)|*.zip");
 /// The window name under which the manager keeps its geometry, and the skin of the dialogs.
 const wxString DIALOG_SKIN = wxS("Dialog");
@@ -37,7 +36,7 @@ BackupSource CurrentSource()
     BackupSource source;
     source.configFolder = CProgramPaths::Get(PATH_CONFIG);
     source.settingsPath = source.configFolder + wxString::FromAscii(CConfig::FILE_NAME);
-    if (CComponentStore* store = g_storeSource ? g_storeSource() : nullptr)
+    if (CComponentStore* store = g_backupStoreSource ? g_backupStoreSource() : nullptr)
         for (const auto& [id, handler] : store->GetCalendars())
             if (handler) source.calendars.emplace_back(id, handler->GetLocation());
     return source;
@@ -62,7 +61,7 @@ bool ReadEntry(wxZipInputStream& zip, const wxZipEntry& entry, std::string& byte
 }
 } // namespace
 
-void CDialogManager::SetStoreSource(std::function<CComponentStore*()> source) { g_storeSource = std::move(source); }
+void CDialogManager::SetStoreSource(std::function<CComponentStore*()> source) { g_backupStoreSource = std::move(source); }
 
 wxArrayString CDialogManager::CreateBackup(const wxString& zipPath)
 {

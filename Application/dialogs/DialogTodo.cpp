@@ -44,7 +44,7 @@ int PriorityIndex(int priority)
     return 0;
 }
 
-bool SameTime(const wxDateTime& a, const wxDateTime& b)
+bool SameDueTime(const wxDateTime& a, const wxDateTime& b)
 {
     return a.IsValid() == b.IsValid() && (!a.IsValid() || a == b);
 }
@@ -274,7 +274,7 @@ bool CDialogTodo::WriteControls(icalcomponent* component)
     CUtil::SetTextProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
 
     // Dates, status, priority and progress the user left alone stay as written.
-    if (!SameTime(due, m_ShownDue) || !SameTime(start, m_ShownStart) || allDay != m_ShownAllDay)
+    if (!SameDueTime(due, m_ShownDue) || !SameDueTime(start, m_ShownStart) || allDay != m_ShownAllDay)
     {
         RemoveAll(component, ICAL_DURATION_PROPERTY); // DUE takes its place
         CUtil::SetDateTimeProperty(component, ICAL_DUE_PROPERTY, &due, allDay);

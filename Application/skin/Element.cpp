@@ -17,10 +17,10 @@ namespace
 const wxString LANGUAGE_PLACEHOLDER = wxS("%25L");
 const wxString FALLBACK_LANGUAGE = wxS("English");
 
-bool Is(const wxString& key, const wxChar* name) { return key.CmpNoCase(name) == 0; }
+bool IsKey(const wxString& key, const wxChar* name) { return key.CmpNoCase(name) == 0; }
 
 wxString FormatInt(int value) { return wxString::Format(wxS("%i"), value); }
-wxString FormatDouble(double value) { return wxString::Format(wxS("%f"), value); }
+wxString DoubleText(double value) { return wxString::Format(wxS("%f"), value); }
 
 /// A colour array as the keys read it: padded with 255 to red, green, blue and alpha (more values stay).
 wxArrayInt ColorArray(const wxString& text)
@@ -80,21 +80,21 @@ CElementBitmap::~CElementBitmap() = default;
 
 void CElementBitmap::Set(const wxString& key, const wxString& value)
 {
-    if (Is(key, wxS("file")))
+    if (IsKey(key, wxS("file")))
         m_File = value;
-    else if (Is(key, wxS("opacity")))
+    else if (IsKey(key, wxS("opacity")))
         m_Opacity = CUtil::StringToInt(value);
-    else if (Is(key, wxS("hue")))
+    else if (IsKey(key, wxS("hue")))
         m_Hue = CUtil::StringToDouble(value);
-    else if (Is(key, wxS("saturation")))
+    else if (IsKey(key, wxS("saturation")))
         m_Saturation = CUtil::StringToDouble(value);
-    else if (Is(key, wxS("value")))
+    else if (IsKey(key, wxS("value")))
         m_Value = CUtil::StringToDouble(value);
-    else if (Is(key, wxS("brightness")))
+    else if (IsKey(key, wxS("brightness")))
         m_Brightness = CUtil::StringToDouble(value);
-    else if (Is(key, wxS("contrast")))
+    else if (IsKey(key, wxS("contrast")))
         m_Contrast = CUtil::StringToDouble(value);
-    else if (Is(key, wxS("frames")))
+    else if (IsKey(key, wxS("frames")))
         m_FrameCount = std::max(1, CUtil::StringToInt(value));
     else
     {
@@ -106,14 +106,14 @@ void CElementBitmap::Set(const wxString& key, const wxString& value)
 
 wxString CElementBitmap::Get(const wxString& key) const
 {
-    if (Is(key, wxS("file"))) return m_File;
-    if (Is(key, wxS("opacity"))) return FormatInt(m_Opacity);
-    if (Is(key, wxS("hue"))) return FormatDouble(m_Hue);
-    if (Is(key, wxS("saturation"))) return FormatDouble(m_Saturation);
-    if (Is(key, wxS("value"))) return FormatDouble(m_Value);
-    if (Is(key, wxS("brightness"))) return FormatDouble(m_Brightness);
-    if (Is(key, wxS("contrast"))) return FormatDouble(m_Contrast);
-    if (Is(key, wxS("frames"))) return FormatInt(m_FrameCount);
+    if (IsKey(key, wxS("file"))) return m_File;
+    if (IsKey(key, wxS("opacity"))) return FormatInt(m_Opacity);
+    if (IsKey(key, wxS("hue"))) return DoubleText(m_Hue);
+    if (IsKey(key, wxS("saturation"))) return DoubleText(m_Saturation);
+    if (IsKey(key, wxS("value"))) return DoubleText(m_Value);
+    if (IsKey(key, wxS("brightness"))) return DoubleText(m_Brightness);
+    if (IsKey(key, wxS("contrast"))) return DoubleText(m_Contrast);
+    if (IsKey(key, wxS("frames"))) return FormatInt(m_FrameCount);
     return CElement::Get(key);
 }
 
@@ -285,9 +285,9 @@ CElementBitmapFont::CElementBitmapFont(const wxString& name) : CElementBitmap(na
 
 void CElementBitmapFont::Set(const wxString& key, const wxString& value)
 {
-    if (Is(key, wxS("alphabet")))
+    if (IsKey(key, wxS("alphabet")))
         m_Alphabet = value;
-    else if (Is(key, wxS("separation")))
+    else if (IsKey(key, wxS("separation")))
         m_Separation = CUtil::StringToInt(value);
     else
     {
@@ -299,8 +299,8 @@ void CElementBitmapFont::Set(const wxString& key, const wxString& value)
 
 wxString CElementBitmapFont::Get(const wxString& key) const
 {
-    if (Is(key, wxS("alphabet"))) return m_Alphabet;
-    if (Is(key, wxS("separation"))) return FormatInt(m_Separation);
+    if (IsKey(key, wxS("alphabet"))) return m_Alphabet;
+    if (IsKey(key, wxS("separation"))) return FormatInt(m_Separation);
     return CElementBitmap::Get(key);
 }
 
@@ -367,11 +367,11 @@ CElementGradient::CElementGradient(const wxString& name)
 
 void CElementGradient::Set(const wxString& key, const wxString& value)
 {
-    if (Is(key, wxS("color1")))
+    if (IsKey(key, wxS("color1")))
         m_Color1 = ColorArray(value);
-    else if (Is(key, wxS("color2")))
+    else if (IsKey(key, wxS("color2")))
         m_Color2 = ColorArray(value);
-    else if (Is(key, wxS("direction")))
+    else if (IsKey(key, wxS("direction")))
         m_Direction = value;
     else
     {
@@ -383,9 +383,9 @@ void CElementGradient::Set(const wxString& key, const wxString& value)
 
 wxString CElementGradient::Get(const wxString& key) const
 {
-    if (Is(key, wxS("color1"))) return CUtil::IntArrayToString(m_Color1);
-    if (Is(key, wxS("color2"))) return CUtil::IntArrayToString(m_Color2);
-    if (Is(key, wxS("direction"))) return m_Direction;
+    if (IsKey(key, wxS("color1"))) return CUtil::IntArrayToString(m_Color1);
+    if (IsKey(key, wxS("color2"))) return CUtil::IntArrayToString(m_Color2);
+    if (IsKey(key, wxS("direction"))) return m_Direction;
     return CElementBitmap::Get(key);
 }
 
@@ -440,7 +440,7 @@ CElementSolid::CElementSolid(const wxString& name) : CElementBitmap(name), m_Col
 
 void CElementSolid::Set(const wxString& key, const wxString& value)
 {
-    if (!Is(key, wxS("color")))
+    if (!IsKey(key, wxS("color")))
     {
         CElementBitmap::Set(key, value);
         return;
@@ -451,7 +451,7 @@ void CElementSolid::Set(const wxString& key, const wxString& value)
 
 wxString CElementSolid::Get(const wxString& key) const
 {
-    if (Is(key, wxS("color"))) return CUtil::IntArrayToString(m_Color);
+    if (IsKey(key, wxS("color"))) return CUtil::IntArrayToString(m_Color);
     return CElementBitmap::Get(key);
 }
 
@@ -484,23 +484,23 @@ CElementFont::~CElementFont() = default;
 void CElementFont::Set(const wxString& key, const wxString& value)
 {
     const int number = CUtil::StringToInt(value);
-    if (Is(key, wxS("face")))
+    if (IsKey(key, wxS("face")))
         m_FaceName = value;
-    else if (Is(key, wxS("size")))
+    else if (IsKey(key, wxS("size")))
         m_Size = number;
-    else if (Is(key, wxS("family")))
+    else if (IsKey(key, wxS("family")))
         m_Family = number;
-    else if (Is(key, wxS("style")))
+    else if (IsKey(key, wxS("style")))
         m_Style = number;
-    else if (Is(key, wxS("weight")))
+    else if (IsKey(key, wxS("weight")))
         m_Weight = number;
-    else if (Is(key, wxS("encoding")))
+    else if (IsKey(key, wxS("encoding")))
         m_Encoding = number;
-    else if (Is(key, wxS("underlined")))
+    else if (IsKey(key, wxS("underlined")))
         m_Underlined = number != 0;
-    else if (Is(key, wxS("uppercase")))
+    else if (IsKey(key, wxS("uppercase")))
         m_Uppercase = number != 0;
-    else if (Is(key, wxS("strikethrough")))
+    else if (IsKey(key, wxS("strikethrough")))
         m_Strikethrough = number != 0;
     else
     {
@@ -512,15 +512,15 @@ void CElementFont::Set(const wxString& key, const wxString& value)
 
 wxString CElementFont::Get(const wxString& key) const
 {
-    if (Is(key, wxS("face"))) return m_FaceName;
-    if (Is(key, wxS("size"))) return FormatInt(m_Size);
-    if (Is(key, wxS("family"))) return FormatInt(m_Family);
-    if (Is(key, wxS("style"))) return FormatInt(m_Style);
-    if (Is(key, wxS("weight"))) return FormatInt(m_Weight);
-    if (Is(key, wxS("encoding"))) return FormatInt(m_Encoding);
-    if (Is(key, wxS("underlined"))) return FormatInt(m_Underlined ? 1 : 0);
-    if (Is(key, wxS("uppercase"))) return FormatInt(m_Uppercase ? 1 : 0);
-    if (Is(key, wxS("strikethrough"))) return FormatInt(m_Strikethrough ? 1 : 0);
+    if (IsKey(key, wxS("face"))) return m_FaceName;
+    if (IsKey(key, wxS("size"))) return FormatInt(m_Size);
+    if (IsKey(key, wxS("family"))) return FormatInt(m_Family);
+    if (IsKey(key, wxS("style"))) return FormatInt(m_Style);
+    if (IsKey(key, wxS("weight"))) return FormatInt(m_Weight);
+    if (IsKey(key, wxS("encoding"))) return FormatInt(m_Encoding);
+    if (IsKey(key, wxS("underlined"))) return FormatInt(m_Underlined ? 1 : 0);
+    if (IsKey(key, wxS("uppercase"))) return FormatInt(m_Uppercase ? 1 : 0);
+    if (IsKey(key, wxS("strikethrough"))) return FormatInt(m_Strikethrough ? 1 : 0);
     return CElement::Get(key);
 }
 

@@ -32,7 +32,7 @@ namespace
 constexpr size_t MAX_INCLUDE_DEPTH = 16;
 
 const wxString SKIN_FILE_NAME = wxS("skin.xml");
-const wxString ARCHIVE_EXTENSION = wxS(".zvskin");
+const wxString ARCHIVE_SUFFIX = wxS(".zvskin");
 const wxString ADDON_EXTENSION = wxS(".zvskin-addon");
 
 bool IsElement(const wxXmlNode* node) { return node->GetType() == wxXML_ELEMENT_NODE; }
@@ -126,7 +126,7 @@ std::unique_ptr<wxFSFile> CSkinXML::OpenFile(const wxString& relativePath) const
 wxArrayString CSkinXML::GetAddons() const
 {
     wxArrayString addons;
-    if (!m_SkinFile.EndsWith(ARCHIVE_EXTENSION)) return addons;
+    if (!m_SkinFile.EndsWith(ARCHIVE_SUFFIX)) return addons;
     CToolkitLogScope toolkitLog;
     wxFFileInputStream file(m_SkinFile);
     if (!file.IsOk()) return addons;

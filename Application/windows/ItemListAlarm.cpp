@@ -21,7 +21,7 @@ namespace
 {
 constexpr int MINUTES_PER_DAY = 1440;
 
-AlarmListHooks& Hooks()
+AlarmListHooks& AlarmHooks()
 {
     static AlarmListHooks hooks;
     return hooks;
@@ -135,8 +135,8 @@ CItem* CItemListAlarm::Clone() const { return new CItemListAlarm(*this); }
 
 AlarmListHooks CItemListAlarm::SetHooks(AlarmListHooks hooks)
 {
-    AlarmListHooks previous = std::move(Hooks());
-    Hooks() = std::move(hooks);
+    AlarmListHooks previous = std::move(AlarmHooks());
+    AlarmHooks() = std::move(hooks);
     return previous;
 }
 
@@ -252,7 +252,7 @@ void CItemListAlarm::Create()
 EventResult CItemListAlarm::OnLeftDClick(wxMouseEvent& event)
 {
     const CItemGroupItem* hit = GetRowAt(event.GetPosition());
-    const AlarmListHooks& hooks = Hooks();
+    const AlarmListHooks& hooks = AlarmHooks();
     if (!hit || !hooks.openEditor) return EVENT_RESULT_NONE;
     ComponentEntry* entry = FindStoreEntry(hit->GetUID());
     if (entry && entry->component) hooks.openEditor(entry);
@@ -261,7 +261,7 @@ EventResult CItemListAlarm::OnLeftDClick(wxMouseEvent& event)
 
 wxMenu* CItemListAlarm::CreateContextMenu(const wxPoint& point, wxString& title)
 {
-    const AlarmListHooks& hooks = Hooks();
+    const AlarmListHooks& hooks = AlarmHooks();
     if (hooks.setMenuContext) hooks.setMenuContext({}, nullptr);
     wxDateTime date;
     ComponentEntry* entry = GetComponentAt(point, date);

@@ -16,7 +16,7 @@
 
 namespace
 {
-EventListHooks& Hooks()
+EventListHooks& EventHooks()
 {
     static EventListHooks hooks;
     return hooks;
@@ -33,8 +33,8 @@ CItem* CItemListEvent::Clone() const { return new CItemListEvent(*this); }
 
 EventListHooks CItemListEvent::SetHooks(EventListHooks hooks)
 {
-    EventListHooks previous = std::move(Hooks());
-    Hooks() = std::move(hooks);
+    EventListHooks previous = std::move(EventHooks());
+    EventHooks() = std::move(hooks);
     return previous;
 }
 
@@ -107,7 +107,7 @@ void CItemListEvent::Create()
 EventResult CItemListEvent::OnLeftDClick(wxMouseEvent& event)
 {
     const CItemGroupItem* hit = GetRowAt(event.GetPosition());
-    const EventListHooks& hooks = Hooks();
+    const EventListHooks& hooks = EventHooks();
     if (!hooks.openEditor) return EVENT_RESULT_NONE;
     if (!hit)
     {
@@ -128,7 +128,7 @@ EventResult CItemListEvent::OnLeftDClick(wxMouseEvent& event)
 
 wxMenu* CItemListEvent::CreateContextMenu(const wxPoint& point, wxString& title)
 {
-    const EventListHooks& hooks = Hooks();
+    const EventListHooks& hooks = EventHooks();
     wxDateTime day;
     ComponentEntry* entry = GetComponentAt(point, day);
     std::vector<ComponentEntry*> items;

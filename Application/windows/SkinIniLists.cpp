@@ -51,7 +51,7 @@ constexpr int TOOLTIP_ITEM_SEPARATION = 5;
 /// Traces the parts in the order the sections reach them.
 void Converting(const wxChar* part) { LogDebug(wxS("CSkinIni: the legacy \"%s\" part is converted."), part); }
 
-wxString Number(int value) { return wxString::Format(wxS("%i"), value); }
+wxString IntText(int value) { return wxString::Format(wxS("%i"), value); }
 
 /// Comma-separated integers padded with 0 to count values.
 wxArrayInt Numbers(const wxString& text, size_t count)
@@ -88,7 +88,7 @@ std::unique_ptr<CItemImage> Background(CSkin* skin, const wxArrayInt& margins, c
 /// pixels further left.
 void PlaceInMargins(CItem* list, const wxArrayInt& margins, int shift)
 {
-    Place(list, Number(margins[0] - shift), Number(margins[1]), Number(-margins[2]), Number(-margins[3]),
+    Place(list, IntText(margins[0] - shift), IntText(margins[1]), IntText(-margins[2]), IntText(-margins[3]),
           ALIGN_BOTTOM_RIGHT);
     list->Id = wxS("list");
 }
@@ -107,7 +107,7 @@ CAppearance* TextLayer(const wxString& element, const wxString& color)
 CItemImage* RowPicture(CSkin* skin, int x, int y, int align, const wxString& id, const wxString& element)
 {
     auto* image = new CItemImage(skin, nullptr);
-    Place(image, Number(x), Number(std::max(y, 0)), wxS("0"), wxS("0"), ALIGN_BOTTOM_RIGHT);
+    Place(image, IntText(x), IntText(std::max(y, 0)), wxS("0"), wxS("0"), ALIGN_BOTTOM_RIGHT);
     image->Set(wxS("align"), CUtil::AlignToString(align));
     image->Set(wxS("scaling"), CUtil::ScalingToString(SCALING_NONE));
     image->Id = id;
@@ -120,7 +120,7 @@ CItemImage* RowPicture(CSkin* skin, int x, int y, int align, const wxString& id,
 std::unique_ptr<CItemButton> TopButton(CSkin* skin, int height, const wxString& function)
 {
     auto button = std::make_unique<CItemButton>(skin, nullptr);
-    Place(button.get(), wxS("0"), wxS("0"), wxS("0"), Number(height), ALIGN_TOP_RIGHT);
+    Place(button.get(), wxS("0"), wxS("0"), wxS("0"), IntText(height), ALIGN_TOP_RIGHT);
     button->Id = wxS("top.button");
     auto* action = new CAction;
     action->Name = function;

@@ -20,7 +20,7 @@ std::vector<CWindowTooltip*> g_tooltips; // alive now; GUI thread only
 
 /// How far (in pixels, either way) the mouse may go from the point a tray tip opened at.
 constexpr int TRAY_TIP_REACH = 16;
-bool ModifierDown()
+bool TipModifierDown()
 {
     const wxMouseState state = wxGetMouseState();
     return state.ControlDown() || state.AltDown() || state.ShiftDown();
@@ -154,7 +154,7 @@ void CWindowTooltip::SetTrayTooltip(CTooltip* tip)
 
 void CWindowTooltip::OnMouseMove(CWindowContainer* window, wxMouseEvent& event)
 {
-    if (!IsEnabled() || ModifierDown()) return;
+    if (!IsEnabled() || TipModifierDown()) return;
     CTooltip* tip = nullptr;
     wxPoint point = event.GetPosition();
     if (window)
@@ -297,7 +297,7 @@ void CWindowTooltip::OnTipTimer(wxTimerEvent& event)
         return;
     }
 
-    if (!m_CurrentTip || ModifierDown()) return;
+    if (!m_CurrentTip || TipModifierDown()) return;
     if (const CWindowBase* owner = m_CurrentTip->Owner)
     {
         const unsigned long under = Platform::GetToplevelAtPointer();
@@ -332,7 +332,7 @@ void CWindowTooltip::OnTipMotion(wxMouseEvent& event)
 {
     if (!m_CurrentTip) return;
     CWindowContainer* owner = Owner();
-    if (ModifierDown() || !owner)
+    if (TipModifierDown() || !owner)
     {
         CWindowContainer::OnMotion(event);
         return;
@@ -347,7 +347,7 @@ bool CWindowTooltip::PassOn(wxMouseEvent& event, void (CWindowContainer::*handle
 {
     if (!m_CurrentTip) return false;
     CWindowContainer* owner = Owner();
-    if (ModifierDown() || !owner)
+    if (TipModifierDown() || !owner)
     {
         (this->*handler)(event);
         return false;
@@ -369,7 +369,7 @@ void CWindowTooltip::OnTipLeftUp(wxMouseEvent& event)
         CloseTip();
         return;
     }
-    if (ModifierDown())
+    if (TipModifierDown())
     {
         CWindowContainer::OnLeftUp(event);
         return;
