@@ -123,7 +123,12 @@ void CTrayIcon::OnLeftDown()
         if (window->GetState() == WINDOW_STATE_SHOWN) window->GetImpl()->Raise(nullptr);
 }
 
-void CTrayIcon::OnRightDown() { RunAction(wxS("RightClickAction")); }
+void CTrayIcon::OnRightDown()
+{
+    if (RunAction(wxS("RightClickAction"))) return;
+    // The main menu opens on the release: its new event or task is for no day a calendar menu left behind.
+    if (CWindowHost* host = CWindowHost::Get()) host->ForgetMenuDate();
+}
 
 void CTrayIcon::OnLeftDClick()
 {
