@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth openbox x11-utils binutils
   xcompmgr xdotool x11-apps libxtst-dev imagemagick # window tests: a compositor, fake input, screen dumps
   trayer # tray icon tests: a notification area to embed into
+  imagemagick hsetroot # screenshots of the real program's displays (import), a wallpaper under them
   xdg-utils
   patch # applies the patches of skin add-ons
   python3-pil # tools/skin-art.py, which redraws the committed pictures of the default skin

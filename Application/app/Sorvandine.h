@@ -169,6 +169,7 @@ private:
     wxMenu* NewContextMenu() const override;
     void SetMenuContext(const wxString& skin, const wxString& itemId, const std::vector<ComponentEntry*>& items,
                         const wxDateTime* date) override;
+    void ForgetMenuDate() override;
     void OpenEventEditor(const wxDateTime& day) override;
     /// Tells the user (once a session per calendar) that the plug-in a calendar needs is not there.
     void ReportMissingPlugin(const CCalendarInfo& calendar);

@@ -22,10 +22,13 @@ constexpr uint32_t THIS_MINOR = 5;
 constexpr uint32_t THIS_REVISION = 0;
 constexpr uint32_t THIS_BUILD = 75;
 
-/// The packing of a version: major << 28, minor << 16, plus the revision.
-constexpr uint32_t Packed(uint32_t major, uint32_t minor, uint32_t revision)
+/// The packing of a version: major << 28, minor << 16, plus the revision, as a signed 32-bit number (the
+/// sum is formed modulo 2^32, then read as two's complement): a major of 8 or more packs to a negative
+/// number, which is never newer.
+constexpr int32_t Packed(uint32_t major, uint32_t minor, uint32_t revision)
 {
-    return major * 268435456u + minor * 65536u + revision;
+    const uint32_t bits = major * 268435456u + minor * 65536u + revision;
+    return bits < 0x80000000u ? static_cast<int32_t>(bits) : -static_cast<int32_t>(~bits) - 1;
 }
 
 /// Longest reply text that is read.

@@ -21,5 +21,6 @@ struct ProgramVersion
 ProgramVersion ParseProgramVersion(const wxString& text);
 
 /// Whether the version is newer than this build (2.5.0, build 75): a beta above the build, or a higher
-/// packed major.minor.revision. The packing wraps in unsigned 32 bits, as the packed versions always did.
+/// packed major.minor.revision. The packing is a signed 32-bit number, as the packed versions always were:
+/// it wraps, so a major of 8 or more packs below this build's and is not newer.
 bool IsNewerThanThisBuild(const ProgramVersion& version);

@@ -373,3 +373,8 @@ void CSorvandine::SetMenuContext(const wxString& skin, const wxString& itemId,
     control->MenuItems = items;
     if (date) control->MenuDate = *date;
 }
+
+void CSorvandine::ForgetMenuDate()
+{
+    if (CControlWindow* control = m_ControlWindow.get()) control->MenuDate = wxDateTime();
+}

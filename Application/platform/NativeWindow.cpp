@@ -12,6 +12,7 @@
 #include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <gtk/gtkx.h>
 
 #include <sys/stat.h>
 
@@ -90,6 +91,7 @@ struct CNativeWindow::State
     bool grabbed = false;
     Stacking stacking = Stacking::NORMAL;
     bool desktopType = false;
+    bool popup = false; ///< a helper window over the program's others (SetPopup)
     wxPoint position;
     wxSize size{1, 1};
     std::deque<wxPoint> pendingMoves;
@@ -385,6 +387,58 @@ GdkSeat* DefaultSeat()
 }
 } // namespace
 
+namespace
+{
+/// Marks the toolkit windows made here: they are not the program's other windows, which the stacking
+/// hook makes transient for the program's group.
+const char* const SKIN_WINDOW_MARK = "sorvandine-skin-window";
+
+/// The window type a skin window takes: on the desktop, a popup helper, or an ordinary window.
+GdkWindowTypeHint TypeHint(bool desktop, bool popup)
+{
+    return desktop ? GDK_WINDOW_TYPE_HINT_DESKTOP : popup ? GDK_WINDOW_TYPE_HINT_UTILITY : GDK_WINDOW_TYPE_HINT_NORMAL;
+}
+
+/// Makes a toplevel of the program that is neither a skin window nor transient for another window
+/// transient for the program's window group (WM_TRANSIENT_FOR the root window, as the window manager
+/// conventions put it), so that a window manager keeps it above the group's ordinary windows: the skin
+/// windows, whatever layer they are kept in.
+void MakeGroupTransient(GtkWidget* widget)
+{
+    if (!GTK_IS_WINDOW(widget) || GTK_IS_PLUG(widget) || g_object_get_data(G_OBJECT(widget), SKIN_WINDOW_MARK)) return;
+    GtkWindow* window = GTK_WINDOW(widget);
+    if (gtk_window_get_window_type(window) != GTK_WINDOW_TOPLEVEL || gtk_window_get_transient_for(window)) return;
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow)) return;
+    Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
+    XSetTransientForHint(display, GDK_WINDOW_XID(gdkWindow), DefaultRootWindow(display));
+}
+
+gboolean OnToplevelRealized(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+{
+    if (count > 0)
+        if (auto* widget = static_cast<GtkWidget*>(g_value_get_object(&values[0]))) MakeGroupTransient(widget);
+    return TRUE; // stays installed
+}
+
+/// Once the program has skin windows, its other toplevels (editors, dialogs, message boxes) become
+/// transient for its group when they are realized, before they are mapped: the window manager then keeps
+/// them above the skin windows. Skin windows are the group's ordinary windows for this; a manager that
+/// keeps a program's helper windows above its ordinary ones would otherwise keep every dialog beneath them.
+void KeepDialogsOverSkinWindows()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    g_signal_add_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), 0, OnToplevelRealized, nullptr, nullptr);
+    // Those realized before (a question asked at start-up) too.
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next)
+        if (gtk_widget_get_realized(GTK_WIDGET(item->data))) MakeGroupTransient(GTK_WIDGET(item->data));
+    g_list_free(windows);
+}
+} // namespace
+
 CNativeWindow::CNativeWindow(CNativeWindowListener& listener) : m_State(new State(listener)) {}
 
 CNativeWindow::~CNativeWindow()
@@ -415,7 +469,9 @@ bool CNativeWindow::Create(const char* windowClass)
     gtk_window_set_decorated(top, FALSE);
     gtk_window_set_skip_taskbar_hint(top, TRUE);
     gtk_window_set_skip_pager_hint(top, TRUE);
-    gtk_window_set_type_hint(top, GDK_WINDOW_TYPE_HINT_UTILITY);
+    // An ordinary window of the program's group (not a helper): the program's dialogs come on top of it.
+    g_object_set_data(G_OBJECT(window), SKIN_WINDOW_MARK, GINT_TO_POINTER(1));
+    gtk_window_set_type_hint(top, TypeHint(false, s.popup));
     gtk_window_set_focus_on_map(top, FALSE);
     gtk_widget_set_app_paintable(window, TRUE);
     // A window group of its own: the toolkit's modal dialogs do not block it.
@@ -453,6 +509,7 @@ bool CNativeWindow::Create(const char* windowClass)
         return false;
     }
     s.window = window;
+    KeepDialogsOverSkinWindows();
     // A new toolkit window has no shape yet.
     if (s.shape) cairo_region_destroy(s.shape);
     s.shape = nullptr;
@@ -694,7 +751,7 @@ void CNativeWindow::SetStacking(Stacking stacking)
         // The type of a window counts when it is mapped: unmap, change, map again.
         const bool visible = IsVisible();
         if (visible) gtk_widget_hide(s.window);
-        gtk_window_set_type_hint(top, desktop ? GDK_WINDOW_TYPE_HINT_DESKTOP : GDK_WINDOW_TYPE_HINT_UTILITY);
+        gtk_window_set_type_hint(top, TypeHint(desktop, s.popup));
         if (desktop)
             gtk_window_stick(top);
         else
@@ -714,6 +771,23 @@ void CNativeWindow::SetStacking(Stacking stacking)
     if (stacking == Stacking::ABOVE && !features.stateAbove) gdk_window_raise(gdkWindow);
     if (stacking == Stacking::BELOW && !features.stateBelow) gdk_window_lower(gdkWindow);
     gdk_display_flush(gdk_window_get_display(gdkWindow));
+}
+
+void CNativeWindow::SetPopup(bool popup)
+{
+    State& s = *m_State;
+    if (popup == s.popup) return;
+    s.popup = popup;
+    if (!s.window || s.desktopType) return;
+    // The type of a window counts when it is mapped: unmap, change, map again.
+    const bool visible = IsVisible();
+    if (visible) gtk_widget_hide(s.window);
+    gtk_window_set_type_hint(GTK_WINDOW(s.window), TypeHint(false, popup));
+    if (visible)
+    {
+        gtk_window_move(GTK_WINDOW(s.window), s.position.x, s.position.y);
+        gtk_widget_show(s.window);
+    }
 }
 
 wxPoint CNativeWindow::Move(const wxPoint& position)

@@ -124,6 +124,10 @@ public:
     /// Raises the window and gives it the focus (activate), and/or keeps it above others.
     void Raise(bool activate, bool keepAbove);
     void SetStacking(Stacking stacking);
+    /// A window that pops up over the program's others (a tooltip): a helper window, which a window
+    /// manager keeps above the program's windows. Skin windows are not (the default): the program's
+    /// editors and dialogs come on top of them, whatever their stacking.
+    void SetPopup(bool popup);
     /// Moves the window; the position asked for stands until the window manager reports another.
     wxPoint Move(const wxPoint& position);
     /// Sizes the window (at least 1 x 1); the size asked for stands until the server reports another.

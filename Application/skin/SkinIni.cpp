@@ -148,6 +148,21 @@ wxString MergeSections(const wxString& text)
 
 const wxString CSkinIni::TOOLTIP_FONT = wxS("ini.tooltip.font");
 const wxString CSkinIni::EVENT_LIST_ITEM_FONT = wxS("ini.eventlist.item.font");
+const wxString CSkinIni::SHOW_EVENT_DIALOG = wxS("Global_ShowEventDialog");
+const wxString CSkinIni::SHOW_TODO_DIALOG = wxS("Global_ShowTodoDialog");
+const wxString CSkinIni::DISMISS_ALL = wxS("Global_DismissAll");
+
+wxArrayString CSkinIni::GetActionFunctions()
+{
+    wxArrayString functions;
+    const auto add = [&](const wxString& name)
+    {
+        if (functions.Index(name) == wxNOT_FOUND) functions.Add(name);
+    };
+    for (const Command& entry : COMMANDS) add(entry.function);
+    for (const wxString& name : {SHOW_EVENT_DIALOG, SHOW_TODO_DIALOG, DISMISS_ALL}) add(name);
+    return functions;
+}
 
 CSkinIni::CSkinIni(const wxString& path, const wxString& name) : CSkin(name), m_Path(path) {}
 

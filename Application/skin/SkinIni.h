@@ -82,6 +82,14 @@ public:
     /// The font elements of the tooltip list and of the event list's items.
     static const wxString TOOLTIP_FONT;
     static const wxString EVENT_LIST_ITEM_FONT;
+    /// The script functions the list and alarm parts run: the new event and new task editors from the strip
+    /// above a list, and dismissing every due alarm from the alarm window.
+    static const wxString SHOW_EVENT_DIALOG;
+    static const wxString SHOW_TODO_DIALOG;
+    static const wxString DISMISS_ALL;
+    /// Every script function the converted actions of a legacy skin can name, each once. The program's
+    /// global scripts define them all.
+    static wxArrayString GetActionFunctions();
 
     /// The items converted into a set, in order (owned by the skin).
     const std::vector<CItem*>& GetItems(ItemSet set) const { return m_Sets[set]; }

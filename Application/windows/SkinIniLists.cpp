@@ -198,7 +198,7 @@ void CSkinIni::ConvertEventList(wxFileConfig& ini)
     list->SetTemplate(CItemListEvent::TEMPLATE_HEADER, headerRow);
     AddToSet(SET_EVENT_LIST, list.release());
 
-    AddToSet(SET_EVENT_LIST, TopButton(this, textMargins[1], wxS("Global_ShowEventDialog")).release());
+    AddToSet(SET_EVENT_LIST, TopButton(this, textMargins[1], SHOW_EVENT_DIALOG).release());
 }
 
 void CSkinIni::ConvertTodo(wxFileConfig& ini)
@@ -238,7 +238,7 @@ void CSkinIni::ConvertTodo(wxFileConfig& ini)
     if (m_HeaderLayer) AddHeaderTemplate(list.get());
     AddToSet(SET_TODO_LIST, list.release());
 
-    AddToSet(SET_TODO_LIST, TopButton(this, textMargins[1], wxS("Global_ShowTodoDialog")).release());
+    AddToSet(SET_TODO_LIST, TopButton(this, textMargins[1], SHOW_TODO_DIALOG).release());
 }
 
 void CSkinIni::AddHeaderTemplate(CItemList* list)
@@ -288,7 +288,7 @@ void CSkinIni::ConvertMessageBox(wxFileConfig& ini)
     button->Set(wxS("scaling"), CUtil::ScalingToString(SCALING_TILE));
     button->Set(wxS("element"), wxS("ini.alarm.button"));
     auto* dismiss = new CAction;
-    dismiss->Name = wxS("Global_DismissAll");
+    dismiss->Name = DISMISS_ALL;
     button->SetAction(CItemButton::LEFT_CLICK, dismiss);
     AddToSet(SET_ALARM, button.release());
 }

@@ -106,7 +106,7 @@ CWindowTooltip* CSkinXML::CreateTooltip()
     ReadListTemplates(window, node, list.get(), templates, true);
     // The background picture lies under everything; its frame follows the corner the tip opens at.
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
-        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == wxS("background"))
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName().IsSameAs(wxS("background"), false))
         {
             auto background = std::make_unique<CItemImage>(this, window);
             if (ReadItemAttributes(window, child, background.get())) window->SetBackground(background.release());

@@ -65,8 +65,8 @@ void CTrayIcon::UpdateIcon(int day, bool)
     }
     const wxString tooltip = GetTooltipText();
     auto* element = dynamic_cast<CElementBitmap*>(m_Skin->GetElement(m_ElementName));
-    // Frame 0 is the first day of the month.
-    const wxImage* picture = element ? element->PictureOf(day - 1) : nullptr;
+    // A strip's frames count from 1, so frame n of the tray strip is day n.
+    const wxImage* picture = element ? element->PictureOf(day) : nullptr;
     if (!picture) return;
     // Replaced in place: taking the icon out first would have the notification area embed it anew, and
     // until then it would have no place on the screen.
@@ -123,7 +123,12 @@ void CTrayIcon::OnLeftDown()
         if (window->GetState() == WINDOW_STATE_SHOWN) window->GetImpl()->Raise(nullptr);
 }
 
-void CTrayIcon::OnRightDown() { RunAction(wxS("RightClickAction")); }
+void CTrayIcon::OnRightDown()
+{
+    if (RunAction(wxS("RightClickAction"))) return;
+    // The main menu opens on the release: its new event or task is for no day a calendar menu left behind.
+    if (CWindowHost* host = CWindowHost::Get()) host->ForgetMenuDate();
+}
 
 void CTrayIcon::OnLeftDClick()
 {

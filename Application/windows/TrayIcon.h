@@ -59,7 +59,7 @@ public:
     // What the mouse on the icon does.
     /// LeftClickAction, else raises every shown skin window.
     void OnLeftDown();
-    /// RightClickAction (the main menu follows on release).
+    /// RightClickAction, else forgets the day of the last item menu (the main menu follows on release).
     void OnRightDown();
     /// DoubleClickAction, else DoubleLeftClickAction.
     void OnLeftDClick();

@@ -51,6 +51,9 @@ public:
                                 const wxDateTime* date)
     {
     }
+    /// Forgets the date the last item menu was opened for, so that a new event or task from the main menu
+    /// that follows gets no preset day.
+    virtual void ForgetMenuDate() {}
     /// Opens the event editor for a new event on day and shows it.
     virtual void OpenEventEditor(const wxDateTime& /*day*/) {}
 

@@ -107,6 +107,9 @@ public:
     void Raise(const CWindowImplWin32* other);
     /// From now on Raise does not activate (the tooltip window, after its first showing).
     void SetNoActivate() { m_NoActivate = true; }
+    /// A window that pops up over the program's others (the tooltip): the window manager keeps it above
+    /// them, where it keeps the program's editors and dialogs above every other skin window.
+    void SetPopup() { m_Window.SetPopup(true); }
     /// Applies a WindowPosition value (other values change nothing); edit fields follow.
     void SetZOrder(int position);
     /// The platform's stacking for a WindowPosition value (NORMAL for other values).

@@ -51,6 +51,7 @@ void CWindowTooltip::Init()
     m_CheckInterval = ShowDelay();
     // A tip never takes the focus from the window the user works in.
     m_Impl->SetNoActivate();
+    m_Impl->SetPopup();
 
     m_OpenTimer.SetOwner(this, ID_TIMER_TIP_OPEN);
     m_CheckTimer.SetOwner(this, ID_TIMER_TIP_CHECK);

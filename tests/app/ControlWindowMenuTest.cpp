@@ -11,12 +11,15 @@
 #include "dialogs/Dialogs.h"
 #include "plugins/PluginTestSupport.h"
 #include "windows/Item.h"
+#include "windows/TrayIcon.h"
+#include "windows/WindowHost.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowSet.h"
 
 #include <gtest/gtest.h>
 #include <wx/config.h>
+#include <wx/datectrl.h>
 #include <wx/menu.h>
 
 #include <memory>
@@ -696,6 +699,38 @@ TEST_F(MenuTest, EditorCommandsOpenTheEditorOfTheItemsKind)
         EXPECT_EQ(OpenWindows(DIALOG_NAME_TODO).size(), opens == DIALOG_NAME_TODO ? 1u : 0u) << c.id;
         CloseAll(DIALOG_NAME_EVENT);
         CloseAll(DIALOG_NAME_TODO);
+    }
+}
+
+TEST_F(MenuTest, NewEventFromTheTrayMenuIsForNowNotForADayAnEarlierMenuLeftBehind)
+{
+    AddCalendars(1);
+    const wxDateTime now(18, wxDateTime::Mar, 2026, 9, 30);
+    CUtil::SetNowOverride(now);
+    const wxDateTime dayMenu(3, wxDateTime::Feb, 2026);
+    struct Case
+    {
+        const wxChar* rightClickAction;
+        wxDateTime opensOn; ///< the day the new event's start date shows
+    };
+    // A right click that runs the skin's own action leaves the menu context alone.
+    const Case cases[] = {{wxS(""), now}, {wxS("OnTrayRight"), dayMenu}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rightClickAction);
+        CConfig::SetVariable(wxS(""), wxS("TrayIcon"), wxS("RightClickAction"), c.rightClickAction);
+        // A calendar's day menu was the last one opened.
+        std::vector<ComponentEntry*> none;
+        CWindowHost::Get()->SetMenuContext(wxS("Skin"), wxS("calendar"), none, &dayMenu);
+        CTrayIcon tray;
+        tray.OnRightDown();
+        Command(wxID_NEW); // "New event" of the main menu that opens on the release
+        const std::vector<wxWindow*> editors = OpenWindows(DIALOG_NAME_EVENT);
+        ASSERT_EQ(editors.size(), 1u);
+        auto* start = dynamic_cast<wxDatePickerCtrl*>(editors[0]->FindWindow(wxS("startdate")));
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->GetValue().FormatISODate(), c.opensOn.FormatISODate());
+        CloseAll(DIALOG_NAME_EVENT);
     }
 }
 

@@ -42,6 +42,8 @@ public:
     void SetRuntimeFolder(const wxString& folder) { m_Runtime = folder; }
     /// The X display the program runs on (by default the test's own).
     void SetDisplay(const std::string& name) { m_Display = name; }
+    /// One more variable of the program's environment (an empty value with a name ending in "!" unsets it).
+    void SetVariable(const std::string& name, const std::string& value) { m_Variables[name] = value; }
     /// The environment the program runs with.
     std::map<std::string, std::string> Environment(const std::string& answers = "") const
     {
@@ -55,6 +57,7 @@ public:
         else
             env["XDG_RUNTIME_DIR"] = m_Runtime.ToStdString();
         if (!m_Display.empty()) env["DISPLAY"] = m_Display;
+        for (const auto& variable : m_Variables) env[variable.first] = variable.second;
         return env;
     }
     wxString MessagesPath() const { return m_Dir / wxS("messages.txt"); }
@@ -112,4 +115,5 @@ private:
     bool m_RealDialogs = false;
     wxString m_Runtime;
     std::string m_Display;
+    std::map<std::string, std::string> m_Variables;
 };

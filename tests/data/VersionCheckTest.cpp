@@ -162,8 +162,15 @@ TEST(VersionText, ComparesWithThisBuild)
         {"2..6", true}, // empty parts are dropped
         // Cut at 37 characters before it is split: the beta part is lost.
         {"2.5.0000000000000000000000000000000000.b99", false},
-        // The packing is unsigned: a high major is newer, not negative.
-        {"8.0", true},
+        // The packing is signed 32-bit: from major 8 on it wraps below this build's, so it is not newer;
+        // a beta number above the build still is.
+        {"7.0", true},
+        {"7.4095.65535", true},
+        {"8.0", false},
+        {"15.9", false},
+        {"16.0", false},  // wraps to 0.0
+        {"18.5.1", true}, // wraps to 2.5.1
+        {"8.0.b76", true},
         {"x.y", false},
     };
     for (const auto& [text, newer] : cases)

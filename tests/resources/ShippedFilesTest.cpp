@@ -17,6 +17,8 @@
 #include <wx/zipstrm.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -288,6 +290,76 @@ TEST(ResourceArchive, OpensThroughTheVirtualFileSystemAsTheProgramNamesIt)
     wxImage strip(*file->GetStream(), wxBITMAP_TYPE_PNG);
     EXPECT_TRUE(strip.IsOk());
     EXPECT_EQ(strip.GetWidth() % DAYS_IN_TRAY_STRIP, 0);
+}
+
+namespace
+{
+/// A WAV file's format and its samples (16-bit PCM only; others leave the samples empty).
+struct Wav
+{
+    int channels = 0;
+    int rate = 0;
+    int bits = 0;
+    int format = 0; ///< 1: PCM
+    std::vector<int16_t> samples;
+};
+
+uint32_t Little(const std::string& bytes, size_t at, size_t size)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < size && at + i < bytes.size(); ++i)
+        value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+Wav ReadWav(const std::string& bytes)
+{
+    Wav wav;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return wav;
+    for (size_t at = 12; at + 8 <= bytes.size();)
+    {
+        const std::string id = bytes.substr(at, 4);
+        const size_t size = Little(bytes, at + 4, 4);
+        const size_t body = at + 8;
+        if (id == "fmt ")
+        {
+            wav.format = static_cast<int>(Little(bytes, body, 2));
+            wav.channels = static_cast<int>(Little(bytes, body + 2, 2));
+            wav.rate = static_cast<int>(Little(bytes, body + 4, 4));
+            wav.bits = static_cast<int>(Little(bytes, body + 14, 2));
+        }
+        else if (id == "data" && wav.format == 1 && wav.bits == 16)
+            for (size_t i = body; i + 1 < body + size && i + 1 < bytes.size(); i += 2)
+                wav.samples.push_back(static_cast<int16_t>(Little(bytes, i, 2)));
+        at = body + size + (size & 1);
+    }
+    return wav;
+}
+} // namespace
+
+// The alarm sound DefaultAlarmFile names by default: a short chime that starts and ends softly.
+TEST(AlarmSound, IsAShortChimeInTheResourcesFolder)
+{
+    const std::string bytes = ::Test::ReadFile(::Test::ProgramDir() + wxS("resources/alarm.wav"));
+    ASSERT_FALSE(bytes.empty()) << "no resources/alarm.wav in " << ::Test::ProgramDir();
+    EXPECT_LT(bytes.size(), 200u * 1024u) << "kept small";
+    const Wav wav = ReadWav(bytes);
+    EXPECT_EQ(wav.format, 1);
+    EXPECT_EQ(wav.bits, 16);
+    ASSERT_GE(wav.channels, 1);
+    ASSERT_GT(wav.rate, 0);
+    ASSERT_FALSE(wav.samples.empty());
+    const size_t frames = wav.samples.size() / static_cast<size_t>(wav.channels);
+    const double seconds = static_cast<double>(frames) / wav.rate;
+    EXPECT_GE(seconds, 0.5);
+    EXPECT_LE(seconds, 2.0);
+    int peak = 0;
+    for (int16_t sample : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    EXPECT_GT(peak, 8000) << "audible";
+    EXPECT_LT(peak, 32000) << "not clipped";
+    // No click: the first and the last sample are near silence.
+    EXPECT_LT(std::abs(static_cast<int>(wav.samples.front())), 1000);
+    EXPECT_LT(std::abs(static_cast<int>(wav.samples.back())), 1000);
 }
 
 TEST(DefaultSkin, PathCheckRefusesWhatLeavesTheSkin)

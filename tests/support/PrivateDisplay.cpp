@@ -47,11 +47,18 @@ PrivateDisplay::PrivateDisplay(Profile profile)
 {
     if (!StartServer()) return;
     if (profile == BARE) return;
+    // A gradient from a calm blue-grey to a deep blue, set before the compositor that draws it starts.
+    if (profile == DESKTOP &&
+        !RunToEnd({"/usr/bin/hsetroot", "-add", "#1e3a4c", "-add", "#6b8f9c", "-gradient", "160"}))
+        return;
     if (Spawn({"/usr/bin/openbox", "--sm-disable"}) < 0 || !WaitForRoot("_NET_SUPPORTING_WM_CHECK")) return;
-    if (profile == COMPOSITED && (Spawn({"/usr/bin/xcompmgr"}) < 0 || !WaitForRoot("_NET_WM_CM_S0"))) return;
-    if (profile == TRAY && (Spawn({"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                                   "--width", "120", "--heighttype", "pixel", "--height", "32"}) < 0 ||
-                            !WaitForRoot("_NET_SYSTEM_TRAY_S0")))
+    if ((profile == COMPOSITED || profile == DESKTOP) &&
+        (Spawn({"/usr/bin/xcompmgr"}) < 0 || !WaitForRoot("_NET_WM_CM_S0")))
+        return;
+    if ((profile == TRAY || profile == DESKTOP) &&
+        (Spawn({"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                "--heighttype", "pixel", "--height", "32"}) < 0 ||
+         !WaitForRoot("_NET_SYSTEM_TRAY_S0")))
         return;
 }
 
@@ -144,6 +151,20 @@ pid_t PrivateDisplay::Spawn(const std::vector<std::string>& argv)
     else
         m_Children.push_back(pid);
     return pid;
+}
+
+bool PrivateDisplay::RunToEnd(const std::vector<std::string>& argv)
+{
+    const pid_t pid = Spawn(argv);
+    if (pid < 0) return false;
+    m_Children.pop_back(); // ended here, not at the end
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        m_Error = argv[0] + " failed";
+        return false;
+    }
+    return true;
 }
 
 bool PrivateDisplay::WaitForRoot(const char* what)

@@ -21,6 +21,7 @@ public:
         MANAGED,    ///< with a window manager (openbox)
         COMPOSITED, ///< with a window manager and a compositing manager (xcompmgr)
         TRAY,       ///< with a window manager and a notification area (trayer)
+        DESKTOP,    ///< a user's desktop: a wallpaper (hsetroot), a window manager, a compositor and a tray
     };
     /// Starts the server on a free display number and the programs of the profile, and waits until they
     /// serve; Ready() says whether that worked.
@@ -49,6 +50,8 @@ public:
 private:
     bool StartServer();
     pid_t Spawn(const std::vector<std::string>& argv);
+    /// Runs a program to its end on the display; false (with the error set) when it fails.
+    bool RunToEnd(const std::vector<std::string>& argv);
     bool WaitForRoot(const char* what);
 
     std::vector<pid_t> m_Children; ///< in start order

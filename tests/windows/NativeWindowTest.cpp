@@ -13,15 +13,23 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/colour.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -352,9 +360,193 @@ DISPLAY_TEST(MANAGED, ZOrderShowsInTheWindowManagerState)
     window.impl.SetZOrder(WINDOW_POSITION_NORMAL);
     // Mapped again twice, the window keeps the place asked for.
     EXPECT_EQ(window.impl.GetPosition(), wxPoint(100, 100));
-    EXPECT_TRUE(XPropShows(id, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY"))
+    EXPECT_TRUE(XPropShows(id, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"))
         << XProp(id, "_NET_WM_WINDOW_TYPE");
     EXPECT_TRUE(XPropShows(id, "_NET_WM_STATE", "_NET_WM_STATE_BELOW", false)) << XProp(id, "_NET_WM_STATE");
+}
+
+namespace
+{
+/// The X window ids of _NET_CLIENT_LIST_STACKING, bottom first (empty when the manager sets none).
+std::vector<unsigned long> ClientStacking()
+{
+    const std::string text = ::Test::CommandOutput("xprop -root _NET_CLIENT_LIST_STACKING 2>&1");
+    std::vector<unsigned long> ids;
+    for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+        ids.push_back(std::strtoul(text.c_str() + at, nullptr, 16));
+    return ids;
+}
+
+/// Where the window lies in the manager's stacking order (0 at the bottom), -1 when it is not listed.
+int StackingIndex(unsigned long id)
+{
+    const std::vector<unsigned long> ids = ClientStacking();
+    const auto found = std::find(ids.begin(), ids.end(), id);
+    return found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
+}
+
+/// Whether the manager stacks the first window above the second (both listed).
+bool StackedAbove(unsigned long upper, unsigned long lower)
+{
+    return ::Test::WaitFor(
+        [&]
+        {
+            const int a = StackingIndex(upper), b = StackingIndex(lower);
+            return a >= 0 && b >= 0 && a > b;
+        },
+        10000);
+}
+
+/// The X window id of the managed window of that class or title (0 when the manager lists none).
+unsigned long ManagedWindow(const std::string& property, const std::string& value)
+{
+    for (unsigned long id : ClientStacking())
+        if (XProp(id, property).find("\"" + value + "\"") != std::string::npos) return id;
+    return 0;
+}
+
+/// Waits until the manager lists the window of that title; its id.
+unsigned long WaitForManaged(const std::string& title)
+{
+    unsigned long id = 0;
+    ::Test::WaitFor(
+        [&]
+        {
+            id = ManagedWindow("_NET_WM_NAME", title);
+            return id != 0;
+        },
+        10000);
+    return id;
+}
+
+/// The window of another program: xlogo at the rectangle; ended with the object.
+class OtherProgram
+{
+public:
+    explicit OtherProgram(const wxRect& rect)
+    {
+        const std::string geometry = std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+" +
+                                     std::to_string(rect.x) + "+" + std::to_string(rect.y);
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            execl("/usr/bin/xlogo", "xlogo", "-geometry", geometry.c_str(), "-bg", "white", "-fg", "white",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::Test::WaitFor(
+            [&]
+            {
+                m_Id = ManagedWindow("WM_CLASS", "xlogo");
+                return m_Id != 0;
+            },
+            10000);
+    }
+    ~OtherProgram()
+    {
+        if (m_Pid <= 0) return;
+        kill(m_Pid, SIGTERM);
+        int status = 0;
+        waitpid(m_Pid, &status, 0);
+    }
+    unsigned long Id() const { return m_Id; }
+
+private:
+    pid_t m_Pid = -1;
+    unsigned long m_Id = 0;
+};
+} // namespace
+
+// The program's editors and dialogs open on top of its skin windows, whatever stacking these keep
+// against other programs' windows.
+DISPLAY_TEST(MANAGED, TheProgramsWindowsOpenOverSkinWindowsThatKeepTheirPlaceAmongOthers)
+{
+    struct Case
+    {
+        int position;
+        const char* name;
+    };
+    const Case cases[] = {{WINDOW_POSITION_NORMAL, "normal"},
+                          {WINDOW_POSITION_ON_TOP, "on top"},
+                          {WINDOW_POSITION_ON_BOTTOM, "on the bottom"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Another program's window first, then a skin window over the same place.
+        OtherProgram other(wxRect(60, 60, 200, 200));
+        ASSERT_NE(other.Id(), 0u);
+        Window skin(wxRect(100, 100, 200, 200), Solid(200, 200, RED));
+        skin.impl.SetZOrder(c.position);
+        const unsigned long skinId = skin.impl.GetHandle();
+        ASSERT_TRUE(::Test::WaitFor([&] { return StackingIndex(skinId) >= 0; }, 10000));
+        if (c.position == WINDOW_POSITION_ON_BOTTOM)
+            EXPECT_TRUE(StackedAbove(other.Id(), skinId));
+        else
+            EXPECT_TRUE(StackedAbove(skinId, other.Id()));
+
+        // The user clicks the skin window where no other window covers it, and an editor (a frame of its
+        // own) and a dialog open over it, shown and raised as the program opens them.
+        ::Test::FakeInput input;
+        ASSERT_TRUE(input.Ok());
+        input.MoveTo(290, 290);
+        input.Click(1);
+        ASSERT_TRUE(Receives(skin.owner, wxEVT_LEFT_UP));
+        auto* editor = new wxFrame(nullptr, wxID_ANY, wxS("Editor"), wxPoint(150, 150), wxSize(240, 200));
+        auto* panel = new wxPanel(editor);
+        panel->SetBackgroundColour(GREEN);
+        editor->Show();
+        editor->Raise();
+        const unsigned long editorId = WaitForManaged("Editor");
+        ASSERT_NE(editorId, 0u);
+        EXPECT_TRUE(StackedAbove(editorId, skinId)) << XProp(editorId, "WM_TRANSIENT_FOR");
+        ASSERT_TRUE(::Test::WaitFor([&] { return panel->GetSize().x > 100 && panel->GetSize().y > 100; }, 10000));
+        const wxRect overlap =
+            wxRect(panel->GetScreenPosition(), panel->GetSize()).Intersect(wxRect(100, 100, 200, 200));
+        ASSERT_FALSE(overlap.IsEmpty());
+        const wxPoint probe = overlap.GetTopLeft() + overlap.GetSize() / 2;
+        EXPECT_TRUE(Shows(probe, GREEN)) << Text(Probe(probe));
+
+        auto* dialog = new wxDialog(nullptr, wxID_ANY, wxS("Message"), wxPoint(120, 120), wxSize(160, 120));
+        dialog->Show();
+        dialog->Raise();
+        const unsigned long dialogId = WaitForManaged("Message");
+        ASSERT_NE(dialogId, 0u);
+        EXPECT_TRUE(StackedAbove(dialogId, skinId));
+        dialog->Destroy();
+
+        // A skin window shown again (or raised) keeps the editor above it.
+        skin.impl.Show(false);
+        skin.impl.Show(true);
+        skin.impl.Raise(nullptr);
+        SyncWithServer();
+        EXPECT_TRUE(StackedAbove(editorId, skinId));
+        EXPECT_TRUE(Shows(probe, GREEN)) << Text(Probe(probe));
+        editor->Destroy();
+        ::Test::WaitFor([&] { return StackingIndex(editorId) < 0 && StackingIndex(dialogId) < 0; }, 10000);
+    }
+}
+
+// The tooltip window pops up over the program's editors too.
+DISPLAY_TEST(MANAGED, APopupWindowComesOverTheProgramsEditors)
+{
+    Window skin(wxRect(100, 100, 200, 200), Solid(200, 200, RED));
+    auto* editor = new wxFrame(nullptr, wxID_ANY, wxS("Editor"), wxPoint(150, 150), wxSize(240, 200));
+    editor->Show();
+    const unsigned long editorId = WaitForManaged("Editor");
+    ASSERT_NE(editorId, 0u);
+    Window tip(wxRect(200, 200, 60, 30), Solid(60, 30, BLUE));
+    tip.impl.SetNoActivate();
+    tip.impl.SetPopup();
+    tip.impl.Show(true);
+    tip.impl.Raise(&tip.impl);
+    const unsigned long tipId = tip.impl.GetHandle();
+    EXPECT_TRUE(XPropShows(tipId, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY"))
+        << XProp(tipId, "_NET_WM_WINDOW_TYPE");
+    EXPECT_TRUE(StackedAbove(tipId, editorId));
+    EXPECT_TRUE(Shows(wxPoint(230, 215), BLUE)) << Text(Probe(wxPoint(230, 215)));
+    editor->Destroy();
 }
 
 DISPLAY_TEST(BARE, ZOrderWithoutWindowManager)
@@ -533,7 +725,7 @@ DISPLAY_TEST(BARE, ShowHideTitleClassAndTooltip)
     EXPECT_NE(properties.find("WM_CLASS(STRING) = \"SorvandineWindow\", \"SorvandineWindow\""), std::string::npos)
         << properties;
     EXPECT_NE(properties.find("\"Calendar .:. Sorvandine2\""), std::string::npos) << properties;
-    EXPECT_NE(properties.find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos) << properties;
+    EXPECT_NE(properties.find("_NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos) << properties;
     EXPECT_NE(properties.find("_NET_WM_STATE_SKIP_PAGER"), std::string::npos) << properties;
 
     // A tooltip over a rectangle of the window shows its text when the pointer rests there.

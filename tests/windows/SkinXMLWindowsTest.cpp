@@ -192,18 +192,26 @@ TEST_F(SkinNodesTest, TooltipNode)
 
 TEST_F(SkinNodesTest, TheTooltipsBackgroundComesFirstAndOnlyOnce)
 {
-    auto skin = Read("<tooltip><background element=\"balloon\" margins=\"1,2,3,4\"/>"
-                     "<background element=\"other\"/></tooltip>");
-    const std::unique_ptr<CWindowTooltip> window(skin->CreateTooltip());
-    ASSERT_NE(window, nullptr);
-    CItemImage* background = window->GetBackground();
-    ASSERT_NE(background, nullptr);
-    ASSERT_FALSE(window->Items.empty());
-    EXPECT_EQ(window->Items.front().get(), background);
-    EXPECT_EQ(background->Get(wxS("element")), wxS("balloon"));
-    EXPECT_EQ(background->Get(wxS("margins")), wxS("1,2,3,4"));
-    EXPECT_EQ(background->Get(wxS("frame")), wxS("1"));
-    EXPECT_EQ(window->Items.size(), 1u);
+    // Node names ignore case here as everywhere else in a skin.
+    for (const char* name : {"background", "Background", "BACKGROUND"})
+    {
+        SCOPED_TRACE(name);
+        const std::string node = name;
+        auto skin = Read("<tooltip><" + node + " element=\"balloon\" margins=\"1,2,3,4\"/>" + "<" + node +
+                         " element=\"other\"/></tooltip>");
+        SkinTest::LogCapture log;
+        const std::unique_ptr<CWindowTooltip> window(skin->CreateTooltip());
+        ASSERT_NE(window, nullptr);
+        CItemImage* background = window->GetBackground();
+        ASSERT_NE(background, nullptr);
+        ASSERT_FALSE(window->Items.empty());
+        EXPECT_EQ(window->Items.front().get(), background);
+        EXPECT_EQ(background->Get(wxS("element")), wxS("balloon"));
+        EXPECT_EQ(background->Get(wxS("margins")), wxS("1,2,3,4"));
+        EXPECT_EQ(background->Get(wxS("frame")), wxS("1"));
+        EXPECT_EQ(window->Items.size(), 1u);
+        EXPECT_EQ(log.Count("Unknown item"), 0u) << log.Text();
+    }
 }
 
 TEST_F(SkinNodesTest, TooltipNodeListTakesHeaderAndItemInsideTheMarginsWithItsCategories)

@@ -46,19 +46,19 @@ TEST(TrayIcon, WithoutSkinOrWhenSwitchedOffItShowsNothing)
 
 namespace
 {
-/// A skin whose element "tray" has one 16 x 16 frame per day, each of its own colour.
+/// A skin whose element "tray" is a strip of 31 pieces of 16 x 16 side by side, cut into frames as a skin's
+/// tray picture is; the piece of day n (the n-th from the left) has the red n * 8.
 struct TraySkin
 {
     TraySkin() : skin(wxS("Test"))
     {
-        auto* element = new CElementBitmap(wxS("tray"));
+        wxImage strip(16 * 31, 16);
         for (int day = 1; day <= 31; ++day)
-        {
-            auto frame = std::make_unique<wxImage>(16, 16);
-            frame->SetRGB(wxRect(0, 0, 16, 16), static_cast<unsigned char>(day * 8), 40, 200);
-            frame->InitAlpha();
-            element->SetImage(std::move(frame), day - 1);
-        }
+            strip.SetRGB(wxRect((day - 1) * 16, 0, 16, 16), static_cast<unsigned char>(day * 8), 40, 200);
+        strip.InitAlpha();
+        auto* element = new CElementBitmap(wxS("tray"));
+        element->SetSourceImage(strip);
+        element->SetFrameCount(31);
         skin.AddElement(element, false);
     }
     CSkin skin;
@@ -145,8 +145,12 @@ TEST(TrayIconOnDisplay, DISABLED_Embedded)
     // A day the element has no frame for leaves the icon as it was.
     tray.UpdateIcon(32);
     EXPECT_EQ(tray.GetPicture().GetRed(3, 3), 17 * 8);
-    tray.UpdateIcon(2);
-    EXPECT_EQ(tray.GetPicture().GetRed(3, 3), 2 * 8);
+    // The first and the last day of a month show their own pieces.
+    for (int day : {1, 31, 2})
+    {
+        tray.UpdateIcon(day);
+        EXPECT_EQ(tray.GetPicture().GetRed(3, 3), day * 8) << "day " << day;
+    }
 
     // Switched off, the next update takes the icon away.
     settings.Config().ShowTrayIcon = false;

@@ -1,0 +1,263 @@
+// Tests of the real program on a desktop as a user has it: a wallpaper, a window manager (openbox), a
+// compositor and a notification area. With the default skin, the tray icon shows today's day, and the
+// editor of a new event opens on top of the skin windows: the window manager stacks it above them and
+// it covers the calendar where the two overlap. The screen is read back from the display, and a
+// picture of it is kept in the build folder.
+#include "app/ProgramRun.h"
+#include "support/PrivateDisplay.h"
+
+#include <gtest/gtest.h>
+#include <wx/colour.h>
+#include <wx/datetime.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// The number after a label in xwininfo's report, -1 when missing.
+int Field(const std::string& report, const std::string& label)
+{
+    const size_t at = report.find(label);
+    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
+}
+
+/// The screen rectangle of a window from xwininfo's report of it.
+wxRect Geometry(const std::string& report)
+{
+    return wxRect(Field(report, "Absolute upper-left X:"), Field(report, "Absolute upper-left Y:"),
+                  Field(report, "Width:"), Field(report, "Height:"));
+}
+
+/// One display and what the test asks of it.
+class Desktop
+{
+public:
+    Desktop(const ::Test::PrivateDisplay& display, const wxString& shot) : m_Name(display.Name()), m_Shot(shot) {}
+
+    std::string Run(const std::string& command) const
+    {
+        return ::Test::CommandOutput("DISPLAY=" + m_Name + " " + command + " 2>&1");
+    }
+    /// The client windows the window manager stacks, bottom first.
+    std::vector<unsigned long> Stacking() const
+    {
+        const std::string text = Run("xprop -root _NET_CLIENT_LIST_STACKING");
+        std::vector<unsigned long> ids;
+        for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+            ids.push_back(std::strtoul(text.c_str() + at, nullptr, 16));
+        return ids;
+    }
+    /// The managed window of that title, 0 when there is none.
+    unsigned long Client(const std::string& title) const
+    {
+        for (unsigned long id : Stacking())
+            if (Run("xprop -id " + std::to_string(id) + " WM_NAME").find("\"" + title + "\"") != std::string::npos)
+                return id;
+        return 0;
+    }
+    unsigned long WaitForClient(const std::string& title) const
+    {
+        unsigned long id = 0;
+        ::Test::WaitFor(
+            [&]
+            {
+                id = Client(title);
+                return id != 0;
+            },
+            15000);
+        return id;
+    }
+    /// Where the window lies in the stacking order (0 at the bottom), -1 when it is not listed.
+    int Level(unsigned long id) const
+    {
+        const std::vector<unsigned long> ids = Stacking();
+        const auto found = std::find(ids.begin(), ids.end(), id);
+        return found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
+    }
+    wxRect GeometryOf(unsigned long id) const { return Geometry(Run("xwininfo -id " + std::to_string(id))); }
+    /// The rectangle of the program's icon in the notification area (trayer's "panel"); empty when none.
+    wxRect TrayIcon() const
+    {
+        std::istringstream tree(Run("xwininfo -tree -name panel"));
+        for (std::string line; std::getline(tree, line);)
+        {
+            // 0x... "Sorvandine2": ("Sorvandine2" "Sorvandine2")  24x30+0+0  +1255+1
+            const std::string name = "\"Sorvandine2\")";
+            const size_t at = line.find(name);
+            if (at == std::string::npos) continue;
+            int width = 0, height = 0, rx = 0, ry = 0, x = 0, y = 0;
+            if (std::sscanf(line.c_str() + at + name.size(), " %dx%d+%d+%d +%d+%d", &width, &height, &rx, &ry, &x,
+                            &y) == 6)
+                return wxRect(x, y, width, height);
+        }
+        return wxRect();
+    }
+    wxImage Grab() const
+    {
+        Run("import -window root png:'" + m_Shot.ToStdString() + "'");
+        wxLogNull quiet;
+        return wxImage(m_Shot);
+    }
+
+private:
+    std::string m_Name;
+    wxString m_Shot;
+};
+
+/// How far the screen at the corner differs from the picture drawn over the background colour: the mean
+/// difference per channel.
+double Difference(const wxImage& screen, const wxPoint& corner, const wxImage& picture, const wxColour& background)
+{
+    long total = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+        {
+            const int alpha = picture.HasAlpha() ? picture.GetAlpha(x, y) : 255;
+            const auto over = [&](int value, int under) { return (value * alpha + under * (255 - alpha)) / 255; };
+            total += std::abs(screen.GetRed(corner.x + x, corner.y + y) - over(picture.GetRed(x, y), background.Red()));
+            total += std::abs(screen.GetGreen(corner.x + x, corner.y + y) -
+                              over(picture.GetGreen(x, y), background.Green()));
+            total +=
+                std::abs(screen.GetBlue(corner.x + x, corner.y + y) - over(picture.GetBlue(x, y), background.Blue()));
+        }
+    return static_cast<double>(total) / (3.0 * picture.GetWidth() * picture.GetHeight());
+}
+
+/// The day (1 to 31) whose frame of the tray strip the icon on the screen shows best, wherever in the
+/// icon's rectangle the frame lies; its difference in best.
+int DayShown(const wxImage& screen, const wxRect& icon, const wxImage& strip, const wxColour& background, double& best)
+{
+    const int width = strip.GetWidth() / 31;
+    int day = 0;
+    best = 1e9;
+    for (int d = 1; d <= 31; ++d)
+    {
+        const wxImage frame = strip.GetSubImage(wxRect((d - 1) * width, 0, width, strip.GetHeight()));
+        for (int y = icon.y; y + frame.GetHeight() <= icon.GetBottom() + 1; ++y)
+            for (int x = icon.x; x + frame.GetWidth() <= icon.GetRight() + 1; ++x)
+            {
+                const double difference = Difference(screen, wxPoint(x, y), frame, background);
+                if (difference < best)
+                {
+                    best = difference;
+                    day = d;
+                }
+            }
+    }
+    return day;
+}
+} // namespace
+
+TEST(DesktopRun, TheTrayShowsTodayAndANewEventOpensOverTheCalendar)
+{
+    wxInitAllImageHandlers();
+    ::Test::PrivateDisplay display(::Test::PrivateDisplay::DESKTOP);
+    ASSERT_TRUE(display.Ready()) << display.Error();
+    ProgramRun run;
+    run.SetDisplay(display.Name());
+    Desktop desktop(display, run.Home() + wxS("screen.png"));
+    wxImage strip(run.Program() + wxS("skins/Shadow4/img/trayicon.png"));
+    ASSERT_TRUE(strip.IsOk());
+    ASSERT_EQ(strip.GetWidth() % 31, 0);
+
+    int trayDay = 0;
+    double trayDifference = 0;
+    wxRect icon;
+    unsigned long editor = 0, calendar = 0;
+    std::vector<unsigned long> skinWindows;
+    std::vector<int> levels;
+    wxRect overlap;
+    int editorPixels = 0, calendarPixels = 0;
+    wxImage screen;
+    bool started = false;
+    run.Run({}, "", SIGTERM, &started, "Sorvandine2 started",
+            [&](int)
+            {
+                // The tray icon, once the notification area holds it at its size and it is drawn.
+                const wxSize frame(strip.GetWidth() / 31, strip.GetHeight());
+                ::Test::WaitFor(
+                    [&]
+                    {
+                        icon = desktop.TrayIcon();
+                        return icon.width >= frame.x && icon.height >= frame.y;
+                    },
+                    15000);
+                calendar = desktop.WaitForClient("Calendar .:. Sorvandine2");
+                for (const char* title :
+                     {"Calendar .:. Sorvandine2", "Event List .:. Sorvandine2", "Todo List .:. Sorvandine2"})
+                    skinWindows.push_back(desktop.WaitForClient(title));
+                if (icon.width >= frame.x && icon.height >= frame.y)
+                    ::Test::WaitFor(
+                        [&]
+                        {
+                            screen = desktop.Grab();
+                            if (!screen.IsOk()) return false;
+                            // The notification area's own colour, left of the icon.
+                            const wxColour background(screen.GetRed(icon.x - 4, icon.y + icon.height / 2),
+                                                      screen.GetGreen(icon.x - 4, icon.y + icon.height / 2),
+                                                      screen.GetBlue(icon.x - 4, icon.y + icon.height / 2));
+                            trayDay = DayShown(screen, icon, strip, background, trayDifference);
+                            return trayDay == wxDateTime::Now().GetDay();
+                        },
+                        10000);
+
+                // "New event", as the main menu and the scripts open it, handed over by a second start.
+                const std::vector<std::string> second = {(run.Program() + wxS("Sorvandine2")).ToStdString(), "-e",
+                                                         "Sorvandine_OpenDialog(event)"};
+                ::Test::RunProcess(second, run.Environment(), 20000);
+                editor = desktop.WaitForClient("New event");
+                if (!editor || !calendar) return;
+                // Put over the calendar, as a user might drag it: the stacking stays what it is.
+                const wxRect onCalendar = desktop.GeometryOf(calendar);
+                desktop.Run("xdotool windowmove " + std::to_string(editor) + " " + std::to_string(onCalendar.x + 40) +
+                            " " + std::to_string(onCalendar.y + 60));
+                ::Test::WaitFor([&] { return desktop.GeometryOf(editor).GetTopLeft() != wxPoint(-1, -1); }, 5000);
+                ::Test::WaitFor(
+                    [&]
+                    {
+                        overlap = desktop.GeometryOf(editor).Intersect(desktop.GeometryOf(calendar));
+                        screen = desktop.Grab();
+                        if (overlap.IsEmpty() || !screen.IsOk()) return false;
+                        // The editor is light, the calendar's panel dark.
+                        editorPixels = calendarPixels = 0;
+                        for (int y = overlap.y; y <= overlap.GetBottom(); ++y)
+                            for (int x = overlap.x; x <= overlap.GetRight(); ++x)
+                            {
+                                const int value = screen.GetRed(x, y) + screen.GetGreen(x, y) + screen.GetBlue(x, y);
+                                editorPixels += value > 3 * 200;
+                                calendarPixels += value < 3 * 60;
+                            }
+                        return editorPixels > overlap.width * overlap.height * 3 / 4;
+                    },
+                    10000);
+                for (unsigned long id : skinWindows) levels.push_back(desktop.Level(id));
+                levels.push_back(desktop.Level(editor));
+            });
+    ASSERT_TRUE(started) << run.Log();
+    ASSERT_TRUE(screen.IsOk());
+    // Kept for a person to look at.
+    screen.SaveFile(wxString::FromUTF8(SORVANDINE_TEST_BINARY_DIR) + wxS("/desktop-editor.png"), wxBITMAP_TYPE_PNG);
+
+    ASSERT_GE(icon.width, strip.GetWidth() / 31) << "no tray icon\n" << run.Log();
+    EXPECT_EQ(trayDay, wxDateTime::Now().GetDay()) << "difference " << trayDifference;
+    EXPECT_LT(trayDifference, 12.0);
+
+    ASSERT_NE(editor, 0u) << "no editor\n" << run.Log();
+    ASSERT_EQ(levels.size(), 4u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_GE(levels[i], 0) << "skin window " << i << " not managed";
+        EXPECT_GT(levels[3], levels[i]) << "the editor lies below skin window " << i;
+    }
+    ASSERT_FALSE(overlap.IsEmpty());
+    EXPECT_GT(editorPixels, overlap.width * overlap.height * 3 / 4)
+        << "the calendar covers the editor: " << calendarPixels << " dark pixels of " << overlap.width * overlap.height;
+}
