@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-mixer-dev tzdata locales fonts-dejavu-core zip unzip ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox x11-utils binutils
-  xcompmgr xdotool x11-apps libxtst-dev imagemagick # window tests: a compositor, fake input, screen dumps
+  xcompmgr xdotool x11-apps libxtst-dev # window tests: a compositor, fake input, screen dumps
   trayer # tray icon tests: a notification area to embed into
   imagemagick hsetroot # screenshots of the real program's displays (import), a wallpaper under them
   xdg-utils

@@ -20,12 +20,6 @@ using ScreenshotPixels::IcsDate;
 using ScreenshotPixels::Near;
 
 /// The number after a label in xwininfo's report, -1 when missing.
-int Field(const std::string& report, const std::string& label)
-{
-    const size_t at = report.find(label);
-    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
-}
-
 std::string Event(const std::string& uid, const wxDateTime& day, const std::string& category = "")
 {
     return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\nDTSTART;VALUE=DATE:" + IcsDate(day) +
@@ -123,7 +117,7 @@ TEST(CalendarRun, TheDefaultCalendarShowsEventDaysAndTodayAndFollowsTheFile)
                 return report.find("IsViewable") != std::string::npos;
             },
             10000);
-        origin = wxPoint(Field(report, "Absolute upper-left X:"), Field(report, "Absolute upper-left Y:"));
+        origin = wxPoint(ReportField(report, "Absolute upper-left X:"), ReportField(report, "Absolute upper-left Y:"));
         wxImage picture;
         if (origin.x < 0) return picture;
         ::Test::WaitFor(

@@ -23,17 +23,11 @@
 namespace
 {
 /// The number after a label in xwininfo's report, -1 when missing.
-int Field(const std::string& report, const std::string& label)
-{
-    const size_t at = report.find(label);
-    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
-}
-
 /// The screen rectangle of a window from xwininfo's report of it.
 wxRect Geometry(const std::string& report)
 {
-    return wxRect(Field(report, "Absolute upper-left X:"), Field(report, "Absolute upper-left Y:"),
-                  Field(report, "Width:"), Field(report, "Height:"));
+    return wxRect(ReportField(report, "Absolute upper-left X:"), ReportField(report, "Absolute upper-left Y:"),
+                  ReportField(report, "Width:"), ReportField(report, "Height:"));
 }
 
 /// One display and what the test asks of it.

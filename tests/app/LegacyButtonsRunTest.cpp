@@ -22,12 +22,6 @@ using ScreenshotPixels::Describe;
 using ScreenshotPixels::Near;
 
 /// The number after a label in xwininfo's report, -1 when missing.
-int Field(const std::string& report, const std::string& label)
-{
-    const size_t at = report.find(label);
-    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
-}
-
 /// A one-colour picture of one or more frames side by side, written as PNG.
 void SavePicture(const wxString& path, int width, int height, const std::vector<wxColour>& frames)
 {
@@ -45,7 +39,7 @@ wxColour MonthColour(int month) { return wxColour(20 * month, 240 - 20 * month, 
 /// The skin: a calendar of days on a dark background with the month as a picture strip, a next-month and a
 /// hide button; an event list on a white picture below a strip of 24 pixels; an alarm window on a green
 /// picture. Colours are written blue, green, red.
-const char* const SKIN = "[Background]\nBackgroundMode=3\nBackgroundSolidColor=402000\n"
+const char* const BUTTONS_SKIN = "[Background]\nBackgroundMode=3\nBackgroundSolidColor=402000\n"
                          "[Days]\nDaysEnable=1\nDaysX=10\nDaysY=40\nDaysW=210\nDaysH=150\nDaysAlign=18\n"
                          "DaysFont=-12/0/0/0/700/0/0/0/0/0/0/0/0/DejaVu Sans\nDaysFontColor=FFFFFF\n"
                          "[Month]\nMonthEnable=1\nMonthX=10\nMonthY=8\nMonthRasterizer=BITMAP\n"
@@ -94,8 +88,8 @@ public:
                 return (report.find("IsViewable") != std::string::npos) == shown;
             },
             10000);
-        return wxRect(Field(report, "Absolute upper-left X:"), Field(report, "Absolute upper-left Y:"),
-                      Field(report, "Width:"), Field(report, "Height:"));
+        return wxRect(ReportField(report, "Absolute upper-left X:"), ReportField(report, "Absolute upper-left Y:"),
+                      ReportField(report, "Width:"), ReportField(report, "Height:"));
     }
     /// The whole screen.
     wxImage Grab() const
@@ -130,7 +124,7 @@ TEST(LegacyButtonsRun, ConvertedCommandsRunTheProgramsGlobalScripts)
     run.SetDisplay(display.Name());
 
     const wxString folder = run.ConfigFolder() + wxS("skins/Buttons/");
-    ::Test::WriteFile(folder + wxS("skin.ini"), SKIN);
+    ::Test::WriteFile(folder + wxS("skin.ini"), BUTTONS_SKIN);
     wxFileName::Mkdir(folder + wxS("img"), 0755, wxPATH_MKDIR_FULL);
     std::vector<wxColour> months;
     for (int month = 1; month <= 12; ++month) months.push_back(MonthColour(month));

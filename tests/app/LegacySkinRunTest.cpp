@@ -21,12 +21,6 @@ using ScreenshotPixels::IcsDate;
 using ScreenshotPixels::Near;
 
 /// The number after a label in xwininfo's report, -1 when missing.
-int Field(const std::string& report, const std::string& label)
-{
-    const size_t at = report.find(label);
-    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
-}
-
 /// A calendar file with one all-day event on the day.
 std::string Calendar(const wxDateTime& day)
 {
@@ -143,8 +137,8 @@ TEST(LegacySkinRun, ALegacySkinActivatedInTheSettingsShowsItsCalendar)
                         return report.find("IsViewable") != std::string::npos;
                     },
                     10000);
-                const wxRect window(Field(report, "Absolute upper-left X:"), Field(report, "Absolute upper-left Y:"),
-                                    Field(report, "Width:"), Field(report, "Height:"));
+                const wxRect window(ReportField(report, "Absolute upper-left X:"), ReportField(report, "Absolute upper-left Y:"),
+                                    ReportField(report, "Width:"), ReportField(report, "Height:"));
                 if (window.x < 0 || window.width < 1 || window.height < 1) return;
                 // Waits until the event's dot shows: the calendar has been drawn with the file's events.
                 ::Test::WaitFor(

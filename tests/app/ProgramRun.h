@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +17,14 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+
+/// The number after a label in a report such as xwininfo's ("Absolute upper-left X:  120"); -1 when the
+/// label is missing.
+inline int ReportField(const std::string& report, const std::string& label)
+{
+    const size_t at = report.find(label);
+    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
+}
 
 /// One start of the real program from a private copy of the program folder, with a private home.
 class ProgramRun

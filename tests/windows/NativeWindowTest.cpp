@@ -506,7 +506,7 @@ DISPLAY_TEST(MANAGED, TheProgramsWindowsOpenOverSkinWindowsThatKeepTheirPlaceAmo
             wxRect(panel->GetScreenPosition(), panel->GetSize()).Intersect(wxRect(100, 100, 200, 200));
         ASSERT_FALSE(overlap.IsEmpty());
         const wxPoint probe = overlap.GetTopLeft() + overlap.GetSize() / 2;
-        EXPECT_TRUE(Shows(probe, GREEN)) << Text(Probe(probe));
+        EXPECT_TRUE(ScreenShows(probe, GREEN)) << ColourText(Probe(probe));
 
         auto* dialog = new wxDialog(nullptr, wxID_ANY, wxS("Message"), wxPoint(120, 120), wxSize(160, 120));
         dialog->Show();
@@ -520,9 +520,9 @@ DISPLAY_TEST(MANAGED, TheProgramsWindowsOpenOverSkinWindowsThatKeepTheirPlaceAmo
         skin.impl.Show(false);
         skin.impl.Show(true);
         skin.impl.Raise(nullptr);
-        SyncWithServer();
+        SyncWithXServer();
         EXPECT_TRUE(StackedAbove(editorId, skinId));
-        EXPECT_TRUE(Shows(probe, GREEN)) << Text(Probe(probe));
+        EXPECT_TRUE(ScreenShows(probe, GREEN)) << ColourText(Probe(probe));
         editor->Destroy();
         ::Test::WaitFor([&] { return StackingIndex(editorId) < 0 && StackingIndex(dialogId) < 0; }, 10000);
     }
@@ -545,7 +545,7 @@ DISPLAY_TEST(MANAGED, APopupWindowComesOverTheProgramsEditors)
     EXPECT_TRUE(XPropShows(tipId, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY"))
         << XProp(tipId, "_NET_WM_WINDOW_TYPE");
     EXPECT_TRUE(StackedAbove(tipId, editorId));
-    EXPECT_TRUE(Shows(wxPoint(230, 215), BLUE)) << Text(Probe(wxPoint(230, 215)));
+    EXPECT_TRUE(ScreenShows(wxPoint(230, 215), BLUE)) << ColourText(Probe(wxPoint(230, 215)));
     editor->Destroy();
 }
 
