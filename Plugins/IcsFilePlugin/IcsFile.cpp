@@ -283,6 +283,7 @@ void CIcsFile::Clear()
     m_LineEnd = "\r\n";
     m_Blocks.clear();
     m_Places.clear();
+    m_PlacesMade = true;
     m_Added.clear();
 }
 
@@ -311,32 +312,45 @@ void CIcsFile::Parse(std::string text)
     const size_t size = m_Text.size();
     m_Blocks.push_back({0, 0, size, size, {}, {}});
     m_Problem = CTextParser(m_Text, m_Root, m_Blocks).Run();
-
-    // Only the calendars placed whole among the top-level components count as read.
-    const std::vector<Piece>& top = m_Blocks[0].pieces;
-    for (uint32_t i = 0; i < top.size(); ++i)
-    {
-        m_Places.push_back({top[i].component, 0, i});
-        if (!top[i].block) continue;
-        const std::vector<Piece>& inside = m_Blocks[top[i].block].pieces;
-        for (uint32_t j = 0; j < inside.size(); ++j)
-            if (inside[j].kind == Piece::COMPONENT) m_Places.push_back({inside[j].component, top[i].block, j});
-    }
-    std::sort(m_Places.begin(), m_Places.end());
+    m_PlacesMade = false;
 }
 
-CIcsFile::Piece* CIcsFile::Find(const icalcomponent* component)
+void CIcsFile::DropLines()
 {
+    std::string().swap(m_Text);
+    m_Blocks.clear();
+    m_Places.clear();
+    m_PlacesMade = true;
+    m_Added.clear();
+}
+
+const CIcsFile::Piece* CIcsFile::Find(const icalcomponent* component) const
+{
+    if (!m_PlacesMade)
+    {
+        // Only the calendars placed whole among the top-level components count as read.
+        const std::vector<Piece>& top = m_Blocks[0].pieces;
+        for (uint32_t i = 0; i < top.size(); ++i)
+        {
+            m_Places.push_back({top[i].component, 0, i});
+            if (!top[i].block) continue;
+            const std::vector<Piece>& inside = m_Blocks[top[i].block].pieces;
+            for (uint32_t j = 0; j < inside.size(); ++j)
+                if (inside[j].kind == Piece::COMPONENT) m_Places.push_back({inside[j].component, top[i].block, j});
+        }
+        std::sort(m_Places.begin(), m_Places.end());
+        m_PlacesMade = true;
+    }
     const auto place = std::lower_bound(m_Places.begin(), m_Places.end(), Place{component, 0, 0});
     if (place == m_Places.end() || place->component != component) return nullptr;
-    Piece& piece = m_Blocks[place->block].pieces[place->piece];
+    const Piece& piece = m_Blocks[place->block].pieces[place->piece];
     return piece.kind == Piece::COMPONENT ? &piece : nullptr;
 }
 
 void CIcsFile::Forget(icalcomponent* component)
 {
-    m_Added.erase(component);
-    Piece* piece = Find(component);
+    if (!m_Added.empty()) m_Added.erase(component);
+    Piece* piece = const_cast<Piece*>(Find(component));
     if (!piece) return;
     piece->kind = Piece::GONE;
     // A calendar's components go with it: an address freed with them may be given to a new component.
@@ -347,21 +361,16 @@ void CIcsFile::Forget(icalcomponent* component)
 
 std::string_view CIcsFile::LinesOf(const icalcomponent* component) const
 {
-    if (const Piece* piece = const_cast<CIcsFile*>(this)->Find(component))
+    if (const Piece* piece = Find(component))
         return std::string_view(m_Text).substr(piece->begin, piece->end - piece->begin);
     const auto added = m_Added.find(component);
     return added == m_Added.end() ? std::string_view() : std::string_view(added->second);
 }
 
-void CIcsFile::TakeComponent(icalcomponent* parent, icalcomponent* child)
+void CIcsFile::RemoveComponent(icalcomponent* parent, icalcomponent* child)
 {
     Forget(child);
     icalcomponent_remove_component(parent, child);
-}
-
-void CIcsFile::RemoveComponent(icalcomponent* parent, icalcomponent* child)
-{
-    TakeComponent(parent, child);
     icalcomponent_free(child);
 }
 

@@ -56,16 +56,14 @@ public:
     /// The text last read or parsed.
     const std::string& Text() const { return m_Text; }
 
-    /// The container of the top-level components (of kind XROOT); it stays the set's. Components that
-    /// were read must be taken out or put in through the functions below, so that the set knows which
-    /// of its components are still the ones it read.
+    /// The container of the top-level components (of kind XROOT); it stays the set's. Components must be
+    /// removed or added through the functions below (unless the lines read were dropped), so that the
+    /// set knows which of its components are still the ones it read.
     icalcomponent* Root() const { return m_Root; }
 
     /// The lines a component of the set is written as: those it was read from (for a top-level
     /// component or one directly inside a VCALENDAR), or those it was added with; empty otherwise.
     std::string_view LinesOf(const icalcomponent* component) const;
-    /// Takes the child out of parent; the caller owns it.
-    void TakeComponent(icalcomponent* parent, icalcomponent* child);
     /// Takes the child out of parent and frees it.
     void RemoveComponent(icalcomponent* parent, icalcomponent* child);
     /// Adds the child (the set's from now on) after parent's last component. It is written as lines when
@@ -73,6 +71,9 @@ public:
     void AddComponent(icalcomponent* parent, icalcomponent* child, std::string lines = std::string());
     /// The component as libical writes it, with the line ends of the text read.
     std::string Serialize(icalcomponent* component) const;
+    /// Forgets the text read (for a set whose components are taken out and that is not written): the
+    /// set is written as libical writes it from now on.
+    void DropLines();
 
     /// The deepest nesting of components a read keeps (a VALARM in a VEVENT in a VCALENDAR is 3):
     /// libical frees, copies and writes a tree recursively, so a deeper one could overflow the stack.
@@ -109,7 +110,7 @@ public:
 
 private:
     void Clear();
-    Piece* Find(const icalcomponent* component);
+    const Piece* Find(const icalcomponent* component) const;
     void Forget(icalcomponent* component);
     void WriteBlock(const Block& block, icalcomponent* parent, std::string& out) const;
     void WriteHeaderLines(const std::vector<std::string>& names, icalcomponent* calendar, std::string& out) const;
@@ -120,7 +121,8 @@ private:
     std::string m_Text;          ///< the text read
     const char* m_LineEnd;       ///< the line end of the text read ("\r\n" when none was read)
     std::vector<Block> m_Blocks; ///< block 0 the file, then one per top-level VCALENDAR read whole
-    /// The components read, by address: block and piece (kept sorted, for a binary search).
+    /// The components read, by address: block and piece (sorted, for a binary search), made when first
+    /// asked for: a set that is only read never needs them.
     struct Place
     {
         const icalcomponent* component;
@@ -128,7 +130,8 @@ private:
         uint32_t piece;
         bool operator<(const Place& other) const { return component < other.component; }
     };
-    std::vector<Place> m_Places;
+    mutable std::vector<Place> m_Places;
+    mutable bool m_PlacesMade = true;
     std::unordered_map<const icalcomponent*, std::string> m_Added; ///< lines given with added components
 };
 

@@ -104,6 +104,7 @@ constexpr uintptr_t CACHE_LINE_BYTES = 64;
 /// components are moved, not copied: the set is thrown away unwritten afterwards.
 template <typename Take> void TakeItems(CIcsFile& file, Take take)
 {
+    file.DropLines();
     for (icalcomponent* calendar : Children(file.Root(), ICAL_VCALENDAR_COMPONENT))
     {
         const std::vector<icalcomponent*> children = Children(calendar, ICAL_ANY_COMPONENT);
@@ -126,7 +127,7 @@ template <typename Take> void TakeItems(CIcsFile& file, Take take)
             icalcomponent* item = children[i];
             if (IsItem(item))
             {
-                file.TakeComponent(calendar, item);
+                icalcomponent_remove_component(calendar, item);
                 take(item);
             }
         }

@@ -3,6 +3,7 @@
 // case, line ends.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,12 @@ inline char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 
 std::string Upper(std::string_view text);
 
 /// Whether the first length characters of text are the word (in capitals), in any case.
-bool EqualsNoCase(const char* text, size_t length, const char* word);
+inline bool EqualsNoCase(const char* text, size_t length, const char* word)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (word[i] == '\0' || Upper(text[i]) != word[i]) return false;
+    return word[length] == '\0';
+}
 
 /// The parts of one unfolded content line up to its value.
 struct LineShape
@@ -32,7 +38,29 @@ struct LineShape
 };
 
 /// One pass up to the value: quoted parameter values may hold ';' and ':'.
-LineShape Shape(std::string_view line);
+inline LineShape Shape(std::string_view line)
+{
+    LineShape shape{line.size(), line.size(), 0, false};
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i)
+    {
+        const char c = line[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == ';' || c == ':'))
+        {
+            if (shape.nameEnd == line.size()) shape.nameEnd = i;
+            if (c == ':')
+            {
+                shape.valueStart = i + 1;
+                shape.hasValue = true;
+                break;
+            }
+            ++shape.parameters;
+        }
+    }
+    return shape;
+}
 
 /// The component name of a BEGIN or END line, without surrounding blanks, in capitals.
 std::string ComponentName(std::string_view line, const LineShape& shape);
@@ -43,7 +71,29 @@ bool IsExperimentalName(std::string_view name);
 /// Puts the content line of text starting at pos into line, without its line end: folded lines (the
 /// next line starts with a blank or a tab) are joined without that character, as RFC 5545 unfolds
 /// them. Returns where the next content line starts; lines counts the text's lines taken.
-size_t NextLine(std::string_view text, size_t pos, std::string& line, size_t& lines);
+inline size_t NextLine(std::string_view text, size_t pos, std::string& line, size_t& lines)
+{
+    const char* data = text.data();
+    const size_t size = text.size();
+    line.clear();
+    bool folded = false;
+    do
+    {
+        const char* start = data + pos;
+        const char* newline = static_cast<const char*>(memchr(start, '\n', size - pos));
+        const size_t length = newline ? static_cast<size_t>(newline - start) : size - pos;
+        size_t content = length;
+        if (content > 0 && start[content - 1] == '\r') --content;
+        if (folded)
+            line.append(start + 1, content - 1); // a folded line starts with its blank: content >= 1
+        else
+            line.assign(start, content);
+        pos += length + (newline ? 1 : 0);
+        ++lines;
+        folded = true;
+    } while (pos < size && (data[pos] == ' ' || data[pos] == '\t'));
+    return pos;
+}
 
 /// The line end the text uses: that of its first line ("\r\n" when it has none).
 const char* LineEndOf(std::string_view text);
