@@ -5,7 +5,8 @@
 //    write the working copy, flush it to the disk, rename). The time column is wall time, the CPU time
 //    that of the whole process (the disk flush shows in the first, not in the second);
 //  - the memory a save holds for the calendar it is about to write: the text read from the file and the
-//    set parsed from it, with what the set keeps of the text (counter bytes_per_item, per item).
+//    set parsed from it, with what the set keeps of the text and of the places of its components
+//    (counter bytes_per_item, per item).
 // The plug-in is loaded from the built program folder as the program loads it; the parsed set is the
 // plug-in's own reader, compiled into this program. Targets: a save no slower than when every component
 // was written through libical, and at most 10% more memory per item than that.
@@ -125,6 +126,8 @@ void BM_SavedCalendarMemory(benchmark::State& state)
         std::string text = Bench::ReadAll(file.path);
         CIcsFile set;
         set.Parse(std::move(text));
+        // As a save holds it: with what it knows of the places of its components.
+        benchmark::DoNotOptimize(set.LinesOf(icalcomponent_get_first_component(set.Root(), ICAL_ANY_COMPONENT)));
         bytes = static_cast<double>(HeapBytes() - before);
         benchmark::DoNotOptimize(set.Root());
     }
