@@ -106,6 +106,9 @@ class MapWatcher:
         self.x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
         self.x11.XPending.argtypes = [ctypes.c_void_p]
         self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        # A window may go before its name is read: X errors are no reason to stop.
+        self.on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, error: 0)
+        self.x11.XSetErrorHandler(self.on_error)
         self.display = self.x11.XOpenDisplay(None)
         if not self.display:
             sys.exit("No X display: set DISPLAY (an Xvfb of its own is best).")
@@ -236,6 +239,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--items", type=int, default=10000)
     parser.add_argument("--idle-seconds", type=float, default=0)
+    parser.add_argument("--idle-only", action="store_true", help="measure only the use of a core while idle")
     parser.add_argument("--keep", action="store_true", help="keep the folders (printed) for a look at the logs")
     args = parser.parse_args()
     program = os.path.abspath(args.program)
@@ -252,7 +256,7 @@ def main():
 
     figures = {}
     parses = []
-    for _ in range(args.runs):
+    for _ in range(0 if args.idle_only else args.runs):
         parses.append(bare_parse(large_file))
         for kind, first in (("first", True), ("later", False)):
             for name, folders in (("default", default), ("large", large)):
@@ -261,10 +265,13 @@ def main():
                 window, idle = one_start(program, folders, watcher, first)
                 figures.setdefault((kind, name), []).append((window, idle))
 
-    parse = statistics.median(parses)
-    print("bare libical parse of %d items: %.0f ms (median of %d)" % (args.items, parse * 1000, len(parses)))
-    print("%-24s %10s %10s %12s %12s" % ("start", "window ms", "idle ms", "window share", "idle share"))
-    for kind in ("first", "later"):
+    for _ in range(1 if args.idle_only else 0):
+        one_start(program, large, watcher, False, limit=60)  # the day's backup is there: a later start
+    parse = statistics.median(parses) if parses else float("nan")
+    if parses:
+        print("bare libical parse of %d items: %.0f ms (median of %d)" % (args.items, parse * 1000, len(parses)))
+        print("%-24s %10s %10s %12s %12s" % ("start", "window ms", "idle ms", "window share", "idle share"))
+    for kind in ("first", "later") if parses else ():
         medians = {}
         for name in ("default", "large"):
             runs = figures[(kind, name)]
