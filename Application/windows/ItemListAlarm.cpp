@@ -15,6 +15,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace
@@ -203,7 +204,10 @@ void CItemListAlarm::Create()
             if (ComponentEntry* entry = store->FindComponent(uid)) records.push_back({entry->alarmTarget, entry});
     std::stable_sort(records.begin(), records.end(), EarlierFirst);
 
+    // The rows are made when they come into view: a calendar read for the first time may have thousands
+    // of alarms due at once, and the window is laid out again every minute while it shows.
     const wxDateTime now = CUtil::Now();
+    ReserveRows(3 * records.size());
     bool first = true;
     for (const AlarmListEntry& record : records)
     {
@@ -213,9 +217,9 @@ void CItemListAlarm::Create()
         first = false;
         const wxString text = ItemText(record, settings);
         if (text.empty()) continue;
-        const wxString uid = CUtil::GetUID(component);
+        const wxString uid = record.Entry->key ? *record.Entry->key : CUtil::GetUID(component);
 
-        if (CItemGroupItem* header = CreateRow(TEMPLATE_HEADER, wxString()))
+        if (RowSpec* header = AddRowSpec(TEMPLATE_HEADER, nullptr))
         {
             const bool task = icalcomponent_isa(component) == ICAL_VTODO_COMPONENT;
             const icaltimetype reference =
@@ -224,26 +228,26 @@ void CItemListAlarm::Create()
             const wxDateTime target = record.Time.IsValid() ? record.Time : CUtil::IcalToDateTime(reference);
             wxString headerText = CItemListEvent::FormatRelativeDate(target, m_Window);
             if (settings.showDueToEvent) headerText += FormatDue(target, now, allDay);
-            header->SetAppearances(
-                CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_HEADER), CAppearanceArray(), -1));
-            header->SetText(headerText);
-            header->SetUID(uid);
-            header->SetDate(now);
-            AddRow(header);
-            m_RowComponents.push_back(nullptr);
+            auto item = std::make_shared<RowItem>();
+            item->uid = uid; // in the template's layers
+            header->item = std::move(item);
+            SetSpecText(*header, headerText);
+            header->date = now;
         }
 
-        if (CItemGroupItem* row = CreateRow(TEMPLATE_ITEM, uid))
+        if (RowSpec* row = AddRowSpec(TEMPLATE_ITEM, record.Entry))
         {
+            auto item = std::make_shared<RowItem>();
+            item->uid = uid;
+            // Items without category layers (most) keep the template's.
             const CAppearanceCopies categories = m_Categories.GetForComponent(m_Skin, record.Entry, APPEARANCE_TARGET);
-            row->SetAppearances(CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_ITEM),
-                                                       CAppearanceList::Pointers(categories), -1));
-            row->SetMultiline(settings.showFullSummary);
-            row->SetText(text);
-            row->SetUID(uid);
-            row->SetDate(now);
-            AddRow(row);
-            m_RowComponents.push_back(record.Entry);
+            if (!categories.empty())
+                item->layers = CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_ITEM),
+                                                      CAppearanceList::Pointers(categories), -1);
+            row->item = std::move(item);
+            row->multiline = settings.showFullSummary;
+            SetSpecText(*row, text);
+            row->date = now;
         }
     }
     CItemList::Create();

@@ -3,6 +3,7 @@
 // are written), import, export and the file monitor.
 #include "IcsFileHandler.h"
 #include "IcsFile.h"
+#include "IcsItemRewrite.h"
 #include "PluginSetting.h"
 #include "SorvandineExports.h"
 #include "core/ConfigGroup.h"
@@ -103,6 +104,7 @@ constexpr uintptr_t CACHE_LINE_BYTES = 64;
 /// components are moved, not copied: the set is thrown away unwritten afterwards.
 template <typename Take> void TakeItems(CIcsFile& file, Take take)
 {
+    file.DropLines();
     for (icalcomponent* calendar : Children(file.Root(), ICAL_VCALENDAR_COMPONENT))
     {
         const std::vector<icalcomponent*> children = Children(calendar, ICAL_ANY_COMPONENT);
@@ -133,7 +135,8 @@ template <typename Take> void TakeItems(CIcsFile& file, Take take)
 }
 
 /// The components directly inside the set's VCALENDARs, by UID, in file order, so that a write with
-/// many items does not search the whole file for each.
+/// many items does not search the whole file for each. Experimental components and those of kinds
+/// libical does not know are another program's: no item replaces or removes them.
 class UidIndex
 {
 public:
@@ -147,7 +150,11 @@ public:
     {
         for (icalcomponent* calendar : Children(root, ICAL_VCALENDAR_COMPONENT))
             for (icalcomponent* comp : Children(calendar, ICAL_ANY_COMPONENT))
+            {
+                const icalcomponent_kind kind = icalcomponent_isa(comp);
+                if (kind == ICAL_X_COMPONENT || kind == ICAL_NO_COMPONENT) continue;
                 if (const char* uid = GetUid(comp)) m_Places[uid].push_back({calendar, comp});
+            }
     }
 
     /// The places of the UID (empty for a null UID).
@@ -176,7 +183,7 @@ icalcomponent* FirstCalendar(CIcsFile& file, bool create)
     if (!first && create)
     {
         first = NewCalendarComponent();
-        icalcomponent_add_component(file.Root(), first);
+        file.AddComponent(file.Root(), first);
     }
     return first;
 }
@@ -188,27 +195,30 @@ void DeleteItems(CIcsFile& file, const std::vector<icalcomponent*>& items)
     for (icalcomponent* item : items)
     {
         const char* uid = GetUid(item);
-        for (const UidIndex::Place& place : index.Find(uid))
-        {
-            icalcomponent_remove_component(place.calendar, place.component);
-            icalcomponent_free(place.component);
-        }
+        for (const UidIndex::Place& place : index.Find(uid)) file.RemoveComponent(place.calendar, place.component);
         if (uid) index.Remove(uid);
     }
 }
 
-/// Adds copies of the items whose UIDs the file does not hold to its first VCALENDAR.
-void AddMissing(CIcsFile& file, const std::vector<ComponentPtr>& items)
+/// An item another program wrote into a file while a save replaced it, with the lines it was written as.
+struct SalvagedItem
+{
+    ComponentPtr item;
+    std::string lines;
+};
+
+/// Adds copies of the items whose UIDs the file does not hold to its first VCALENDAR, as they were written.
+void AddMissing(CIcsFile& file, const std::vector<SalvagedItem>& items)
 {
     if (items.empty()) return;
     UidIndex index(file.Root());
-    for (const ComponentPtr& item : items)
+    for (const SalvagedItem& salvaged : items)
     {
-        const char* uid = GetUid(item.get());
+        const char* uid = GetUid(salvaged.item.get());
         if (!index.Find(uid).empty()) continue;
         icalcomponent* calendar = FirstCalendar(file, true);
-        icalcomponent* copy = icalcomponent_new_clone(item.get());
-        icalcomponent_add_component(calendar, copy);
+        icalcomponent* copy = icalcomponent_new_clone(salvaged.item.get());
+        file.AddComponent(calendar, copy, salvaged.lines);
         index.Add(uid, {calendar, copy});
     }
 }
@@ -227,7 +237,7 @@ std::unordered_set<std::string> ItemUids(const std::string& text)
 
 /// What another program wrote into the file that a save has just replaced, after the save had checked
 /// it: copies of the items whose UIDs were not in the text the save was based on (and not taken yet).
-void Salvage(const Platform::OpenedFile& replaced, const std::string& basedOn, std::vector<ComponentPtr>& salvaged)
+void Salvage(const Platform::OpenedFile& replaced, const std::string& basedOn, std::vector<SalvagedItem>& salvaged)
 {
     std::string text;
     Platform::FileStamp stamp;
@@ -235,15 +245,15 @@ void Salvage(const Platform::OpenedFile& replaced, const std::string& basedOn, s
     if (!replaced.Read(text, stamp, error)) return;
     const std::unordered_set<std::string> known = ItemUids(basedOn);
     std::unordered_set<std::string> taken;
-    for (const ComponentPtr& item : salvaged) taken.insert(GetUid(item.get()));
+    for (const SalvagedItem& item : salvaged) taken.insert(GetUid(item.item.get()));
     CIcsFile file;
-    file.Parse(text);
+    file.Parse(std::move(text));
     for (icalcomponent* calendar : Children(file.Root(), ICAL_VCALENDAR_COMPONENT))
         for (icalcomponent* item : Children(calendar, ICAL_ANY_COMPONENT))
         {
             const char* uid = GetUid(item);
             if (!IsItem(item) || !uid || known.count(uid) || !taken.insert(uid).second) continue;
-            salvaged.emplace_back(icalcomponent_new_clone(item));
+            salvaged.push_back({ComponentPtr(icalcomponent_new_clone(item)), std::string(file.LinesOf(item))});
         }
 }
 
@@ -494,6 +504,7 @@ bool CIcsFileHandler::WriteFile(const ItemChange& change, bool quiet)
         return false;
     }
     DropPending();
+    for (const wxString& warning : result.warnings) HandlerLog(this, LOG_WARNING, L"%s", W(warning));
     // The held monitor did not see what other programs changed meanwhile; the store should.
     if (result.mergedOutside && monitorThread) Sorvandine_ReloadComponents(id);
     return true;
@@ -511,7 +522,7 @@ CIcsFileHandler::SaveResult CIcsFileHandler::SaveCycle(const wxString& target, c
     // Holding the lock, no other writer is saving: a working copy still there is a killed one's.
     Platform::WorkingCopy::RemoveLeftovers(target);
 
-    std::vector<ComponentPtr> salvaged;
+    std::vector<SalvagedItem> salvaged;
     for (int attempt = 0; attempt < MAX_SAVE_ATTEMPTS; ++attempt)
     {
         // The file stays open to the end of the attempt: what is written into it after the rename
@@ -525,7 +536,7 @@ CIcsFileHandler::SaveResult CIcsFileHandler::SaveCycle(const wxString& target, c
             return result;
         }
         CIcsFile file;
-        if (source.Exists()) file.Parse(text);
+        if (source.Exists()) file.Parse(std::move(text));
         if (!file.IsClean())
         {
             result.kind = SaveResult::UNCLEAN;
@@ -533,8 +544,9 @@ CIcsFileHandler::SaveResult CIcsFileHandler::SaveCycle(const wxString& target, c
             return result;
         }
         AddMissing(file, salvaged);
-        ApplyPending(file);
-        Apply(file, change);
+        result.warnings.clear(); // those of the attempt that is written count
+        ApplyPending(file, &result.warnings);
+        Apply(file, change, &result.warnings);
         const std::string content = file.ToString();
 
         Platform::WorkingCopy copy;
@@ -580,7 +592,7 @@ CIcsFileHandler::SaveResult CIcsFileHandler::SaveCycle(const wxString& target, c
         if (source.Exists() && source.Stamp() != read)
         {
             HandlerLog(this, LOG_INFO, L"The file \"%s\" was changed by another program; saving again.", W(target));
-            Salvage(source, text, salvaged);
+            Salvage(source, file.Text(), salvaged);
             result.mergedOutside = true;
             continue;
         }
@@ -633,12 +645,12 @@ void CIcsFileHandler::Report(const SaveResult& result, const wxString& path, boo
     if (!quiet) Sorvandine_Message(text, ERROR_MESSAGE_STYLE, async);
 }
 
-void CIcsFileHandler::ApplyPending(CIcsFile& file)
+void CIcsFileHandler::ApplyPending(CIcsFile& file, std::vector<wxString>* warnings)
 {
-    for (const ItemChange& change : m_Pending) Apply(file, change);
+    for (const ItemChange& change : m_Pending) Apply(file, change, warnings);
 }
 
-void CIcsFileHandler::Apply(CIcsFile& file, const ItemChange& change)
+void CIcsFileHandler::Apply(CIcsFile& file, const ItemChange& change, std::vector<wxString>* warnings)
 {
     if (change.remove)
     {
@@ -657,23 +669,37 @@ void CIcsFileHandler::Apply(CIcsFile& file, const ItemChange& change)
         for (UidIndex::Place& place : index.Find(uid))
         {
             if (IsOverride(place.component)) continue;
-            icalcomponent_remove_component(place.calendar, place.component);
-            icalcomponent_free(place.component);
-            place.component = icalcomponent_new_clone(item);
-            icalcomponent_add_component(place.calendar, place.component);
             found = true;
+            // What the file holds as it is keeps the lines it was read from.
+            if (CIcsItemRewrite::Same(place.component, item)) continue;
+            place.component = WriteItem(file, place.calendar, place.component, item, warnings);
         }
         if (found) continue;
         if (!first) first = FirstCalendar(file, true);
-        icalcomponent* copy = icalcomponent_new_clone(item);
-        icalcomponent_add_component(first, copy);
-        index.Add(uid, {first, copy});
+        index.Add(uid, {first, WriteItem(file, first, nullptr, item, warnings)});
     }
-    if (first)
+    if (first) SetCalendarName(first);
+}
+
+icalcomponent* CIcsFileHandler::WriteItem(CIcsFile& file, icalcomponent* calendar, icalcomponent* replaced,
+                                          icalcomponent* item, std::vector<wxString>* warnings)
+{
+    icalcomponent* copy = icalcomponent_new_clone(item);
+    CIcsItemRewrite rewrite(file, replaced, copy);
+    if (warnings && !rewrite.Lost().empty())
     {
-        icalcomponent_strip_errors(first);
-        SetCalendarName(first);
+        wxString lost;
+        for (const std::string& what : rewrite.Lost())
+            lost += (lost.empty() ? wxS("") : wxS(", ")) + wxString::FromUTF8(what);
+        const char* summary = icalcomponent_get_summary(copy);
+        const char* uid = GetUid(copy);
+        warnings->push_back(
+            wxString::Format(wxS("The item \"%s\" (UID %s) is saved without what libical cannot write of it: %s."),
+                             wxString::FromUTF8(summary ? summary : ""), wxString::FromUTF8(uid ? uid : ""), lost));
     }
+    if (replaced) file.RemoveComponent(calendar, replaced);
+    file.AddComponent(calendar, copy, std::move(rewrite.Lines()));
+    return copy;
 }
 
 void CIcsFileHandler::KeepPending(const ItemChange& change)

@@ -114,9 +114,10 @@ private:
             UNCLEAN,      ///< the file does not read whole: it is not written
         };
         Kind kind = SAVED;
-        int error = 0;              ///< the system's error number
-        bool mergedOutside = false; ///< changes another program made meanwhile were taken in
-        wxString problem;           ///< UNCLEAN: what did not read
+        int error = 0;                  ///< the system's error number
+        bool mergedOutside = false;     ///< changes another program made meanwhile were taken in
+        wxString problem;               ///< UNCLEAN: what did not read
+        std::vector<wxString> warnings; ///< SAVED: what of the items written libical could not write
     };
 
     /// The write path. Under a lock shared with every other writer of the file, the file is read, the
@@ -130,9 +131,16 @@ private:
     bool WriteFile(const ItemChange& change, bool quiet = false);
     SaveResult SaveCycle(const wxString& target, const ItemChange& change);
     void Report(const SaveResult& result, const wxString& path, bool quiet);
-    /// Applies the changes that could not be written yet, in order.
-    void ApplyPending(CIcsFile& file);
-    void Apply(CIcsFile& file, const ItemChange& change);
+    /// Applies the changes that could not be written yet, in order; with warnings, what libical cannot
+    /// write of the items changed is added there, one line per item.
+    void ApplyPending(CIcsFile& file, std::vector<wxString>* warnings = nullptr);
+    /// Applies one change. Items the file holds as they are stay as they were read; the others are
+    /// written as copies that get a DTSTAMP when they have none.
+    void Apply(CIcsFile& file, const ItemChange& change, std::vector<wxString>* warnings = nullptr);
+    /// Puts a copy of item into the calendar of file in place of replaced (null for a new item) and
+    /// returns it.
+    icalcomponent* WriteItem(CIcsFile& file, icalcomponent* calendar, icalcomponent* replaced, icalcomponent* item,
+                             std::vector<wxString>* warnings);
     void KeepPending(const ItemChange& change);
     void DropPending();
     void StopMonitor();
