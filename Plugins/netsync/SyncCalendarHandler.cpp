@@ -44,9 +44,10 @@ void CSyncCalendarHandler::Queue(const wxArrayPtrVoid& components, int type)
     {
         icalcomponent* component = static_cast<icalcomponent*>(components[i]);
         if (!component) continue;
-        // Each clone is made outside the lock; the lock covers one append.
-        PushOperation(true, type, icalcomponent_new_clone(component));
+        // Each clone is made outside the lock; the lock covers one append. The offline record is queued
+        // first: a worker that takes the online one finds it queued already (see CSyncWorker).
         if (queueOffline) PushOperation(false, type, icalcomponent_new_clone(component));
+        PushOperation(true, type, icalcomponent_new_clone(component));
     }
 }
 

@@ -64,8 +64,8 @@ public:
     /// Queues a reload for the service, and one for the offline copy when queueOffline is set.
     void Reload() override;
     /// Queues a clone of every listed item for the service (SYNC_ADD), and a second, separate clone for
-    /// the offline copy when queueOffline is set. A null element queues nothing; the list stays the
-    /// caller's. Always true: the work is done later.
+    /// the offline copy when queueOffline is set (queued just before the first). A null element queues
+    /// nothing; the list stays the caller's. Always true: the work is done later.
     bool AddComponents(const wxArrayPtrVoid& components) override;
     /// The same with SYNC_REMOVE.
     bool RemoveComponents(const wxArrayPtrVoid& components) override;

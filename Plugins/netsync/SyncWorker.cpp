@@ -192,6 +192,9 @@ bool CSyncWorker::ServeOnlineQueue(RunState& state)
             state.handler->PushFrontOperation(true, std::move(operation));
             break;
         }
+        // The change may have been queued while this part ran: its offline record (queued before this
+        // one) goes into the copy first, so that what the service answers is not overwritten by it later.
+        if (state.store && state.handler->GetQueueLength(false) > 0) ServeOfflineQueue(state);
         int result = SYNC_OK;
         switch (operation->type)
         {

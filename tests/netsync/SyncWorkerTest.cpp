@@ -318,3 +318,38 @@ TEST(SyncWorker, QuittingPutsTheNextOperationBackAndKeepsTheOfflineChanges)
     EXPECT_NE(file.Find("late-1"), nullptr);
     EXPECT_NE(file.Find("late-2"), nullptr);
 }
+
+// A change the host makes while the worker talks to the service: its offline record reaches the copy
+// before the service's answer to its upload does, so the copy ends with the answer (an item the service
+// renamed does not come back into the copy under its old UID).
+TEST(SyncWorker, TheServicesAnswerIsNotOverwrittenByTheChangeItAnswers)
+{
+    TempFolder folder;
+    auto handler = HandlerWithItems({"first"}, true);
+    class CAnsweringWorker : public CScriptedWorker
+    {
+    public:
+        int Upload(icalcomponent* component, COfflineStore* store) override
+        {
+            const std::string uid = GetComponentUid(component);
+            if (uid == "first")
+                handler->AddComponents(WorkerList({Event("second", "Typed by the user").get()}));
+            else if (store)
+            {
+                // The service stores the new item under an id of its own.
+                store->Remove(component);
+                store->AddOrUpdate(Event("service-id", "Stored by the service").get());
+            }
+            return CScriptedWorker::Upload(component, store);
+        }
+    } worker;
+    worker.handler = handler.get();
+    worker.SetOfflineFile(wxString::FromUTF8(folder.Path()), wxS("Probe-Work-Offline"), true);
+    worker.maxPauses = 3;
+    worker.Run(handler.get(), 0, false);
+    EXPECT_EQ(worker.Only("Upload"), (Trace{"0s Upload first", "0s Upload second"}));
+    COfflineStore file(wxFileName(wxString::FromUTF8(folder / "Probe-Work-Offline.ics")));
+    EXPECT_EQ(SummaryOf(file.Find("service-id")), "Stored by the service");
+    EXPECT_EQ(file.Find("second"), nullptr);
+    EXPECT_NE(file.Find("first"), nullptr);
+}
