@@ -13,12 +13,60 @@
 
 namespace
 {
-// The service lock: one calendar of a plug-in library talks to its service at a time. It has internal
-// linkage, and each online plug-in compiles this file into itself, so every plug-in has its own.
-std::timed_mutex g_serviceLock;
-
 // How often a worker that waits for the service lock looks whether it should end.
 constexpr auto SERVICE_LOCK_POLL = std::chrono::milliseconds(100);
+
+/// The service lock: one calendar of a plug-in library talks to its service at a time. A worker asked
+/// to end stops waiting for it. It has internal linkage, and each online plug-in compiles this file into
+/// itself, so every plug-in has its own.
+class CServiceLock
+{
+public:
+    /// Waits until the lock is free and takes it; false (not taken) once the worker should end.
+    bool Acquire(const CSyncWorker& worker)
+    {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        while (m_Held)
+        {
+            if (worker.IsQuitting()) return false;
+            m_Free.wait_for(lock, SERVICE_LOCK_POLL);
+        }
+        m_Held = true;
+        return true;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            m_Held = false;
+        }
+        m_Free.notify_one();
+    }
+
+private:
+    std::mutex m_Lock;
+    std::condition_variable m_Free;
+    bool m_Held = false;
+};
+
+CServiceLock g_serviceLock;
+
+/// Holds the service lock for a scope.
+class CServiceLockHold
+{
+public:
+    explicit CServiceLockHold(const CSyncWorker& worker) : m_Held(g_serviceLock.Acquire(worker)) {}
+    ~CServiceLockHold()
+    {
+        if (m_Held) g_serviceLock.Release();
+    }
+    CServiceLockHold(const CServiceLockHold&) = delete;
+    CServiceLockHold& operator=(const CServiceLockHold&) = delete;
+    bool IsHeld() const { return m_Held; }
+
+private:
+    bool m_Held;
+};
 // Stop's two waits.
 constexpr auto STOP_HANDSHAKE_WAIT = std::chrono::milliseconds(5000);
 constexpr auto STOP_THREAD_WAIT = std::chrono::milliseconds(5000);
@@ -166,16 +214,13 @@ void CSyncWorker::ServeOfflineQueue(RunState& state)
 
 bool CSyncWorker::ServeOnlineQueue(RunState& state)
 {
-    std::unique_lock<std::timed_mutex> service(g_serviceLock, std::defer_lock);
     // Another calendar of the plug-in may hold the lock for a long transfer: a worker asked to end
     // does not wait for it.
-    while (!service.try_lock_for(SERVICE_LOCK_POLL))
+    const CServiceLockHold service(*this);
+    if (!service.IsHeld())
     {
-        if (IsQuitting())
-        {
-            state.quit = true;
-            return true;
-        }
+        state.quit = true;
+        return true;
     }
     COfflineStore* store = state.store.get();
     if (Connect(store) == SYNC_SERVICE_FAILURE)

@@ -11,10 +11,26 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/init.h>
+#include <wx/thread.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+namespace
+{
+/// A thread that does nothing: the toolkit makes some of its per-process thread records lazily, in the
+/// first thread it runs, and ThreadSanitizer cannot see how the toolkit (built without it) hands them to
+/// the threads after. One thread run and joined first makes them before any test starts its workers.
+class CFirstThread : public wxThread
+{
+public:
+    CFirstThread() : wxThread(wxTHREAD_JOINABLE) {}
+
+protected:
+    ExitCode Entry() override { return nullptr; }
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,6 +53,8 @@ int main(int argc, char** argv)
     for (const char* variable : {"SORVANDINE_GOOGLE_URL", "SORVANDINE_RTM_URL", "SORVANDINE_RTM_AUTH_URL"})
         unsetenv(variable);
 
+    CFirstThread first;
+    if (first.Create() == wxTHREAD_NO_ERROR && first.Run() == wxTHREAD_NO_ERROR) first.Wait();
     curl_global_init(CURL_GLOBAL_ALL);
     // libical's UTC zone is made once, on this thread, before any worker asks for it.
     icaltimezone_get_utc_timezone();
