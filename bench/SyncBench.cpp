@@ -158,19 +158,21 @@ void BM_BareTimedWaits(benchmark::State& state)
     for (auto _ : state)
     {
         std::atomic<long long> cpuNs{0};
-        std::thread waiter([&] {
-            std::mutex lock;
-            std::condition_variable never;
-            timespec start{}, end{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-            for (int i = 0; i < 3; ++i)
+        std::thread waiter(
+            [&]
             {
-                std::unique_lock<std::mutex> held(lock);
-                never.wait_for(held, std::chrono::seconds(1), [] { return false; });
-            }
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-            cpuNs = (end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec);
-        });
+                std::mutex lock;
+                std::condition_variable never;
+                timespec start{}, end{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+                for (int i = 0; i < 3; ++i)
+                {
+                    std::unique_lock<std::mutex> held(lock);
+                    never.wait_for(held, std::chrono::seconds(1), [] { return false; });
+                }
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+                cpuNs = (end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec);
+            });
         waiter.join();
         state.counters["thread_cpu_us_per_s"] = cpuNs / 3.0 / 1e3;
     }
@@ -181,12 +183,13 @@ BENCHMARK(BM_BareTimedWaits)->Iterations(1)->Unit(benchmark::kMillisecond)->UseR
 icalcomponent* BenchEvent(int i, const char* modified, const char* summary)
 {
     char text[1024];
-    snprintf(text, sizeof text,
-             "BEGIN:VEVENT\r\nUID:bench-%d@example.com\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:2024%02d%02dT%02d0000Z\r\n"
-             "DTEND:2024%02d%02dT%02d3000Z\r\nSUMMARY:%s %d\r\nLOCATION:Room %d\r\nDESCRIPTION:Agenda of meeting %d, "
-             "with notes for the people who come\r\n%sLAST-MODIFIED:%s\r\nEND:VEVENT\r\n",
-             i, 1 + i % 12, 1 + i % 28, 8 + i % 10, 1 + i % 12, 1 + i % 28, 8 + i % 10, summary, i, i % 40, i,
-             i % 10 == 0 ? "RRULE:FREQ=WEEKLY;COUNT=10\r\n" : "", modified);
+    snprintf(
+        text, sizeof text,
+        "BEGIN:VEVENT\r\nUID:bench-%d@example.com\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:2024%02d%02dT%02d0000Z\r\n"
+        "DTEND:2024%02d%02dT%02d3000Z\r\nSUMMARY:%s %d\r\nLOCATION:Room %d\r\nDESCRIPTION:Agenda of meeting %d, "
+        "with notes for the people who come\r\n%sLAST-MODIFIED:%s\r\nEND:VEVENT\r\n",
+        i, 1 + i % 12, 1 + i % 28, 8 + i % 10, 1 + i % 12, 1 + i % 28, 8 + i % 10, summary, i, i % 40, i,
+        i % 10 == 0 ? "RRULE:FREQ=WEEKLY;COUNT=10\r\n" : "", modified);
     return icalcomponent_new_from_string(text);
 }
 
@@ -211,7 +214,9 @@ struct MergeData
         }
         for (int i = 0; i < n; ++i)
         {
-            const char* modified = i % 100 == 0 ? "20240602T000000Z" : i % 200 == 1 ? "20240531T000000Z" : "20240601T000000Z";
+            const char* modified = i % 100 == 0   ? "20240602T000000Z"
+                                   : i % 200 == 1 ? "20240531T000000Z"
+                                                  : "20240601T000000Z";
             icalcomponent* item = BenchEvent(i, modified, i % 100 == 0 ? "Moved meeting" : "Meeting");
             online.push_back(item);
             map[GetComponentUid(item)] = item;

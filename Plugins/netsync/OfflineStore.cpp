@@ -36,7 +36,8 @@ int64_t MonotonicMs()
 /// LAST-MODIFIED of the component, or the null time.
 icaltimetype LastModified(icalcomponent* component)
 {
-    icalproperty* property = component ? icalcomponent_get_first_property(component, ICAL_LASTMODIFIED_PROPERTY) : nullptr;
+    icalproperty* property =
+        component ? icalcomponent_get_first_property(component, ICAL_LASTMODIFIED_PROPERTY) : nullptr;
     return property ? icalproperty_get_lastmodified(property) : icaltime_null_time();
 }
 
@@ -186,8 +187,8 @@ bool COfflineStore::WriteFile()
     Platform::WorkingCopy copy;
     Platform::WorkingCopy::Step step = Platform::WorkingCopy::CREATE;
     error = 0;
-    const bool written =
-        copy.Create(path, like, error) && copy.Commit(text.data(), text.size(), step, error) && copy.Replace(false, error);
+    const bool written = copy.Create(path, like, error) && copy.Commit(text.data(), text.size(), step, error) &&
+                         copy.Replace(false, error);
     if (written)
     {
         m_Dirty = false;
@@ -287,12 +288,14 @@ void COfflineStore::Merge(const SyncComponentMap& online, const SyncComponentLis
             const icaltimetype modified = LastModified(component);
             if (!online.empty() && !icaltime_is_null_time(modified))
             {
-                const int64_t time = static_cast<int64_t>(icaltime_as_timet_with_zone(modified, icaltimezone_get_utc_timezone()));
+                const int64_t time =
+                    static_cast<int64_t>(icaltime_as_timet_with_zone(modified, icaltimezone_get_utc_timezone()));
                 if (time < lastSync)
                 {
                     if (debug)
                     {
-                        Log(LOG_DEBUG, L"The component was created before the last sync (%lli < %lli) --> remove from offline.",
+                        Log(LOG_DEBUG,
+                            L"The component was created before the last sync (%lli < %lli) --> remove from offline.",
                             static_cast<long long>(time), static_cast<long long>(lastSync));
                         Log(LOG_DEBUG, L"The component was removed from the offline calendar");
                     }
@@ -302,7 +305,8 @@ void COfflineStore::Merge(const SyncComponentMap& online, const SyncComponentLis
                     continue;
                 }
                 if (debug)
-                    Log(LOG_DEBUG, L"The component was created after the last sync (%lli > %lli) --> add it to the online.",
+                    Log(LOG_DEBUG,
+                        L"The component was created after the last sync (%lli > %lli) --> add it to the online.",
                         static_cast<long long>(time), static_cast<long long>(lastSync));
             }
             if (debug) Log(LOG_DEBUG, L"The component was added to the online calendar");

@@ -77,14 +77,14 @@ private:
     void Log(int level, const wchar_t* format, ...) const;
 
     std::unordered_map<std::string, icalcomponent*> m_Components; ///< owned
-    SyncComponentList m_ToOnline;                                  ///< owned
-    SyncComponentList m_ToRemove;                                  ///< owned
+    SyncComponentList m_ToOnline;                                 ///< owned
+    SyncComponentList m_ToRemove;                                 ///< owned
     wxFileName m_File;
     bool m_Dirty;
-    bool m_WriteFailed;          ///< the last write failed
-    bool m_ChangedSinceFailure;  ///< the copy changed after that failure
-    int64_t m_FailedAtMs;        ///< when it failed (monotonic clock)
-    wxString m_LogPrefix; ///< the file's name without folder and extension, and ": "
+    bool m_WriteFailed;         ///< the last write failed
+    bool m_ChangedSinceFailure; ///< the copy changed after that failure
+    int64_t m_FailedAtMs;       ///< when it failed (monotonic clock)
+    wxString m_LogPrefix;       ///< the file's name without folder and extension, and ": "
 };
 
 /// The UID of a component as UTF-8 (empty when it has none).

@@ -1,7 +1,10 @@
 // Online calendars: CSyncCalendarHandler, the calendar-handler base of the online plug-ins. The host's
 // requests (reload, store, delete) never reach a service on the host's thread: they become records in
 // two first-in-first-out queues, one for the service and one for the calendar's offline copy, which
-// the calendar's worker thread (CSyncWorker) empties. Compiled into each online plug-in.
+// the calendar's worker thread (CSyncWorker) empties. Compiled into each online plug-in (the CMake
+// function sorvandine_use_netsync), whose symbols stay its own: two plug-ins never share this base's
+// service lock or other state. Such a plug-in uses the host's translations and libical state as they
+// are: its Initialize makes no wxLocale and its Uninitialize frees none of libical's process-wide data.
 #pragma once
 
 #include "CalendarHandler.h"

@@ -52,14 +52,16 @@ CSyncEndpoints::CSyncEndpoints(const Lookup& lookup)
     if (bundle && *bundle)
     {
         m_CaBundle = bundle;
-        m_Notes.push_back({LOG_WARNING, wxString::Format(wxS("%s is set: servers are verified with the certificates of %s."),
-                                                         CA_BUNDLE_VARIABLE, wxString::FromUTF8(bundle))});
+        m_Notes.push_back(
+            {LOG_WARNING, wxString::Format(wxS("%s is set: servers are verified with the certificates of %s."),
+                                           CA_BUNDLE_VARIABLE, wxString::FromUTF8(bundle))});
     }
 }
 
 const CSyncEndpoints& CSyncEndpoints::Get()
 {
-    static const CSyncEndpoints endpoints = [] {
+    static const CSyncEndpoints endpoints = []
+    {
         CSyncEndpoints read([](const char* name) -> const char* { return std::getenv(name); });
         for (const Note& note : read.GetNotes()) Sorvandine_Log(note.level, note.text.wc_str());
         return read;

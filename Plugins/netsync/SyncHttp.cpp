@@ -190,8 +190,8 @@ static_assert(sizeof CURL_RESULT_TEXTS / sizeof *CURL_RESULT_TEXTS == 77, "libcu
 
 template <size_t N> const wchar_t* FindStatusText(const StatusText (&table)[N], int code)
 {
-    const auto found =
-        std::find_if(std::begin(table), std::end(table), [code](const StatusText& entry) { return entry.code == code; });
+    const auto found = std::find_if(std::begin(table), std::end(table),
+                                    [code](const StatusText& entry) { return entry.code == code; });
     return found == std::end(table) ? UNKNOWN_ERROR : found->text;
 }
 
@@ -281,8 +281,8 @@ wxString UrlEncodeValue(const wxString& text)
     for (size_t i = 0; i < utf8.length(); ++i)
     {
         const unsigned char byte = static_cast<unsigned char>(utf8.data()[i]);
-        const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                          byte == '.' || byte == '_';
+        const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                          (byte >= '0' && byte <= '9') || byte == '.' || byte == '_';
         if (kept)
             out += static_cast<char>(byte);
         else
@@ -338,6 +338,12 @@ void LogTransferResult(const CCalendarHandler* handler, int curlCode, long statu
 {
     SyncLog(handler, LOG_INFO, L"Result: (%i) %i %s.", curlCode, static_cast<int>(status),
             GetStatusText(curlCode, static_cast<int>(status), StatusKind::HTTP));
+}
+
+void LogReply(const CCalendarHandler* handler, const wxString& reply, size_t characters)
+{
+    if (!SyncLogWanted(LOG_DEBUG)) return;
+    SyncLog(handler, LOG_DEBUG, L"%s", static_cast<const wchar_t*>(reply.Left(characters).wc_str()));
 }
 
 wxString GetMessageTimePrefix() { return wxS("[") + wxDateTime::Now().Format(wxS("%X")) + wxS("] "); }

@@ -61,9 +61,9 @@ wxString UrlEncodeValue(const wxString& text);
 /// The proxy options a request gets from the proxy settings (see SetProxy).
 struct ProxyOptions
 {
-    bool useProxy = false;   ///< false: none set, or the configured one bypassed
-    bool bypass = false;     ///< a configured proxy bypassed for a direct attempt
-    std::string host;        ///< CURLOPT_PROXY (UTF-8)
+    bool useProxy = false; ///< false: none set, or the configured one bypassed
+    bool bypass = false;   ///< a configured proxy bypassed for a direct attempt
+    std::string host;      ///< CURLOPT_PROXY (UTF-8)
     long type = CURLPROXY_HTTP;
     std::string credentials; ///< CURLOPT_PROXYUSERPWD: the user, or user ":" password; empty: none
 };
@@ -84,6 +84,8 @@ int JudgeTransfer(int curlCode, long status, bool connected);
 bool IsSilentFailure(int curlCode, bool connected, bool retryDirect, bool directConnection);
 /// Logs "Result: (%i) %i %s." at LOG_INFO.
 void LogTransferResult(const CCalendarHandler* handler, int curlCode, long status);
+/// Logs the first characters of a reply at LOG_DEBUG (the body of a failed request: 256, 512 for a login).
+void LogReply(const CCalendarHandler* handler, const wxString& reply, size_t characters);
 /// "[" + the local time as "%X" + "] ": the start of every message the online plug-ins show.
 wxString GetMessageTimePrefix();
 /// The message of a failed request: the time prefix, the format (already translated; "%i %i %s" take

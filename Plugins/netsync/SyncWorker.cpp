@@ -161,7 +161,8 @@ int CSyncWorker::Run(CSyncCalendarHandler* handler, int pollMinutes, bool retry)
             if (state.pollMinutes > 0 && now > state.nextTime)
             {
                 state.nextTime = now + state.intervalMs;
-                if (handler && !handler->HasOperation(true, SYNC_RELOAD)) handler->PushOperation(true, SYNC_RELOAD, nullptr);
+                if (handler && !handler->HasOperation(true, SYNC_RELOAD))
+                    handler->PushOperation(true, SYNC_RELOAD, nullptr);
             }
             if (!state.quit && handler && handler->GetQueueLength(true) > 0)
             {
@@ -290,7 +291,8 @@ void CSyncWorker::Stop(wxThread* thread)
             std::this_thread::sleep_for(STOP_THREAD_POLL);
         if (thread->IsRunning())
         {
-            Sorvandine_Log(LOG_ERROR, L"CSyncWorker::Stop(): The worker thread did not end within 10 seconds and was killed.");
+            Sorvandine_Log(LOG_ERROR,
+                           L"CSyncWorker::Stop(): The worker thread did not end within 10 seconds and was killed.");
             thread->Kill();
         }
     }

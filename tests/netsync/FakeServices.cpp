@@ -120,7 +120,7 @@ void CFakeServices::Start()
     {
         dup2(out[1], STDOUT_FILENO);
         execl(NETSYNC_PYTHON, NETSYNC_PYTHON, NETSYNC_FAKE_SERVICES, "--dir", g_fakeFolder.c_str(),
-               static_cast<char*>(nullptr));
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);

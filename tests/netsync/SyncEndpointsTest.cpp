@@ -14,10 +14,12 @@ std::string Text(const wxString& text) { return std::string(text.utf8_str()); }
 
 CSyncEndpoints EndpointsWith(const std::map<std::string, std::string>& environment)
 {
-    return CSyncEndpoints([&](const char* name) -> const char* {
-        const auto found = environment.find(name);
-        return found == environment.end() ? nullptr : found->second.c_str();
-    });
+    return CSyncEndpoints(
+        [&](const char* name) -> const char*
+        {
+            const auto found = environment.find(name);
+            return found == environment.end() ? nullptr : found->second.c_str();
+        });
 }
 } // namespace
 
@@ -59,7 +61,8 @@ TEST(SyncEndpoints, OnlyTheOriginOfEachAddressChanges)
     } cases[] = {
         {"login", [](const CSyncEndpoints& e) { return e.GetGoogleLoginUrl(); },
          "https://www.google.com/accounts/ClientLogin", "https://127.0.0.1:4443"},
-        {"calendar list", [](const CSyncEndpoints& e) { return e.GetGoogleCalendarListUrl(wxS("someone@example.com")); },
+        {"calendar list",
+         [](const CSyncEndpoints& e) { return e.GetGoogleCalendarListUrl(wxS("someone@example.com")); },
          "https://www.google.com/calendar/feeds/someone@example.com", "https://127.0.0.1:4443"},
         {"REST call",
          [](const CSyncEndpoints& e) { return e.GetRtmRestUrl(wxS("?api_key=k&method=rtm.lists.getList&api_sig=0f")); },

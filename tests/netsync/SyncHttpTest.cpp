@@ -128,24 +128,87 @@ TEST(SyncHttp, ProxyOptionsFromTheSettings)
         std::string credentials;
     } cases[] = {
         {"no server", {wxString(), wxS("u"), stored, 0, false}, false, false, false, false, "", CURLPROXY_HTTP, ""},
-        {"HTTP with user and password", {wxS("proxy:8080"), wxS("u"), stored, 0, false}, false, false, true, false,
-         "proxy:8080", CURLPROXY_HTTP, "u:sécret:1"},
-        {"a user without password: the user alone", {wxS("proxy:8080"), wxS("u"), wxString(), 0, false}, false, false,
-         true, false, "proxy:8080", CURLPROXY_HTTP, "u"},
-        {"no user: no credentials", {wxS("proxy:8080"), wxString(), stored, 0, false}, false, false, true, false,
-         "proxy:8080", CURLPROXY_HTTP, ""},
-        {"SOCKS4", {wxS("socks:1080"), wxString(), wxString(), 1, false}, false, false, true, false, "socks:1080",
-         CURLPROXY_SOCKS4, ""},
-        {"SOCKS5", {wxS("socks:1080"), wxString(), wxString(), 2, false}, false, false, true, false, "socks:1080",
-         CURLPROXY_SOCKS5, ""},
-        {"another type is HTTP", {wxS("proxy:1"), wxString(), wxString(), 7, false}, false, false, true, false,
-         "proxy:1", CURLPROXY_HTTP, ""},
-        {"direct while retrying without the proxy", {wxS("proxy:1"), wxS("u"), stored, 0, true}, true, true, false, true,
-         "", CURLPROXY_HTTP, ""},
-        {"direct set but no retry wanted", {wxS("proxy:1"), wxString(), wxString(), 0, false}, true, false, true, false,
-         "proxy:1", CURLPROXY_HTTP, ""},
-        {"retry wanted but not direct yet", {wxS("proxy:1"), wxString(), wxString(), 0, true}, false, true, true, false,
-         "proxy:1", CURLPROXY_HTTP, ""},
+        {"HTTP with user and password",
+         {wxS("proxy:8080"), wxS("u"), stored, 0, false},
+         false,
+         false,
+         true,
+         false,
+         "proxy:8080",
+         CURLPROXY_HTTP,
+         "u:sécret:1"},
+        {"a user without password: the user alone",
+         {wxS("proxy:8080"), wxS("u"), wxString(), 0, false},
+         false,
+         false,
+         true,
+         false,
+         "proxy:8080",
+         CURLPROXY_HTTP,
+         "u"},
+        {"no user: no credentials",
+         {wxS("proxy:8080"), wxString(), stored, 0, false},
+         false,
+         false,
+         true,
+         false,
+         "proxy:8080",
+         CURLPROXY_HTTP,
+         ""},
+        {"SOCKS4",
+         {wxS("socks:1080"), wxString(), wxString(), 1, false},
+         false,
+         false,
+         true,
+         false,
+         "socks:1080",
+         CURLPROXY_SOCKS4,
+         ""},
+        {"SOCKS5",
+         {wxS("socks:1080"), wxString(), wxString(), 2, false},
+         false,
+         false,
+         true,
+         false,
+         "socks:1080",
+         CURLPROXY_SOCKS5,
+         ""},
+        {"another type is HTTP",
+         {wxS("proxy:1"), wxString(), wxString(), 7, false},
+         false,
+         false,
+         true,
+         false,
+         "proxy:1",
+         CURLPROXY_HTTP,
+         ""},
+        {"direct while retrying without the proxy",
+         {wxS("proxy:1"), wxS("u"), stored, 0, true},
+         true,
+         true,
+         false,
+         true,
+         "",
+         CURLPROXY_HTTP,
+         ""},
+        {"direct set but no retry wanted",
+         {wxS("proxy:1"), wxString(), wxString(), 0, false},
+         true,
+         false,
+         true,
+         false,
+         "proxy:1",
+         CURLPROXY_HTTP,
+         ""},
+        {"retry wanted but not direct yet",
+         {wxS("proxy:1"), wxString(), wxString(), 0, true},
+         false,
+         true,
+         true,
+         false,
+         "proxy:1",
+         CURLPROXY_HTTP,
+         ""},
     };
     for (const Case& test : cases)
     {
@@ -201,8 +264,9 @@ TEST(SyncHttp, FailuresAreReportedWithTheTimeAndTheReply)
     CHostRecorder::Get().Reset();
     CSyncCalendarHandler handler(nullptr, L"Work", L"Sync Probe");
     const std::string before = Utf8(GetMessageTimePrefix());
-    const wxString text = FormatReplyError(wxS("Google Error!\nUnable to delete the event.\nServer returned result: (%i) %i %s."),
-                                           0, 404, wxS("<html><p>Bad</p>\n<p>thing</p></html>"));
+    const wxString text =
+        FormatReplyError(wxS("Google Error!\nUnable to delete the event.\nServer returned result: (%i) %i %s."), 0, 404,
+                         wxS("<html><p>Bad</p>\n<p>thing</p></html>"));
     const std::string after = Utf8(GetMessageTimePrefix());
     const std::string message = Utf8(text);
     EXPECT_EQ(before.size(), Utf8(wxS("[") + wxDateTime::Now().Format(wxS("%X")) + wxS("] ")).size());
@@ -250,9 +314,8 @@ TEST(SyncHttp, AGetOverTlsTrustsTheAuthorityOfTheBundle)
 {
     CFakeServices& fakes = RunningFakes();
     fakes.Seed("GET", "/feed", 200, "<feed>ünï</feed>");
-    const Fetched fetched = Fetch(fakes.TlsOrigin() + "/feed?x=1", [](CSyncRequest& request) {
-        request.AddHeader(wxS("Authorization: GoogleLogin auth=token"));
-    });
+    const Fetched fetched = Fetch(fakes.TlsOrigin() + "/feed?x=1", [](CSyncRequest& request)
+                                  { request.AddHeader(wxS("Authorization: GoogleLogin auth=token")); });
     EXPECT_EQ(fetched.curlCode, 0);
     EXPECT_EQ(fetched.status, 200);
     EXPECT_EQ(fetched.body, "<feed>ünï</feed>");
@@ -309,12 +372,14 @@ TEST(SyncHttp, RedirectsFollowedGoToHttpsOnlyAndKeepCredentialsHome)
 {
     CFakeServices& fakes = RunningFakes();
     fakes.Seed("GET", "/landing", 200, "landed");
-    const auto following = [](CSyncRequest& request) {
+    const auto following = [](CSyncRequest& request)
+    {
         request.SetFollowRedirects(true);
         request.AddHeader(wxS("Authorization: GoogleLogin auth=secret-token"));
     };
 
-    fakes.Fault("/to-other-host", "redirect", 1, ", \"location\": " + CFakeServices::Json(fakes.TlsOriginByName() + "/landing"));
+    fakes.Fault("/to-other-host", "redirect", 1,
+                ", \"location\": " + CFakeServices::Json(fakes.TlsOriginByName() + "/landing"));
     const Fetched moved = Fetch(fakes.TlsOrigin() + "/to-other-host", following);
     EXPECT_EQ(moved.curlCode, 0);
     EXPECT_EQ(moved.body, "landed");
@@ -362,7 +427,7 @@ TEST(SyncHttp, ProxySettingsReachTheProxy)
         const char* name;
         ProxyParameters proxy;
         bool direct;
-        std::string method;       ///< what the proxy saw
+        std::string method;        ///< what the proxy saw
         std::string authorization; ///< its Proxy-Authorization header
     } cases[] = {
         {"user and password", {httpProxy, wxS("user"), stored, 0, false}, false, "GET", Basic("user:pass word")},
@@ -374,7 +439,8 @@ TEST(SyncHttp, ProxySettingsReachTheProxy)
     for (const Case& test : cases)
     {
         fakes.Reset();
-        Fetch(target, [&](CSyncRequest& request) { request.SetProxy(test.proxy, test.direct, test.proxy.retryDirect); });
+        Fetch(target,
+              [&](CSyncRequest& request) { request.SetProxy(test.proxy, test.direct, test.proxy.retryDirect); });
         const std::vector<FakeRequest> log = fakes.Log();
         ASSERT_EQ(log.size(), 1u) << test.name;
         EXPECT_EQ(log[0].method, test.method) << test.name;
@@ -387,20 +453,52 @@ TEST(SyncHttp, ProxySettingsReachTheProxy)
 
     // Bypassed for a direct retry: the request goes to the server itself.
     fakes.Reset();
-    const Fetched direct = Fetch(fakes.PlainOrigin() + "/direct", [&](CSyncRequest& request) {
-        request.SetProxy(ProxyParameters{wxS("127.0.0.1:1"), wxS("user"), stored, 0, true}, true, true);
-    });
+    const Fetched direct =
+        Fetch(fakes.PlainOrigin() + "/direct",
+              [&](CSyncRequest& request) {
+                  request.SetProxy(ProxyParameters{wxS("127.0.0.1:1"), wxS("user"), stored, 0, true}, true, true);
+              });
     EXPECT_EQ(direct.status, 404);
     std::vector<FakeRequest> log = fakes.Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].target, "/direct");
     EXPECT_EQ(log[0].Header("Proxy-Authorization"), "<none>");
     // A proxy that cannot be reached is a service failure, retried.
-    const Fetched unreachable = Fetch(target, [&](CSyncRequest& request) {
-        request.SetProxy(ProxyParameters{wxString::Format(wxS("127.0.0.1:%d"), CFakeServices::ClosedPort()),
-                                         wxString(), wxString(), 0, true},
-                         false, true);
-    });
+    const Fetched unreachable =
+        Fetch(target,
+              [&](CSyncRequest& request)
+              {
+                  request.SetProxy(ProxyParameters{wxString::Format(wxS("127.0.0.1:%d"), CFakeServices::ClosedPort()),
+                                                   wxString(), wxString(), 0, true},
+                                   false, true);
+              });
     EXPECT_EQ(unreachable.curlCode, CURLE_COULDNT_CONNECT);
     EXPECT_EQ(JudgeTransfer(unreachable.curlCode, unreachable.status, unreachable.connected), SYNC_SERVICE_FAILURE);
+}
+
+// The fake services' faults as the layer sees them: an error status with a page, a connection closed
+// without a reply, a fault that wears off after its count; the log holds when each request ran.
+TEST(SyncHttp, TheFakeServicesFaultsAsTransfersSeeThem)
+{
+    CFakeServices& fakes = RunningFakes();
+    fakes.Seed("GET", "/feed", 200, "fine");
+    fakes.Fault("/feed", "status", 1, ", \"status\": 503, \"body\": \"<h1>Busy</h1>\"");
+    fakes.Fault("/feed", "close", 1);
+    const Fetched busy = Fetch(fakes.TlsOrigin() + "/feed");
+    EXPECT_EQ(busy.status, 503);
+    EXPECT_EQ(busy.body, "<h1>Busy</h1>");
+    EXPECT_EQ(JudgeTransfer(busy.curlCode, busy.status, busy.connected), SYNC_ERROR);
+    const Fetched closed = Fetch(fakes.TlsOrigin() + "/feed");
+    EXPECT_EQ(closed.curlCode, CURLE_GOT_NOTHING);
+    EXPECT_EQ(JudgeTransfer(closed.curlCode, closed.status, closed.connected), SYNC_ERROR);
+    const Fetched fine = Fetch(fakes.TlsOrigin() + "/feed");
+    EXPECT_EQ(fine.body, "fine");
+    const std::vector<FakeRequest> log = fakes.Log();
+    ASSERT_EQ(log.size(), 3u);
+    for (const FakeRequest& request : log)
+    {
+        EXPECT_GT(request.start, 0);
+        EXPECT_GE(request.end, request.start);
+    }
+    EXPECT_LE(log[0].end, log[1].start);
 }

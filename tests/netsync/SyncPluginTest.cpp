@@ -146,9 +146,9 @@ TEST_F(SyncPlugin, ExportsExactlyTheSevenEntryPoints)
         defined.insert(name);
         EXPECT_NE(type, 'u') << name << " would be shared by every library that has it";
     }
-    EXPECT_EQ(defined, (std::set<std::string>{"CreateCalendarHandler", "GetPluginAuthor", "GetPluginName",
-                                              "GetPluginSupportFlags", "GetPluginVersion", "Initialize",
-                                              "Uninitialize"}));
+    EXPECT_EQ(defined,
+              (std::set<std::string>{"CreateCalendarHandler", "GetPluginAuthor", "GetPluginName",
+                                     "GetPluginSupportFlags", "GetPluginVersion", "Initialize", "Uninitialize"}));
     std::set<std::string> hostFunctions;
     std::ifstream list(std::string(NETSYNC_SOURCE_DIR) + "/../../Application/data/SorvandineExports.list");
     for (std::string line; std::getline(list, line);)
@@ -170,8 +170,9 @@ TEST_F(SyncPlugin, ACalendarSynchronisesWithTheServiceAndItsOfflineCopy)
 {
     m_Fakes.Seed("GET", "/probe/connect", 200, "ok");
     m_Fakes.Seed("GET", "/probe/items", 200, PROBE_ITEMS);
+    // The service stores the new item under an id of its own.
     m_Fakes.Seed("PUT", "/probe/items/new", 200,
-                 "BEGIN:VEVENT\r\nUID:new\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Stored\r\n"
+                 "BEGIN:VEVENT\r\nUID:service-1\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Stored\r\n"
                  "LAST-MODIFIED:20240102T000000Z\r\nEND:VEVENT\r\n");
     m_Fakes.Seed("DELETE", "/probe/items/e1", 200, "");
     ConfigureProbe(m_Config, wxS("Work"), m_Fakes.TlsOrigin(), true);
@@ -181,12 +182,12 @@ TEST_F(SyncPlugin, ACalendarSynchronisesWithTheServiceAndItsOfflineCopy)
     handler->Reload();
     CHostRecorder& host = CHostRecorder::Get();
     ASSERT_TRUE(host.WaitFor(
-        [](const std::vector<HostCall>& calls) {
-            return HasAddition(calls, "e1", 0) && HasAddition(calls, "e2", 0) && HasAddition(calls, "gone", 0x8004);
-        },
+        [](const std::vector<HostCall>& calls)
+        { return HasAddition(calls, "e1", 0) && HasAddition(calls, "e2", 0) && HasAddition(calls, "gone", 0x8004); },
         20000));
     EXPECT_TRUE(host.WaitFor(
-        [](const std::vector<HostCall>& calls) {
+        [](const std::vector<HostCall>& calls)
+        {
             for (const HostCall& call : calls)
             {
                 if (call.kind == HostCall::WRITE_SETTING && call.text.rfind("Sync Probe/Work;LastSync;", 0) == 0)
@@ -200,22 +201,28 @@ TEST_F(SyncPlugin, ACalendarSynchronisesWithTheServiceAndItsOfflineCopy)
     icalcomponent* added = icalcomponent_new_clone(Event("new", "Typed in the editor").get());
     handler->AddComponents(PluginList(added));
     icalcomponent_free(added); // the handler keeps copies of its own
-    ASSERT_TRUE(host.WaitFor([](const std::vector<HostCall>& calls) { return HasAddition(calls, "new", MODE_OVERWRITE); },
-                             20000));
+    ASSERT_TRUE(host.WaitFor(
+        [](const std::vector<HostCall>& calls) { return HasAddition(calls, "service-1", MODE_OVERWRITE); }, 20000));
     for (const HostCall& call : host.Calls(HostCall::ADD))
     {
-        if (call.uid == "new")
+        if (call.uid == "service-1")
         {
             EXPECT_EQ(call.summary, "Stored");
         }
     }
+    const std::vector<HostCall> removed = host.Calls(HostCall::REMOVE);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].uid, "new");
+    EXPECT_EQ(removed[0].calendar, handler.get());
 
     handler->RemoveComponents(PluginList(Event("e1").get()));
-    ASSERT_TRUE(Eventually([&] {
-        for (const FakeRequest& request : m_Fakes.Log())
-            if (request.method == "DELETE") return true;
-        return false;
-    }));
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            for (const FakeRequest& request : m_Fakes.Log())
+                if (request.method == "DELETE") return true;
+            return false;
+        }));
     // Each online part begins with a connect; the operations went up in the order the host made them.
     std::vector<std::string> asked;
     for (const FakeRequest& request : m_Fakes.Log())
@@ -233,7 +240,8 @@ TEST_F(SyncPlugin, ACalendarSynchronisesWithTheServiceAndItsOfflineCopy)
     COfflineStore copy(wxFileName(wxString::FromUTF8(m_Folder / "backups/Sync Probe-Work-Offline.ics")));
     EXPECT_EQ(copy.GetCount(), 2u);
     EXPECT_NE(copy.Find("e2"), nullptr);
-    EXPECT_EQ(SummaryOf(copy.Find("new")), "Stored");
+    EXPECT_EQ(SummaryOf(copy.Find("service-1")), "Stored");
+    EXPECT_EQ(copy.Find("new"), nullptr);
     EXPECT_TRUE(host.Calls(HostCall::MESSAGE).empty());
 }
 
@@ -285,7 +293,8 @@ TEST_F(SyncPlugin, TwoPlugInsNeverShareTheServiceLock)
     b->Reload();
     c->Start(0);
     c->Reload();
-    const auto byHost = [&](const std::string& host) {
+    const auto byHost = [&](const std::string& host)
+    {
         int count = 0;
         for (const FakeRequest& request : m_Fakes.Log())
             if (request.Header("Host").rfind(host, 0) == 0) ++count;

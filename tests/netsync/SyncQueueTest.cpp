@@ -37,48 +37,64 @@ TEST(SyncQueue, TheHostsRequestsBecomeRecordsInOrder)
         std::vector<std::string> online;
         std::vector<std::string> offlineQueue;
     } cases[] = {
-        {"an empty list queues nothing", true,
-         [](CSyncCalendarHandler& h) {
+        {"an empty list queues nothing",
+         true,
+         [](CSyncCalendarHandler& h)
+         {
              h.AddComponents(wxArrayPtrVoid());
              h.RemoveComponents(wxArrayPtrVoid());
          },
          {},
          {}},
-        {"without the offline copy its queue stays empty", false,
-         [&](CSyncCalendarHandler& h) {
+        {"without the offline copy its queue stays empty",
+         false,
+         [&](CSyncCalendarHandler& h)
+         {
              h.Reload();
              h.AddComponents(QueueList({a.get()}));
              h.RemoveComponents(QueueList({b.get()}));
          },
          {"reload", "add:a", "remove:b"},
          {}},
-        {"two reloads stay two", true,
-         [](CSyncCalendarHandler& h) {
+        {"two reloads stay two",
+         true,
+         [](CSyncCalendarHandler& h)
+         {
              h.Reload();
              h.Reload();
          },
          {"reload", "reload"},
          {"reload", "reload"}},
-        {"an addition then a removal of one item keep both, in order", true,
-         [&](CSyncCalendarHandler& h) {
+        {"an addition then a removal of one item keep both, in order",
+         true,
+         [&](CSyncCalendarHandler& h)
+         {
              h.AddComponents(QueueList({a.get(), b.get()}));
              h.RemoveComponents(QueueList({a.get()}));
          },
          {"add:a", "add:b", "remove:a"},
          {"add:a", "add:b", "remove:a"}},
-        {"a null element queues nothing", true, [&](CSyncCalendarHandler& h) { h.AddComponents(QueueList({nullptr, a.get()})); },
+        {"a null element queues nothing",
+         true,
+         [&](CSyncCalendarHandler& h) {
+             h.AddComponents(QueueList({nullptr, a.get()}));
+         },
          {"add:a"},
          {"add:a"}},
-        {"an addition without a component queues nothing, a reload needs none", false,
-         [](CSyncCalendarHandler& h) {
+        {"an addition without a component queues nothing, a reload needs none",
+         false,
+         [](CSyncCalendarHandler& h)
+         {
              h.PushOperation(true, SYNC_ADD, nullptr);
              h.PushOperation(true, SYNC_REMOVE, nullptr);
              h.PushOperation(true, SYNC_RELOAD, nullptr);
          },
          {"reload"},
          {}},
-        {"a record put back goes to the head", false,
-         [&](CSyncCalendarHandler& h) {
+        {"a record put back goes to the head",
+         false,
+         [&](CSyncCalendarHandler& h)
+         {
              h.AddComponents(QueueList({a.get(), b.get()}));
              SyncOperationPtr first = h.PopOperation(true);
              h.PushFrontOperation(true, nullptr);

@@ -45,15 +45,15 @@ inline Component Event(const std::string& uid, const std::string& summary = "Ite
 /// A VEVENT without UID.
 inline Component EventWithoutUid()
 {
-    return Component(icalcomponent_new_from_string(
-        "BEGIN:VEVENT\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:No UID\r\nEND:VEVENT\r\n"));
+    return Component(
+        icalcomponent_new_from_string("BEGIN:VEVENT\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:No UID\r\nEND:VEVENT\r\n"));
 }
 
 /// Seconds since 1970 of a UTC time "YYYYMMDDTHHMMSSZ".
 inline int64_t Seconds(const std::string& utc)
 {
-    return static_cast<int64_t>(icaltime_as_timet_with_zone(icaltime_from_string(utc.c_str()),
-                                                            icaltimezone_get_utc_timezone()));
+    return static_cast<int64_t>(
+        icaltime_as_timet_with_zone(icaltime_from_string(utc.c_str()), icaltimezone_get_utc_timezone()));
 }
 
 /// The SUMMARY of a component ("" without).

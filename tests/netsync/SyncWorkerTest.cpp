@@ -41,7 +41,8 @@ public:
     }
     int Synchronize(COfflineStore*, const icaltimetype& lastSync) override
     {
-        Note("Synchronize since " + (icaltime_is_null_time(lastSync) ? std::string("null") : std::to_string(VirtualSeconds(lastSync))));
+        Note("Synchronize since " +
+             (icaltime_is_null_time(lastSync) ? std::string("null") : std::to_string(VirtualSeconds(lastSync))));
         return Next("Synchronize");
     }
     int Upload(icalcomponent* component, COfflineStore*) override
@@ -125,14 +126,16 @@ TEST(SyncWorker, AFailedOperationIsPutBackAtTheHeadAndRetriedAfterAMinute)
     CScriptedWorker worker;
     worker.results["Upload"] = {SYNC_OK, SYNC_SERVICE_FAILURE};
     worker.maxPauses = 65;
-    worker.onPause = [&](int pause) {
+    worker.onPause = [&](int pause)
+    {
         if (pause != 1) return;
         EXPECT_EQ(Drain(*handler, true), (Trace{"add:b", "add:c"}));
         handler->AddComponents(WorkerList({Event("b").get(), Event("c").get()}));
     };
     EXPECT_EQ(worker.Run(handler.get(), 0, false), 0);
-    EXPECT_EQ(worker.trace, (Trace{"0s Connect", "0s Upload a", "0s Upload b", "0s direct Disconnect", "60s direct Connect",
-                                   "60s direct Upload b", "60s direct Upload c", "60s direct Disconnect"}));
+    EXPECT_EQ(worker.trace,
+              (Trace{"0s Connect", "0s Upload a", "0s Upload b", "0s direct Disconnect", "60s direct Connect",
+                     "60s direct Upload b", "60s direct Upload c", "60s direct Disconnect"}));
     EXPECT_EQ(handler->GetQueueLength(true), 0u);
 }
 
@@ -145,7 +148,8 @@ TEST(SyncWorker, ConnectFailuresKeepEverythingAndOtherErrorsDrop)
     worker.results["Connect"] = {SYNC_SERVICE_FAILURE, SYNC_BAD_REPLY};
     worker.results["Upload"] = {SYNC_ERROR, SYNC_BAD_REPLY};
     worker.maxPauses = 3;
-    worker.onPause = [&](int pause) {
+    worker.onPause = [&](int pause)
+    {
         if (pause != 1) return;
         EXPECT_EQ(handler->GetQueueLength(true), 3u);
         worker.clock = 60000; // the retry is due
@@ -194,7 +198,8 @@ TEST(SyncWorker, TheOfflineQueueIsServedWhileARetryIsAwaited)
     handler->Reload();
     worker.maxPauses = 40;
     bool seenInFile = false;
-    worker.onPause = [&](int pause) {
+    worker.onPause = [&](int pause)
+    {
         if (pause == 5) handler->AddComponents(WorkerList({Event("offline-item", "Made while offline").get()}));
         if (pause == 6) seenInFile = ReadText(file).find("UID:offline-item") != std::string::npos;
     };

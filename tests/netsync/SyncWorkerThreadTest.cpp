@@ -73,14 +73,16 @@ TEST(SyncWorkerThreads, ChangesQueuedWhileTheWorkerRunsAllArriveInOrder)
     handler.queueOffline = true;
     std::vector<std::string> uploaded; // the worker's alone until it has ended
     std::atomic<int> count{0};
-    CTestWorkerThread worker(&handler, [&](const std::string& what, icalcomponent* component) {
-        if (what == "upload")
-        {
-            uploaded.push_back(GetComponentUid(component));
-            ++count;
-        }
-        return SYNC_OK;
-    });
+    CTestWorkerThread worker(&handler,
+                             [&](const std::string& what, icalcomponent* component)
+                             {
+                                 if (what == "upload")
+                                 {
+                                     uploaded.push_back(GetComponentUid(component));
+                                     ++count;
+                                 }
+                                 return SYNC_OK;
+                             });
     worker.SetOfflineFile(wxString::FromUTF8(folder.Path()), wxS("Probe-Work-Offline"), true);
     ASSERT_TRUE(worker.Begin());
     constexpr int ITEMS = 300;
@@ -102,10 +104,13 @@ TEST(SyncWorkerThreads, OneCalendarOfAPlugInUsesTheServiceAtATime)
 {
     CSyncCalendarHandler first(nullptr, L"First", L"Sync Probe"), second(nullptr, L"Second", L"Sync Probe");
     std::atomic<int> inService{0}, most{0}, done{0};
-    const auto operation = [&](const std::string& what, icalcomponent*) {
+    const auto operation = [&](const std::string& what, icalcomponent*)
+    {
         const int now = ++inService;
         int seen = most.load();
-        while (now > seen && !most.compare_exchange_weak(seen, now)) {}
+        while (now > seen && !most.compare_exchange_weak(seen, now))
+        {
+        }
         if (what == "upload")
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -135,19 +140,23 @@ TEST(SyncWorkerThreads, StopDoesNotWaitForTheServiceLockOfAnotherCalendar)
     CSyncCalendarHandler busy(nullptr, L"Busy", L"Sync Probe"), waiting(nullptr, L"Waiting", L"Sync Probe");
     std::promise<void> entered, release;
     std::shared_future<void> released = release.get_future().share();
-    CTestWorkerThread holder(&busy, [&](const std::string& what, icalcomponent*) {
-        if (what == "upload")
-        {
-            entered.set_value();
-            released.wait_for(std::chrono::seconds(30));
-        }
-        return SYNC_OK;
-    });
+    CTestWorkerThread holder(&busy,
+                             [&](const std::string& what, icalcomponent*)
+                             {
+                                 if (what == "upload")
+                                 {
+                                     entered.set_value();
+                                     released.wait_for(std::chrono::seconds(30));
+                                 }
+                                 return SYNC_OK;
+                             });
     std::atomic<int> calls{0};
-    CTestWorkerThread blocked(&waiting, [&](const std::string&, icalcomponent*) {
-        ++calls;
-        return SYNC_OK;
-    });
+    CTestWorkerThread blocked(&waiting,
+                              [&](const std::string&, icalcomponent*)
+                              {
+                                  ++calls;
+                                  return SYNC_OK;
+                              });
     busy.AddComponents(ThreadList(Event("slow").get()));
     ASSERT_TRUE(holder.Begin());
     ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
@@ -176,7 +185,8 @@ TEST(SyncWorkerThreads, StopEndsATransferThatHangs)
     CTestWorkerThread* self = nullptr;
     CTestWorkerThread worker(
         &handler,
-        [&](const std::string& what, icalcomponent*) {
+        [&](const std::string& what, icalcomponent*)
+        {
             if (what != "upload") return static_cast<int>(SYNC_OK);
             CSyncRequest request(self);
             request.SetUrl(wxString::FromUTF8(fakes.TlsOrigin() + "/hang"));

@@ -25,11 +25,11 @@ extern const wchar_t* const PROBE_PLUGIN_NAME; // "Sync Probe"
 /// The settings of one probe calendar, copied into its worker when it starts.
 struct ProbeSettings
 {
-    wxString origin;        ///< Origin: where the service is ("https://127.0.0.1:port")
-    int pollFrequency = 0;  ///< PollFrequency, minutes
+    wxString origin;       ///< Origin: where the service is ("https://127.0.0.1:port")
+    int pollFrequency = 0; ///< PollFrequency, minutes
     bool keepOfflineCopy = false;
     bool suppressErrors = false;
-    int lastSync = 0;       ///< LastSync, seconds since 1970
+    int lastSync = 0; ///< LastSync, seconds since 1970
     ProxyParameters proxy;
     wxString backupsFolder;
 };

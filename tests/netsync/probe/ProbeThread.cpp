@@ -63,7 +63,7 @@ int CProbeThread::Send(CSyncRequest& request, const wchar_t* failureText)
     LogTransferResult(m_Handler, curlCode, request.GetStatus());
     const int result = JudgeTransfer(curlCode, request.GetStatus(), request.WasConnected());
     if (result == SYNC_OK) return result;
-    SyncLog(m_Handler, LOG_DEBUG, L"%s", static_cast<const wchar_t*>(request.GetBodyText().Left(256).wc_str()));
+    LogReply(m_Handler, request.GetBodyText(), 256);
     if (!IsSilentFailure(curlCode, request.WasConnected(), retryDirect, directConnection))
         ReportSyncError(m_Handler,
                         FormatReplyError(wxString(failureText) + wxS("\nServer returned result: (%i) %i %s."), curlCode,
@@ -87,7 +87,8 @@ int CProbeThread::Synchronize(COfflineStore* store, const icaltimetype& lastSync
     CSyncRequest request(this);
     if (!request.IsValid()) return SYNC_ERROR;
     const bool incremental = !icaltime_is_null_time(lastSync);
-    Prepare(request, wxS("/probe/items") + (incremental ? wxS("?since=") + wxString(icaltime_as_ical_string(lastSync)) : wxString()));
+    Prepare(request, wxS("/probe/items") +
+                         (incremental ? wxS("?since=") + wxString(icaltime_as_ical_string(lastSync)) : wxString()));
     const int result = Send(request, L"Probe Error!\nUnable to download the items.");
     if (result != SYNC_OK) return result;
 
@@ -122,7 +123,8 @@ int CProbeThread::Synchronize(COfflineStore* store, const icaltimetype& lastSync
         for (icalcomponent* item : store->GetToOnline())
             m_Handler->PushOperation(true, SYNC_ADD, icalcomponent_new_clone(item));
         for (icalcomponent* item : store->GetToRemove())
-            Sorvandine_AddComponent(icalcomponent_new_clone(item), m_Handler, MODE_DELETE | MODE_OVERWRITE | MODE_FROM_SOURCE);
+            Sorvandine_AddComponent(icalcomponent_new_clone(item), m_Handler,
+                                    MODE_DELETE | MODE_OVERWRITE | MODE_FROM_SOURCE);
         m_Settings.lastSync = static_cast<int>(std::time(nullptr));
         Sorvandine_WriteSetting(m_Handler->pluginName + wxS("/") + m_Handler->id, wxS("LastSync"),
                                 wxString::Format(wxS("%i"), m_Settings.lastSync));
@@ -146,6 +148,16 @@ int CProbeThread::Upload(icalcomponent* component, COfflineStore* store)
     if (result != SYNC_OK) return result;
     for (icalcomponent* stored : ProbeEvents(request.GetBodyText()))
     {
+        // A new item gets the service's own id: the item under the old one goes, as with the calendar
+        // service, from the copy first and then from the host.
+        const std::string uid = GetComponentUid(component);
+        const std::string storedUid = GetComponentUid(stored);
+        if (!uid.empty() && !storedUid.empty() && uid != storedUid)
+        {
+            SyncLog(m_Handler, LOG_INFO, L"Removed old component since the new uid doesn't match. (%hs)", uid.c_str());
+            if (store) store->Remove(component);
+            Sorvandine_RemoveComponent(icalcomponent_new_clone(component), m_Handler);
+        }
         if (store) store->AddOrUpdate(stored);
         Sorvandine_AddComponent(stored, m_Handler, MODE_OVERWRITE);
     }
