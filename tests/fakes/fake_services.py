@@ -12,7 +12,8 @@ Makes a throw-away certificate authority in DIR with openssl (ca.pem), a second,
   socks        records the first bytes of each connection (a SOCKS greeting) and closes it
   control      the tests' side: reset, seed, fault injection, the request log
 When it is ready it writes one line of JSON with the ports and the two CA files to its standard output.
-The tests start it and end it by its process id (SIGTERM).
+The tests start it and end it by its process id (SIGTERM); it also ends when the process that started
+it is gone.
 
 Control port (plain HTTP, JSON bodies):
   POST /reset    forget seeds, faults and the log; free every request that hangs
@@ -360,8 +361,10 @@ def main():
     ready["ca"] = authority[1]
     ready["other_ca"] = other[1]
     print(json.dumps(ready), flush=True)
-    while True:
-        time.sleep(3600)
+    # A test program that died without ending its fakes leaves them to init: they end then too.
+    parent = os.getppid()
+    while os.getppid() == parent:
+        time.sleep(1)
 
 
 if __name__ == "__main__":
