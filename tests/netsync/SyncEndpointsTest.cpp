@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -106,4 +108,18 @@ TEST(SyncEndpoints, OverridesInEffectAreNotedAndBadOnesRefused)
     EXPECT_NE(Text(set.GetNotes()[1].text).find("http://127.0.0.1:2"), std::string::npos);
     EXPECT_EQ(set.GetNotes()[2].level, LOG_WARNING);
     EXPECT_NE(Text(set.GetNotes()[2].text).find("/tmp/fakes/ca.pem"), std::string::npos);
+}
+
+// The process reads its environment once: the test program set only SORVANDINE_CA_BUNDLE (to the fake
+// services' authority), so the real origins stand and every transfer gets that file.
+TEST(SyncEndpoints, TheProcessesEndpointsComeFromItsEnvironment)
+{
+    const CSyncEndpoints& endpoints = CSyncEndpoints::Get();
+    EXPECT_EQ(&endpoints, &CSyncEndpoints::Get());
+    const char* bundle = std::getenv("SORVANDINE_CA_BUNDLE");
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(endpoints.GetCaBundle(), bundle);
+    EXPECT_EQ(Text(endpoints.GetGoogleLoginUrl()), "https://www.google.com/accounts/ClientLogin");
+    ASSERT_EQ(endpoints.GetNotes().size(), 1u);
+    EXPECT_EQ(endpoints.GetNotes()[0].level, LOG_WARNING);
 }
