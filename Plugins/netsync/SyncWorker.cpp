@@ -176,7 +176,8 @@ int CSyncWorker::Run(CSyncCalendarHandler* handler, int pollMinutes, bool retry)
     if (state.store)
     {
         // The offline copy is local and quick to update: the changes still queued for it go into the
-        // file now, so that the user's last changes outlive the end of the thread.
+        // file now, so that the user's last changes outlive the end of the thread. (Reloads are dropped:
+        // nothing goes to the host from a handler that is being stopped.)
         state.quit = false;
         if (handler) ServeOfflineQueue(state);
         state.store.reset();
@@ -205,7 +206,10 @@ void CSyncWorker::ServeOfflineQueue(RunState& state)
         }
         switch (operation->type)
         {
-        case SYNC_RELOAD: state.store->PushAll(state.handler); break;
+        case SYNC_RELOAD:
+            // A handler that is being stopped takes no items any more; a reload changes nothing to keep.
+            if (!draining) state.store->PushAll(state.handler);
+            break;
         case SYNC_ADD: state.store->AddOrUpdate(operation->component); break;
         case SYNC_REMOVE: state.store->Remove(operation->component); break;
         default: break;

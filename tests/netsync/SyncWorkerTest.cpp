@@ -308,6 +308,7 @@ TEST(SyncWorker, QuittingPutsTheNextOperationBackAndKeepsTheOfflineChanges)
         int Upload(icalcomponent* component, COfflineStore* store) override
         {
             target->PushOperation(false, SYNC_ADD, icalcomponent_new_clone(Event("late-1").get()));
+            target->PushOperation(false, SYNC_RELOAD, nullptr);
             target->PushOperation(false, SYNC_ADD, icalcomponent_new_clone(Event("late-2").get()));
             RequestStop();
             return CScriptedWorker::Upload(component, store);
@@ -315,8 +316,10 @@ TEST(SyncWorker, QuittingPutsTheNextOperationBackAndKeepsTheOfflineChanges)
     } worker;
     worker.target = handler.get();
     worker.SetOfflineFile(wxString::FromUTF8(folder.Path()), wxS("Probe-Work-Offline"), true);
+    CHostRecorder::Get().Reset();
     worker.Run(handler.get(), 0, false);
     EXPECT_EQ(worker.trace, (Trace{"0s Connect store", "0s Upload a", "0s Disconnect"}));
+    EXPECT_TRUE(CHostRecorder::Get().Calls(HostCall::ADD).empty()) << "a stopping handler gets no items";
     EXPECT_EQ(Drain(*handler, true), (Trace{"add:b", "add:c"}));
     EXPECT_EQ(handler->GetQueueLength(false), 0u);
     COfflineStore file(wxFileName(wxString::FromUTF8(folder / "Probe-Work-Offline.ics")));
