@@ -2,8 +2,11 @@
 // applies the offline queue to the calendar's offline copy, queues a full reload every poll interval and
 // works off the service queue while it holds the plug-in's service lock. A service that cannot be
 // reached keeps the failed operation at the head of its queue; the next try comes after 60 s, or at
-// once without the proxy when RetryIfProxyFails is set. A plug-in's thread class derives from wxThread
-// and from this class: its Entry calls Run, and it implements the five service operations.
+// once without the proxy when RetryIfProxyFails is set. Asked to end, the worker lets the running
+// operation finish, puts the next one back at the head of its queue and writes the changes still queued
+// for the offline copy into it. A plug-in's thread class derives from wxThread and from this class (call
+// wxThread::Run and CSyncWorker::Run by their full names): its Entry calls Run, and it implements the
+// five service operations.
 #pragma once
 
 #include "SyncCalendarHandler.h"
@@ -63,6 +66,7 @@ public:
     static constexpr int RETRY_DELAY_MS = 60000;
 
 protected:
+    // The clock, the time and the pause of the loop; tests replace them to run the loop in virtual time.
     /// The local clock in milliseconds (monotonic).
     virtual int64_t GetClockMs();
     /// The current UTC time, the start of a synchronisation.
