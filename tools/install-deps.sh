@@ -14,6 +14,7 @@ PACKAGES=(
   patch # applies the patches of skin add-ons
   python3-pil # tools/skin-art.py, which redraws the committed pictures of the default skin
   gettext # msgfmt: the skin tests build their message catalog
+  python3 openssl # the online plug-ins' tests: local fake services, with a certificate authority made per run
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

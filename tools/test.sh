@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (program, plug-ins, tests, benchmarks) and runs the
 # whole test suite against one virtual X server, then the store, plug-in and skin tests again under the
-# sanitizers.
+# sanitizers, and the online plug-ins' base under ThreadSanitizer.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 SAN_DIR="${SAN_DIR:-$ROOT/build-sanitize}"
+TSAN_DIR="${TSAN_DIR:-$ROOT/build-tsan}"
 JOBS="$(nproc)"
 "$ROOT/tools/install-deps.sh"
 BUILD_DIR="$BUILD_DIR" "$ROOT/tools/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -31,7 +32,7 @@ ctest --output-on-failure -j "$JOBS" --timeout 600 2>&1 | tee "$LOG_DIR/main.txt
 # once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ "${SORVANDINE_SKIP_SANITIZE:-0}" != "1" ]; then
   # Only the test programs this run starts (with what they depend on), with line tables only.
-  BUILD_DIR="$SAN_DIR" BUILD_TARGETS="test_data test_plugins test_skin" "$ROOT/tools/build.sh" \
+  BUILD_DIR="$SAN_DIR" BUILD_TARGETS="test_data test_plugins test_skin test_netsync" "$ROOT/tools/build.sh" \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DSORVANDINE_SANITIZE=ON \
     -DSORVANDINE_BENCH=OFF
   cd "$SAN_DIR"
@@ -41,7 +42,19 @@ if [ "${SORVANDINE_SKIP_SANITIZE:-0}" != "1" ]; then
   fi
 fi
 
-# One closing line over both runs.
+# The online plug-ins' worker threads under ThreadSanitizer: only their test program (labelled netsync),
+# which links neither the program nor the toolkit's GUI, so this build is small. A kernel that
+# randomises more address bits than this ThreadSanitizer expects is kept from doing so where allowed.
+if [ "${SORVANDINE_SKIP_SANITIZE:-0}" != "1" ]; then
+  BUILD_DIR="$TSAN_DIR" BUILD_TARGETS="test_netsync" "$ROOT/tools/build.sh" -DCMAKE_BUILD_TYPE=Debug \
+    "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DSORVANDINE_TSAN=ON -DSORVANDINE_BENCH=OFF
+  cd "$TSAN_DIR"
+  FIXED_LAYOUT=(setarch "$(uname -m)" -R)
+  "${FIXED_LAYOUT[@]}" true 2>/dev/null || FIXED_LAYOUT=()
+  "${FIXED_LAYOUT[@]}" ctest --output-on-failure -j "$JOBS" --timeout 900 -L netsync 2>&1 | tee "$LOG_DIR/tsan.txt" || status=1
+fi
+
+# One closing line over the three runs.
 passed=0; failed=0
 for f in "$LOG_DIR"/*.txt; do
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$f" | tail -1)

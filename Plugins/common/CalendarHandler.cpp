@@ -80,11 +80,16 @@ void CCalendarHandler::CopyFrom(const CCalendarHandler& other)
     suppressAlarms = other.suppressAlarms;
 }
 
+wxString HandlerFormatV(const wchar_t* format, va_list args)
+{
+    return wxString::FormatV(WideFormat(format ? format : L""), args);
+}
+
 void HandlerLog(CCalendarHandler* handler, int level, const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
-    wxString text = wxString::FormatV(WideFormat(format ? format : L""), args);
+    wxString text = HandlerFormatV(format, args);
     va_end(args);
     if (handler) text = handler->id + wxS(": ") + text;
     Sorvandine_Log(level, text.wc_str());

@@ -3,6 +3,8 @@
 // and of the public fields below is the binary contract between them: append, never reorder.
 #pragma once
 
+#include <cstdarg>
+
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
@@ -90,6 +92,8 @@ private:
 /// in front and hands the line to the host's log at the level (a LogLevel of the exports header; any
 /// other value counts as debug). A "%" in the id or in an argument is harmless.
 void HandlerLog(CCalendarHandler* handler, int level, const wchar_t* format, ...);
+/// The text HandlerLog formats, without the prefix, for wrappers of their own.
+wxString HandlerFormatV(const wchar_t* format, va_list args);
 
 // The seven functions every plug-in library exports by these names. The host looks them up by name;
 // a library without GetPluginName is not a plug-in.
