@@ -249,6 +249,13 @@ void CControlWindow::OnWriteSetting(wxCommandEvent& event)
 
 void CControlWindow::OnQuickAdd(wxCommandEvent& event)
 {
+    if (event.GetString().length() > CQuickAdd::MAX_TEXT_LENGTH)
+    {
+        LogError(wxS("A quick add of %lu characters was refused: at most %lu are taken."),
+                 static_cast<unsigned long>(event.GetString().length()),
+                 static_cast<unsigned long>(CQuickAdd::MAX_TEXT_LENGTH));
+        return;
+    }
     wxArrayString names;
     icalcomponent* item = CQuickAdd::Parse(event.GetString(), &names);
     if (!item)

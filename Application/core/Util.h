@@ -84,6 +84,9 @@ public:
     static wxString CreateGUID();
     /// UTF-8 bytes as text; bytes that are not valid UTF-8 are read as Windows-1252. Null: empty.
     static wxString FromUTF8(const char* bytes);
+    /// Outside text as a log line shows it: a text longer than maxLength characters is cut there and
+    /// followed by "... (N characters)", so a huge value can neither fill the log nor stall its writing.
+    static wxString ShortenForLog(const wxString& text, size_t maxLength = 200);
 
     /// The translated label of a hot-key script function ("Hotkey_Show_All" -> "Show All").
     static wxString GetHotkeyLabel(const wxString& function);

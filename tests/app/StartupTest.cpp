@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -642,4 +643,60 @@ TEST(Startup, AFolderOfAnotherUserOrSharedByAllIsRefused)
         ASSERT_EQ(stat(folder.fn_str(), &info), 0);
         EXPECT_EQ(Octal(info.st_mode & 07777), Octal(c.mode)) << c.name;
     }
+}
+
+TEST(Startup, HelpListsTheOptionsAndACommandLineThatIsNotTextSaysWhyItEnds)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        std::vector<std::string> errors; ///< what standard error must hold
+    };
+    const Case cases[] = {
+        {"--help", {"--help"}, 0, {"--multiple", "--install", "--import", "--config", "--execute", "--add", "--quiet"}},
+        {"-h", {"-h"}, 0, {"--help", "--debug"}},
+        {"a quick add in another encoding",
+         {"--add", "caf\xe9 at 10"},
+         255,
+         {"The value of --add on the command line is not UTF-8 text (10 bytes): Sorvandine2 ends."}},
+        {"a file name in another encoding",
+         {"--quiet", "-i", "caf\xe9.zvskin"},
+         255,
+         {"The value of -i on the command"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProgramRun run;
+        const auto result = run.Run(c.args, "", 0);
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        for (const std::string& text : c.errors) EXPECT_NE(run.Errors().find(text), std::string::npos) << run.Errors();
+        // Nothing was started: no settings, no log.
+        EXPECT_FALSE(wxFileName::FileExists(run.ConfigFolder() + wxS("sorvandine2.ini")));
+        EXPECT_TRUE(run.Messages().empty()) << run.Messages();
+    }
+}
+
+TEST(Startup, AnExceptionInAnEventHandlerIsLoggedAndTheEventsAfterItRun)
+{
+    ::Test::LogCapture log;
+    wxEvtHandler handler;
+    int handled = 0;
+    handler.Bind(wxEVT_COMMAND_BUTTON_CLICKED,
+                 [&](wxCommandEvent& event)
+                 {
+                     ++handled;
+                     if (event.GetId() == 1) throw std::bad_alloc();
+                 });
+    handler.QueueEvent(new wxCommandEvent(wxEVT_COMMAND_BUTTON_CLICKED, 1));
+    handler.QueueEvent(new wxCommandEvent(wxEVT_COMMAND_BUTTON_CLICKED, 2));
+    // As the main loop handles pending events: outside the toolkit's own guard.
+    EXPECT_NO_THROW(wxTheApp->ProcessPendingEvents());
+    EXPECT_EQ(handled, 2);
+    EXPECT_TRUE(log.Has("An event handler stopped with an exception: too little memory (std::bad_alloc). The program "
+                        "goes on."))
+        << log.Text();
 }
