@@ -232,18 +232,33 @@ TEST(InstanceChannel, ASecondServerLeavesTheRunningOnesSocketAlone)
 
 TEST(InstanceChannel, AddWithoutARunningInstanceAddsOnceStarted)
 {
-    ProgramRun run;
-    bool started = false;
-    const auto result = run.Run({"-a", "standup tomorrow at 9"}, "", SIGTERM, &started, "Sorvandine2 started",
-                                [&](int)
-                                {
-                                    EXPECT_TRUE(::Test::WaitFor(
-                                        [&] {
-                                            return Find(::Test::ReadFile(run.ConfigFolder() + wxS("Default.ics")),
-                                                        "SUMMARY:standup") != std::string::npos;
-                                        },
-                                        20000));
-                                });
-    EXPECT_TRUE(started) << run.Log();
-    EXPECT_TRUE(result.exited && result.exitCode == 0);
+    struct Case
+    {
+        const char* text;
+        const char* summary; ///< the line the calendar file must hold
+    };
+    // Numbers that make no date a calendar file can hold stay in the title; no date of zeros is written.
+    const Case cases[] = {
+        {"standup tomorrow at 9", "SUMMARY:standup"},
+        {"party on 1/1/99999", "SUMMARY:party on 1/1/99999"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ProgramRun run;
+        bool started = false;
+        const wxString calendar = run.ConfigFolder() + wxS("Default.ics");
+        const auto result =
+            run.Run({"-a", c.text}, "", SIGTERM, &started, "Sorvandine2 started",
+                    [&](int)
+                    {
+                        EXPECT_TRUE(::Test::WaitFor(
+                            [&] { return Find(::Test::ReadFile(calendar), "SUMMARY:") != std::string::npos; }, 20000));
+                    });
+        EXPECT_TRUE(started) << run.Log();
+        EXPECT_TRUE(result.exited && result.exitCode == 0);
+        const std::string written = ::Test::ReadFile(calendar);
+        EXPECT_NE(Find(written, std::string(c.summary) + "\r\n"), std::string::npos) << written;
+        EXPECT_EQ(Find(written, "00000000"), std::string::npos) << written;
+    }
 }
