@@ -177,6 +177,45 @@ wxString ResolveLinks(const wxString& path)
     return FromNative(current);
 }
 
+namespace
+{
+/// RealPath with a bound on the links followed on the way (a loop of dangling links ends).
+std::string RealPathOf(const std::string& path, int hops)
+{
+    if (path.empty() || path[0] != '/') return std::string();
+    if (char* real = realpath(path.c_str(), nullptr))
+    {
+        std::string result(real);
+        free(real);
+        return result;
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return std::string();
+    // A link whose target does not exist (yet) stands for that target.
+    const std::string target = Native(ResolveLinks(FromNative(path)));
+    if (target != path) return hops < MAX_LINKS ? RealPathOf(target, hops + 1) : std::string();
+    // A name that does not exist: the real path of its folder, and the name.
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    const std::string real = RealPathOf(folder, hops);
+    if (real.empty()) return std::string();
+    if (name.empty() || name == ".") return real;
+    if (name == "..") return real == "/" ? real : real.substr(0, std::max<size_t>(1, real.find_last_of('/')));
+    return real == "/" ? "/" + name : real + "/" + name;
+}
+} // namespace
+
+wxString RealPath(const wxString& path) { return FromNative(RealPathOf(Native(path), 0)); }
+
+bool LiesInside(const wxString& path, const wxString& folder)
+{
+    const std::string real = RealPathOf(Native(path), 0);
+    std::string base = RealPathOf(Native(folder), 0);
+    if (real.empty() || base.empty()) return false;
+    if (base.back() != '/') base += '/';
+    return real.size() > base.size() && real.compare(0, base.size(), base) == 0;
+}
+
 bool FileStamp::operator==(const FileStamp& other) const
 {
     return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&

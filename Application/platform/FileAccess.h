@@ -35,6 +35,14 @@ wxString ErrorText(int error);
 /// of the link.
 wxString ResolveLinks(const wxString& path);
 
+/// The absolute path with every link resolved: the real path (realpath) of what exists, followed by the
+/// names that do not exist yet; a link whose target does not exist stands for that target. Empty when
+/// the path is relative or cannot be examined.
+wxString RealPath(const wxString& path);
+/// Whether the real path of path lies inside the real path of folder (below it, not the folder itself):
+/// true only when both can be examined.
+bool LiesInside(const wxString& path, const wxString& folder);
+
 /// What tells whether a file is still the one that was read: the file itself (device and inode) and
 /// its content's state (size and modification time). Two stamps are equal when all of these are. The
 /// change time is left out: a rename or a new link changes it with the content as it was.
