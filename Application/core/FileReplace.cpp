@@ -2,6 +2,11 @@
 #include "core/FileReplace.h"
 #include "platform/FileAccess.h"
 
+#include <wx/ffile.h>
+#include <wx/log.h>
+
+#include <vector>
+
 bool ReplaceFileContent(const wxString& target, const void* data, size_t size, wxString& error)
 {
     Platform::FileStamp like;
@@ -12,6 +17,52 @@ bool ReplaceFileContent(const wxString& target, const void* data, size_t size, w
     if (!copy.Create(target, like, code))
         error = wxS("Unable to create a file beside ") + target + wxS(": ") + Platform::ErrorText(code);
     else if (!copy.Commit(data, size, step, code))
+        error = wxS("Unable to write ") + target + wxS(": ") + Platform::ErrorText(code);
+    else if (!copy.Replace(false, code))
+        error = wxS("Unable to replace ") + target + wxS(": ") + Platform::ErrorText(code);
+    else
+        return true;
+    return false;
+}
+
+bool ReplaceFileWithCopy(const wxString& target, const wxString& source, wxString& error)
+{
+    wxFFile file;
+    {
+        wxLogNull quiet; // told through error
+        if (!file.Open(source, wxS("rb")))
+        {
+            error = wxS("Unable to read ") + source;
+            return false;
+        }
+    }
+    Platform::FileStamp like;
+    int code = 0;
+    if (!Platform::StampFile(target, like, code)) like = Platform::FileStamp();
+    Platform::WorkingCopy copy;
+    if (!copy.Create(target, like, code))
+    {
+        error = wxS("Unable to create a file beside ") + target + wxS(": ") + Platform::ErrorText(code);
+        return false;
+    }
+    std::vector<char> chunk(1 << 20);
+    for (;;)
+    {
+        const size_t read = file.Read(chunk.data(), chunk.size());
+        if (file.Error())
+        {
+            error = wxS("Unable to read ") + source;
+            return false;
+        }
+        if (read == 0) break;
+        if (!copy.Write(chunk.data(), read, code))
+        {
+            error = wxS("Unable to write ") + target + wxS(": ") + Platform::ErrorText(code);
+            return false;
+        }
+    }
+    Platform::WorkingCopy::Step step;
+    if (!copy.Commit(nullptr, 0, step, code))
         error = wxS("Unable to write ") + target + wxS(": ") + Platform::ErrorText(code);
     else if (!copy.Replace(false, code))
         error = wxS("Unable to replace ") + target + wxS(": ") + Platform::ErrorText(code);

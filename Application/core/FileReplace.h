@@ -8,3 +8,7 @@
 /// On any failure target keeps its old content (or stays absent), nothing else remains, and error says
 /// what failed.
 bool ReplaceFileContent(const wxString& target, const void* data, size_t size, wxString& error);
+
+/// Copies the file source over target the same way, reading and writing it piece by piece: a file of any
+/// size costs the same memory.
+bool ReplaceFileWithCopy(const wxString& target, const wxString& source, wxString& error);

@@ -373,11 +373,15 @@ bool WorkingCopy::Create(const wxString& target, const FileStamp& like, int& err
     return true;
 }
 
-bool WorkingCopy::Commit(const void* data, size_t size, Step& step, int& error)
+bool WorkingCopy::Write(const void* data, size_t size, int& error)
 {
+    if (m_Fd < 0)
+    {
+        error = EBADF;
+        return false;
+    }
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     size_t done = 0;
-    step = WRITE;
     while (done < size)
     {
         const ssize_t n = write(m_Fd, bytes + done, size - done);
@@ -389,6 +393,13 @@ bool WorkingCopy::Commit(const void* data, size_t size, Step& step, int& error)
         }
         done += static_cast<size_t>(n);
     }
+    return true;
+}
+
+bool WorkingCopy::Commit(const void* data, size_t size, Step& step, int& error)
+{
+    step = WRITE;
+    if (!Write(data, size, error)) return false;
     // A full disk or a quota may show only here, at the flush, or at the close.
     if (fsync(m_Fd) != 0)
     {

@@ -133,8 +133,11 @@ public:
 
     /// Creates the copy beside target; like (when it exists) is the file the copy is to replace.
     bool Create(const wxString& target, const FileStamp& like, int& error);
-    /// Writes the bytes as the whole content, flushes them to the disk and closes the copy; on failure
-    /// step tells which of WRITE and SYNC failed.
+    /// Appends bytes to the content, for a copy written piece by piece (Commit then ends it). False with
+    /// the error number when they could not be written.
+    bool Write(const void* data, size_t size, int& error);
+    /// Writes the bytes as the (rest of the) content, flushes them to the disk and closes the copy; on
+    /// failure step tells which of WRITE and SYNC failed.
     bool Commit(const void* data, size_t size, Step& step, int& error);
     /// Puts the committed copy in the target's place (rename) and flushes the folder entry to the disk.
     /// With noReplace the rename fails (EEXIST) when something has taken the target's name meanwhile,
