@@ -10,6 +10,7 @@
 #include "platform/FileMonitor.h"
 
 #include <wx/config.h>
+#include <wx/ffile.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -399,24 +400,36 @@ void CIcsFileHandler::Reload()
         ReadUnclean(path, wxEmptyString);
         return;
     }
+    CIcsFile file;
     if (!wxFileName::FileExists(path))
     {
         HandlerLog(this, LOG_WARNING, L"The file \"%s\" does not exist.", W(path));
-        ReadClean(path); // nothing to lose: the first write creates the file
-        return;
+        ReadClean(path); // the first write creates the file
+        // A file read before that has gone is no empty calendar: the calendar stays as it was last read or
+        // written, and the next save writes it back.
+        KeepLostFile(path);
+        if (m_Lost) file.Parse(m_LastText);
     }
-    CIcsFile file;
-    if (!file.Read(path))
-    {
-        HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(path));
-        ReadUnclean(path, wxEmptyString);
-        return;
-    }
-    // What did read is shown all the same; the calendar is read-only while it lacks the rest.
-    if (file.IsClean())
-        ReadClean(path);
     else
-        ReadUnclean(path, file.GetProblem());
+    {
+        std::string text;
+        if (!ReadText(path, text))
+        {
+            HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(path));
+            ReadUnclean(path, wxEmptyString);
+            return;
+        }
+        file.Parse(text);
+        // What did read is shown all the same; the calendar is read-only while it lacks the rest.
+        if (file.IsClean())
+        {
+            ReadClean(path);
+            m_LastText = std::move(text);
+            m_Lost = false;
+        }
+        else
+            ReadUnclean(path, file.GetProblem());
+    }
     ApplyPending(file); // the calendar as the user left it, also what is not written yet
     int events = 0, todos = 0;
     TakeItems(file,
@@ -426,6 +439,41 @@ void CIcsFileHandler::Reload()
                   Sorvandine_AddComponent(item, this, 0);
               });
     HandlerLog(this, LOG_INFO, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, W(path));
+}
+
+bool CIcsFileHandler::ReadText(const wxString& path, std::string& text)
+{
+    wxLogNull quiet; // the caller reports a file that cannot be read
+    wxFFile file(path, wxS("rb"));
+    if (!file.IsOpened()) return false;
+    const wxFileOffset length = file.Length();
+    if (length < 0) return false;
+    text.resize(static_cast<size_t>(length));
+    return length == 0 || file.Read(&text[0], text.size()) == text.size();
+}
+
+void CIcsFileHandler::KeepLostFile(const wxString& path)
+{
+    if (m_Lost || m_LastText.empty()) return;
+    CIcsFile last;
+    last.Parse(m_LastText);
+    int items = 0;
+    TakeItems(last,
+              [&](icalcomponent* item)
+              {
+                  ++items;
+                  icalcomponent_free(item);
+              });
+    if (items == 0) return; // nothing to lose: the first write creates the file
+    m_Lost = true;
+    HandlerLog(this, LOG_WARNING,
+               L"The file \"%s\" was deleted: its %i items are kept and written back by the next save.", W(path),
+               items);
+    Sorvandine_Message(wxString::Format(_("Calendar file deleted!\nThe file \"%s\" was deleted while Sorvandine was "
+                                          "running. Its events and tasks are kept and written to the file again with "
+                                          "the next change."),
+                                        path),
+                       MessageStyle::OK | MessageStyle::ICON_WARNING, true);
 }
 
 void CIcsFileHandler::ReadUnclean(const wxString& path, const wxString& problem)
@@ -494,6 +542,7 @@ bool CIcsFileHandler::WriteFile(const ItemChange& change, bool quiet)
         return false;
     }
     DropPending();
+    m_Lost = false;
     // The held monitor did not see what other programs changed meanwhile; the store should.
     if (result.mergedOutside && monitorThread) Sorvandine_ReloadComponents(id);
     return true;
@@ -525,7 +574,10 @@ CIcsFileHandler::SaveResult CIcsFileHandler::SaveCycle(const wxString& target, c
             return result;
         }
         CIcsFile file;
-        if (source.Exists()) file.Parse(text);
+        if (source.Exists())
+            file.Parse(text);
+        else if (m_Lost)
+            file.Parse(m_LastText); // the calendar as it was before its file was deleted
         if (!file.IsClean())
         {
             result.kind = SaveResult::UNCLEAN;
@@ -584,6 +636,7 @@ CIcsFileHandler::SaveResult CIcsFileHandler::SaveCycle(const wxString& target, c
             result.mergedOutside = true;
             continue;
         }
+        m_LastText = content; // what a reload after the file went away gives back
         return result;
     }
     result.kind = SaveResult::CHANGING;
