@@ -59,6 +59,8 @@ namespace
 {
 const wxString SETTINGS_FILE_NAME = wxString::FromAscii(CConfig::FILE_NAME);
 const wxString LOG_FILE_NAME = wxS("sorvandine2.log");
+/// How large the log grows before it moves aside to "sorvandine2.log.1" and a new one begins.
+constexpr uint64_t LOG_MAX_BYTES = 10 * 1024 * 1024;
 const wxString MESSAGE_CAPTION = wxS("Sorvandine");
 
 /// The dialog layouts, loaded in this order at start-up.
@@ -437,6 +439,7 @@ bool CSorvandine::Startup()
         m_LogFile = std::make_unique<wxFFile>();
         m_LogFile->Attach(file, logPath);
         SetLogFile(file);
+        SetLogSizeLimit(logPath, LOG_MAX_BYTES);
         Platform::SetCrashLogDescriptor(fileno(file));
     }
     else

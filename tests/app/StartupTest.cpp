@@ -700,3 +700,35 @@ TEST(Startup, AnExceptionInAnEventHandlerIsLoggedAndTheEventsAfterItRun)
                         "goes on."))
         << log.Text();
 }
+
+TEST(Startup, TheLogMovesAsideAtItsSizeLimitAndGoesOnInANewFile)
+{
+    // A script that logs some 22 MB at start-up: the log holds 10 MB at most, the 10 MB before it in the
+    // previous file.
+    ProgramRun run;
+    ::Test::WriteFile(run.Program() + wxS("scripts/flood.lua"),
+                      "for i = 1, 200000 do Sorvandine_Log('line ' .. i .. ' ' .. string.rep('x', 80)) end\n"
+                      "Sorvandine_Log('flood done')\n");
+    bool started = false;
+    const auto result = run.Run({}, "", SIGTERM, &started);
+    ASSERT_TRUE(started) << run.Errors();
+    EXPECT_TRUE(result.exited && result.exitCode == 0);
+    const wxString previous = run.LogPath() + wxS(".1");
+    const std::string log = run.Log();
+    const std::string before = ::Test::ReadFile(previous);
+    constexpr size_t LIMIT = 10 * 1024 * 1024;
+    EXPECT_LE(log.size(), LIMIT + 4096);
+    EXPECT_GE(before.size(), LIMIT);
+    EXPECT_LE(before.size(), LIMIT + 4096);
+    // The new file says where the lines before are, and the program's lines go on in it.
+    EXPECT_NE(log.find("The log goes on here; the lines before are in " + previous.ToStdString()), std::string::npos);
+    EXPECT_NE(log.find("flood done"), std::string::npos);
+    EXPECT_NE(log.find("Sorvandine2 ended"), std::string::npos);
+    EXPECT_NE(log.find("line 200000 "), std::string::npos);
+    // The moved file and the new one are the user's only, as the log always is.
+    struct stat info;
+    ASSERT_EQ(stat(previous.fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(run.LogPath().fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
