@@ -9,6 +9,7 @@
 #include "platform/FileAccess.h"
 #include "platform/FileMonitor.h"
 
+#include <wx/app.h>
 #include <wx/config.h>
 #include <wx/ffile.h>
 #include <wx/file.h>
@@ -16,7 +17,9 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/timer.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +43,10 @@ const wxString LOCK_SUFFIX = wxS(".lock");
 constexpr int LOCK_TIMEOUT_MS = 10000;
 /// How often a save starts again because another program changed the file meanwhile, before it fails.
 constexpr int MAX_SAVE_ATTEMPTS = 50;
+/// A save that failed that way is tried again after this long, then after twice as long each time, up to
+/// the last wait, until one succeeds.
+constexpr int FIRST_RETRY_MS = 1000;
+constexpr int LAST_RETRY_MS = 60000;
 
 const wchar_t* W(const wxString& text) { return text.wc_str(); }
 
@@ -281,6 +288,7 @@ CIcsFileHandler::CIcsFileHandler(wxConfigBase* config, const wchar_t* id, const 
 
 CIcsFileHandler::~CIcsFileHandler()
 {
+    m_Retry.reset();
     StopMonitor();
     if (!m_Pending.empty())
     {
@@ -539,8 +547,12 @@ bool CIcsFileHandler::WriteFile(const ItemChange& change, bool quiet)
             ReadUnclean(path, result.problem);
         else
             Report(result, path, quiet);
+        ScheduleRetry(result.kind == SaveResult::CHANGING);
         return false;
     }
+    if (m_RetryDelayMs > 0)
+        HandlerLog(this, LOG_INFO, L"The changes of the calendar were written to \"%s\" on a later attempt.", W(path));
+    ScheduleRetry(false);
     DropPending();
     m_Lost = false;
     // The held monitor did not see what other programs changed meanwhile; the store should.
@@ -642,6 +654,36 @@ CIcsFileHandler::SaveResult CIcsFileHandler::SaveCycle(const wxString& target, c
     result.kind = SaveResult::CHANGING;
     result.error = 0;
     return result;
+}
+
+/// Saves the handler's waiting changes again once it fires (on the GUI thread, where saves run).
+class CIcsFileHandler::RetryTimer : public wxTimer
+{
+public:
+    explicit RetryTimer(CIcsFileHandler& handler) : m_Handler(handler) {}
+    void Notify() override
+    {
+        if (!m_Handler.m_Pending.empty()) m_Handler.WriteFile({false, {}}, true);
+    }
+
+private:
+    CIcsFileHandler& m_Handler;
+};
+
+void CIcsFileHandler::ScheduleRetry(bool again)
+{
+    if (!again)
+    {
+        m_RetryDelayMs = 0;
+        if (m_Retry) m_Retry->Stop();
+        return;
+    }
+    if (!wxTheApp) return; // a host without an event loop has no timers: the next save writes the changes
+    // Other programs may keep changing the file for a while: each retry waits twice as long, up to a minute.
+    m_RetryDelayMs = m_RetryDelayMs == 0 ? FIRST_RETRY_MS : std::min(2 * m_RetryDelayMs, LAST_RETRY_MS);
+    if (!m_Retry) m_Retry = std::make_unique<RetryTimer>(*this);
+    m_Retry->StartOnce(m_RetryDelayMs);
+    HandlerLog(this, LOG_INFO, L"The save is tried again in %i ms.", m_RetryDelayMs);
 }
 
 void CIcsFileHandler::Report(const SaveResult& result, const wxString& path, bool quiet)

@@ -150,4 +150,11 @@ private:
     void StopMonitor();
 
     std::vector<ItemChange> m_Pending; ///< changes not written yet, oldest first (their items owned)
+
+    class RetryTimer;
+    /// A save that failed because other programs changed the file during every attempt (again: true) has
+    /// its waiting changes saved again later, quietly, until a save succeeds; any other outcome ends that.
+    void ScheduleRetry(bool again);
+    std::unique_ptr<RetryTimer> m_Retry;
+    int m_RetryDelayMs = 0; ///< the wait before the retry now scheduled (0: none)
 };

@@ -8,6 +8,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -240,4 +242,37 @@ TEST_F(IcsSaveSafety, ASaveBeyondTheFileSizeLimitFailsAndTheNextSaveWritesItsIte
     // No partial copy is left behind, and the item that could not be saved came with the next save.
     EXPECT_EQ(Leftovers(m_Dir.Path()), std::vector<std::string>());
     EXPECT_EQ(UidCounts(m_File), (std::map<std::string, int>{{"base", 1}, {"limited-big", 1}, {"limited-small", 1}}));
+}
+
+TEST_F(IcsSaveSafety, ASaveThatOtherProgramsKeptChangingTheFileForIsTriedAgainLater)
+{
+    ::Test::WriteFile(m_File, BaseCalendar());
+    auto handler = Handler(L"Work", m_File);
+    handler->Reload();
+    // Another program changes the file without pause (here: its time), so every attempt of the save finds
+    // it changed since it was read.
+    std::atomic<bool> changing{true};
+    std::thread other(
+        [&]
+        {
+            const std::string path = Text(m_File);
+            for (long n = 0; changing; ++n)
+            {
+                const timespec times[2] = {{n, 0}, {n, 0}};
+                utimensat(AT_FDCWD, path.c_str(), times, 0);
+            }
+        });
+    auto item = Make("VEVENT", "UID:later\nDTSTAMP:20240102T000000Z\nDTSTART:20240307T120000Z\nSUMMARY:Later");
+    EXPECT_FALSE(handler->AddComponents(List({item.get()})));
+    changing = false;
+    other.join();
+    EXPECT_EQ(::Test::ReadFile(m_File).find("UID:later"), std::string::npos);
+    // The user is told once, and the change reaches the file a moment later all the same.
+    ASSERT_TRUE(::Test::WaitFor([&] { return ::Test::ReadFile(m_File).find("UID:later") != std::string::npos; }, 10000))
+        << m_Log.Text();
+    EXPECT_NE(::Test::ReadFile(m_File).find("UID:base"), std::string::npos);
+    EXPECT_EQ(m_Commands.Count(ID_CMD_MESSAGE), 1u);
+    EXPECT_TRUE(m_Log.Has("Other programs changed the file")) << m_Log.Text();
+    EXPECT_TRUE(m_Log.Has("were written to \"" + Text(m_File) + "\" on a later attempt")) << m_Log.Text();
+    EXPECT_EQ(Leftovers(m_Dir.Path()), std::vector<std::string>());
 }
