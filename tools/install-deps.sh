@@ -11,6 +11,7 @@ PACKAGES=(
   trayer # tray icon tests: a notification area to embed into
   xdg-utils
   patch # applies the patches of skin add-ons
+  util-linux # prlimit: tests run the program with a memory limit
   python3-pil # tools/skin-art.py, which redraws the committed pictures of the default skin
   gettext # msgfmt: the skin tests build their message catalog
 )
