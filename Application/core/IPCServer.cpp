@@ -459,7 +459,7 @@ bool CIPCClient::Execute(const wxString& command)
 
 bool CIPCClient::Exchange(const std::string& bytes)
 {
-    const int timeout = static_cast<int>(IPC_FRAME_TIMEOUT.count());
+    const int timeout = static_cast<int>(IPC_ANSWER_TIMEOUT.count());
     const std::string frame = IPCFrame(bytes);
     char answer = 0;
     if (!m_Socket.SendAll(frame.data(), frame.size(), timeout) || !m_Socket.ReceiveAll(&answer, 1, timeout))

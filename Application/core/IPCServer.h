@@ -33,10 +33,13 @@ constexpr uint32_t IPC_MAX_TOPIC_BYTES = 256;
 /// The longest command text a frame may carry, in bytes of UTF-8: a path, an action or a quick-add text
 /// (whose field stops at 4,095 characters) with its letters.
 constexpr uint32_t IPC_MAX_COMMAND_BYTES = 16384;
-/// How long the server waits for a frame that has begun, for the first frame, or for the next command,
-/// before it drops the connection; and how long the client waits for each answer.
+/// How long the server waits for a frame that has begun or for the first frame, and for the next command,
+/// before it drops the connection.
 constexpr std::chrono::milliseconds IPC_FRAME_TIMEOUT{5000};
 constexpr std::chrono::milliseconds IPC_IDLE_TIMEOUT{15000};
+/// How long the client waits for each answer: the running instance may be busy a while (reading a large
+/// calendar at its start, say) before its loop takes the connection.
+constexpr std::chrono::milliseconds IPC_ANSWER_TIMEOUT{30000};
 /// At most this many connections are served at once; a further one is refused.
 constexpr size_t IPC_MAX_CONNECTIONS = 8;
 
