@@ -105,8 +105,7 @@ bool UnpackLanguage(const wxString& package, const wxString& folder)
             PlainBox(target + wxS("\n") + _("The above file already exists. Do you want to overwrite it?"),
                      wxYES_NO | wxICON_QUESTION) != wxYES)
             continue;
-        std::string bytes;
-        if (ArchiveFiles::ReadEntry(zip, bytes) && ArchiveFiles::WriteFile(target, bytes))
+        if (ArchiveFiles::WriteEntry(zip, target))
             written = true;
         else
             LogWarning(wxS("Unable to extract %s from %s"), entry->GetName(), package);

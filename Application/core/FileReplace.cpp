@@ -4,6 +4,7 @@
 
 #include <wx/ffile.h>
 #include <wx/log.h>
+#include <wx/wfstream.h>
 
 #include <vector>
 
@@ -25,17 +26,8 @@ bool ReplaceFileContent(const wxString& target, const void* data, size_t size, w
     return false;
 }
 
-bool ReplaceFileWithCopy(const wxString& target, const wxString& source, wxString& error)
+bool ReplaceFileFromStream(const wxString& target, wxInputStream& source, wxString& error)
 {
-    wxFFile file;
-    {
-        wxLogNull quiet; // told through error
-        if (!file.Open(source, wxS("rb")))
-        {
-            error = wxS("Unable to read ") + source;
-            return false;
-        }
-    }
     Platform::FileStamp like;
     int code = 0;
     if (!Platform::StampFile(target, like, code)) like = Platform::FileStamp();
@@ -48,18 +40,19 @@ bool ReplaceFileWithCopy(const wxString& target, const wxString& source, wxStrin
     std::vector<char> chunk(1 << 20);
     for (;;)
     {
-        const size_t read = file.Read(chunk.data(), chunk.size());
-        if (file.Error())
-        {
-            error = wxS("Unable to read ") + source;
-            return false;
-        }
+        source.Read(chunk.data(), chunk.size());
+        const size_t read = source.LastRead();
         if (read == 0) break;
         if (!copy.Write(chunk.data(), read, code))
         {
             error = wxS("Unable to write ") + target + wxS(": ") + Platform::ErrorText(code);
             return false;
         }
+    }
+    if (source.GetLastError() != wxSTREAM_EOF)
+    {
+        error = wxS("Unable to read what goes into ") + target;
+        return false;
     }
     Platform::WorkingCopy::Step step;
     if (!copy.Commit(nullptr, 0, step, code))
@@ -69,4 +62,24 @@ bool ReplaceFileWithCopy(const wxString& target, const wxString& source, wxStrin
     else
         return true;
     return false;
+}
+
+bool ReplaceFileWithCopy(const wxString& target, const wxString& source, wxString& error)
+{
+    wxFFile file;
+    {
+        wxLogNull quiet; // told through error
+        if (!file.Open(source, wxS("rb")))
+        {
+            error = wxS("Unable to read ") + source;
+            return false;
+        }
+    }
+    wxFFileInputStream stream(file);
+    if (!ReplaceFileFromStream(target, stream, error))
+    {
+        if (error.StartsWith(wxS("Unable to read what"))) error = wxS("Unable to read ") + source;
+        return false;
+    }
+    return true;
 }
