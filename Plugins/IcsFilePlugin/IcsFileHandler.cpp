@@ -678,7 +678,8 @@ void CIcsFileHandler::ScheduleRetry(bool again)
         if (m_Retry) m_Retry->Stop();
         return;
     }
-    if (!wxTheApp) return; // a host without an event loop has no timers: the next save writes the changes
+    if (!wxAppConsole::GetInstance())
+        return; // a host without an event loop has no timers: the next save writes the changes
     // Other programs may keep changing the file for a while: each retry waits twice as long, up to a minute.
     m_RetryDelayMs = m_RetryDelayMs == 0 ? FIRST_RETRY_MS : std::min(2 * m_RetryDelayMs, LAST_RETRY_MS);
     if (!m_Retry) m_Retry = std::make_unique<RetryTimer>(*this);
