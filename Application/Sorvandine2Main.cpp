@@ -20,5 +20,6 @@ int main(int argc, char** argv)
     // a busy machine) is remembered and honoured once start-up can act on it, instead of killing the
     // program where it stands.
     Platform::InstallTerminationHandler();
+    if (!CSorvandine::CheckArguments(argc, argv)) return 255;
     return wxEntry(argc, argv);
 }

@@ -12,6 +12,7 @@ PACKAGES=(
   imagemagick hsetroot # screenshots of the real program's displays (import), a wallpaper under them
   xdg-utils
   patch # applies the patches of skin add-ons
+  util-linux # prlimit: tests run the program with a memory limit
   python3-pil # tools/skin-art.py, which redraws the committed pictures of the default skin
   gettext # msgfmt: the skin tests build their message catalog
   python3 openssl # the online plug-ins' tests: local fake services, with a certificate authority made per run

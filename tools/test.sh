@@ -29,15 +29,18 @@ cd "$BUILD_DIR"
 ctest --output-on-failure -j "$JOBS" --timeout 600 2>&1 | tee "$LOG_DIR/main.txt" || status=1
 
 # The store, plug-in and skin tests (the skin reader reads downloaded data: its mutation run belongs here)
-# once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# and the single-instance channel's tests (it reads whatever a local program sends) once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Only what they need is built: their test programs and
+# what those start or load.
 if [ "${SORVANDINE_SKIP_SANITIZE:-0}" != "1" ]; then
+  SAN_LABELS='data|plugins|skin|channel'
   # Only the test programs this run starts (with what they depend on), with line tables only.
-  BUILD_DIR="$SAN_DIR" BUILD_TARGETS="test_data test_plugins test_skin test_netsync" "$ROOT/tools/build.sh" \
+  BUILD_DIR="$SAN_DIR" BUILD_TARGETS="test_data test_plugins test_skin test_netsync test_channel" "$ROOT/tools/build.sh" \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DSORVANDINE_SANITIZE=ON \
     -DSORVANDINE_BENCH=OFF
   cd "$SAN_DIR"
-  if ctest -N -L 'data|plugins|skin' | grep -q 'Total Tests: [1-9]'; then
-    ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -L 'data|plugins|skin' 2>&1 \
+  if ctest -N -L "$SAN_LABELS" | grep -q 'Total Tests: [1-9]'; then
+    ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -L "$SAN_LABELS" 2>&1 \
       | tee "$LOG_DIR/sanitize.txt" || status=1
   fi
 fi

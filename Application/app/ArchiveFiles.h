@@ -31,6 +31,23 @@ inline bool ReadEntry(wxZipInputStream& zip, std::string& bytes)
     return zip.GetLastError() == wxSTREAM_EOF;
 }
 
+/// Writes the current entry as the whole file target, piece by piece (an entry of any size costs the
+/// same memory), creating its folders; the old file stays whole when the entry does not read whole or
+/// the write fails (logged).
+inline bool WriteEntry(wxZipInputStream& zip, const wxString& target)
+{
+    const wxFileName name(target);
+    if (!name.DirExists() && !wxFileName::Mkdir(name.GetPath(), 0755, wxPATH_MKDIR_FULL))
+    {
+        LogWarning(wxS("Unable to create the folder %s"), name.GetPath());
+        return false;
+    }
+    wxString error;
+    if (ReplaceFileFromStream(target, zip, error)) return true;
+    LogWarning(wxS("%s"), error);
+    return false;
+}
+
 /// Writes the bytes as the whole file target, creating its folders; the old file stays whole when
 /// that fails (logged).
 inline bool WriteFile(const wxString& target, const std::string& bytes)

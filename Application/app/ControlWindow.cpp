@@ -250,6 +250,13 @@ void CControlWindow::OnWriteSetting(wxCommandEvent& event)
 
 void CControlWindow::OnQuickAdd(wxCommandEvent& event)
 {
+    if (event.GetString().length() > CQuickAdd::MAX_TEXT_LENGTH)
+    {
+        LogError(wxS("A quick add of %lu characters was refused: at most %lu are taken."),
+                 static_cast<unsigned long>(event.GetString().length()),
+                 static_cast<unsigned long>(CQuickAdd::MAX_TEXT_LENGTH));
+        return;
+    }
     wxArrayString names;
     icalcomponent* item = CQuickAdd::Parse(event.GetString(), &names);
     if (!item)
@@ -416,12 +423,19 @@ void CControlWindow::OnScriptTimer(wxTimerEvent& event)
             return 1;
         },
         1, [&](lua_State* state) { stop = lua_isboolean(state, -1) && !lua_toboolean(state, -1); }, &info->failures);
-    if (!stop) return;
     // The function may have added or removed timers: find its record again.
     found =
         std::find_if(ScriptTimers.begin(), ScriptTimers.end(),
                      [&](const auto& record) { return record.get() == info && record->functionRef == functionRef; });
     if (found == ScriptTimers.end()) return;
+    // A repeating function that keeps running into the time budget would hold the program for the whole
+    // budget at every tick: the second time ends it.
+    if (!stop && (*found)->failures.Overruns() >= MAX_TIMER_OVERRUNS)
+    {
+        LogError(wxS("A script timer ran past the time budget %d times: it is stopped."), MAX_TIMER_OVERRUNS);
+        stop = true;
+    }
+    if (!stop) return;
     luaL_unref(L, LUA_REGISTRYINDEX, functionRef);
     (*found)->timer->Stop();
     ScriptTimers.erase(found);

@@ -56,6 +56,8 @@ constexpr int SCRIPT_EVENT_RESUME = 1000;
 
 /// The shortest interval of a script timer: a shorter one (or none) would keep the GUI thread busy.
 constexpr int SCRIPT_TIMER_MIN_INTERVAL_MS = 10;
+/// A repeating script timer whose function is ended for running past the time budget this often is stopped.
+constexpr int MAX_TIMER_OVERRUNS = 2;
 
 /// A timer created by a script.
 struct CScriptTimerInfo

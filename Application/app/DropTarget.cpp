@@ -104,8 +104,7 @@ bool UnpackLanguage(const wxString& package, const wxString& folder)
             PlainBox(target + wxS("\n") + _("The above file already exists. Do you want to overwrite it?"),
                      wxYES_NO | wxICON_QUESTION) != wxYES)
             continue;
-        std::string bytes;
-        if (ArchiveFiles::ReadEntry(zip, bytes) && ArchiveFiles::WriteFile(target, bytes))
+        if (ArchiveFiles::WriteEntry(zip, target))
             written = true;
         else
             LogWarning(wxS("Unable to extract %s from %s"), entry->GetName(), package);
@@ -113,15 +112,20 @@ bool UnpackLanguage(const wxString& package, const wxString& folder)
     return written;
 }
 
-/// Copies the package byte for byte to target, replacing it whole.
+/// Copies the package byte for byte to target, replacing it whole; piece by piece, so a package of any
+/// size costs the same memory.
 bool CopyPackage(const wxString& package, const wxString& target)
 {
-    wxFFile file(package, wxS("rb"));
-    const wxFileOffset length = file.IsOpened() ? file.Length() : -1;
-    if (length < 0) return false;
-    std::string bytes(static_cast<size_t>(length), '\0');
-    if (length > 0 && file.Read(&bytes[0], bytes.size()) != bytes.size()) return false;
-    return ArchiveFiles::WriteFile(target, bytes);
+    const wxFileName name(target);
+    if (!name.DirExists() && !wxFileName::Mkdir(name.GetPath(), 0755, wxPATH_MKDIR_FULL))
+    {
+        LogWarning(wxS("Unable to create the folder %s"), name.GetPath());
+        return false;
+    }
+    wxString error;
+    if (ReplaceFileWithCopy(target, package, error)) return true;
+    LogWarning(wxS("%s"), error);
+    return false;
 }
 
 /// Creates and deletes an empty file in the folder (made when missing); false when that fails.

@@ -152,7 +152,8 @@ bool CSorvandine::Refresh()
     if (StopRequested()) return false;
 
     CConfig::SetRefreshStep(REFRESH_LOADING_SKINS);
-    CWindowSet* windows = m_SkinManager->LoadSkins(m_Config->GetActiveWindowList(), m_TrayIcon.get());
+    CWindowSet* windows = m_SkinManager->LoadSkins(m_Config->GetActiveWindowList(), m_TrayIcon.get(), DEFAULT_SKIN);
+    if (!windows && StopRequested()) return stopWithMarker();
     if (!windows)
     {
         CMessageFunnel::MessageBox(_("Unable to load the skin. Check the log for more details."), wxS("Message"),

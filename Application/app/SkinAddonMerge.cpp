@@ -73,8 +73,7 @@ bool Unpack(const wxString& archive, const wxString& folder, const wxString& wha
             wxFileName::Mkdir(target, 0700, wxPATH_MKDIR_FULL);
             continue;
         }
-        std::string bytes;
-        if (!ArchiveFiles::ReadEntry(zip, bytes) || !ArchiveFiles::WriteFile(target, bytes))
+        if (!ArchiveFiles::WriteEntry(zip, target))
         {
             LogWarning(wxS("Merge: Unable to extract the archive: %s"), archive);
             return false;

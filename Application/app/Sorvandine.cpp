@@ -13,6 +13,7 @@
 #include "data/ComponentStore.h"
 #include "data/LuaCall.h"
 #include "data/PluginManager.h"
+#include "data/QuickAdd.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
 #include "platform/FileAccess.h"
@@ -51,11 +52,15 @@ extern "C"
 
 #include <algorithm>
 #include <csignal>
+#include <exception>
+#include <new>
 
 namespace
 {
 const wxString SETTINGS_FILE_NAME = wxString::FromAscii(CConfig::FILE_NAME);
 const wxString LOG_FILE_NAME = wxS("sorvandine2.log");
+/// How large the log grows before it moves aside to "sorvandine2.log.1" and a new one begins.
+constexpr uint64_t LOG_MAX_BYTES = 10 * 1024 * 1024;
 
 /// The dialog layouts, loaded in this order at start-up.
 const char* const LAYOUT_FILES[] = {"event.xrs",   "todo.xrs",  "alarm.xrs", "manager.xrs",
@@ -238,6 +243,8 @@ ProgramFolders CSorvandine::ResolveFolders(const wxString& programFolder, const 
 void CSorvandine::OnInitCmdLine(wxCmdLineParser& parser)
 {
     static const wxCmdLineEntryDesc options[] = {
+        {wxCMD_LINE_SWITCH, "h", "help", wxTRANSLATE("show this list of the options"), wxCMD_LINE_VAL_NONE,
+         wxCMD_LINE_OPTION_HELP},
         {wxCMD_LINE_SWITCH, "m", "multiple", wxTRANSLATE("allow multiple instances"), wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_OPTION, "i", "install", wxTRANSLATE("install a skin or a language"), wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_OPTION, "I", "import", wxTRANSLATE("import the given file"), wxCMD_LINE_VAL_STRING, 0},
@@ -295,10 +302,19 @@ bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
     const bool hasInstall = parser.Found(wxS("i"), &install);
     const bool hasImport = parser.Found(wxS("I"), &import);
     const bool hasExecute = parser.Found(wxS("e"), &execute);
-    const bool hasAdd = parser.Found(wxS("a"), &add);
+    bool hasAdd = parser.Found(wxS("a"), &add);
     if (hasInstall) install = MakeAbsolute(install);
     if (hasImport) import = MakeAbsolute(import);
     if (!hasInstall && !hasImport && !hasExecute && !hasAdd) return result;
+    // A quick add longer than its field takes is no line a person typed: refused here, wherever it would
+    // have gone (the log is not open yet: the line goes to standard error).
+    if (hasAdd && add.length() > CQuickAdd::MAX_TEXT_LENGTH)
+    {
+        LogError(wxS("The text to add has %lu characters; a quick add takes at most %lu: it is not added."),
+                 static_cast<unsigned long>(add.length()), static_cast<unsigned long>(CQuickAdd::MAX_TEXT_LENGTH));
+        hasAdd = false;
+        add.clear();
+    }
 
     // A running instance of this user takes the commands, in this order, and this process ends.
     std::unique_ptr<CIPCSender> client = s_SenderFactory ? s_SenderFactory() : std::make_unique<CIPCClient>();
@@ -422,6 +438,7 @@ bool CSorvandine::Startup()
         m_LogFile = std::make_unique<wxFFile>();
         m_LogFile->Attach(file, logPath);
         SetLogFile(file);
+        SetLogSizeLimit(logPath, LOG_MAX_BYTES);
         Platform::SetCrashLogDescriptor(fileno(file));
     }
     else
@@ -516,11 +533,18 @@ bool CSorvandine::Startup()
     return true;
 }
 
+bool CSorvandine::OnCmdLineHelp(wxCmdLineParser& parser)
+{
+    parser.Usage();
+    m_HelpShown = true;
+    return false;
+}
+
 bool CSorvandine::OnInit()
 {
-    // A start-up stopped by a request to end, or one whose commands went to the running instance, is no
-    // failure: OnRun ends at once and OnExit releases what was made.
-    if (Startup() || Platform::TerminationRequested() || m_CommandsForwarded) return true;
+    // A start-up stopped by a request to end, one whose commands went to the running instance, or one
+    // that only listed the options is no failure: OnRun ends at once and OnExit releases what was made.
+    if (Startup() || Platform::TerminationRequested() || m_CommandsForwarded || m_HelpShown) return true;
     // The toolkit calls no OnExit after a failed start-up: release what was made, in the same order.
     Shutdown();
     return false;
@@ -530,7 +554,7 @@ int CSorvandine::OnRun()
 {
     // A request to end during start-up was seen by start-up, maybe not by the main loop (the toolkit's
     // wake-up may have been taken by a question's loop): never enter the loop then.
-    if (Platform::TerminationRequested() || m_CommandsForwarded) return 0;
+    if (Platform::TerminationRequested() || m_CommandsForwarded || m_HelpShown) return 0;
     return wxApp::OnRun();
 }
 
@@ -731,3 +755,67 @@ void CSorvandine::RunFunction(const CAction* action)
 }
 
 void CSorvandine::ExceptionFilter(int signal) { Platform::ReportFatalSignal(signal); }
+
+namespace
+{
+/// What the exception being handled is, for the log.
+wxString CurrentExceptionText()
+{
+    try
+    {
+        throw;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return wxS("too little memory (std::bad_alloc)");
+    }
+    catch (const std::exception& error)
+    {
+        return wxString::FromUTF8(error.what());
+    }
+    catch (...)
+    {
+        return wxS("an exception of an unknown type");
+    }
+}
+} // namespace
+
+bool CSorvandine::OnExceptionInMainLoop()
+{
+    LogError(wxS("An event handler stopped with an exception: %s. The program goes on."), CurrentExceptionText());
+    return true;
+}
+
+void CSorvandine::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const
+{
+    try
+    {
+        wxApp::CallEventHandler(handler, functor, event);
+    }
+    catch (...)
+    {
+        LogError(wxS("An event handler stopped with an exception: %s. The program goes on."), CurrentExceptionText());
+    }
+}
+
+void CSorvandine::OnUnhandledException()
+{
+    LogError(wxS("The program stopped with an exception: %s"), CurrentExceptionText());
+}
+
+bool CSorvandine::CheckArguments(int argc, char** argv)
+{
+    for (int i = 1; i < argc && argv[i]; ++i)
+    {
+        const size_t length = strlen(argv[i]);
+        if (length == 0 || !wxString::FromUTF8(argv[i], length).empty()) continue;
+        // The toolkit would leave the argument out, and an option before it would take the next one.
+        const wxString option = i > 1 ? wxString::FromUTF8(argv[i - 1]) : wxString();
+        const wxString what = option.StartsWith(wxS("-")) ? wxString::Format(wxS("The value of %s"), option)
+                                                          : wxString::Format(wxS("Argument %d"), i);
+        LogError(wxS("%s on the command line is not UTF-8 text (%lu bytes): Sorvandine2 ends."), what,
+                 static_cast<unsigned long>(length));
+        return false;
+    }
+    return true;
+}

@@ -47,6 +47,22 @@ public:
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+    /// "--help": the options are listed and the program ends, successfully.
+    bool OnCmdLineHelp(wxCmdLineParser& parser) override;
+    /// An exception that escaped an event handler (too little memory, most likely): logged, and the main
+    /// loop goes on. The interrupted handler has done part of its work at most.
+    bool OnExceptionInMainLoop() override;
+    /// One that escaped elsewhere (start-up, shut-down): logged before the program ends.
+    void OnUnhandledException() override;
+    /// Runs every event handler of the program: one that stops with an exception (too little memory, most
+    /// likely) is logged as by OnExceptionInMainLoop, and the events after it are handled as usual. Pending
+    /// events are handled outside the toolkit's own guard, so without this an exception there would end
+    /// the program.
+    void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
+
+    /// Whether every argument of the command line is UTF-8 text, the only text the program reads there;
+    /// false, after logging which one is not and that the program ends, otherwise.
+    static bool CheckArguments(int argc, char** argv);
 
     /// The folder of the given kind with a trailing separator (CProgramPaths::Get).
     wxString GetPath(int kind) const { return CProgramPaths::Get(kind); }
@@ -213,6 +229,8 @@ private:
     wxString m_QuietPrefix;
     /// The command line handed its commands to a running instance: this process ends at once, successfully.
     bool m_CommandsForwarded = false;
+    /// "--help" listed the options: nothing else runs.
+    bool m_HelpShown = false;
     static std::function<std::unique_ptr<CIPCSender>()> s_SenderFactory;
 };
 

@@ -2,6 +2,7 @@
 #include "core/Backup.h"
 #include "core/FileReplace.h"
 #include "core/Log.h"
+#include "platform/FileAccess.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -124,11 +125,30 @@ wxString CBackup::RestoreTarget(const wxString& comment, const BackupSource& sou
     // Every path a backup stores is absolute.
     if (!wxFileName(stored).IsAbsolute() || wxFileName(stored).GetFullName().empty()) return wxString();
     const wxString target = Absolute(stored, wxS("/"));
-    if (target == Absolute(source.settingsPath, source.configFolder)) return target;
+    bool named = target == Absolute(source.settingsPath, source.configFolder);
     for (const auto& calendar : source.calendars)
-        if (!calendar.second.empty() && target == Absolute(calendar.second, source.configFolder)) return target;
+        if (!calendar.second.empty() && target == Absolute(calendar.second, source.configFolder)) named = true;
     wxString folder = Absolute(source.configFolder, wxS("/"));
     if (!folder.EndsWith(wxS("/"))) folder += wxS("/");
-    if (target.StartsWith(folder) && target.length() > folder.length()) return target;
-    return wxString();
+    if (!named)
+    {
+        if (!target.StartsWith(folder) || target.length() <= folder.length()) return wxString();
+        // Inside by its name is not enough: a link on the way may lead anywhere.
+        if (!Platform::LiesInside(target, folder))
+        {
+            LogWarning(wxS("CBackup::RestoreTarget(): %s leads outside the configuration folder through a link: it is "
+                           "not restored."),
+                       target);
+            return wxString();
+        }
+    }
+    // A link at the name stays a link, as saves leave it: the file it leads to is the one replaced. Only a
+    // file is ever replaced.
+    const wxString written = Platform::ResolveLinks(target);
+    if (wxFileName::Exists(written) && !wxFileName::FileExists(written))
+    {
+        LogWarning(wxS("CBackup::RestoreTarget(): %s is no file: it is not restored."), written);
+        return wxString();
+    }
+    return written;
 }

@@ -41,6 +41,8 @@ public:
 
     /// The file a restored entry with that comment may be written to, or empty when the comment names
     /// none of the files a backup holds: the settings file, a current calendar's file, or a file
-    /// inside the configuration folder.
+    /// inside the configuration folder (by its real path too: no link on the way may lead outside). A link
+    /// at the name is followed to the file it leads to, which is the one written; anything but a file
+    /// there is refused.
     static wxString RestoreTarget(const wxString& comment, const BackupSource& source);
 };

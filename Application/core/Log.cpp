@@ -25,6 +25,11 @@ std::mutex& LogLock()
 }
 FILE* g_logFile = nullptr; // guarded by LogLock()
 bool g_logFileSet = false; // guarded by LogLock(); until start-up sets the file, lines go to standard error
+// The file's path and how large it may grow before it moves to "<path>.1" and a new one begins (0: no
+// limit), and how much it holds; guarded by LogLock().
+wxString g_logPath;
+uint64_t g_logLimit = 0;
+uint64_t g_logBytes = 0;
 
 wxString ElapsedStamp()
 {
@@ -112,6 +117,17 @@ void SetLogFile(FILE* file)
     std::lock_guard<std::mutex> guard(LogLock());
     g_logFile = file;
     g_logFileSet = true;
+    g_logPath.clear();
+    g_logLimit = 0;
+    g_logBytes = 0;
+}
+
+void SetLogSizeLimit(const wxString& path, uint64_t maxBytes)
+{
+    std::lock_guard<std::mutex> guard(LogLock());
+    g_logPath = path;
+    g_logLimit = maxBytes;
+    g_logBytes = 0;
 }
 
 FILE* OpenLogFile(const wxString& path, wxString* reason)
@@ -152,8 +168,28 @@ void LogLine(const wxString& prefix, const wxString& text)
     if (strftime(clock, sizeof clock, "%X", &local) == 0) clock[0] = '\0';
     const wxString line = wxString::Format(wxS("[%s] %s%s"), ElapsedStamp(), prefix, text);
     const wxScopedCharBuffer utf8 = line.utf8_str();
-    fprintf(out, "%s: %s\n", clock, utf8.data());
+    const int written = fprintf(out, "%s: %s\n", clock, utf8.data());
     fflush(out);
+    if (out != g_logFile || g_logLimit == 0 || written <= 0) return;
+    g_logBytes += static_cast<uint64_t>(written);
+    if (g_logBytes < g_logLimit) return;
+    // The file has reached its limit: it becomes the previous one and a new one begins.
+    const wxString previous = g_logPath + wxS(".1");
+    if (!Platform::RotateRecordStream(out, g_logPath, previous))
+    {
+        // The file cannot move: it stops growing instead.
+        fprintf(out, "%s: [%s] ERROR: The log reached %llu bytes and cannot be moved to %s: no further lines.\n", clock,
+                ElapsedStamp().utf8_str().data(), static_cast<unsigned long long>(g_logLimit),
+                previous.utf8_str().data());
+        fflush(out);
+        g_logFile = nullptr;
+        return;
+    }
+    g_logBytes = 0;
+    const int header = fprintf(out, "%s: [%s] The log goes on here; the lines before are in %s\n", clock,
+                               ElapsedStamp().utf8_str().data(), previous.utf8_str().data());
+    fflush(out);
+    if (header > 0) g_logBytes = static_cast<uint64_t>(header);
 }
 
 void LogTime(int mask, const wxString& label, const wxDateTime& when, bool utc)

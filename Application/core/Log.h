@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 #include <wx/datetime.h>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -37,6 +38,11 @@ void SetLogFile(FILE* file);
 FILE* OpenLogFile(const wxString& path, wxString* reason);
 /// Whether a log file is set.
 bool IsLogOpen();
+/// The log file set is the file at path: once it holds maxBytes, it is moved to "<path>.1" (replacing the
+/// file there) and the log goes on in a new file at path (Platform::RotateRecordStream), so the log never
+/// takes more than twice maxBytes. When the file cannot be moved, it stops taking lines. Until the next
+/// SetLogFile.
+void SetLogSizeLimit(const wxString& path, uint64_t maxBytes);
 
 namespace LogDetail
 {

@@ -11,6 +11,7 @@
 
 #include <libical/ical.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ class CAction;
 struct CTextLink;
 struct lua_State;
 class wxImage;
+class wxInputStream;
 class wxTopLevelWindow;
 
 class CUtil
@@ -78,12 +80,22 @@ public:
     static wxString EscapeFileName(wxString fileName);
     /// The toolkit's bitmap type by extension (png, jpg/jpeg, bmp, ico); any other lets it guess.
     static wxBitmapType GetImageType(const wxString& fileName);
+    /// The most pixels a picture may have to be decoded: 64 megapixels, some 256 MB once decoded.
+    static constexpr uint64_t MAX_PICTURE_PIXELS = 64ull * 1000 * 1000;
+    /// Decodes a picture of that type (wxBITMAP_TYPE_ANY: the kind the toolkit recognises in the bytes)
+    /// from the stream, which is read to at most maxBytes. Only a picture whose headers claim at most
+    /// MAX_PICTURE_PIXELS (PicturePixels) is decoded. False, with the reason in why, when the stream holds
+    /// more bytes, the headers claim more pixels or cannot be read, or the bytes do not decode.
+    static bool DecodePicture(wxInputStream& stream, wxBitmapType type, size_t maxBytes, wxImage& image, wxString& why);
 
     /// A new UID text: a random version-4 GUID, its 16 bytes in memory order in the form
     /// "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" with lower-case digits.
     static wxString CreateGUID();
     /// UTF-8 bytes as text; bytes that are not valid UTF-8 are read as Windows-1252. Null: empty.
     static wxString FromUTF8(const char* bytes);
+    /// Outside text as a log line shows it: a text longer than maxLength characters is cut there and
+    /// followed by "... (N characters)", so a huge value can neither fill the log nor stall its writing.
+    static wxString ShortenForLog(const wxString& text, size_t maxLength = 200);
 
     /// The translated label of a hot-key script function ("Hotkey_Show_All" -> "Show All").
     static wxString GetHotkeyLabel(const wxString& function);

@@ -2,6 +2,7 @@
 // conversion between iCalendar times and local wxDateTime values.
 #include "core/Util.h"
 #include "core/CivilDate.h"
+#include "core/Log.h"
 #include "core/UtilSettings.h"
 
 #include <wx/intl.h>
@@ -289,6 +290,14 @@ void CUtil::SetDateTimeProperty(icalcomponent* component, icalproperty_kind kind
     RemoveFirst(component, kind);
     if (!date || !date->IsValid()) return;
     const icaltimetype time = DateTimeToIcal(*date, dateOnly);
+    // libical writes a date outside these years as zeros, which no program reads back as that date.
+    if (time.year < 1 || time.year > 3000)
+    {
+        LogWarning(wxS("CUtil::SetDateTimeProperty(): the year %d lies outside the years 1 to 3000 a calendar file "
+                       "holds: %s is not written."),
+                   time.year, wxString::FromAscii(icalproperty_kind_to_string(kind)));
+        return;
+    }
     AddProperty(component, kind, dateOnly ? icalvalue_new_date(time) : icalvalue_new_datetime(time));
 }
 

@@ -2,16 +2,19 @@
 // colour adjustment, blending with scaling, rotating, screen grabs). They work straight on the RGB
 // bytes and the alpha plane of wxImage, with integer blending (shifts by 8 instead of division by 255).
 #include "core/Util.h"
+#include "core/PictureSize.h"
 #include "platform/ScreenPixels.h"
 
 #include <wx/colour.h>
 #include <wx/image.h>
+#include <wx/mstream.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -712,4 +715,62 @@ double CUtil::BSplineWeight(double x)
     // All five knots: without the last term the weight would turn negative beyond +2.
     auto p = [](double t) { return t > 0 ? t * t * t : 0.0; };
     return (p(x + 2) - 4 * p(x + 1) + 6 * p(x) - 4 * p(x - 1) + p(x - 2)) / 6;
+}
+
+bool CUtil::DecodePicture(wxInputStream& stream, wxBitmapType type, size_t maxBytes, wxImage& image, wxString& why)
+{
+    image = wxImage();
+    std::string bytes;
+    char chunk[65536];
+    for (;;)
+    {
+        stream.Read(chunk, sizeof chunk);
+        const size_t read = stream.LastRead();
+        if (read == 0) break;
+        if (bytes.size() + read > maxBytes)
+        {
+            why = wxString::Format(wxS("the file is larger than %lu MB"),
+                                   static_cast<unsigned long>(maxBytes / (1024 * 1024)));
+            return false;
+        }
+        bytes.append(chunk, read);
+    }
+    // The kind the toolkit would decode the bytes as: the one given, or the first that recognises them.
+    wxMemoryInputStream memory(bytes.data(), bytes.size());
+    wxImageHandler* handler = nullptr;
+    if (type != wxBITMAP_TYPE_ANY)
+        handler = wxImage::FindHandler(type);
+    else
+        for (wxObjectList::compatibility_iterator node = wxImage::GetHandlers().GetFirst(); node && !handler;
+             node = node->GetNext())
+        {
+            auto* candidate = static_cast<wxImageHandler*>(node->GetData());
+            if (candidate->CanRead(memory)) handler = candidate;
+        }
+    if (!handler)
+    {
+        why = wxS("it is no picture of a known kind");
+        return false;
+    }
+    uint64_t pixels = 0;
+    if (!PicturePixels(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), handler->GetType(), pixels))
+    {
+        why = wxS("its size cannot be read from its headers");
+        return false;
+    }
+    if (pixels > MAX_PICTURE_PIXELS)
+    {
+        why = wxString::Format(wxS("it has %llu pixels, more than the %llu a picture may have"),
+                               static_cast<unsigned long long>(pixels),
+                               static_cast<unsigned long long>(MAX_PICTURE_PIXELS));
+        return false;
+    }
+    memory.SeekI(0);
+    if (!image.LoadFile(memory, handler->GetType()) || !image.IsOk())
+    {
+        image = wxImage();
+        why = wxS("it does not decode");
+        return false;
+    }
+    return true;
 }

@@ -319,6 +319,13 @@ wxBitmapType CUtil::GetImageType(const wxString& fileName)
     return wxBITMAP_TYPE_ANY;
 }
 
+wxString CUtil::ShortenForLog(const wxString& text, size_t maxLength)
+{
+    if (text.length() <= maxLength) return text;
+    return text.Left(maxLength) +
+           wxString::Format(wxS("... (%lu characters)"), static_cast<unsigned long>(text.length()));
+}
+
 wxString CUtil::CreateGUID()
 {
     unsigned char bytes[16];

@@ -66,6 +66,7 @@ bool Call(lua_State* L, const CallRecord& call, const wxString& failure, CLuaFai
     if (onStack) lua_insert(L, -2);
     lua_pushlightuserdata(L, const_cast<CallRecord*>(&call));
     if (lua_pcall(L, onStack ? 2 : 1, 0, 0) == 0) return true;
+    if (limit && Lua_CurrentCallOverran()) limit->CountOverrun();
     if (!limit)
         LogError(wxS("%s%s"), failure, ErrorText(L));
     else if (limit->Admit())

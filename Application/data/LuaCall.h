@@ -41,10 +41,14 @@ public:
     bool Admit();
     /// The failures not logged since the last line, cleared.
     int TakeUnlogged();
+    /// How many of the calls were ended for running past the time budget.
+    int Overruns() const { return m_Overruns; }
+    void CountOverrun() { ++m_Overruns; }
 
 private:
     wxDateTime m_LastLine;
     int m_Unlogged = 0;
+    int m_Overruns = 0;
 };
 
 /// Calls the global function of that name (UTF-8) with the arguments. A lookup that raises (a script

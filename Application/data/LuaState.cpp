@@ -299,10 +299,13 @@ struct RunningCall
 {
     Clock::time_point start; ///< moved on by the waits for the user inside the call
     bool ended = false;      ///< the watchdog has ended it
+    bool overran = false;    ///< ... because it ran past the time budget
 };
 
 /// The running calls, the innermost last (a script's nested event loop can start further calls).
 std::vector<RunningCall> g_calls;
+/// How many outermost calls have begun: the number of the one running now.
+unsigned long g_outermostCalls = 0;
 /// The refresh waiting for the outermost call to end, or empty.
 std::function<void()> g_deferredRefresh;
 
@@ -346,6 +349,7 @@ void Watchdog(lua_State* L, lua_Debug* ar)
     if (!call->ended)
     {
         call->ended = true;
+        call->overran = !ending;
         lua_getinfo(L, "Sl", ar);
         if (ending)
             LogWarning(wxS("The script \"%s\" was ended at line %d: the program is ending."), ScriptName(*ar),
@@ -427,6 +431,8 @@ lua_State* Lua_CreateState()
     return L;
 }
 
+bool Lua_CurrentCallOverran() { return !g_calls.empty() && g_calls.back().overran; }
+
 std::chrono::milliseconds Lua_SetTimeBudget(std::chrono::milliseconds budget)
 {
     const std::chrono::milliseconds previous = g_timeBudget;
@@ -451,7 +457,13 @@ void Lua_DumpGlobals(lua_State* L)
     }
 }
 
-CLuaCallScope::CLuaCallScope() { g_calls.push_back(RunningCall{Now()}); }
+CLuaCallScope::CLuaCallScope()
+{
+    if (g_calls.empty()) ++g_outermostCalls;
+    g_calls.push_back(RunningCall{Now()});
+}
+
+unsigned long CLuaCallScope::CurrentCall() { return g_calls.empty() ? 0 : g_outermostCalls; }
 
 CLuaCallScope::~CLuaCallScope()
 {

@@ -28,6 +28,10 @@ lua_State* Lua_CreateState();
 /// for the user inside the call (CLuaWaitScope) does not count. Returns the previous budget.
 std::chrono::milliseconds Lua_SetTimeBudget(std::chrono::milliseconds budget);
 
+/// Whether the watchdog has ended the innermost running call because it ran past the time budget (not
+/// because the program is ending). False outside a call.
+bool Lua_CurrentCallOverran();
+
 /// The clock the time budget is measured by; null restores the steady clock. Returns the previous one
 /// (null for the steady clock). Tests make the time that passes during a call their own.
 using LuaClock = std::chrono::steady_clock::time_point (*)();
@@ -56,6 +60,9 @@ public:
 
     /// Whether a script call is running now.
     static bool IsActive();
+    /// A number of the outermost call running now, the same for every call nested in it and different for
+    /// each outermost call; 0 when none runs. What a script does many times in one call can be logged once.
+    static unsigned long CurrentCall();
     /// Runs refresh once the outermost running call has ended (the one request waiting; a later
     /// request replaces it). The application passes how it asks for a refresh.
     static void DeferRefresh(std::function<void()> refresh);

@@ -17,7 +17,7 @@ const wxString TIME_RANGE = wxS("(?: from)? ?(\\d?\\d):?(\\d\\d)? ?([ap]m)? ?(?:
 const wxString SINGLE_TIME =
     wxS("(?: at)? ?(\\d?\\d):(\\d\\d) ?([ap]m(?: |$))?| at (\\d?\\d) ?([ap]m(?: |$))?|(\\d?\\d) ?([ap]m(?: |$))");
 const wxString DATE =
-    wxS("(?: on)?((\\d?\\d)[/\\.\\-](\\d?\\d)[/\\.\\-]?(\\d{0,4})|(?:[\\., ]|^)today(?: |$)|"
+    wxS("(?: on)?((\\d?\\d)[/\\.\\-](\\d?\\d)(?:[/\\.\\-](\\d{0,4}))?(?!\\d)(?![/\\.\\-]\\d)|(?:[\\., ]|^)today(?: |$)|"
         "(?: |^)tomorrow(?:[\\., ]|$)|(?: |^)mon(?:day)?(?:[\\., ]|$)|(?: |^)tue(?:sday)?(?:[\\., ]|$)|"
         "(?: |^)wed(?:nesday)?(?:[\\., ]|$)|(?: |^)thu(?:rsday)?(?:[\\., ]|$)|"
         "(?: |^)fri(?:day)?(?:[\\., ]|$)|(?: |^)sat(?:urday)?(?:[\\., ]|$)|(?: |^)sun(?:day)?(?: |$))");
@@ -48,9 +48,12 @@ int WrittenYear(const wxString& text)
     return text.length() <= 2 ? static_cast<int>(2000 + year) : static_cast<int>(year);
 }
 
+/// The last year a calendar file can hold: libical writes a later date as zeros.
+constexpr int MAX_YEAR = 3000;
+
 bool IsValidDate(int day, int month, int year)
 {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+    return year >= 1 && year <= MAX_YEAR && month >= 1 && month <= 12 && day >= 1 &&
            day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year);
 }
 
@@ -343,9 +346,14 @@ icalcomponent* CQuickAdd::Parse(wxString text, wxArrayString* calendars)
             // In its own unit: a date (an all-day end) takes whole days only.
             icaldurationtype span = icaldurationtype_null_duration();
             (days ? span.days : hours ? span.hours : span.minutes) = static_cast<unsigned>(n);
-            end = icaltime_add(end, span);
-            Cut(text, match, false);
-            endSet = startSet = true;
+            const icaltimetype later = icaltime_add(end, span);
+            // An end beyond the years a file holds leaves the duration in the title.
+            if (later.year <= MAX_YEAR)
+            {
+                end = later;
+                Cut(text, match, false);
+                endSet = startSet = true;
+            }
         }
     }
 

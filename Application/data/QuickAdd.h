@@ -11,6 +11,10 @@
 class CQuickAdd
 {
 public:
+    /// The longest line a quick add takes, in characters (as many as its edit field holds); a longer one,
+    /// from the command line, a later start or a script, is refused with a log line.
+    static constexpr size_t MAX_TEXT_LENGTH = 4095;
+
     /// A new VEVENT or VTODO (owned by the caller) from the line: its kind, times, date and duration are
     /// recognised and cut out, the rest is the title. calendars receives the calendar ids the template
     /// names. Numbers that make no date or time (the 31st of April, hour 25, month 13) stay in the title.

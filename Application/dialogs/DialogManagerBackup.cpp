@@ -4,6 +4,7 @@
 #include "core/Commands.h"
 #include "core/Config.h"
 #include "core/FileReplace.h"
+#include "platform/FileAccess.h"
 #include "core/Log.h"
 #include "core/MessageFunnel.h"
 #include "core/ProgramPaths.h"
@@ -142,7 +143,9 @@ void CDialogManager::Restore(const wxString& zipPath)
             error = wxS("the archive's copy is damaged");
         else if (ReplaceFileContent(target, bytes.data(), bytes.size(), error))
         {
-            settingsRestored = settingsRestored || wxFileName(target).SameAs(wxFileName(source.settingsPath));
+            // The target is the file a link at the settings' name leads to, when there is one.
+            settingsRestored = settingsRestored || wxFileName(target).SameAs(wxFileName(source.settingsPath)) ||
+                               wxFileName(target).SameAs(wxFileName(Platform::ResolveLinks(source.settingsPath)));
             continue;
         }
         LogWarning(wxS("Unable to restore %s: %s"), target, error);

@@ -177,6 +177,45 @@ wxString ResolveLinks(const wxString& path)
     return FromNative(current);
 }
 
+namespace
+{
+/// RealPath with a bound on the links followed on the way (a loop of dangling links ends).
+std::string RealPathOf(const std::string& path, int hops)
+{
+    if (path.empty() || path[0] != '/') return std::string();
+    if (char* real = realpath(path.c_str(), nullptr))
+    {
+        std::string result(real);
+        free(real);
+        return result;
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return std::string();
+    // A link whose target does not exist (yet) stands for that target.
+    const std::string target = Native(ResolveLinks(FromNative(path)));
+    if (target != path) return hops < MAX_LINKS ? RealPathOf(target, hops + 1) : std::string();
+    // A name that does not exist: the real path of its folder, and the name.
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    const std::string real = RealPathOf(folder, hops);
+    if (real.empty()) return std::string();
+    if (name.empty() || name == ".") return real;
+    if (name == "..") return real == "/" ? real : real.substr(0, std::max<size_t>(1, real.find_last_of('/')));
+    return real == "/" ? "/" + name : real + "/" + name;
+}
+} // namespace
+
+wxString RealPath(const wxString& path) { return FromNative(RealPathOf(Native(path), 0)); }
+
+bool LiesInside(const wxString& path, const wxString& folder)
+{
+    const std::string real = RealPathOf(Native(path), 0);
+    std::string base = RealPathOf(Native(folder), 0);
+    if (real.empty() || base.empty()) return false;
+    if (base.back() != '/') base += '/';
+    return real.size() > base.size() && real.compare(0, base.size(), base) == 0;
+}
+
 bool FileStamp::operator==(const FileStamp& other) const
 {
     return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
@@ -334,11 +373,15 @@ bool WorkingCopy::Create(const wxString& target, const FileStamp& like, int& err
     return true;
 }
 
-bool WorkingCopy::Commit(const void* data, size_t size, Step& step, int& error)
+bool WorkingCopy::Write(const void* data, size_t size, int& error)
 {
+    if (m_Fd < 0)
+    {
+        error = EBADF;
+        return false;
+    }
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     size_t done = 0;
-    step = WRITE;
     while (done < size)
     {
         const ssize_t n = write(m_Fd, bytes + done, size - done);
@@ -350,6 +393,13 @@ bool WorkingCopy::Commit(const void* data, size_t size, Step& step, int& error)
         }
         done += static_cast<size_t>(n);
     }
+    return true;
+}
+
+bool WorkingCopy::Commit(const void* data, size_t size, Step& step, int& error)
+{
+    step = WRITE;
+    if (!Write(data, size, error)) return false;
     // A full disk or a quota may show only here, at the flush, or at the close.
     if (fsync(m_Fd) != 0)
     {

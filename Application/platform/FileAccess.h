@@ -35,6 +35,14 @@ wxString ErrorText(int error);
 /// of the link.
 wxString ResolveLinks(const wxString& path);
 
+/// The absolute path with every link resolved: the real path (realpath) of what exists, followed by the
+/// names that do not exist yet; a link whose target does not exist stands for that target. Empty when
+/// the path is relative or cannot be examined.
+wxString RealPath(const wxString& path);
+/// Whether the real path of path lies inside the real path of folder (below it, not the folder itself):
+/// true only when both can be examined.
+bool LiesInside(const wxString& path, const wxString& folder);
+
 /// What tells whether a file is still the one that was read: the file itself (device and inode) and
 /// its content's state (size and modification time). Two stamps are equal when all of these are. The
 /// change time is left out: a rename or a new link changes it with the content as it was.
@@ -125,8 +133,11 @@ public:
 
     /// Creates the copy beside target; like (when it exists) is the file the copy is to replace.
     bool Create(const wxString& target, const FileStamp& like, int& error);
-    /// Writes the bytes as the whole content, flushes them to the disk and closes the copy; on failure
-    /// step tells which of WRITE and SYNC failed.
+    /// Appends bytes to the content, for a copy written piece by piece (Commit then ends it). False with
+    /// the error number when they could not be written.
+    bool Write(const void* data, size_t size, int& error);
+    /// Writes the bytes as the (rest of the) content, flushes them to the disk and closes the copy; on
+    /// failure step tells which of WRITE and SYNC failed.
     bool Commit(const void* data, size_t size, Step& step, int& error);
     /// Puts the committed copy in the target's place (rename) and flushes the folder entry to the disk.
     /// With noReplace the rename fails (EEXIST) when something has taken the target's name meanwhile,

@@ -180,6 +180,21 @@ int OpenRecordFile(const char* path)
     return fd;
 }
 
+bool RotateRecordStream(FILE* file, const wxString& path, const wxString& previous)
+{
+    if (!file || fflush(file) != 0) return false;
+    const wxScopedCharBuffer name = path.fn_str(), old = previous.fn_str();
+    // The file goes to the previous name (the one there goes); the stream writes on into a new file at
+    // the name, on the same descriptor, so whoever holds the descriptor (the crash record) follows.
+    if (rename(name, old) != 0) return false;
+    const int fd = OpenRecordFile(name);
+    if (fd < 0) return false;
+    const int target = fileno(file);
+    const bool moved = dup3(fd, target, O_CLOEXEC) == target;
+    close(fd);
+    return moved && fseeko(file, 0, SEEK_SET) == 0;
+}
+
 FILE* OpenRecordStream(const wxString& path)
 {
     const int fd = OpenRecordFile(path.fn_str());

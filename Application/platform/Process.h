@@ -32,6 +32,10 @@ void SetCrashLogDescriptor(int fd);
 int OpenRecordFile(const char* path);
 /// OpenRecordFile as a stream opened for writing; null on failure (errno set).
 FILE* OpenRecordStream(const wxString& path);
+/// Moves the record file at path, which file writes, to previous (replacing what is there) and has file
+/// write on into a new record file at path (OpenRecordFile), through the same descriptor. False when a
+/// step failed: file then still writes to one of the two.
+bool RotateRecordStream(FILE* file, const wxString& path, const wxString& previous);
 
 /// Makes SIGTERM and SIGINT set the request to end at once, from any thread, then run what handled them
 /// before (install the toolkit's handler first: it wakes the main loop, which ends it). Async-signal-safe.

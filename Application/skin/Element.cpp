@@ -1,6 +1,7 @@
 // Skin model: the drawing elements' keys, the loading and cutting of bitmaps, bitmap-font text, gradients,
 // solid colours and fonts.
 #include "skin/Element.h"
+#include "skin/Skin.h"
 
 #include "core/Config.h"
 #include "core/Log.h"
@@ -227,8 +228,10 @@ wxImage CElementBitmap::ReadFile()
         return wxImage();
     }
     wxImage image;
-    if (!image.LoadFile(*file->GetStream(), CUtil::GetImageType(m_File)) || !image.IsOk())
+    wxString why;
+    if (!CUtil::DecodePicture(*file->GetStream(), CUtil::GetImageType(m_File), CSkin::MAX_FILE_BYTES, image, why))
     {
+        LogWarning(wxS("The picture %s is not shown: %s."), m_File, why);
         LogError(wxS("Unable to create bitmap: %s"), m_File);
         return wxImage();
     }
@@ -244,28 +247,26 @@ void CElementBitmap::CutFrames(const wxImage& image)
         return;
     }
     // The strip is cut along its longer side (a square one from top to bottom).
-    const int count = m_FrameCount;
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     const bool sideBySide = height < width;
+    const int side = sideBySide ? width : height;
     const wxString& file = m_File.empty() ? GetName() : m_File;
-    wxSize frame(width, height);
-    if (sideBySide)
+    if (side % m_FrameCount != 0)
     {
-        frame.x = width / count;
-        if (frame.x * count != width)
+        if (sideBySide)
             LogError(wxS("Bitmap \"%s\" has illegal width (%i). Unable to divide it to %i frames."), file, width,
-                     count);
-    }
-    else
-    {
-        frame.y = height / count;
-        if (frame.y * count != height)
+                     m_FrameCount);
+        else
             LogError(wxS("Bitmap \"%s\" has illegal height (%i). Unable to divide it to %i frames."), file, height,
-                     count);
+                     m_FrameCount);
     }
+    // A frame is at least one pixel wide: a count beyond the strip's pixels (a skin may write any number)
+    // is cut to them, and to MAX_FRAMES, since every frame is a picture of its own.
+    const int count = std::min({m_FrameCount, std::max(side, 1), MAX_FRAMES});
+    wxSize frame(width, height);
+    (sideBySide ? frame.x : frame.y) = side / count;
     // Frame 0 of a strip holds nothing; piece i becomes frame i + 1, or frame i when the first is skipped.
-    // More frames than pixels leave every frame empty: they draw nothing.
     m_Frames.emplace_back();
     for (int piece = m_SkipFirst ? 1 : 0; piece < count; ++piece)
     {

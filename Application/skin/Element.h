@@ -37,6 +37,10 @@ private:
 class CElementBitmap : public CElement
 {
 public:
+    /// The most frames a strip is cut into (each is a picture of its own); a strip is also never cut into
+    /// more frames than it has pixels along its length.
+    static constexpr int MAX_FRAMES = 10000;
+
     explicit CElementBitmap(const wxString& name);
     ~CElementBitmap() override;
 

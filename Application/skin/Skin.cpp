@@ -80,9 +80,10 @@ void CSkin::CreateImage(const wxMemoryBuffer& data, const wxString& fileName, co
         // A damaged picture is reported through the program log, never in a toolkit message box.
         const CToolkitLogScope toolkitLog;
         wxMemoryInputStream stream(data.GetData(), data.GetDataLen());
-        if (!image.LoadFile(stream, CUtil::GetImageType(fileName)) || !image.IsOk())
+        wxString why;
+        if (!CUtil::DecodePicture(stream, CUtil::GetImageType(fileName), MAX_FILE_BYTES, image, why))
         {
-            LogWarning(wxS("Unable to create the image: %s"), elementName);
+            LogWarning(wxS("Unable to create the image: %s (%s)"), elementName, why);
             return;
         }
     }

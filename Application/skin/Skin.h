@@ -26,6 +26,11 @@ struct lua_State;
 class CSkin
 {
 public:
+    /// The most bytes one file of a skin is read to (its description, an included file, a script, a
+    /// picture, an INI skin's file): a skin is downloaded data, and an archive may hold a file that unpacks
+    /// to gigabytes. A larger file is refused as a whole.
+    static constexpr size_t MAX_FILE_BYTES = 8 * 1024 * 1024;
+
     /// The name the skin manager lists the skin by; never changes.
     explicit CSkin(const wxString& name);
     /// Deletes every element, colour, variable and appearance layer.

@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
+#include "platform/FileAccess.h"
 
 #include <wx/fileconf.h>
 #include <wx/ffile.h>
@@ -104,6 +105,12 @@ bool ReadText(const wxString& path, wxString& text)
     if (!file.IsOpened()) return false;
     wxFileOffset length = file.Length();
     if (length < 0) return false;
+    if (static_cast<wxFileOffset>(CSkin::MAX_FILE_BYTES) < length)
+    {
+        LogError(wxS("The file \"%s\" of the skin is larger than %lu MB: it is not read."), path,
+                 static_cast<unsigned long>(CSkin::MAX_FILE_BYTES / (1024 * 1024)));
+        return false;
+    }
     std::string bytes(static_cast<size_t>(length), '\0');
     if (length > 0 && file.Read(&bytes[0], bytes.size()) != bytes.size()) return false;
     text = CUtil::FromUTF8(bytes.c_str());
@@ -399,7 +406,16 @@ wxString CSkinIni::GetBitmapLocation(const wxString& bitmapName) const
                    bitmapName);
         return wxEmptyString;
     }
-    return wxS("file:") + CUtil::EscapeFileName(m_Path.GetPath(wxPATH_GET_VOLUME) + wxS("/") + resolved);
+    const wxString folder = m_Path.GetPath(wxPATH_GET_VOLUME);
+    // A link inside the skin's folder may lead anywhere: what it leads to must lie in the folder as well.
+    if (!Platform::LiesInside(folder + wxS("/") + resolved, folder))
+    {
+        LogWarning(wxS("CSkinIni::CreateBitmapElement(): The file \"%s\" leads outside the skin through a link and "
+                       "is not opened."),
+                   bitmapName);
+        return wxEmptyString;
+    }
+    return wxS("file:") + CUtil::EscapeFileName(folder + wxS("/") + resolved);
 }
 
 bool CSkinIni::CreateBitmapElement(const wxString& bitmapName, int components, int separation,

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -46,9 +47,14 @@ public:
     /// caller. When the list names no installed skin, or no window but the alarm, tooltip and tray
     /// records, the user is told (a message box) and the first installed skin, or the skin found, is
     /// loaded with its default windows instead; that list replaces the settings' active windows, which
-    /// deletes the records of windows. The tray icon gets the skin of a "TrayIcon" record, or none.
-    /// Null when no skin window could be made (logged); the caller keeps its windows then.
-    CWindowSet* LoadSkins(const CActiveWindowArray& windows, CTrayIcon* trayIcon);
+    /// deletes the records of windows. When the skins named make no window at all (a skin that does not
+    /// read), the first skin that does, fallbackSkin first, is shown with its default windows: the user is
+    /// told once per broken skin and session, and the settings keep their active windows, so the broken
+    /// skin is shown again once it reads. The tray icon gets the skin of a "TrayIcon" record, or none.
+    /// Null when no skin window could be made at all, or the program is asked to end (logged); the caller
+    /// keeps its windows then.
+    CWindowSet* LoadSkins(const CActiveWindowArray& windows, CTrayIcon* trayIcon,
+                          const wxString& fallbackSkin = wxString());
 
     /// Runs every file of the scripts folder whose name holds ".lua" in L, in name order; failures are
     /// logged and the rest still run. Hidden files and folders are passed over. Precompiled chunks are
@@ -78,6 +84,13 @@ private:
     using FolderIdentity = std::pair<uint64_t, uint64_t>;
 
     bool ScanFolder(const wxString& folder, std::set<FolderIdentity>& visited);
+    /// Records of the alarm, tooltip and tray icon and of the default windows (else every window) of the
+    /// skin, made into made; empty when the skin's description does not read.
+    CActiveWindowArray DefaultRecords(const wxString& skin, std::vector<std::unique_ptr<CActiveWindow>>& made);
+    /// The windows of the records, each skin read once, in a new set; its window list is empty when none
+    /// could be made. The tray icon is set up only for a set with windows. Null once the program is asked
+    /// to end.
+    std::unique_ptr<CWindowSet> BuildSet(const CActiveWindowArray& records, CTrayIcon* trayIcon);
     /// Appends a new name (logging found with logged), or logs that the name is listed and gives it the
     /// path when replace says so for the listed path.
     void AddSkin(const wxString& name, const wxString& path, const wxString& found, const wxString& logged,
@@ -85,4 +98,6 @@ private:
 
     wxArrayString m_SkinNames;
     wxArrayString m_SkinPaths;
+    /// The broken skins the user was told about (once each).
+    wxArrayString m_ReportedBroken;
 };

@@ -3,7 +3,9 @@
 // expansion, languages, scripts, the skin's description and its add-ons.
 //
 // A skin is downloaded data: every file it names goes through ResolvePath, which keeps it inside the
-// skin, and an include chain can neither loop nor nest without bound.
+// skin (and, in a folder, its real path must stay there too); an include chain can neither loop nor nest
+// without bound; no file is read beyond CSkin::MAX_FILE_BYTES, a skin's includes and nodes are counted
+// against limits before a document is built, and a request to end stops the reading at once.
 #include "skin/SkinXML.h"
 #include "skin/SkinArchiveFSHandler.h"
 #include "skin/SkinInfo.h"
@@ -11,11 +13,16 @@
 #include "core/Util.h"
 #include "data/LuaState.h"
 #include "data/LuaCall.h"
+#include "platform/FileAccess.h"
+#include "platform/Process.h"
 
 #include <wx/filename.h>
 #include <wx/filesys.h>
+#include <wx/mstream.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
+
+#include <expat.h>
 
 extern "C"
 {
@@ -30,6 +37,14 @@ namespace
 {
 /// How many includes may be open inside each other (a longer chain is refused as an error).
 constexpr size_t MAX_INCLUDE_DEPTH = 16;
+/// How many include nodes one skin may read in all: a few files that include each other several times
+/// over would otherwise be read millions of times.
+constexpr size_t MAX_INCLUDES = 256;
+/// How many element nodes one skin may have, over all its files (a real skin has hundreds).
+constexpr size_t MAX_NODES = 50000;
+/// How deep the nodes of one file may nest. The walks over the document do not use the stack for it; the
+/// toolkit frees a document recursively, which this depth leaves far from the stack's end.
+constexpr int MAX_NESTING = 16384;
 
 const wxString SKIN_FILE_NAME = wxS("skin.xml");
 const wxString ARCHIVE_SUFFIX = wxS(".zvskin");
@@ -44,21 +59,118 @@ void AppendChildren(const wxXmlNode* node, CXmlNodeList& list)
         if (IsElement(child)) list.push_back(child);
 }
 
-/// The whole stream as bytes.
-std::string ReadAll(wxInputStream& stream)
+/// The nodes of a text, counted by expat before the toolkit builds a document of it: the count stops at the
+/// first node beyond a limit (or at a request to end), so a text that would make too big or too deep a
+/// tree is never built.
+class NodeCensus
 {
-    std::string bytes;
-    char buffer[16384];
-    while (stream.CanRead())
+public:
+    /// Counts the element nodes of the text; false when they exceed nodeLimit, nest deeper than
+    /// MAX_NESTING or the program is ending (why says which). Text that is no well-formed XML counts as
+    /// far as it goes: the toolkit's reading refuses it afterwards.
+    bool Count(const std::string& text, size_t nodeLimit, wxString& why)
     {
+        m_Limit = nodeLimit;
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        if (!parser)
+        {
+            why = wxS("there is too little memory to read it");
+            return false;
+        }
+        m_Parser = parser;
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, &NodeCensus::Start, &NodeCensus::End);
+        // Counted in any encoding the declaration names: single bytes are enough to see the nodes.
+        XML_SetUnknownEncodingHandler(parser, &NodeCensus::AnyEncoding, nullptr);
+        constexpr size_t CHUNK = 1 << 20;
+        bool stopped = false;
+        for (size_t at = 0; at <= text.size() && !m_Over && !stopped; at += CHUNK)
+        {
+            const size_t length = std::min(CHUNK, text.size() - at);
+            const bool last = at + length >= text.size();
+            if (XML_Parse(parser, text.data() + at, static_cast<int>(length), last) == XML_STATUS_ERROR) break;
+            stopped = Platform::TerminationRequested();
+            if (last) break;
+        }
+        XML_ParserFree(parser);
+        if (stopped)
+            why = wxS("the program is ending");
+        else if (m_Deepest > MAX_NESTING)
+            why = wxString::Format(wxS("its nodes nest deeper than %d levels"), MAX_NESTING);
+        else if (m_Over)
+            why = wxString::Format(wxS("the skin has more than %lu nodes"), static_cast<unsigned long>(MAX_NODES));
+        return why.empty();
+    }
+    size_t Nodes() const { return m_Nodes; }
+
+private:
+    static void XMLCALL Start(void* data, const XML_Char*, const XML_Char**)
+    {
+        auto* census = static_cast<NodeCensus*>(data);
+        ++census->m_Nodes;
+        census->m_Deepest = std::max(census->m_Deepest, ++census->m_Depth);
+        if (census->m_Nodes > census->m_Limit || census->m_Depth > MAX_NESTING)
+        {
+            census->m_Over = true;
+            XML_StopParser(census->m_Parser, XML_FALSE);
+        }
+    }
+    static void XMLCALL End(void* data, const XML_Char*) { --static_cast<NodeCensus*>(data)->m_Depth; }
+    static int XMLCALL AnyEncoding(void*, const XML_Char*, XML_Encoding* info)
+    {
+        for (int i = 0; i < 256; ++i) info->map[i] = i;
+        info->data = nullptr;
+        info->convert = nullptr;
+        info->release = nullptr;
+        return XML_STATUS_OK;
+    }
+
+    XML_Parser m_Parser = nullptr;
+    size_t m_Limit = 0, m_Nodes = 0;
+    int m_Depth = 0, m_Deepest = 0;
+    bool m_Over = false;
+};
+} // namespace
+
+bool CSkinXML::ReadSkinFile(wxInputStream& stream, const wxString& name, std::string& bytes)
+{
+    bytes.clear();
+    char buffer[65536];
+    for (;;)
+    {
+        if (Platform::TerminationRequested())
+        {
+            LogError(wxS("Reading the file \"%s\" of the skin stopped: the program is ending."), name);
+            return false;
+        }
         stream.Read(buffer, sizeof buffer);
         const size_t read = stream.LastRead();
         if (read == 0) break;
+        if (bytes.size() + read > MAX_FILE_BYTES)
+        {
+            LogError(wxS("The file \"%s\" of the skin is larger than %lu MB: it is not read."), name,
+                     static_cast<unsigned long>(MAX_FILE_BYTES / (1024 * 1024)));
+            bytes.clear();
+            return false;
+        }
         bytes.append(buffer, read);
     }
-    return bytes;
+    return true;
 }
-} // namespace
+
+bool CSkinXML::LoadDocument(const std::string& bytes, const wxString& name, wxXmlDocument& document)
+{
+    NodeCensus census;
+    wxString why;
+    if (!census.Count(bytes, MAX_NODES - std::min(MAX_NODES, m_NodesRead), why))
+    {
+        LogError(wxS("The file \"%s\" of the skin is not read: %s."), name, why);
+        return false;
+    }
+    m_NodesRead += census.Nodes();
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    return document.Load(stream, wxS("UTF-8"));
+}
 
 CSkinXML::CSkinXML(const wxString& skinFile, const wxString& name, bool zipped)
     : CSkin(name), m_SkinFile(skinFile), m_Zipped(zipped)
@@ -110,6 +222,14 @@ wxString CSkinXML::GetFileURL(const wxString& relativePath) const
     if (m_Zipped)
         return wxS("file:") + CUtil::EscapeFileName(m_SkinFile) + wxS("#zip:/") + CUtil::EscapeFileName(resolved);
     const wxString folder = wxFileName(m_SkinFile).GetPath(wxPATH_GET_VOLUME);
+    // A link inside a folder skin may lead anywhere: what it leads to must lie in the skin as well.
+    if (!Platform::LiesInside(folder + wxS("/") + resolved, folder))
+    {
+        LogWarning(wxS("CSkinXML::GetFileURL(): The file \"%s\" leads outside the skin through a link and is not "
+                       "opened."),
+                   relativePath);
+        return wxEmptyString;
+    }
     return CUtil::EscapeFileName(folder) + wxS("/") + CUtil::EscapeFileName(resolved);
 }
 
@@ -155,19 +275,25 @@ bool CSkinXML::Read(bool)
     m_TooltipNode = m_TrayIconNode = m_AlarmNode = nullptr;
     m_Languages.clear();
     m_OpenIncludes.clear();
+    m_IncludesRead = 0;
+    m_NodesRead = 0;
 
-    std::unique_ptr<wxFSFile> file = OpenFile(SKIN_FILE_NAME);
-    if (!file || !file->GetStream())
+    std::string bytes;
     {
-        LogError(wxS("Unable to open skin.xml from file: %s"), wxFileName(m_SkinFile).GetAbsolutePath());
-        return false;
+        std::unique_ptr<wxFSFile> file = OpenFile(SKIN_FILE_NAME);
+        if (!file || !file->GetStream())
+        {
+            LogError(wxS("Unable to open skin.xml from file: %s"), wxFileName(m_SkinFile).GetAbsolutePath());
+            return false;
+        }
+        if (!ReadSkinFile(*file->GetStream(), SKIN_FILE_NAME, bytes)) return false;
     }
-    if (!m_Document.Load(*file->GetStream(), wxS("UTF-8")))
+    if (!LoadDocument(bytes, SKIN_FILE_NAME, m_Document))
     {
         LogError(wxS("Unable to read the file: skin.xml"));
         return false;
     }
-    file.reset();
+    bytes = std::string();
 
     bool error = false;
     ParseNodes(m_Document.GetRoot(), error);
@@ -191,9 +317,32 @@ bool CSkinXML::Read(bool)
 
 void CSkinXML::ParseNodes(wxXmlNode* first, bool& error)
 {
-    for (wxXmlNode* node = first; node && !error; node = node->GetNext())
+    // Depth first in document order, with a stack of its own: a skin may nest its nodes thousands deep.
+    // Each entry is where the walk goes on once a node's children are done, and whether those children
+    // were an included file's.
+    std::vector<std::pair<wxXmlNode*, bool>> resume;
+    wxXmlNode* node = first;
+    while (!error)
     {
-        if (!IsElement(node)) continue;
+        if (!node)
+        {
+            if (resume.empty()) return;
+            node = resume.back().first;
+            if (resume.back().second) m_OpenIncludes.pop_back();
+            resume.pop_back();
+            continue;
+        }
+        if (!IsElement(node))
+        {
+            node = node->GetNext();
+            continue;
+        }
+        if (Platform::TerminationRequested())
+        {
+            LogError(wxS("CSkinXML::ParseNodes(): Reading the skin stopped: the program is ending."));
+            error = true;
+            return;
+        }
         const wxString name = node->GetName().Lower();
         wxString include;
         if (name == wxS("include"))
@@ -234,9 +383,14 @@ void CSkinXML::ParseNodes(wxXmlNode* first, bool& error)
             ReadLanguages(node);
 
         // Recognised or not, the children come next: nodes take effect at any depth.
-        if (!include.empty()) m_OpenIncludes.push_back(include);
-        ParseNodes(node->GetChildren(), error);
-        if (!include.empty()) m_OpenIncludes.pop_back();
+        if (wxXmlNode* children = node->GetChildren())
+        {
+            resume.emplace_back(node->GetNext(), !include.empty());
+            if (!include.empty()) m_OpenIncludes.push_back(include);
+            node = children;
+        }
+        else
+            node = node->GetNext();
     }
 }
 
@@ -258,15 +412,25 @@ bool CSkinXML::ReadInclude(wxXmlNode* node, wxString& resolved)
             return false;
         }
     }
-    std::unique_ptr<wxFSFile> stream = OpenFile(file);
-    if (!stream || !stream->GetStream())
+    if (++m_IncludesRead > MAX_INCLUDES)
     {
-        LogError(wxS("Failed to load the file \"%s\"."), file);
+        LogError(wxS("CSkinXML::ParseNodes(): The skin includes more than %lu files at the file \"%s\"."),
+                 static_cast<unsigned long>(MAX_INCLUDES), file);
         return false;
     }
-    LogInfo(wxS("Reading file %s"), file);
+    std::string bytes;
+    {
+        std::unique_ptr<wxFSFile> stream = OpenFile(file);
+        if (!stream || !stream->GetStream())
+        {
+            LogError(wxS("Failed to load the file \"%s\"."), file);
+            return false;
+        }
+        LogInfo(wxS("Reading file %s"), file);
+        if (!ReadSkinFile(*stream->GetStream(), file, bytes)) return false;
+    }
     wxXmlDocument included;
-    if (!included.Load(*stream->GetStream(), wxS("UTF-8")) || !included.GetRoot())
+    if (!LoadDocument(bytes, file, included) || !included.GetRoot())
     {
         LogError(wxS("Failed to parse the file \"%s\"."), file);
         return false;
@@ -433,7 +597,7 @@ void CSkinXML::LoadScripts(lua_State* L)
                 LogError(wxS("Unable to open file \"%s\""), file);
                 continue;
             }
-            source = ReadAll(*stream->GetStream());
+            if (!ReadSkinFile(*stream->GetStream(), file, source)) continue;
         }
         // The chunk name is the name the skin gives (the multi-byte form of this platform is UTF-8).
         const wxScopedCharBuffer chunkName = file.utf8_str();

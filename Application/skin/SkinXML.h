@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CElement;
@@ -23,6 +24,7 @@ class CItemList;
 class CElementBitmap;
 class CColor;
 class wxFSFile;
+class wxInputStream;
 
 /// Nodes of the skin's document in walk order; the document owns them.
 using CXmlNodeList = std::vector<wxXmlNode*>;
@@ -30,6 +32,10 @@ using CXmlNodeList = std::vector<wxXmlNode*>;
 class CSkinXML : public CSkin
 {
 public:
+    /// How deep items may nest (groups and list rows inside each other); the items below are left out
+    /// with an error.
+    static constexpr int MAX_ITEM_NESTING = 64;
+
     /// skinFile: the ".zvskin" archive when zipped, else the folder skin's "skin.xml". Nothing is read yet.
     CSkinXML(const wxString& skinFile, const wxString& name, bool zipped);
     ~CSkinXML() override;
@@ -76,7 +82,8 @@ public:
     /// built-in tray picture when there is no such node.
     void SetupTrayIcon(CTrayIcon* trayIcon) override;
     /// Walks the node chain from first and makes one item per item node, in document order: into the group
-    /// when one is given, else into the window; a list's row templates are read for the list given.
+    /// when one is given, else into the window; a list's row templates are read for the list given. A chain
+    /// nested deeper than MAX_ITEM_NESTING is left out with an error; a request to end cuts the walk short.
     void ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, CItemList* list);
     /// A new list row template (the list that receives it owns it): named by the node's "id" (default
     /// empty), with the node's children read as its items, positioned relative to the row.
@@ -173,9 +180,15 @@ protected:
     void ParseNodes(wxXmlNode* first, bool& error);
 
 private:
-    /// Splices the file of an "include" node in as its only child; false (logged) when it fails. On
-    /// success resolved is the file's skin-relative path.
+    /// Splices the file of an "include" node in as its only child; false (logged) when it fails (also
+    /// beyond the skin's number of includes). On success resolved is the file's skin-relative path.
     bool ReadInclude(wxXmlNode* node, wxString& resolved);
+    /// The whole stream (the skin's file of that name) as bytes; false (logged) when it holds more than
+    /// MAX_FILE_BYTES or the program is asked to end meanwhile.
+    static bool ReadSkinFile(wxInputStream& stream, const wxString& name, std::string& bytes);
+    /// Builds document from the text of the skin's file of that name once its nodes were counted within
+    /// the skin's limits (logged when not); false when they are not, or the text is no XML.
+    bool LoadDocument(const std::string& bytes, const wxString& name, wxXmlDocument& document);
     bool RegisterWindow(wxXmlNode* node);
     /// A new element for an element node (caller owns), or null for a node of another name.
     std::unique_ptr<CElement> CreateElement(const wxXmlNode* node, int fontScale) const;
@@ -203,4 +216,9 @@ private:
     wxArrayString m_Languages;
     /// Skin-relative paths of the includes being walked, outermost first: catches an include cycle.
     std::vector<wxString> m_OpenIncludes;
+    /// The include nodes and element nodes read by this Read so far.
+    size_t m_IncludesRead = 0;
+    size_t m_NodesRead = 0;
+    /// How deep ReadItems is nested now (groups and row templates inside each other).
+    int m_ItemDepth = 0;
 };

@@ -120,14 +120,26 @@ void DrawPart(const wxImage& picture, const wxRect& source, wxImage& target, con
     CUtil::DrawImage(picture, source, target, destination, quality);
 }
 
+/// The part [first, end) of the tiles that start at from in steps of step and end at end, that reaches into
+/// [visibleFrom, visibleEnd): an area may be millions of pixels long, of which only the part on the
+/// target is drawn.
+void VisibleTiles(int from, int end, int step, int visibleFrom, int visibleEnd, int& first, int& last)
+{
+    first = from;
+    if (visibleFrom > from) first = from + static_cast<int>((static_cast<int64_t>(visibleFrom) - from) / step * step);
+    last = std::min(end, visibleEnd);
+}
+
 /// Repeats the source strip (cut from its left or top) along [from, end) in steps of its length: horizontal
-/// strips along x at row y, vertical strips along y at column x.
+/// strips along x at row y, vertical strips along y at column x. Only the tiles on the target are drawn.
 void TileStrip(const wxImage& picture, const wxRect& source, wxImage& target, bool horizontal, int from, int end,
                int fixed)
 {
     const int step = horizontal ? source.width : source.height;
     if (step <= 0) return;
-    for (int at = from; at < end; at += step)
+    int first = 0, last = 0;
+    VisibleTiles(from, end, step, 0, horizontal ? target.GetWidth() : target.GetHeight(), first, last);
+    for (int at = first; at < last; at += step)
     {
         const int length = std::min(step, end - at);
         if (horizontal)
@@ -194,6 +206,14 @@ wxRect CItem::DrawImage(const wxImage* picture, int align, int scaling, const wx
         return area;
     }
 
+    // An area far larger than any target (a skin may write any size) keeps its sums within range: its far
+    // parts are off the target anyway.
+    constexpr int FAR = 1 << 28;
+    area.x = std::max(-FAR, std::min(area.x, FAR));
+    area.y = std::max(-FAR, std::min(area.y, FAR));
+    area.width = std::max(0, std::min(area.width, FAR));
+    area.height = std::max(0, std::min(area.height, FAR));
+
     // Nine parts: the margins stay unscaled, limited to the picture.
     auto margin = [&margins](size_t index) { return index < margins.size() ? std::max(0, margins[index]) : 0; };
     const int L = std::min(margin(0), iw), T = std::min(margin(1), ih);
@@ -223,7 +243,9 @@ wxRect CItem::DrawImage(const wxImage* picture, int align, int scaling, const wx
     TileStrip(*picture, wxRect(L, ih - B, mw, B), target, true, x + L, x + W - R, y + H - B);
     TileStrip(*picture, wxRect(0, T, L, mh), target, false, y + T, y + H - B, x);
     TileStrip(*picture, wxRect(iw - R, T, R, mh), target, false, y + T, y + H - B, x + W - R);
-    for (int cx = x + L; cx < x + W - R; cx += mw)
+    int first = 0, last = 0;
+    VisibleTiles(x + L, x + W - R, mw, 0, target.GetWidth(), first, last);
+    for (int cx = first; cx < last; cx += mw)
         TileStrip(*picture, wxRect(L, T, std::min(mw, x + W - R - cx), mh), target, false, y + T, y + H - B, cx);
     return area;
 }

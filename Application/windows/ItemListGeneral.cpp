@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "data/LuaState.h"
 
 #include "CalendarHandler.h"
 
@@ -126,7 +127,7 @@ wxRect CItemListGeneral::Draw(wxImage& target, bool full)
 
 EventResult CItemListGeneral::OnLeftDClick(wxMouseEvent&) { return EVENT_RESULT_NONE; }
 
-long CItemListGeneral::EntryNumber(const wxString& key, const wxString& number, bool forWrite) const
+long CItemListGeneral::EntryNumber(const wxString& key, const wxString& number, bool forWrite)
 {
     long n = 0;
     const bool digits = !number.empty() && number.find_first_not_of(wxS("0123456789")) == wxString::npos;
@@ -138,7 +139,10 @@ long CItemListGeneral::EntryNumber(const wxString& key, const wxString& number, 
     const long limit = forWrite ? MAX_ENTRIES : static_cast<long>(m_Entries.size());
     if (n > limit)
     {
-        LogWarning(wxS("Too large position in field: %s"), key);
+        // A script filling the list in a loop past the cap would log a line per row: one per call is told.
+        const unsigned long call = CLuaCallScope::CurrentCall();
+        if (!forWrite || call == 0 || call != m_CapWarnedCall) LogWarning(wxS("Too large position in field: %s"), key);
+        if (forWrite) m_CapWarnedCall = call;
         return 0;
     }
     return n;

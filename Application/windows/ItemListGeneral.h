@@ -70,10 +70,13 @@ public:
 
 private:
     /// The entry a "list.n.field" key names: n (1-based) checked with the warnings; null when it names
-    /// none. forWrite lets n go beyond the entries (up to MAX_ENTRIES).
-    long EntryNumber(const wxString& key, const wxString& number, bool forWrite) const;
+    /// none. forWrite lets n go beyond the entries (up to MAX_ENTRIES); a write past that is warned about
+    /// once per script call.
+    long EntryNumber(const wxString& key, const wxString& number, bool forWrite);
 
     std::vector<std::unique_ptr<CGeneralListEntry>> m_Entries;
+    /// The script call (CLuaCallScope::CurrentCall) that was last told of a row past MAX_ENTRIES.
+    unsigned long m_CapWarnedCall = 0;
     std::unique_ptr<CItemImage> m_ProgressBar;
     bool m_Multiline = false;
 };

@@ -13,6 +13,7 @@
 #include "core/ConfigRecords.h"
 #include "core/Log.h"
 #include "core/MessageFunnel.h"
+#include "platform/Process.h"
 
 #include <wx/intl.h>
 
@@ -37,7 +38,8 @@ bool HasWindows(const CActiveWindowArray& records, bool showTrayIcon)
 }
 } // namespace
 
-CWindowSet* CSkinManager::LoadSkins(const CActiveWindowArray& windows, CTrayIcon* trayIcon)
+CWindowSet* CSkinManager::LoadSkins(const CActiveWindowArray& windows, CTrayIcon* trayIcon,
+                                    const wxString& fallbackSkin)
 {
     CActiveWindowArray work = windows; // the settings' records, not owned
     // Records made for the fallback: the settings store copies of them.
@@ -68,36 +70,87 @@ CWindowSet* CSkinManager::LoadSkins(const CActiveWindowArray& windows, CTrayIcon
     if (!message.empty())
     {
         CMessageFunnel::MessageBox(message, wxS("Sorvandine"), wxOK | wxCENTRE);
-        work.clear();
         if (m_SkinNames.empty()) return nullptr;
-        const wxString& skin = m_SkinNames[chosen];
-        if (std::unique_ptr<CSkinInfo> info{GetSkinInfo(skin)})
-        {
-            wxArrayString ids;
-            ids.Add(ALARM_ID);
-            ids.Add(TOOLTIP_ID);
-            ids.Add(TRAY_ICON_ID);
-            for (const wxString& id : info->DefaultWindows.empty() ? info->WindowIds : info->DefaultWindows)
-                ids.Add(id);
-            for (const wxString& id : ids)
-            {
-                made.push_back(std::make_unique<CActiveWindow>());
-                made.back()->skin = skin;
-                made.back()->name = id;
-                work.push_back(made.back().get());
-            }
-            // From here on the records given are gone: the settings hold copies of these instead.
-            if (config) config->WriteActiveSkins(work);
-        }
+        work = DefaultRecords(m_SkinNames[chosen], made);
+        // From here on the records given are gone: the settings hold copies of these instead.
+        if (config && !work.empty()) config->WriteActiveSkins(work);
     }
 
+    std::unique_ptr<CWindowSet> set = BuildSet(work, trayIcon);
+    if (!set || !set->Windows.empty()) return set.release();
+    LogError(wxS("The skin doesn't contain any windows."));
+    if (Platform::TerminationRequested()) return nullptr;
+
+    // Not one window of the active skins could be made (a skin that does not read, say): rather than
+    // leave the user without any, the first skin that loads is shown with its default windows, the default
+    // skin first. The settings keep naming the active skins, so they come back once they load again.
+    wxArrayString failed;
+    for (const auto& skin : set->Skins)
+        if (!skin.second) failed.Add(skin.first);
+    wxArrayString candidates;
+    if (!fallbackSkin.empty() && m_SkinNames.Index(fallbackSkin, true) != wxNOT_FOUND) candidates.Add(fallbackSkin);
+    for (const wxString& name : m_SkinNames)
+        if (candidates.Index(name, true) == wxNOT_FOUND) candidates.Add(name);
+    for (const wxString& name : candidates)
+    {
+        if (failed.Index(name, true) != wxNOT_FOUND || Platform::TerminationRequested()) continue;
+        std::vector<std::unique_ptr<CActiveWindow>> fallbackRecords;
+        const CActiveWindowArray records = DefaultRecords(name, fallbackRecords);
+        std::unique_ptr<CWindowSet> fallback = records.empty() ? nullptr : BuildSet(records, trayIcon);
+        if (!fallback || fallback->Windows.empty()) continue;
+        const wxString broken = wxJoin(failed, ',');
+        LogWarning(wxS("The active windows could not be made (skins that did not load: %s): the skin \"%s\" is "
+                       "shown instead."),
+                   broken, name);
+        if (m_ReportedBroken.Index(broken) == wxNOT_FOUND)
+        {
+            m_ReportedBroken.Add(broken);
+            const wxString text =
+                failed.empty()
+                    ? wxString::Format(_("The active skins have no window to show.\nThe skin \"%s\" is shown "
+                                         "instead."),
+                                       name)
+                    : wxString::Format(_("Unable to load the skin \"%s\". Check the log for more details.\nThe skin "
+                                         "\"%s\" is shown instead; the settings keep \"%s\", which comes back once "
+                                         "it loads again."),
+                                       broken, name, broken);
+            CMessageFunnel::MessageBox(text, wxS("Sorvandine"), wxOK | wxCENTRE);
+        }
+        return fallback.release();
+    }
+    return nullptr;
+}
+
+CActiveWindowArray CSkinManager::DefaultRecords(const wxString& skin, std::vector<std::unique_ptr<CActiveWindow>>& made)
+{
+    CActiveWindowArray records;
+    std::unique_ptr<CSkinInfo> info{GetSkinInfo(skin)};
+    if (!info) return records;
+    wxArrayString ids;
+    ids.Add(ALARM_ID);
+    ids.Add(TOOLTIP_ID);
+    ids.Add(TRAY_ICON_ID);
+    for (const wxString& id : info->DefaultWindows.empty() ? info->WindowIds : info->DefaultWindows) ids.Add(id);
+    for (const wxString& id : ids)
+    {
+        made.push_back(std::make_unique<CActiveWindow>());
+        made.back()->skin = skin;
+        made.back()->name = id;
+        records.push_back(made.back().get());
+    }
+    return records;
+}
+
+std::unique_ptr<CWindowSet> CSkinManager::BuildSet(const CActiveWindowArray& records, CTrayIcon* trayIcon)
+{
     auto set = std::make_unique<CWindowSet>();
     // The tray icon takes its skin only once the set is sure to be used: a set that fails is deleted
     // with its skins, and the windows in use keep theirs.
     CSkin* traySkin = nullptr;
-    for (const CActiveWindow* record : work)
+    for (const CActiveWindow* record : records)
     {
         if (!record) continue;
+        if (Platform::TerminationRequested()) return nullptr;
         CSkin* skin = nullptr;
         const auto loaded = set->Skins.find(record->skin);
         if (loaded != set->Skins.end())
@@ -120,14 +173,10 @@ CWindowSet* CSkinManager::LoadSkins(const CActiveWindowArray& windows, CTrayIcon
         else if (CWindowContainer* window = skin->CreateWindow(record->name))
             set->Windows.emplace_back(window);
     }
-    if (set->Windows.empty())
-    {
-        LogError(wxS("The skin doesn't contain any windows."));
-        return nullptr;
-    }
+    if (set->Windows.empty()) return set;
     if (traySkin)
         traySkin->SetupTrayIcon(trayIcon);
     else if (trayIcon)
         trayIcon->SetSkin(nullptr);
-    return set.release();
+    return set;
 }

@@ -19,6 +19,7 @@
 #include "core/Action.h"
 #include "core/Log.h"
 #include "core/Util.h"
+#include "platform/Process.h"
 
 #include <wx/intl.h>
 
@@ -137,6 +138,21 @@ bool CSkinXML::ReadItemAttributes(CWindowContainer*, const wxXmlNode* node, CIte
 
 void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, CItemList* list)
 {
+    // Groups and row templates nest through this function: a skin nesting them without bound would run
+    // the stack out, here and in every walk over the items later.
+    struct DepthScope
+    {
+        int& depth;
+        explicit DepthScope(int& d) : depth(d) { ++depth; }
+        ~DepthScope() { --depth; }
+    } scope(m_ItemDepth);
+    if (m_ItemDepth > MAX_ITEM_NESTING)
+    {
+        LogError(wxS("CSkinXML::ReadItems(): Items nest deeper than %d levels in the window \"%s\": the items "
+                     "below that depth are left out."),
+                 MAX_ITEM_NESTING, m_CurrentWindowId);
+        return;
+    }
     // Where a finished item goes: into the group when one is given, else into the window.
     const auto addToParent = [&](std::unique_ptr<CItem> item)
     {
@@ -148,6 +164,7 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
     bool listAdded = false;
     for (wxXmlNode* node = first; node; node = node->GetNext())
     {
+        if (Platform::TerminationRequested()) break; // start-up stops once the window is made
         // Text between the nodes is no item; a comment is an unknown one.
         if (node->GetType() != wxXML_ELEMENT_NODE)
         {
@@ -294,5 +311,13 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
                      !name.IsSameAs(wxS("background"), false))
                 LogWarning(wxS("Unknown item \"%s\"."), name);
         }
+    }
+    // A walk cut short never reached the row template: the list is the window's all the same.
+    if (list && !listAdded)
+    {
+        if (window)
+            window->AddItem(list);
+        else
+            delete list;
     }
 }

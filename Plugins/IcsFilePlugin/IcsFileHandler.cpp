@@ -10,13 +10,17 @@
 #include "platform/FileAccess.h"
 #include "platform/FileMonitor.h"
 
+#include <wx/app.h>
 #include <wx/config.h>
+#include <wx/ffile.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/timer.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +44,10 @@ const wxString LOCK_SUFFIX = wxS(".lock");
 constexpr int LOCK_TIMEOUT_MS = 10000;
 /// How often a save starts again because another program changed the file meanwhile, before it fails.
 constexpr int MAX_SAVE_ATTEMPTS = 50;
+/// A save that failed that way is tried again after this long, then after twice as long each time, up to
+/// the last wait, until one succeeds.
+constexpr int FIRST_RETRY_MS = 1000;
+constexpr int LAST_RETRY_MS = 60000;
 
 const wchar_t* W(const wxString& text) { return text.wc_str(); }
 
@@ -290,6 +298,7 @@ CIcsFileHandler::CIcsFileHandler(wxConfigBase* config, const wchar_t* id, const 
 
 CIcsFileHandler::~CIcsFileHandler()
 {
+    m_Retry.reset();
     StopMonitor();
     if (!m_Pending.empty())
     {
@@ -409,24 +418,36 @@ void CIcsFileHandler::Reload()
         ReadUnclean(path, wxEmptyString);
         return;
     }
+    CIcsFile file;
     if (!wxFileName::FileExists(path))
     {
         HandlerLog(this, LOG_WARNING, L"The file \"%s\" does not exist.", W(path));
-        ReadClean(path); // nothing to lose: the first write creates the file
-        return;
+        ReadClean(path); // the first write creates the file
+        // A file read before that has gone is no empty calendar: the calendar stays as it was last read or
+        // written, and the next save writes it back.
+        KeepLostFile(path);
+        if (m_Lost) file.Parse(m_LastText);
     }
-    CIcsFile file;
-    if (!file.Read(path))
-    {
-        HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(path));
-        ReadUnclean(path, wxEmptyString);
-        return;
-    }
-    // What did read is shown all the same; the calendar is read-only while it lacks the rest.
-    if (file.IsClean())
-        ReadClean(path);
     else
-        ReadUnclean(path, file.GetProblem());
+    {
+        std::string text;
+        if (!ReadText(path, text))
+        {
+            HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(path));
+            ReadUnclean(path, wxEmptyString);
+            return;
+        }
+        file.Parse(text);
+        // What did read is shown all the same; the calendar is read-only while it lacks the rest.
+        if (file.IsClean())
+        {
+            ReadClean(path);
+            m_LastText = std::move(text);
+            m_Lost = false;
+        }
+        else
+            ReadUnclean(path, file.GetProblem());
+    }
     ApplyPending(file); // the calendar as the user left it, also what is not written yet
     int events = 0, todos = 0;
     TakeItems(file,
@@ -436,6 +457,41 @@ void CIcsFileHandler::Reload()
                   Sorvandine_AddComponent(item, this, 0);
               });
     HandlerLog(this, LOG_INFO, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, W(path));
+}
+
+bool CIcsFileHandler::ReadText(const wxString& path, std::string& text)
+{
+    wxLogNull quiet; // the caller reports a file that cannot be read
+    wxFFile file(path, wxS("rb"));
+    if (!file.IsOpened()) return false;
+    const wxFileOffset length = file.Length();
+    if (length < 0) return false;
+    text.resize(static_cast<size_t>(length));
+    return length == 0 || file.Read(&text[0], text.size()) == text.size();
+}
+
+void CIcsFileHandler::KeepLostFile(const wxString& path)
+{
+    if (m_Lost || m_LastText.empty()) return;
+    CIcsFile last;
+    last.Parse(m_LastText);
+    int items = 0;
+    TakeItems(last,
+              [&](icalcomponent* item)
+              {
+                  ++items;
+                  icalcomponent_free(item);
+              });
+    if (items == 0) return; // nothing to lose: the first write creates the file
+    m_Lost = true;
+    HandlerLog(this, LOG_WARNING,
+               L"The file \"%s\" was deleted: its %i items are kept and written back by the next save.", W(path),
+               items);
+    Sorvandine_Message(wxString::Format(_("Calendar file deleted!\nThe file \"%s\" was deleted while Sorvandine was "
+                                          "running. Its events and tasks are kept and written to the file again with "
+                                          "the next change."),
+                                        path),
+                       MessageStyle::OK | MessageStyle::ICON_WARNING, true);
 }
 
 void CIcsFileHandler::ReadUnclean(const wxString& path, const wxString& problem)
@@ -501,10 +557,15 @@ bool CIcsFileHandler::WriteFile(const ItemChange& change, bool quiet)
             ReadUnclean(path, result.problem);
         else
             Report(result, path, quiet);
+        ScheduleRetry(result.kind == SaveResult::CHANGING);
         return false;
     }
+    if (m_RetryDelayMs > 0)
+        HandlerLog(this, LOG_INFO, L"The changes of the calendar were written to \"%s\" on a later attempt.", W(path));
+    ScheduleRetry(false);
     DropPending();
     for (const wxString& warning : result.warnings) HandlerLog(this, LOG_WARNING, L"%s", W(warning));
+    m_Lost = false;
     // The held monitor did not see what other programs changed meanwhile; the store should.
     if (result.mergedOutside && monitorThread) Sorvandine_ReloadComponents(id);
     return true;
@@ -536,7 +597,10 @@ CIcsFileHandler::SaveResult CIcsFileHandler::SaveCycle(const wxString& target, c
             return result;
         }
         CIcsFile file;
-        if (source.Exists()) file.Parse(std::move(text));
+        if (source.Exists())
+            file.Parse(std::move(text));
+        else if (m_Lost)
+            file.Parse(std::string(m_LastText)); // the calendar as it was before its file was deleted
         if (!file.IsClean())
         {
             result.kind = SaveResult::UNCLEAN;
@@ -596,11 +660,43 @@ CIcsFileHandler::SaveResult CIcsFileHandler::SaveCycle(const wxString& target, c
             result.mergedOutside = true;
             continue;
         }
+        m_LastText = content; // what a reload after the file went away gives back
         return result;
     }
     result.kind = SaveResult::CHANGING;
     result.error = 0;
     return result;
+}
+
+/// Saves the handler's waiting changes again once it fires (on the GUI thread, where saves run).
+class CIcsFileHandler::RetryTimer : public wxTimer
+{
+public:
+    explicit RetryTimer(CIcsFileHandler& handler) : m_Handler(handler) {}
+    void Notify() override
+    {
+        if (!m_Handler.m_Pending.empty()) m_Handler.WriteFile({false, {}}, true);
+    }
+
+private:
+    CIcsFileHandler& m_Handler;
+};
+
+void CIcsFileHandler::ScheduleRetry(bool again)
+{
+    if (!again)
+    {
+        m_RetryDelayMs = 0;
+        if (m_Retry) m_Retry->Stop();
+        return;
+    }
+    if (!wxAppConsole::GetInstance())
+        return; // a host without an event loop has no timers: the next save writes the changes
+    // Other programs may keep changing the file for a while: each retry waits twice as long, up to a minute.
+    m_RetryDelayMs = m_RetryDelayMs == 0 ? FIRST_RETRY_MS : std::min(2 * m_RetryDelayMs, LAST_RETRY_MS);
+    if (!m_Retry) m_Retry = std::make_unique<RetryTimer>(*this);
+    m_Retry->StartOnce(m_RetryDelayMs);
+    HandlerLog(this, LOG_INFO, L"The save is tried again in %i ms.", m_RetryDelayMs);
 }
 
 void CIcsFileHandler::Report(const SaveResult& result, const wxString& path, bool quiet)

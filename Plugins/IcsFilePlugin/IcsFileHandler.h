@@ -9,6 +9,7 @@
 #include <libical/ical.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CIcsFile;
@@ -87,9 +88,20 @@ private:
     void ReadClean(const wxString& path);
     /// True (and logged) when the last read was unclean: the caller writes nothing.
     bool RefuseUncleanWrite(const wxString& path);
+    /// The whole file as bytes; false when it cannot be read.
+    static bool ReadText(const wxString& path, std::string& text);
+    /// The calendar's file went away after it was read with items (deleted, or renamed by another program):
+    /// from now on until a save or a read of a new file, the calendar is what the file held when last read
+    /// or written, so reloads hand its items back and the next save writes it whole into a new file. The
+    /// user is told once.
+    void KeepLostFile(const wxString& path);
 
     bool m_Unclean = false;        ///< the last read of the file was not whole
     bool m_ReadOnlyBefore = false; ///< readOnly as the host set it, given back when the file reads whole
+    /// The file's text as last read whole or written (empty: never), and whether the file went away since
+    /// (KeepLostFile).
+    std::string m_LastText;
+    bool m_Lost = false;
 
     /// One change of the calendar's items: store them, or delete their UIDs.
     struct ItemChange
@@ -146,4 +158,11 @@ private:
     void StopMonitor();
 
     std::vector<ItemChange> m_Pending; ///< changes not written yet, oldest first (their items owned)
+
+    class RetryTimer;
+    /// A save that failed because other programs changed the file during every attempt (again: true) has
+    /// its waiting changes saved again later, quietly, until a save succeeds; any other outcome ends that.
+    void ScheduleRetry(bool again);
+    std::unique_ptr<RetryTimer> m_Retry;
+    int m_RetryDelayMs = 0; ///< the wait before the retry now scheduled (0: none)
 };

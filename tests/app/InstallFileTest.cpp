@@ -329,3 +329,91 @@ TEST_F(InstallFile, ADroppedFileReachesTheInstallerThroughTheControlWindow)
     EXPECT_EQ(::Test::ReadFile(Skins() + wxS("Green.zvskin")), ::Test::ReadFile(m_Source / wxS("Green.zvskin")));
     EXPECT_TRUE(messages.Messages().empty());
 }
+
+#include "app/ProgramRun.h"
+
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+/// A skin package of a little over size bytes that takes almost no room on the disk: its skin.xml, then a
+/// stored entry of zeros kept as a hole of the file, then the archive's directory.
+void WriteSparsePackage(const wxString& path, uint32_t size)
+{
+    const std::string description = "<skin version=\"1\"><window id=\"Main\"/></skin>";
+    auto le16 = [](uint32_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    auto le32 = [&](uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); };
+    auto crcOf = [](const char* data, size_t length)
+    { return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(length))); };
+    const std::string zeros(1 << 20, '\0');
+    uLong zerosCrc = 0;
+    for (uint32_t done = 0; done < size; done += static_cast<uint32_t>(zeros.size()))
+        zerosCrc = crc32(zerosCrc, reinterpret_cast<const Bytef*>(zeros.data()),
+                         static_cast<uInt>(std::min<size_t>(zeros.size(), size - done)));
+    struct Entry
+    {
+        std::string name;
+        uint32_t crc, size, offset;
+    };
+    const Entry entries[] = {
+        {"skin.xml", crcOf(description.data(), description.size()), static_cast<uint32_t>(description.size()), 0},
+        {"big.bin", static_cast<uint32_t>(zerosCrc), size, 0}};
+    auto local = [&](const Entry& e)
+    {
+        return le32(0x04034b50) + le16(20) + le16(0) + le16(0) + le16(0) + le16(0x21) + le32(e.crc) + le32(e.size) +
+               le32(e.size) + le16(static_cast<uint32_t>(e.name.size())) + le16(0) + e.name;
+    };
+    const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    Entry placed[2] = {entries[0], entries[1]};
+    std::string head = local(placed[0]) + description;
+    placed[1].offset = static_cast<uint32_t>(head.size());
+    head += local(placed[1]);
+    ASSERT_EQ(write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    const off_t directory = static_cast<off_t>(head.size()) + size; // the zeros: a hole
+    std::string central;
+    for (const Entry& e : placed)
+        central += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + le16(0) + le16(0) + le16(0x21) + le32(e.crc) +
+                   le32(e.size) + le32(e.size) + le16(static_cast<uint32_t>(e.name.size())) + le16(0) + le16(0) +
+                   le16(0) + le16(0) + le32(0) + le32(e.offset) + e.name;
+    const std::string end = le32(0x06054b50) + le16(0) + le16(0) + le16(2) + le16(2) +
+                            le32(static_cast<uint32_t>(central.size())) + le32(static_cast<uint32_t>(directory)) +
+                            le16(0);
+    const std::string tail = central + end;
+    ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), directory), static_cast<ssize_t>(tail.size()));
+    close(fd);
+}
+} // namespace
+
+TEST(InstallFileRun, APackageLargerThanTheFreeMemoryIsCopiedPieceByPiece)
+{
+    // 512 MB in a program limited to 768 MB of address space, of which it needs some 450 MB to run.
+    ProgramRun run;
+    run.SetMemoryLimit(768);
+    ::Test::TempDir dir;
+    const wxString package = dir / wxS("Big.zvskin");
+    constexpr uint32_t SIZE = 512u * 1024 * 1024;
+    WriteSparsePackage(package, SIZE);
+    const wxULongLong expected = wxFileName(package).GetSize();
+    const wxString installed = run.ConfigFolder() + wxS("skins/Big.zvskin");
+    bool started = false;
+    const auto result = run.Run(
+        {"--quiet", "-i", package.ToStdString()}, "", SIGTERM, &started, "Sorvandine2 started",
+        [&](int)
+        {
+            EXPECT_TRUE(::Test::WaitFor(
+                [&] { return wxFileName::FileExists(installed) && wxFileName(installed).GetSize() == expected; },
+                60000))
+                << run.Log();
+        });
+    ASSERT_TRUE(started) << run.Log() << run.Errors();
+    EXPECT_TRUE(result.exited && result.exitCode == 0) << run.Errors();
+    EXPECT_EQ(run.Log().find("Unable to"), std::string::npos) << run.Log();
+    // Nothing of the copy is left beside it.
+    wxArrayString left;
+    wxDir::GetAllFiles(run.ConfigFolder() + wxS("skins"), &left);
+    EXPECT_EQ(left.size(), 1u);
+}

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <signal.h>
 #include <stdlib.h>
@@ -143,7 +145,7 @@ TEST(InstanceChannel, SecondStartHandsItsCommandsToTheFirstAndEnds)
     }
 }
 
-TEST(InstanceChannel, ACommandFromAProcessOfAnotherUserIsDropped)
+TEST(InstanceChannel, OnlyAProcessOfTheSameUserIsServed)
 {
     struct Case
     {
@@ -166,27 +168,41 @@ TEST(InstanceChannel, ACommandFromAProcessOfAnotherUserIsDropped)
         CIPCServer server(c.check);
         ASSERT_TRUE(server.Create(folder.Path() + wxS("zv-ipc")));
 
-        // The real program starts as a later start would, with this process's server as the running one.
-        ProgramRun run;
-        run.SetRuntimeFolder(folder.Path());
-        const auto client = ::Test::RunProcess(
-            {(run.Program() + wxS("Sorvandine2")).ToStdString(), "-a", "hello 100%s"}, run.Environment(), 20000,
-            [&](int pid) { EXPECT_TRUE(::Test::WaitFor([&] { return Ended(pid); }, 15000)); });
-        EXPECT_TRUE(client.exited && client.exitCode == 0);
-        // The text arrives with the end of the client's transaction; the post, or the refusal, with it.
-        ASSERT_TRUE(::Test::WaitFor(
-            [&] { return recorder.Count(ID_CMD_QUICK_ADD) > 0 || log.Has("from a process of another user"); }, 10000))
-            << log.Text();
-        const auto commands = recorder.Commands();
         if (c.delivered)
         {
+            // The real program starts as a later start would, with this process's server as the running one.
+            ProgramRun run;
+            run.SetRuntimeFolder(folder.Path());
+            const auto client = ::Test::RunProcess(
+                {(run.Program() + wxS("Sorvandine2")).ToStdString(), "-a", "hello 100%s"}, run.Environment(), 20000,
+                [&](int pid) { EXPECT_TRUE(::Test::WaitFor([&] { return Ended(pid); }, 15000)); });
+            EXPECT_TRUE(client.exited && client.exitCode == 0);
+            ASSERT_TRUE(::Test::WaitFor([&] { return recorder.Count(ID_CMD_QUICK_ADD) > 0; }, 10000)) << log.Text();
+            const auto commands = recorder.Commands();
             ASSERT_EQ(commands.size(), 1u);
             EXPECT_EQ(commands[0].id, ID_CMD_QUICK_ADD);
             EXPECT_EQ(commands[0].text, wxS("hello 100%s"));
             EXPECT_EQ(commands[0].integer, 0);
+            continue;
         }
-        else
-            EXPECT_TRUE(commands.empty());
+        // A process the server does not take is refused before anything of it is read: its client learns
+        // that no instance serves it.
+        bool connected = true;
+        std::atomic<bool> done{false};
+        std::thread client(
+            [&]
+            {
+                CIPCClient stranger;
+                connected = stranger.Connect(wxS("localhost"), folder.Path() + wxS("zv-ipc"), IPC_TOPIC) &&
+                            stranger.Execute(wxS("aintruder"));
+                done = true;
+            });
+        EXPECT_TRUE(::Test::WaitFor([&] { return done.load(); }, 15000));
+        client.join();
+        EXPECT_FALSE(connected);
+        EXPECT_TRUE(log.Has("refused a connection from a process of another user")) << log.Text();
+        EXPECT_TRUE(recorder.Commands().empty());
+        EXPECT_EQ(server.ConnectionCount(), 0u);
     }
 }
 
@@ -216,18 +232,33 @@ TEST(InstanceChannel, ASecondServerLeavesTheRunningOnesSocketAlone)
 
 TEST(InstanceChannel, AddWithoutARunningInstanceAddsOnceStarted)
 {
-    ProgramRun run;
-    bool started = false;
-    const auto result = run.Run({"-a", "standup tomorrow at 9"}, "", SIGTERM, &started, "Sorvandine2 started",
-                                [&](int)
-                                {
-                                    EXPECT_TRUE(::Test::WaitFor(
-                                        [&] {
-                                            return Find(::Test::ReadFile(run.ConfigFolder() + wxS("Default.ics")),
-                                                        "SUMMARY:standup") != std::string::npos;
-                                        },
-                                        20000));
-                                });
-    EXPECT_TRUE(started) << run.Log();
-    EXPECT_TRUE(result.exited && result.exitCode == 0);
+    struct Case
+    {
+        const char* text;
+        const char* summary; ///< the line the calendar file must hold
+    };
+    // Numbers that make no date a calendar file can hold stay in the title; no date of zeros is written.
+    const Case cases[] = {
+        {"standup tomorrow at 9", "SUMMARY:standup"},
+        {"party on 1/1/99999", "SUMMARY:party on 1/1/99999"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ProgramRun run;
+        bool started = false;
+        const wxString calendar = run.ConfigFolder() + wxS("Default.ics");
+        const auto result =
+            run.Run({"-a", c.text}, "", SIGTERM, &started, "Sorvandine2 started",
+                    [&](int)
+                    {
+                        EXPECT_TRUE(::Test::WaitFor(
+                            [&] { return Find(::Test::ReadFile(calendar), "SUMMARY:") != std::string::npos; }, 20000));
+                    });
+        EXPECT_TRUE(started) << run.Log();
+        EXPECT_TRUE(result.exited && result.exitCode == 0);
+        const std::string written = ::Test::ReadFile(calendar);
+        EXPECT_NE(Find(written, std::string(c.summary) + "\r\n"), std::string::npos) << written;
+        EXPECT_EQ(Find(written, "00000000"), std::string::npos) << written;
+    }
 }

@@ -53,6 +53,10 @@ public:
     void SetDisplay(const std::string& name) { m_Display = name; }
     /// One more variable of the program's environment (an empty value with a name ending in "!" unsets it).
     void SetVariable(const std::string& name, const std::string& value) { m_Variables[name] = value; }
+    /// Runs the program with at most this much memory: its address space limited by prlimit, or, in a
+    /// build with AddressSanitizer (whose shadow memory needs an unlimited address space), its resident
+    /// memory limited by the sanitizer, which ends it with a report beyond that.
+    void SetMemoryLimit(size_t megabytes) { m_MemoryLimitMB = megabytes; }
     /// The environment the program runs with.
     std::map<std::string, std::string> Environment(const std::string& answers = "") const
     {
@@ -67,7 +71,28 @@ public:
             env["XDG_RUNTIME_DIR"] = m_Runtime.ToStdString();
         if (!m_Display.empty()) env["DISPLAY"] = m_Display;
         for (const auto& variable : m_Variables) env[variable.first] = variable.second;
+#ifdef __SANITIZE_ADDRESS__
+        if (m_MemoryLimitMB)
+        {
+            const char* options = getenv("ASAN_OPTIONS");
+            env["ASAN_OPTIONS"] = std::string(options && *options ? std::string(options) + ":" : "") +
+                                  "hard_rss_limit_mb=" + std::to_string(m_MemoryLimitMB) +
+                                  ":max_allocation_size_mb=" + std::to_string(m_MemoryLimitMB);
+        }
+#endif
         return env;
+    }
+    /// The command that starts the program (before its arguments): the executable, behind prlimit when a
+    /// memory limit applies to it.
+    std::vector<std::string> Command() const
+    {
+        std::vector<std::string> command;
+#ifndef __SANITIZE_ADDRESS__
+        if (m_MemoryLimitMB)
+            command = {"/usr/bin/prlimit", "--as=" + std::to_string(m_MemoryLimitMB * 1024 * 1024), "--"};
+#endif
+        command.push_back((m_Program + wxS("Sorvandine2")).ToStdString());
+        return command;
     }
     wxString MessagesPath() const { return m_Dir / wxS("messages.txt"); }
     std::string Log() const { return ::Test::ReadFile(LogPath()); }
@@ -83,7 +108,7 @@ public:
                               bool* started = nullptr, const std::string& until = "Sorvandine2 started",
                               const std::function<void(int pid)>& beforeStop = nullptr)
     {
-        std::vector<std::string> argv = {(m_Program + wxS("Sorvandine2")).ToStdString()};
+        std::vector<std::string> argv = Command();
         argv.insert(argv.end(), args.begin(), args.end());
         const std::map<std::string, std::string> env = Environment(answers);
         struct stat info;
@@ -125,4 +150,5 @@ private:
     wxString m_Runtime;
     std::string m_Display;
     std::map<std::string, std::string> m_Variables;
+    size_t m_MemoryLimitMB = 0;
 };

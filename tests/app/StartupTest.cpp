@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -642,4 +643,92 @@ TEST(Startup, AFolderOfAnotherUserOrSharedByAllIsRefused)
         ASSERT_EQ(stat(folder.fn_str(), &info), 0);
         EXPECT_EQ(Octal(info.st_mode & 07777), Octal(c.mode)) << c.name;
     }
+}
+
+TEST(Startup, HelpListsTheOptionsAndACommandLineThatIsNotTextSaysWhyItEnds)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        std::vector<std::string> errors; ///< what standard error must hold
+    };
+    const Case cases[] = {
+        {"--help", {"--help"}, 0, {"--multiple", "--install", "--import", "--config", "--execute", "--add", "--quiet"}},
+        {"-h", {"-h"}, 0, {"--help", "--debug"}},
+        {"a quick add in another encoding",
+         {"--add", "caf\xe9 at 10"},
+         255,
+         {"The value of --add on the command line is not UTF-8 text (10 bytes): Sorvandine2 ends."}},
+        {"a file name in another encoding",
+         {"--quiet", "-i", "caf\xe9.zvskin"},
+         255,
+         {"The value of -i on the command"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProgramRun run;
+        const auto result = run.Run(c.args, "", 0);
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        for (const std::string& text : c.errors) EXPECT_NE(run.Errors().find(text), std::string::npos) << run.Errors();
+        // Nothing was started: no settings, no log.
+        EXPECT_FALSE(wxFileName::FileExists(run.ConfigFolder() + wxS("sorvandine2.ini")));
+        EXPECT_TRUE(run.Messages().empty()) << run.Messages();
+    }
+}
+
+TEST(Startup, AnExceptionInAnEventHandlerIsLoggedAndTheEventsAfterItRun)
+{
+    ::Test::LogCapture log;
+    wxEvtHandler handler;
+    int handled = 0;
+    handler.Bind(wxEVT_COMMAND_BUTTON_CLICKED,
+                 [&](wxCommandEvent& event)
+                 {
+                     ++handled;
+                     if (event.GetId() == 1) throw std::bad_alloc();
+                 });
+    handler.QueueEvent(new wxCommandEvent(wxEVT_COMMAND_BUTTON_CLICKED, 1));
+    handler.QueueEvent(new wxCommandEvent(wxEVT_COMMAND_BUTTON_CLICKED, 2));
+    // As the main loop handles pending events: outside the toolkit's own guard.
+    EXPECT_NO_THROW(wxTheApp->ProcessPendingEvents());
+    EXPECT_EQ(handled, 2);
+    EXPECT_TRUE(log.Has("An event handler stopped with an exception: too little memory (std::bad_alloc). The program "
+                        "goes on."))
+        << log.Text();
+}
+
+TEST(Startup, TheLogMovesAsideAtItsSizeLimitAndGoesOnInANewFile)
+{
+    // A script that logs some 22 MB at start-up: the log holds 10 MB at most, the 10 MB before it in the
+    // previous file.
+    ProgramRun run;
+    ::Test::WriteFile(run.Program() + wxS("scripts/flood.lua"),
+                      "for i = 1, 200000 do Sorvandine_Log('line ' .. i .. ' ' .. string.rep('x', 80)) end\n"
+                      "Sorvandine_Log('flood done')\n");
+    bool started = false;
+    const auto result = run.Run({}, "", SIGTERM, &started);
+    ASSERT_TRUE(started) << run.Errors();
+    EXPECT_TRUE(result.exited && result.exitCode == 0);
+    const wxString previous = run.LogPath() + wxS(".1");
+    const std::string log = run.Log();
+    const std::string before = ::Test::ReadFile(previous);
+    constexpr size_t LIMIT = 10 * 1024 * 1024;
+    EXPECT_LE(log.size(), LIMIT + 4096);
+    EXPECT_GE(before.size(), LIMIT);
+    EXPECT_LE(before.size(), LIMIT + 4096);
+    // The new file says where the lines before are, and the program's lines go on in it.
+    EXPECT_NE(log.find("The log goes on here; the lines before are in " + previous.ToStdString()), std::string::npos);
+    EXPECT_NE(log.find("flood done"), std::string::npos);
+    EXPECT_NE(log.find("Sorvandine2 ended"), std::string::npos);
+    EXPECT_NE(log.find("line 200000 "), std::string::npos);
+    // The moved file and the new one are the user's only, as the log always is.
+    struct stat info;
+    ASSERT_EQ(stat(previous.fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(run.LogPath().fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 TEST(IPCCommand, TextsBecomeCommandEvents)
 {
@@ -57,4 +59,59 @@ TEST(IPCCommand, TextsBecomeCommandEvents)
         else
             EXPECT_EQ(event.GetString(), wxString::FromUTF8(c.payload));
     }
+}
+
+TEST(IPCCommand, FramesAreTakenOnlyWithinTheirLimit)
+{
+    // Bytes as they arrive, in pieces, and what the reader makes of them for a limit of 16 bytes.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::vector<std::string> frames; ///< the whole frames taken, in order
+        bool tooLong;                    ///< the stream ends in a frame over the limit
+    };
+    const std::string twoFrames = IPCFrame("ab") + IPCFrame("");
+    const std::string longest = IPCFrame(std::string(16, 'x'));
+    const Case cases[] = {
+        {"one frame at once", {IPCFrame("hello")}, {"hello"}, false},
+        {"a frame in pieces, its length split",
+         {std::string("\0\0", 2), std::string("\0\3a", 3), "bc"},
+         {"abc"},
+         false},
+        {"two frames in one piece, the second empty", {twoFrames}, {"ab", ""}, false},
+        {"exactly the limit", {longest}, {std::string(16, 'x')}, false},
+        {"one byte over the limit, known from the length alone",
+         {IPCFrame(std::string(17, 'x')).substr(0, 4)},
+         {},
+         true},
+        {"a forged length after a good frame", {IPCFrame("ok") + "\xff\xff\xff\xf0" + "Sorvand"}, {"ok"}, true},
+        {"a frame not yet whole", {IPCFrame("hello").substr(0, 7)}, {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CIPCFrameReader reader;
+        std::vector<std::string> frames;
+        bool tooLong = false;
+        for (const std::string& piece : c.pieces)
+        {
+            reader.Append(piece.data(), piece.size());
+            for (;;)
+            {
+                const CIPCFrameReader::State state = reader.Next(16);
+                if (state == CIPCFrameReader::State::WAITING) break;
+                if (state == CIPCFrameReader::State::TOO_LONG)
+                {
+                    tooLong = true;
+                    break;
+                }
+                frames.push_back(reader.Take());
+            }
+            if (tooLong) break;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(tooLong, c.tooLong);
+    }
+    EXPECT_EQ(IPCFrame("abc"), std::string("\0\0\0\3abc", 7));
 }

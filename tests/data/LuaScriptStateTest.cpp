@@ -6,9 +6,12 @@
 #include "core/Action.h"
 #include "core/MessageFunnel.h"
 #include "core/Util.h"
+#include "data/LuaState.h"
 #include "skin/SkinManager.h"
 
 #include <wx/filename.h>
+
+#include <chrono>
 
 using namespace LuaTest;
 
@@ -196,6 +199,33 @@ TEST_F(LuaScriptState, TimersRunUntilTheirFunctionReturnsFalse)
     EXPECT_EQ(Global("ticks"), "3");
     EXPECT_EQ(Global("seen"), "payload");
     EXPECT_TRUE(Logged("ERROR: Script timer callback failed: test:7: tick failed"));
+}
+
+TEST_F(LuaScriptState, ATimerThatRunsPastTheTimeBudgetTwiceIsStopped)
+{
+    struct ScopedBudget
+    {
+        std::chrono::milliseconds previous = Lua_SetTimeBudget(std::chrono::milliseconds(100));
+        ~ScopedBudget() { Lua_SetTimeBudget(previous); }
+    } budget;
+    CControlWindow* control = wxGetApp().GetControlWindow();
+    // One that never ends, one that overruns once and then ends at once, one that fails quickly every time.
+    EXPECT_EQ(
+        Run("stuck, once, failing = 0, 0, 0\n"
+            "Sorvandine_CreateTimer(20, function() stuck = stuck + 1; while true do end end)\n"
+            "Sorvandine_CreateTimer(20, function() once = once + 1; if once == 1 then while true do end end end)\n"
+            "Sorvandine_CreateTimer(20, function() failing = failing + 1; error('no', 0) end)"),
+        "");
+    ASSERT_EQ(control->ScriptTimers.size(), 3u);
+    EXPECT_TRUE(::Test::WaitFor([&] { return control->ScriptTimers.size() == 2; }, 10000));
+    EXPECT_EQ(Global("stuck"), "2");
+    // The others go on.
+    const int once = std::stoi(Global("once")), failing = std::stoi(Global("failing"));
+    EXPECT_TRUE(::Test::WaitFor(
+        [&] { return std::stoi(Global("once")) > once + 3 && std::stoi(Global("failing")) > failing + 3; }, 10000));
+    EXPECT_EQ(control->ScriptTimers.size(), 2u);
+    EXPECT_TRUE(Logged("ERROR: A script timer ran past the time budget 2 times: it is stopped."));
+    control->ClearScriptTimers();
 }
 
 TEST_F(LuaScriptState, ATimerThatCreatesTimersAndStopsLeavesTheOthersRunning)

@@ -101,6 +101,14 @@ TEST_F(QuickAddTest, LinesBecomeItems)
         {"x 13pm", "VEVENT", "2026-04-16", "-", "x 13pm"},
         {"x 31 apr", "VEVENT", "2026-04-16", "-", "x 31 apr"},
         {"x 29.2.27", "VEVENT", "2026-04-16", "-", "x 29.2.27"},
+        // ... and so do years a calendar file cannot hold, whole: no part of a longer number is a year.
+        {"party on 1/1/99999", "VEVENT", "2026-04-16", "-", "party on 1/1/99999"},
+        {"party on 1/1/9999", "VEVENT", "2026-04-16", "-", "party on 1/1/9999"},
+        {"party on 1/1/20266", "VEVENT", "2026-04-16", "-", "party on 1/1/20266"},
+        {"x 1.1.3000", "VEVENT", "3000-01-01", "-", "x"},
+        {"x 1.1.3001", "VEVENT", "2026-04-16", "-", "x 1.1.3001"},
+        {"x 31 dec 3000 for 2 days", "VEVENT", "3000-12-31", "-", "x for 2 days"},
+        {"x jan 1 99999", "VEVENT", "2027-01-01", "-", "x 99999"},
         // Spaces left by the removed parts collapse.
         {"  buy   milk   tomorrow  ", "VEVENT", "2026-04-17", "-", "buy milk"},
     };

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/fileconf.h>
@@ -160,6 +161,54 @@ TEST_F(Backups, OnlyTheProgramsOwnFilesAreRestored)
     EXPECT_NE(::Test::ReadFile(m_SettingsPath).find("DateFormat=%m\n"), std::string::npos);
     // Nothing is refreshed after an archive with unknown files.
     EXPECT_EQ(m_Commands.Count(ID_CMD_REFRESH), 0u);
+    manager->Destroy();
+}
+
+TEST_F(Backups, ARestoreFollowsNoLinkOutOfTheConfigurationFolderAndWritesThroughOneToAFile)
+{
+    ::Test::TempDir elsewhere;
+    // A folder and a file inside the configuration folder that are links to outside it; a link that stays
+    // inside; the settings file and a calendar's file as links to the files they stand for (the calendar's
+    // outside the folder, where calendars may lie).
+    ASSERT_EQ(symlink(elsewhere.Path().fn_str(), (m_Dir / wxS("link")).fn_str()), 0);
+    ::Test::WriteFile(elsewhere / wxS("secret.txt"), "secret");
+    ASSERT_EQ(symlink((elsewhere / wxS("secret.txt")).fn_str(), (m_Dir / wxS("linked.txt")).fn_str()), 0);
+    ::Test::WriteFile(m_Dir / wxS("real.txt"), "old");
+    ASSERT_EQ(symlink("real.txt", (m_Dir / wxS("inside.txt")).fn_str()), 0);
+    ASSERT_TRUE(wxRenameFile(m_SettingsPath, m_Dir / wxS("settings-file.ini")));
+    ASSERT_EQ(symlink("settings-file.ini", m_SettingsPath.fn_str()), 0);
+    ASSERT_TRUE(wxRenameFile(m_Dir / wxS("home.ics"), elsewhere / wxS("home-file.ics")));
+    ASSERT_EQ(symlink((elsewhere / wxS("home-file.ics")).fn_str(), (m_Dir / wxS("home.ics")).fn_str()), 0);
+    wxFileName::Mkdir(m_Dir / wxS("folder"));
+
+    const wxString zip = m_Dir / wxS("crafted.zip");
+    WriteArchive(
+        zip, {
+                 {wxS("x"), wxS("ZV:") + m_Dir / wxS("link/x"), "evil"},
+                 {wxS("linked.txt"), wxS("ZV:") + m_Dir / wxS("linked.txt"), "evil"},
+                 {wxS("folder"), wxS("ZV:") + m_Dir / wxS("folder"), "evil"},
+                 {wxS("inside.txt"), wxS("ZV:") + m_Dir / wxS("inside.txt"), "new"},
+                 {wxS("sorvandine2.ini"), wxS("ZV:") + m_SettingsPath, "[GlobalSettings]\nDateFormat=%y\n"},
+                 {wxS("home.ics"), wxS("ZV:") + m_Dir / wxS("home.ics"), "BEGIN:VCALENDAR\r\nX:1\r\nEND:VCALENDAR\r\n"},
+             });
+    ::Test::MessageRecorder messages({wxID_YES}, wxID_YES);
+    auto* manager = new CDialogManager;
+    manager->Restore(zip);
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages().back().text, wxS("The archive contains unknown files:\nx\nlinked.txt\nfolder\n"));
+    EXPECT_FALSE(wxFileExists(elsewhere / wxS("x")));
+    EXPECT_EQ(::Test::ReadFile(elsewhere / wxS("secret.txt")), "secret");
+    EXPECT_TRUE(wxFileName::DirExists(m_Dir / wxS("folder")));
+    // Through a link to a file: the file changes, the link stays.
+    EXPECT_EQ(::Test::ReadFile(m_Dir / wxS("real.txt")), "new");
+    EXPECT_TRUE(wxFileName(m_Dir / wxS("inside.txt")).Exists(wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
+    EXPECT_NE(::Test::ReadFile(m_Dir / wxS("settings-file.ini")).find("DateFormat=%y"), std::string::npos);
+    EXPECT_TRUE(wxFileName(m_SettingsPath).Exists(wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
+    m_Settings->Flush();
+    EXPECT_EQ(m_Settings->Read(wxS("/GlobalSettings/DateFormat")), wxS("%y")) << "read back before a later write";
+    EXPECT_EQ(::Test::ReadFile(elsewhere / wxS("home-file.ics")), "BEGIN:VCALENDAR\r\nX:1\r\nEND:VCALENDAR\r\n");
+    EXPECT_TRUE(wxFileName(m_Dir / wxS("home.ics")).Exists(wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
     manager->Destroy();
 }
 

@@ -144,6 +144,52 @@ TEST_F(IcsFileHandler, ReloadOfAMissingFileWarnsAndHandsNothing)
     EXPECT_FALSE(wxFileName::FileExists(m_File));
 }
 
+TEST_F(IcsFileHandler, AFileDeletedAfterItWasReadKeepsItsItemsUntilTheNextSaveWritesThemBack)
+{
+    ::Test::WriteFile(m_File, FixtureText());
+    auto handler = Handler(L"Work", m_File);
+    handler->Reload();
+    ASSERT_EQ(m_App.Store().GetPendingCount(), 3u);
+
+    // The host lets the calendar's items go before every reload (as after the monitor saw the file go);
+    // each reload of the deleted file hands them back, and the user is told once.
+    ASSERT_TRUE(wxRemoveFile(m_File));
+    for (int reload = 0; reload < 2; ++reload)
+    {
+        SCOPED_TRACE(reload);
+        m_App.Store().Clear(wxEmptyString, false);
+        handler->Reload();
+        EXPECT_EQ(m_App.Store().GetPendingCount(), 3u);
+        EXPECT_EQ(PendingSummary("series"), "Stand-up");
+        EXPECT_EQ(PendingSummary("todo"), "Taxes");
+        EXPECT_EQ(PendingSummary("second"), "Lunch");
+        EXPECT_FALSE(wxFileName::FileExists(m_File)) << "a reload writes nothing";
+    }
+    ASSERT_TRUE(::Test::WaitFor([&] { return m_Commands.Count(ID_CMD_MESSAGE) >= 1; }, 3000));
+    ::Test::WaitFor([] { return false; }, 200);
+    ASSERT_EQ(m_Commands.Count(ID_CMD_MESSAGE), 1u);
+    EXPECT_EQ(m_Commands.Commands()[0].text,
+              wxS("Calendar file deleted!\nThe file \"") + m_File +
+                  wxS("\" was deleted while Sorvandine was running. Its events and tasks are kept and written to the "
+                      "file again with the next change."));
+    EXPECT_TRUE(m_Log.Has("Work: The file \"" + Text(m_File) + "\" was deleted: its 4 items are kept")) << m_Log.Text();
+
+    // The next save writes them all into a new file, with its own change.
+    auto added = Make("VEVENT", "UID:added\nDTSTAMP:20240102T000000Z\nDTSTART:20240306T120000Z\nSUMMARY:Added");
+    EXPECT_TRUE(handler->AddComponents(List({added.get()})));
+    const std::string written = ::Test::ReadFile(m_File);
+    for (const char* line :
+         {"UID:series", "SUMMARY:Stand-up (moved)", "UID:todo", "X-ELSEWHERE-FLAG:kept", "UID:second", "UID:added"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
+
+    // Deleted once more, the file gives back what was last written.
+    ASSERT_TRUE(wxRemoveFile(m_File));
+    m_App.Store().Clear(wxEmptyString, false);
+    handler->Reload();
+    EXPECT_EQ(m_App.Store().GetPendingCount(), 4u);
+    EXPECT_EQ(PendingSummary("added"), "Added");
+}
+
 TEST_F(IcsFileHandler, AnItemIsReplacedInTheCalendarThatHoldsItAndEverythingElseIsKept)
 {
     ::Test::WriteFile(m_File, FixtureText());

@@ -8,6 +8,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -240,4 +242,48 @@ TEST_F(IcsSaveSafety, ASaveBeyondTheFileSizeLimitFailsAndTheNextSaveWritesItsIte
     // No partial copy is left behind, and the item that could not be saved came with the next save.
     EXPECT_EQ(Leftovers(m_Dir.Path()), std::vector<std::string>());
     EXPECT_EQ(UidCounts(m_File), (std::map<std::string, int>{{"base", 1}, {"limited-big", 1}, {"limited-small", 1}}));
+}
+
+TEST_F(IcsSaveSafety, ASaveThatOtherProgramsKeptChangingTheFileForIsTriedAgainLater)
+{
+    ::Test::WriteFile(m_File, BaseCalendar());
+    auto handler = Handler(L"Work", m_File);
+    handler->Reload();
+    // Other programs change the file without pause (here: its time, each change a time of its own), so
+    // the attempts of the save find it changed since they read it. A scheduler that holds all of them
+    // back for an attempt lets that one succeed: the save then needs no retry, and says nothing.
+    std::atomic<bool> changing{true};
+    std::atomic<long> changes{0};
+    std::vector<std::thread> others;
+    for (int i = 0; i < 3; ++i)
+        others.emplace_back(
+            [&]
+            {
+                const std::string path = Text(m_File);
+                while (changing)
+                {
+                    const long n = ++changes;
+                    const timespec times[2] = {{n / 1000, (n % 1000) * 1000000}, {n / 1000, (n % 1000) * 1000000}};
+                    utimensat(AT_FDCWD, path.c_str(), times, 0);
+                }
+            });
+    while (changes < 100) std::this_thread::yield();
+    auto item = Make("VEVENT", "UID:later\nDTSTAMP:20240102T000000Z\nDTSTART:20240307T120000Z\nSUMMARY:Later");
+    const bool saved = handler->AddComponents(List({item.get()}));
+    changing = false;
+    for (std::thread& other : others) other.join();
+    // The change reaches the file whatever happened: at once, or a moment later without another save.
+    ASSERT_TRUE(::Test::WaitFor([&] { return ::Test::ReadFile(m_File).find("UID:later") != std::string::npos; }, 10000))
+        << m_Log.Text();
+    EXPECT_NE(::Test::ReadFile(m_File).find("UID:base"), std::string::npos);
+    EXPECT_EQ(Leftovers(m_Dir.Path()), std::vector<std::string>());
+    if (saved)
+    {
+        EXPECT_EQ(m_Commands.Count(ID_CMD_MESSAGE), 0u);
+        return;
+    }
+    // It gave up: the user was told once, and the retry wrote it.
+    EXPECT_EQ(m_Commands.Count(ID_CMD_MESSAGE), 1u);
+    EXPECT_TRUE(m_Log.Has("Other programs changed the file")) << m_Log.Text();
+    EXPECT_TRUE(m_Log.Has("were written to \"" + Text(m_File) + "\" on a later attempt")) << m_Log.Text();
 }

@@ -111,17 +111,29 @@ TEST_F(Elements, StripsAreCutAlongTheLongerSideIntoFramesCountedFromOne)
     }
 }
 
-TEST_F(Elements, MoreFramesThanPixelsGiveEmptyFramesThatDrawNothing)
+TEST_F(Elements, MoreFramesThanPixelsAreCutToOnePixelEach)
 {
+    // A skin may write any count: the strip gives at most one frame per pixel of its length, at once.
     const wxString location = dir.Save(PositionImage(20, 10), wxS("narrow.png"));
-    auto element = Bitmap(location, 30);
-    for (int frame = 0; frame <= 30; ++frame)
+    for (const int frames : {30, 2000000000})
     {
-        EXPECT_FALSE(element->HasFrame(frame)) << frame;
-        EXPECT_EQ(element->GetImage(frame), nullptr) << frame;
+        SCOPED_TRACE(frames);
+        ::Test::LogCapture lines(LOG_ERROR | LOG_WARNING);
+        auto element = Bitmap(location, frames);
+        EXPECT_FALSE(element->HasFrame(0)) << "frame 0 of a strip holds nothing";
+        for (int frame = 1; frame <= 20; ++frame)
+        {
+            ASSERT_TRUE(element->HasFrame(frame)) << frame;
+            const wxImage* picture = element->GetImage(frame);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->GetSize(), wxSize(1, 10));
+            EXPECT_EQ(At(*picture, 0, 9), (Px{frame - 1, 9, 7, 255})) << frame;
+        }
+        EXPECT_FALSE(element->HasFrame(21));
+        EXPECT_EQ(lines.Messages(), std::vector<std::string>{"ERROR: Bitmap \"" + location.ToStdString() +
+                                                             "\" has illegal width (20). Unable to divide it to " +
+                                                             std::to_string(frames) + " frames."});
     }
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"ERROR: Bitmap \"" + location.ToStdString() +
-                                                       "\" has illegal width (20). Unable to divide it to 30 frames."});
     EXPECT_FALSE(log.Has("assert")) << log.Text();
 }
 

@@ -2,6 +2,10 @@
 // every kind of node the reader handles. Each is read, described and expanded, its elements, colours and
 // categories are created, its pictures loaded and the layers of its windows read; the run must end
 // without a crash or a hang (the sanitizer run checks memory as well) and without a toolkit assertion.
+// Then skins made to hang or crash a reader that believes them (includes that fan out, huge frame counts,
+// deep nesting, huge tiles, huge pictures and descriptions) are each read, made into windows and drawn in
+// a process of their own, within a time and a memory budget.
+#include "skin/HostileSkins.h"
 #include "skin/SkinMutation.h"
 #include "skin/SkinTestSupport.h"
 #include "skin/SkinXMLTestSupport.h"
@@ -9,12 +13,26 @@
 #include "core/CoreTestSupport.h"
 #include "skin/Element.h"
 #include "skin/SkinInfo.h"
+#include "skin/SkinManager.h"
+#include "windows/WindowContainer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace SkinTest;
 
@@ -141,4 +159,179 @@ TEST(SkinXMLMutation, TwoThousandMutatedDescriptionsReadWithoutHarm)
     EXPECT_GT(read, MUTATIONS / 20);
     EXPECT_GT(refused, MUTATIONS / 20);
     EXPECT_FALSE(log.Has("Toolkit assertion failed")) << log.Text().substr(0, 4000);
+}
+
+// ---- Hostile skins, each read in a process of its own within a time and memory budget ------------------
+
+namespace
+{
+/// What a case may take: far more than a real skin needs, far less than believing the skin would.
+constexpr std::chrono::seconds CASE_TIME{30};
+#ifdef __SANITIZE_ADDRESS__
+constexpr size_t CASE_MEMORY_MB = 1500; // the sanitizer's shadow memory counts as resident
+#else
+constexpr size_t CASE_MEMORY_MB = 256;
+#endif
+
+/// How a case's process ended.
+struct CaseRun
+{
+    bool exited = false;
+    int exitCode = -1;
+    bool overTime = false;
+    size_t peakMB = 0;
+    std::string output; ///< what it wrote: the log lines of its reading
+};
+
+/// Runs SkinXMLMutation.DISABLED_HostileSkinRead of this test program on the skin file in a process of its
+/// own, ended when it runs past CASE_TIME; its peak resident memory is measured (and, without the
+/// sanitizer, its address space limited so a runaway stops early).
+CaseRun RunHostileCase(const wxString& skinFile, const ::Test::TempDir& dir)
+{
+    CaseRun run;
+    const std::string output = (dir / wxS("case-output.txt")).ToStdString();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(127);
+        setenv("SORVANDINE_HOSTILE_SKIN", skinFile.utf8_str(), 1);
+#ifndef __SANITIZE_ADDRESS__
+        const rlim_t limit = static_cast<rlim_t>(4 * CASE_MEMORY_MB) * 1024 * 1024;
+        const rlimit space{limit, limit};
+        setrlimit(RLIMIT_AS, &space);
+#endif
+        char self[4096];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length <= 0) _exit(127);
+        self[length] = '\0';
+        char filter[] = "--gtest_filter=SkinXMLMutation.DISABLED_HostileSkinRead";
+        char disabled[] = "--gtest_also_run_disabled_tests";
+        char* argv[] = {self, filter, disabled, nullptr};
+        execv(self, argv);
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + CASE_TIME;
+    int status = 0;
+    rusage usage{};
+    for (;;)
+    {
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            run.overTime = true;
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run.exited = WIFEXITED(status);
+    run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
+    run.peakMB = static_cast<size_t>(usage.ru_maxrss) / 1024;
+    run.output = ::Test::ReadFile(wxString::FromUTF8(output));
+    return run;
+}
+} // namespace
+
+TEST(SkinXMLMutation, HostileSkinsReadWithinTheirBudgets)
+{
+    SkinTest::InstallToolkitHandlers();
+    const std::string back = SkinTest::PngBytes(SkinTest::PositionImage(8, 8));
+    const std::string strip = SkinTest::PngBytes(SkinTest::PositionImage(24, 8));
+    const std::string tile = SkinTest::PngBytes(SkinTest::PositionImage(3, 3));
+    struct Case
+    {
+        const char* name;
+        std::function<wxString(const ::Test::TempDir&)> write; ///< writes the skin, gives its file
+        const char* logged;                                    ///< what its reading must log ("" nothing)
+    };
+    auto folder = [&](const Files& files)
+    {
+        return [files, back](const ::Test::TempDir& dir)
+        {
+            for (const auto& file : files)
+                ::Test::WriteFile(dir / wxS("skin/") + wxString::FromUTF8(file.first), file.second);
+            ::Test::WriteFile(dir / wxS("skin/back.png"), back);
+            return dir / wxS("skin/skin.xml");
+        };
+    };
+    const std::vector<Case> cases = {
+        {"includes that fan out", folder(SkinTest::IncludeFanOut()), "The skin includes more than 256 files"},
+        {"a strip cut into two billion frames",
+         folder({{"skin.xml", SkinTest::HugeFrameCount()}, {"strip.png", strip}}),
+         "Unable to divide it to 2000000000 frames."},
+        {"items nested 10,000 deep", folder({{"skin.xml", SkinTest::DeepGroups(10000)}}),
+         "Items nest deeper than 64 levels in the window \"Main\""},
+        {"nodes nested 100,000 deep", folder({{"skin.xml", SkinTest::DeepNodes(100000)}}),
+         "its nodes nest deeper than 16384 levels"},
+        {"60,000 nodes", folder({{"skin.xml", SkinTest::ManyNodes(60000)}}), "the skin has more than 50000 nodes"},
+        {"a picture tiled over 2,000,000 by 2,000,000 pixels",
+         folder({{"skin.xml", SkinTest::HugeTile()}, {"tile.png", tile}}), ""},
+        {"a picture of 400 megapixels",
+         folder({{"skin.xml",
+                  SkinTest::HostileWindow("<image element=\"Huge\"/>", "<bitmap id=\"Huge\" file=\"huge.png\"/>")},
+                 {"huge.png", SkinTest::HugePng(20000, 20000)}}),
+         "it has 400000000 pixels, more than the 64000000 a picture may have"},
+        {"an INI skin cutting its days into two billion frames",
+         [&](const ::Test::TempDir& dir)
+         {
+             ::Test::WriteFile(dir / wxS("legacy/cal.ini"),
+                               "[Sorvandine]\r\nDaysEnable=1\r\nDaysRasterizer=BITMAP\r\nDaysBitmapName=strip.png\r\n"
+                               "DaysNumOfComponents=2000000000\r\n");
+             ::Test::WriteFile(dir / wxS("legacy/strip.png"), strip);
+             return dir / wxS("legacy/cal.ini");
+         },
+         "Unable to divide it to 2000000000 frames."},
+        {"a description that unpacks to 512 MB",
+         [&](const ::Test::TempDir& dir)
+         {
+             const wxString archive = dir / wxS("bomb.zvskin");
+             SkinTest::WriteExpandingArchive(archive, 512, {{"back.png", back}});
+             return archive;
+         },
+         "The file \"skin.xml\" of the skin is larger than 8 MB: it is not read."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::Test::TempDir dir;
+        const wxString skinFile = c.write(dir);
+        const CaseRun run = RunHostileCase(skinFile, dir);
+        EXPECT_FALSE(run.overTime) << "more than " << CASE_TIME.count() << " s";
+        EXPECT_TRUE(run.exited && run.exitCode == 0) << run.output.substr(0, 4000);
+        EXPECT_LE(run.peakMB, CASE_MEMORY_MB);
+        if (*c.logged) EXPECT_NE(run.output.find(c.logged), std::string::npos) << run.output.substr(0, 4000);
+    }
+}
+
+/// One hostile case, run by HostileSkinsReadWithinTheirBudgets in a process of its own: the skin (skin.xml,
+/// archive or INI file) is read as the program reads it (description, elements, pictures, then each window
+/// made, laid out and drawn).
+TEST(SkinXMLMutation, DISABLED_HostileSkinRead)
+{
+    const char* file = std::getenv("SORVANDINE_HOSTILE_SKIN");
+    ASSERT_NE(file, nullptr);
+    SkinTest::InstallToolkitHandlers();
+    CoreTest::ScopedConfig settings;
+    ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
+    const wxString path = wxString::FromUTF8(file);
+    std::unique_ptr<CSkin> skin(CSkinManager::CreateSkin(path, wxS("Hostile")));
+    ASSERT_NE(skin, nullptr);
+    if (skin->Read(false) && skin->ReadElements())
+    {
+        skin->ReadColors();
+        if (auto* reader = dynamic_cast<CSkinXML*>(skin.get())) UsePictures(*reader);
+        std::unique_ptr<CSkinInfo> info(skin->GetInfo());
+        for (const wxString& id : info ? info->WindowIds : wxArrayString())
+        {
+            std::unique_ptr<CWindowContainer> window(skin->CreateWindow(id));
+            if (!window) continue;
+            window->Layout();
+            window->Draw(true);
+        }
+    }
+    std::fputs(log.Text().c_str(), stdout);
+    std::fflush(stdout);
 }

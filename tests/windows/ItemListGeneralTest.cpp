@@ -18,6 +18,8 @@
 
 #include "CalendarHandler.h"
 
+#include "data/LuaState.h"
+
 #include <gtest/gtest.h>
 #include <wx/font.h>
 
@@ -125,6 +127,22 @@ TEST(ItemListGeneral, KeysFillTheEntriesWithinTheCap)
             EXPECT_EQ(warnings, std::vector<std::string>{"WARNING: " + step.warning});
         EXPECT_EQ(list->GetEntries().size(), static_cast<size_t>(step.entries));
     }
+}
+
+TEST(ItemListGeneral, RowsPastTheCapAreToldOncePerScriptCall)
+{
+    GeneralSkin skin;
+    auto list = GeneralList(&skin.skin);
+    ::Test::LogCapture log(LOG_WARNING);
+    // As a script does that fills the list in a loop: two calls, each writing 2,000 rows past the cap.
+    for (int call = 0; call < 2; ++call)
+    {
+        CLuaCallScope scope;
+        for (int n = 9001; n <= 12000; ++n) list->Set(wxString::Format(wxS("list.%d.text"), n), wxS("row"));
+    }
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"WARNING: Too large position in field: list.10001.text",
+                                                        "WARNING: Too large position in field: list.10001.text"}));
+    EXPECT_EQ(list->GetEntries().size(), 10000u);
 }
 
 TEST(ItemListGeneral, EntriesBecomeRowsOfTheirTypes)

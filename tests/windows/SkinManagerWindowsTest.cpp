@@ -174,6 +174,7 @@ TEST_F(LoadSkinsTest, DecisionTable)
         std::string contents;
         std::string activeAfter; ///< the settings' active windows afterwards (file and memory)
         std::string tray;        ///< the tray icon's skin ("-": none) and element afterwards
+        bool noWindows = false;  ///< the active records made no window (logged)
     };
     const std::string alphaFallback = "Alpha/Alarm,Alpha/Tooltip,Alpha/TrayIcon,Alpha/Main,Alpha/Side";
     const Case cases[] = {
@@ -201,22 +202,27 @@ TEST_F(LoadSkinsTest, DecisionTable)
          "windows: B A; skins: Beta",
          "Beta/Alarm,Beta/Tooltip,Beta/TrayIcon,Beta/B,Beta/A",
          "Beta default.trayicon"},
-        {"a window of a skin no longer installed still counts as a window",
+        // Records that make no window leave nobody locked out: the first skin that loads is shown with its
+        // default windows, and the settings keep the records, to be tried again at the next refresh.
+        {"a window of a skin no longer installed counts as a window, but makes none",
          true,
          false,
          {{"Gone", "Main"}, {"Beta", "Alarm"}},
-         "",
-         "no set",
+         "Unable to load the skin \"Gone\". Check the log for more details.\nThe skin \"Alpha\" is shown instead; the "
+         "settings keep \"Gone\", which comes back once it loads again.",
+         "windows: Main Side; alarm; tooltip; skins: Alpha",
          "Gone/Main,Beta/Alarm",
-         "Alpha before"},
-        {"the same with the tray shown counts the tray as a window: no message and no set",
+         "Alpha days",
+         true},
+        {"the same with the tray shown counts the tray as a window, which makes none either",
          true,
          true,
          {{"Beta", "Alarm"}, {"Beta", "Tooltip"}, {"Beta", "TrayIcon"}},
-         "",
-         "no set",
+         "The active skins have no window to show.\nThe skin \"Alpha\" is shown instead.",
+         "windows: Main Side; alarm; tooltip; skins: Alpha",
          "Beta/Alarm,Beta/Tooltip,Beta/TrayIcon",
-         "Alpha before"},
+         "Alpha days",
+         true},
         {"windows of three skins, one broken, instances, no tray record",
          true,
          false,
@@ -225,6 +231,17 @@ TEST_F(LoadSkinsTest, DecisionTable)
          "windows: Main A Main.2; skins: Alpha Beta Broken!",
          "Broken/X,Alpha/Main,Beta/A,Alpha/Main.2,Broken/Y,Alpha/main",
          "- before"},
+        {"an active skin that does not read: the first skin that does, the settings kept",
+         true,
+         false,
+         {{"Broken", "X"}, {"Broken", "Y"}},
+         "Unable to load the skin \"Broken\". Check the log for more details.\nThe skin \"Alpha\" is shown instead; "
+         "the "
+         "settings keep \"Broken\", which comes back once it loads again.",
+         "windows: Main Side; alarm; tooltip; skins: Alpha",
+         "Broken/X,Broken/Y",
+         "Alpha days",
+         true},
         {"no skin installed",
          false,
          false,
@@ -232,7 +249,8 @@ TEST_F(LoadSkinsTest, DecisionTable)
          "Unable to find active skins.\nClick OK to load the first available skin.",
          "no set",
          "",
-         "Alpha before"},
+         "Alpha before",
+         false},
     };
     // The tray icon keeps the skin of the set in use until a new set is built.
     CSkin traySkin(wxS("Alpha"));
@@ -268,9 +286,7 @@ TEST_F(LoadSkinsTest, DecisionTable)
         {
             EXPECT_EQ(tray, set->FindSkin(tray->GetName())) << "the set's own skin";
         }
-        // Without any skin installed there is nothing to try.
-        EXPECT_EQ(log.Has("ERROR: The skin doesn't contain any windows."), c.contents == "no set" && c.installed)
-            << log.Text();
+        EXPECT_EQ(log.Has("ERROR: The skin doesn't contain any windows."), c.noWindows) << log.Text();
     }
 }
 
