@@ -179,6 +179,14 @@ private:
 class CElementFont : public CElement
 {
 public:
+    /// The numbers skins write (the toolkit's old values), which the element keeps as written.
+    static constexpr int FAMILY_DEFAULT = 70;
+    static constexpr int STYLE_NORMAL = 90;
+    static constexpr int STYLE_ITALIC = 93;
+    static constexpr int WEIGHT_NORMAL = 90;
+    static constexpr int WEIGHT_LIGHT = 91;
+    static constexpr int WEIGHT_BOLD = 92;
+
     explicit CElementFont(const wxString& name);
     ~CElementFont() override;
 

@@ -37,12 +37,12 @@ int g_TimeElementCounter = 0;
 constexpr int LEGACY_LIGHT_BELOW = 400;
 constexpr int LEGACY_BOLD_ABOVE = 500;
 /// The font element's numbers (the toolkit's old values, as skin.xml skins write them).
-constexpr int FONT_FAMILY_DEFAULT = 70;
-constexpr int FONT_STYLE_NORMAL = 90;
-constexpr int FONT_STYLE_ITALIC = 93;
-constexpr int FONT_WEIGHT_NORMAL = 90;
-constexpr int FONT_WEIGHT_LIGHT = 91;
-constexpr int FONT_WEIGHT_BOLD = 92;
+constexpr int FONT_FAMILY_DEFAULT = CElementFont::FAMILY_DEFAULT;
+constexpr int FONT_STYLE_NORMAL = CElementFont::STYLE_NORMAL;
+constexpr int FONT_STYLE_ITALIC = CElementFont::STYLE_ITALIC;
+constexpr int FONT_WEIGHT_NORMAL = CElementFont::WEIGHT_NORMAL;
+constexpr int FONT_WEIGHT_LIGHT = CElementFont::WEIGHT_LIGHT;
+constexpr int FONT_WEIGHT_BOLD = CElementFont::WEIGHT_BOLD;
 /// A strip of ten pieces is the legacy digit font; one of 32 leaves its first piece unused.
 constexpr int DIGIT_COMPONENTS = 10;
 constexpr int DAY_STRIP_COMPONENTS = 32;

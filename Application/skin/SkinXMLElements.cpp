@@ -9,11 +9,6 @@
 
 namespace
 {
-/// The toolkit's font numbers that skins write as keywords (the old toolkit values, which the font
-/// element keeps as written and maps when it makes the font).
-constexpr int FONT_FAMILY_DEFAULT = 70;
-constexpr int FONT_STYLE_NORMAL = 90;
-constexpr int FONT_WEIGHT_NORMAL = 90;
 
 struct Keyword
 {
@@ -96,10 +91,10 @@ std::unique_ptr<CElement> CSkinXML::CreateElement(const wxXmlNode* node, int fon
         const int size = CUtil::StringToInt(GetAttribute(node, wxS("size"), wxS("10")));
         font->SetSize(static_cast<int>(static_cast<long long>(fontScale) * size / 100));
         font->SetFamily(
-            KeywordValue(FONT_FAMILIES, GetAttribute(node, wxS("family"), wxS("DEFAULT")), FONT_FAMILY_DEFAULT));
-        font->SetStyle(KeywordValue(FONT_STYLES, GetAttribute(node, wxS("style"), wxS("NORMAL")), FONT_STYLE_NORMAL));
+            KeywordValue(FONT_FAMILIES, GetAttribute(node, wxS("family"), wxS("DEFAULT")), CElementFont::FAMILY_DEFAULT));
+        font->SetStyle(KeywordValue(FONT_STYLES, GetAttribute(node, wxS("style"), wxS("NORMAL")), CElementFont::STYLE_NORMAL));
         font->SetWeight(
-            KeywordValue(FONT_WEIGHTS, GetAttribute(node, wxS("weight"), wxS("NORMAL")), FONT_WEIGHT_NORMAL));
+            KeywordValue(FONT_WEIGHTS, GetAttribute(node, wxS("weight"), wxS("NORMAL")), CElementFont::WEIGHT_NORMAL));
         const wxString line = GetAttribute(node, wxS("line"), wxS("NOLINE"));
         font->SetUnderlined(line.CmpNoCase(wxS("UNDERLINE")) == 0);
         font->SetStrikethrough(line.CmpNoCase(wxS("STRIKETHROUGH")) == 0);

@@ -99,11 +99,7 @@ std::string Length(uint32_t length)
 
 std::string Hello() { return IPCFrame("Sorvandine2"); }
 
-bool Ended(int pid)
-{
-    siginfo_t info{};
-    return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-}
+using ::Test::ChildEnded;
 
 /// A real client's quick add: connected, taken, and answered in time.
 bool RealCommand(const wxString& socket, const wxString& text)
@@ -246,7 +242,7 @@ TEST(InstanceChannel, HostileClientsNeitherHurtNorStallTheRunningInstance)
                 if (*c.logged)
                     EXPECT_TRUE(::Test::WaitFor([&] { return run.Log().find(c.logged) != std::string::npos; }, 20000))
                         << run.Log().substr(0, 20000);
-                ASSERT_FALSE(Ended(pid)) << run.Log().substr(0, 20000) << run.Errors();
+                ASSERT_FALSE(ChildEnded(pid)) << run.Log().substr(0, 20000) << run.Errors();
                 // The instance still takes a real command at once.
                 const wxString text = wxString::Format(wxS("probe%d"), ++probe);
                 const Clock::time_point before = Clock::now();

@@ -39,11 +39,7 @@ bool MakeStaleSocket(const wxString& path)
 }
 
 /// Whether the child has ended (it is not reaped: its result stays for whoever waits for it).
-bool Ended(int pid)
-{
-    siginfo_t info{};
-    return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-}
+using ::Test::ChildEnded;
 
 size_t Find(const std::string& text, const std::string& what) { return text.find(what); }
 } // namespace
@@ -175,7 +171,7 @@ TEST(InstanceChannel, OnlyAProcessOfTheSameUserIsServed)
             run.SetRuntimeFolder(folder.Path());
             const auto client = ::Test::RunProcess(
                 {(run.Program() + wxS("Sorvandine2")).ToStdString(), "-a", "hello 100%s"}, run.Environment(), 20000,
-                [&](int pid) { EXPECT_TRUE(::Test::WaitFor([&] { return Ended(pid); }, 15000)); });
+                [&](int pid) { EXPECT_TRUE(::Test::WaitFor([&] { return ChildEnded(pid); }, 15000)); });
             EXPECT_TRUE(client.exited && client.exitCode == 0);
             ASSERT_TRUE(::Test::WaitFor([&] { return recorder.Count(ID_CMD_QUICK_ADD) > 0; }, 10000)) << log.Text();
             const auto commands = recorder.Commands();

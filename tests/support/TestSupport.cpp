@@ -408,4 +408,10 @@ size_t CommandRecorder::Count(int id) const
         if (command.id == id) ++count;
     return count;
 }
+
+bool ChildEnded(int pid)
+{
+    siginfo_t info{};
+    return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
 } // namespace Test

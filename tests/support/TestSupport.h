@@ -188,6 +188,9 @@ private:
 };
 
 /// Result of a child process.
+/// Whether the child process has ended (it stays waitable: its status is not collected).
+bool ChildEnded(int pid);
+
 struct ProcessResult
 {
     bool exited = false; ///< ended by exit()
