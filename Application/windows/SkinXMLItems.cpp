@@ -86,7 +86,6 @@ const struct
 wxString ExactlyOne(const wxString& text) { return CUtil::StringToInt(text) == 1 ? wxS("1") : wxS("0"); }
 
 /// On when the attribute's integer is not 0, as "1" or "0" for the item's key.
-wxString NonZero(const wxString& text) { return CUtil::StringToInt(text) != 0 ? wxS("1") : wxS("0"); }
 } // namespace
 
 void CSkinXML::ReadItemPosition(const wxXmlNode* node, CItem* item)
@@ -245,7 +244,7 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
             time->Set(wxS("remainder"), GetAttribute(node, wxS("remainder"), wxS("60")));
             time->Set(wxS("cx"), GetAttribute(node, wxS("cx"), wxS("0")));
             time->Set(wxS("cy"), GetAttribute(node, wxS("cy"), wxS("0")));
-            time->Set(wxS("antialias"), NonZero(GetAttribute(node, wxS("antialias"), wxS("1"))));
+            time->Set(wxS("antialias"), CUtil::FlagText(GetAttribute(node, wxS("antialias"), wxS("1"))));
             time->Set(wxS("effectcolor"), GetAttribute(node, wxS("effectcolor"), wxS("0,0,0,255")));
             if (element.empty())
                 LogWarning(wxS("The time with id \"%s\" doesn't have an element."), time->Id);

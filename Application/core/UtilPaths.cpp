@@ -1,6 +1,5 @@
-// Tests of the online plug-ins: the two path helpers of the program's text utilities that its encoding
-// of stored values reaches through the program's folders. The file that holds them needs the script
-// engine and the log, which the test host leaves out; these do what those do.
+// Application core: the path helpers of the text utilities. They stand alone (no script engine, no log),
+// so the online plug-ins' test host, which encodes stored values as the program does, links them too.
 #include "core/Util.h"
 #include "platform/Process.h"
 
