@@ -62,7 +62,9 @@ CRtmClient::~CRtmClient() = default;
 
 wxString CRtmClient::Sign(const wxString& text)
 {
-    const wxScopedCharBuffer bytes = (GetRtmSharedSecret() + text).utf8_str();
+    // utf8_str() may point into the string's own cache: the string must outlive the bytes.
+    const wxString secretAndText = GetRtmSharedSecret() + text;
+    const wxScopedCharBuffer bytes = secretAndText.utf8_str();
     return MD5Hex(bytes.data(), static_cast<int>(bytes.length())).Lower();
 }
 

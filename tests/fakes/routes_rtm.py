@@ -21,15 +21,23 @@ Service routes (every service port):
                              it after setup {"deny": true})
 The tests' routes (every service port; JSON bodies and answers):
   POST /fake-rtm/reset   forget everything
-  POST /fake-rtm/setup   {"api_key", "secret", "tokens": [...], "lists": [{"id", "name"}],
+  POST /fake-rtm/setup   {"api_key", "secret", "tokens": [...], "frobs": {granted frob: its token},
+                          "lists": [{"id", "name"}],
                           "series": [{"id", "list_id", "name", "tags", "notes", "rrule", "modified",
                           "tasks": [{"id", "due", "completed", "priority", "deleted"}]}], "deny"}
   POST /fake-rtm/fault   {"method": "rtm.auth.getFrob" or "*", "count": 1 (-1: always), "kind": one of
                           unavailable (the "temporarily unavailable" page), status (with "status" and
-                          "body"), notxml, notrsp, emptyrsp, fail (with "code" and "msg"), redirect,
-                          close, hang}
+                          "body"), notxml, notrsp, emptyrsp, fail (with "code" and "msg"), redirect
+                          (to /services/rest-moved/ or "location", the same query), close, hang}
   GET  /fake-rtm/state   {"calls": [{"method", "params", "start", "end"}], "violations": [...],
                           "auth_visits": [...], "series": {...}, "tokens": [...], "frobs": {...}}
+and the same as text lines of tab-separated, percent-encoded fields, for tests without a JSON reader:
+  GET  /fake-rtm/calls       method, start ms, end ms (-1 while it runs), error code (0), the parameters
+                             as name=value pairs joined by "&" (api_sig left out)
+  GET  /fake-rtm/violations  kind, method, detail
+  GET  /fake-rtm/series      id, list id, name, tags joined by ",", rrule, notes as title=text joined by
+                             ";", tasks as id|due|has_due_time|completed|priority|deleted joined by ";"
+  GET  /fake-rtm/visits      one line per visit of the authorization page: its query
 """
 import datetime
 import hashlib
@@ -152,6 +160,9 @@ class TaskService:
             self.secret = data.get("secret", self.secret)
             self.tokens.update(data.get("tokens", []))
             self.deny = data.get("deny", self.deny)
+            for frob, token in data.get("frobs", {}).items():
+                self.frobs[frob] = {"granted": True, "token": token}
+                self.tokens.add(token)
             for entry in data.get("lists", []):
                 self.lists.append({"id": str(entry["id"]), "name": entry["name"]})
             for entry in data.get("series", []):
@@ -473,7 +484,7 @@ class TaskService:
         if kind == "fail":
             return 200, xml, self.fail(fault.get("code", 105), fault.get("msg", "Service currently unavailable"))
         if kind == "redirect":
-            return 302, {"Location": MOVED + "?" + request.query}, ""
+            return 302, {"Location": fault.get("location", MOVED) + "?" + request.query}, ""
         if kind == "hang":
             release = self.state.release
             self.lock.release()
@@ -527,6 +538,29 @@ class TaskService:
             return 200, {"Content-Type": "text/html"}, "<html><body>Application authorized.</body></html>"
 
 
+def lines(rows):
+    return 200, {"Content-Type": "text/plain; charset=utf-8"}, "".join(
+        "\t".join(urllib.parse.quote(str(field), safe="") for field in row) + "\n" for row in rows)
+
+
+def text_state(service, what):
+    with service.lock:
+        if what == "calls":
+            return lines([record["method"], request.start, request.end if request.end is not None else -1,
+                          record["error"] or 0,
+                          "&".join("%s=%s" % (k, urllib.parse.quote(v, safe="")) for k, v in record["params"].items())]
+                         for request, record in zip(service.calls, service.records))
+        if what == "violations":
+            return lines([v["kind"], v["method"], v["detail"]] for v in service.violations)
+        if what == "visits":
+            return lines([urllib.parse.urlencode(visit)] for visit in service.auth_visits)
+        return lines([series["id"], series["list_id"], series["name"], ",".join(series["tags"]), series["rrule"] or "",
+                      ";".join("%s=%s" % (n["title"], n["text"]) for n in series["notes"]),
+                      ";".join("|".join([t["id"], t["due"], t["has_due_time"], t["completed"], t["priority"],
+                                         t["deleted"]]) for t in series["tasks"])]
+                     for series in service.series.values())
+
+
 def register(state):
     service = TaskService(state)
 
@@ -543,3 +577,5 @@ def register(state):
     state.add_route("POST", "/fake-rtm/setup", lambda request: json_reply(service.setup(body(request))))
     state.add_route("POST", "/fake-rtm/fault", lambda request: json_reply(service.add_fault(body(request))))
     state.add_route("GET", "/fake-rtm/state", lambda request: json_reply(service.snapshot()))
+    state.add_route("GET", "/fake-rtm/(calls|violations|series|visits)",
+                    lambda request: text_state(service, request.path.rsplit("/", 1)[1]))
