@@ -151,3 +151,17 @@ TEST_F(RtmClientCalls, AnUploadRetriedAfterTheTaskWasCreatedDoesNotCreateItTwice
     EXPECT_TRUE(added);
     EXPECT_EQ(m_Service.Violations(), std::vector<std::string>());
 }
+
+// A calendar bound to one list whose lookup failed (reported) downloads nothing: it never takes every
+// list's tasks in place of its own.
+TEST_F(RtmClientCalls, AFailedListLookupDownloadsNoTasks)
+{
+    m_Service.Fault("rtm.lists.getList", "fail", 1, ", \"code\": 105, \"msg\": \"Service currently unavailable\"");
+    m_Settings.list = wxS("Inbox");
+    CRtmClient client(m_Handler.get(), &m_Settings, false);
+    client.DownloadTasks(wxS("goodtoken"), m_Settings.list, nullptr, icaltime_null_time());
+    EXPECT_EQ(m_Service.Methods(), std::vector<std::string>{"rtm.lists.getList"});
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("Call \"rtm.lists.getList\" failed:\nService currently unavailable"), std::string::npos);
+    EXPECT_TRUE(CHostRecorder::Get().Calls(HostCall::ADD).empty());
+}
