@@ -30,7 +30,8 @@ void AddRtmTime(icalcomponent* todo, icalproperty* (*make)(icaltimetype), const 
 
 int RtmPriorityToIcal(const wxString& priority)
 {
-    // The service's 1 is its highest priority, as iCalendar's 1 is; its 3 is its lowest.
+    // The stored priorities of earlier versions: the service's "1" is kept as 9 and its "3" as 1, and
+    // IcalPriorityToRtm turns them back the same way.
     if (priority == wxS("1")) return 9;
     if (priority == wxS("2")) return 5;
     if (priority == wxS("3")) return 1;
