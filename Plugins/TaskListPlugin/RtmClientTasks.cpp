@@ -10,6 +10,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 
 #include <cstring>
 #include <ctime>
@@ -150,8 +151,11 @@ int CRtmClient::DownloadTasks(const wxString& token, const wxString& listName, C
     const int result = CallMethod(params, reply);
     if (SyncLogWanted(LOG_DEBUG) && m_Settings)
     {
-        wxFileName dump(m_Settings->backupsFolder, wxS("RTMDump.xml"));
-        wxFFile file(dump.GetFullPath(), wxS("wb"));
+        // The answer as it came, for a user's bug report: only at the debug level, in the user's own folder.
+        wxLogNull quiet;
+        if (!wxFileName::DirExists(m_Settings->backupsFolder))
+            wxFileName::Mkdir(m_Settings->backupsFolder, 0700, wxPATH_MKDIR_FULL);
+        wxFFile file(wxFileName(m_Settings->backupsFolder, wxS("RTMDump.xml")).GetFullPath(), wxS("wb"));
         if (file.IsOpened()) file.Write(reply, wxConvUTF8);
     }
     wxXmlNode* node = ParseReply(result, params[wxS("method")], reply);

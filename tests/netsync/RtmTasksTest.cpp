@@ -178,6 +178,8 @@ TEST_F(RtmTasks, AnEmptyListSettingDownloadsEveryList)
     ASSERT_TRUE(Eventually([] { return !CHostRecorder::Get().Calls(HostCall::WRITE_SETTING).empty(); }));
     EXPECT_EQ(CHostRecorder::Get().Calls(HostCall::WRITE_SETTING)[0].text.rfind("Remember The Milk/Tasks;LastSync;", 0),
               0u);
+    // At the debug level the answer is kept as it came.
+    EXPECT_NE(ReadText(m_Folder / "backups/RTMDump.xml").find("<taskseries id=\"100\""), std::string::npos);
     handler.reset();
     COfflineStore copy(wxFileName(wxString::FromUTF8(m_Folder / "backups/Remember The Milk-Tasks-Offline.ics")));
     EXPECT_EQ(copy.GetCount(), 2u);
