@@ -3,7 +3,7 @@
 #include "SorvandineExports.h"
 #include "SyncCalendarHandler.h"
 #include "SyncProperties.h"
-#include "SyncTime.h"
+#include "SyncDateTime.h"
 
 #include <wx/xml/xml.h>
 

@@ -37,10 +37,14 @@ wxString GetXPropertyText(icalcomponent* component, const wxString& name)
     for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); property;
          property = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
     {
-        const char* xName = icalproperty_get_x_name(property);
-        if (!xName || std::strcmp(xName, wanted.data()) != 0) continue;
-        const char* value = icalproperty_get_x(property);
-        return value ? wxString::FromUTF8(value) : wxString();
+        const char* propertyName = icalproperty_get_x_name(property);
+        if (!propertyName || std::strcmp(propertyName, wanted.data()) != 0) continue;
+        icalvalue* value = icalproperty_get_value(property);
+        // Read from a file, an X property may carry a value type of its own: its text form then.
+        const char* text = !value                                 ? nullptr
+                           : icalvalue_isa(value) == ICAL_X_VALUE ? icalvalue_get_x(value)
+                                                                  : icalvalue_as_ical_string(value);
+        return text ? wxString::FromUTF8(text) : wxString();
     }
     return wxString();
 }

@@ -6,7 +6,7 @@
 #include "RtmTask.h"
 #include "RtmTaskChanges.h"
 #include "RtmTestSupport.h"
-#include "SyncTime.h"
+#include "SyncDateTime.h"
 
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
