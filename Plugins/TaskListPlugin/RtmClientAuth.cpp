@@ -80,7 +80,14 @@ bool CRtmClient::Authorize()
         {
             // Only the service's own refusal clears the token: a failed transfer, an error page or an
             // answer that does not read says nothing about it.
-            if (!LastCallWasAnswered() || !IsRtmRefusal(reply)) return false;
+            if (!LastCallWasAnswered() || !IsRtmRefusal(reply))
+            {
+                // A failed transfer or an error status has been reported; an answer that reads as no
+                // answer at all would otherwise end the start without a word.
+                SyncLog(m_Handler, LOG_ERROR,
+                        L"The check of the stored authorization token gave no answer: the token is kept.");
+                return false;
+            }
             SyncLog(m_Handler, LOG_WARNING, L"The service refused the stored authorization token.");
             token.clear();
             frob.clear();

@@ -171,27 +171,58 @@ TEST_F(RtmAuthorize, ARefusedTokenStartsANewAuthorization)
     ExpectNoViolations();
 }
 
-// Failures that say nothing about the token keep it: an error status, the service's "temporarily
-// unavailable" page. The user is told; nothing is written and no browser opens.
+// Failures that say nothing about the token keep it: an error status, a connection the server closed,
+// the service's "temporarily unavailable" page, an answer that is not XML. The user is told what was
+// reported (the last one is logged); nothing is written, no browser opens and no worker starts.
 TEST_F(RtmAuthorize, ACheckThatFailsKeepsTheToken)
 {
+    const struct
+    {
+        const char* kind;
+        const char* extra;
+        std::vector<std::string> boxes; ///< each box's text after its time
+    } cases[] = {
+        {"status",
+         ", \"status\": 503",
+         {"Remember The Milk Error!\nServer returned result: (0) 503 Service Unavailable."}},
+        {"close", "", {"Remember The Milk Error!\nServer returned result: (52) 0 When this is a specific error."}},
+        {"unavailable",
+         "",
+         {"Remember The Milk Error!\nThe service is temporarily unavailable.",
+          "Remember The Milk Error!\nCall to method \"rtm.auth.checkToken\" failed.\nServer returned result: (7) 200 "
+          "OK."}},
+        {"notxml", "", {}},
+    };
     Store(wxS("AuthToken"), Encoded(wxS("goodtoken")));
-    m_Service.Fault("rtm.auth.checkToken", "status", 1, ", \"status\": 503");
     const std::string before = ReadText(m_Folder / "settings.ini");
-    auto handler = m_Library.Create(&m_Config, L"Tasks");
-    handler->Start(0);
-    const std::vector<std::string> boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("Remember The Milk Error!\nServer returned result: (0) 503 Service Unavailable."),
-              std::string::npos)
-        << boxes[0];
-    EXPECT_EQ(ReadText(m_Folder / "settings.ini"), before);
-    EXPECT_EQ(m_Environment.BrowserStarts().size(), 0u);
-    // Not authorized: no worker, so a reload reaches nothing.
-    handler->Reload();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    EXPECT_EQ(m_Service.Methods(), std::vector<std::string>{"rtm.auth.checkToken"});
-    ExpectNoViolations();
+    for (const auto& c : cases)
+    {
+        CHostRecorder::Get().Reset();
+        m_Service.Reset();
+        m_Service.Setup("\"tokens\": [\"goodtoken\"]");
+        m_Service.Fault("rtm.auth.checkToken", c.kind, 1, c.extra);
+        auto handler = m_Library.Create(&m_Config, L"Tasks");
+        handler->Start(0);
+        std::vector<std::string> boxes;
+        for (const std::string& box : Boxes())
+        {
+            const size_t end = box.find("] ");
+            boxes.push_back(end == std::string::npos ? box : box.substr(end + 2));
+        }
+        EXPECT_EQ(boxes, c.boxes) << c.kind;
+        if (c.boxes.empty())
+        {
+            EXPECT_EQ(CHostRecorder::Get().CountLog("The check of the stored authorization token gave no answer"), 1)
+                << c.kind;
+        }
+        EXPECT_EQ(ReadText(m_Folder / "settings.ini"), before) << c.kind;
+        EXPECT_EQ(m_Environment.BrowserStarts().size(), 0u) << c.kind;
+        // Not authorized: no worker, so a reload reaches nothing.
+        handler->Reload();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(m_Service.Methods(), std::vector<std::string>{"rtm.auth.checkToken"}) << c.kind;
+        ExpectNoViolations();
+    }
 }
 
 TEST_F(RtmAuthorize, TemporarilyUnavailableAtTheFrobShowsTwoBoxesAndOpensNoBrowser)

@@ -272,9 +272,18 @@ TEST_F(RtmTasks, ANewToDoIsCreatedFieldByFieldAndTakesTheServicesUid)
             EXPECT_EQ(call.Param("name"), "Call Ann & Bob");
             EXPECT_FALSE(call.Has("list_id"));
         }
-        if (call.method == "rtm.tasks.setPriority") EXPECT_EQ(call.Param("priority"), "2");
-        if (call.method == "rtm.tasks.setRecurrence") EXPECT_EQ(call.Param("repeat"), "");
-        if (call.method == "rtm.tasks.setTags") EXPECT_EQ(call.Param("tags"), "home_office");
+        if (call.method == "rtm.tasks.setPriority")
+        {
+            EXPECT_EQ(call.Param("priority"), "2");
+        }
+        if (call.method == "rtm.tasks.setRecurrence")
+        {
+            EXPECT_EQ(call.Param("repeat"), "");
+        }
+        if (call.method == "rtm.tasks.setTags")
+        {
+            EXPECT_EQ(call.Param("tags"), "home_office");
+        }
         if (call.method == "rtm.tasks.notes.add")
         {
             EXPECT_EQ(call.Param("note_title"), "ZV:start");
@@ -323,8 +332,14 @@ TEST_F(RtmTasks, AnExistingToDoIsChangedFieldByFieldAndCompleted)
             EXPECT_EQ(call.Param("due"), "2009-03-01");
             EXPECT_EQ(call.Param("has_due_time"), "0");
         }
-        if (call.method == "rtm.tasks.setPriority") EXPECT_EQ(call.Param("priority"), "");
-        if (call.method == "rtm.tasks.setRecurrence") EXPECT_EQ(call.Param("repeat"), "Every Monday Wednesday ");
+        if (call.method == "rtm.tasks.setPriority")
+        {
+            EXPECT_EQ(call.Param("priority"), "");
+        }
+        if (call.method == "rtm.tasks.setRecurrence")
+        {
+            EXPECT_EQ(call.Param("repeat"), "Every Monday Wednesday ");
+        }
         if (call.method == "rtm.tasks.notes.edit")
         {
             EXPECT_EQ(call.Param("note_id"), "77");
@@ -379,7 +394,10 @@ TEST_F(RtmTasks, AFailedCallIsShownWithTheServicesMessageOrLoggedWhenSuppressed)
         {
             EXPECT_TRUE(Boxes().empty());
             for (const HostCall& call : CHostRecorder::Get().Calls(HostCall::LOG))
-                if (call.text.find(text) != std::string::npos) EXPECT_EQ(call.mode, LOG_ERROR);
+                if (call.text.find(text) != std::string::npos)
+                {
+                    EXPECT_EQ(call.mode, LOG_ERROR);
+                }
         }
         else
         {
