@@ -185,6 +185,15 @@ TEST_F(RtmTasks, AnEmptyListSettingDownloadsEveryList)
     EXPECT_EQ(copy.GetCount(), 2u);
     EXPECT_NE(copy.Find("1:100:101"), nullptr);
     EXPECT_TRUE(Boxes().empty());
+    // The worker's calls are logged with the key and the token masked.
+    int urls = 0;
+    for (const std::string& line : CHostRecorder::Get().LogLines())
+    {
+        EXPECT_EQ(line.find("goodtoken"), std::string::npos) << line;
+        EXPECT_EQ(line.find(RTM_TEST_KEY), std::string::npos) << line;
+        if (line.find("Url: ") != std::string::npos && line.find("auth_token=***") != std::string::npos) ++urls;
+    }
+    EXPECT_EQ(urls, 2);
     ExpectCarefulCalls();
 }
 
