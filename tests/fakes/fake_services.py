@@ -28,7 +28,8 @@ Control port (plain HTTP, JSON bodies):
                  id, port, method, target, start ms, end ms ("-" while running), headers ("Name: value"
                  lines), body
 
-Routes of the services are added by modules beside this file named routes_NAME.py, each with a
+Routes of the services are added by modules beside this file named routes_NAME.py (all of them unless
+--routes names some), each with a
 function register(state) that calls state.add_route(method, path_regex, handler); a handler takes the
 request record and returns (status, headers dict, body bytes or str).
 """
@@ -335,7 +336,7 @@ def tls_context(cert, key):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dir", required=True)
-    parser.add_argument("--routes", default="")
+    parser.add_argument("--routes", default=None)
     args = parser.parse_args()
     os.makedirs(args.dir, exist_ok=True)
 
@@ -344,8 +345,13 @@ def main():
     trusted = make_server_certificate(args.dir, "server", authority)
     foreign = make_server_certificate(args.dir, "foreign", other)
 
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    for name in filter(None, args.routes.split(",")):
+    here = os.path.dirname(os.path.abspath(__file__))
+    sys.path.insert(0, here)
+    # Without --routes, every routes module beside this file.
+    names = args.routes.split(",") if args.routes is not None else sorted(
+        entry[len("routes_"):-len(".py")] for entry in os.listdir(here)
+        if entry.startswith("routes_") and entry.endswith(".py"))
+    for name in filter(None, names):
         importlib.import_module("routes_" + name).register(STATE)
 
     servers = {
