@@ -122,15 +122,30 @@ void CWindowAlarm::OnTimer(wxTimerEvent&) { Tick(); }
 
 void CWindowAlarm::Tick()
 {
+    // A sound that ended lets the audio device go: an open device keeps a thread of the audio library (and
+    // the sound server) busy mixing silence for as long as the program runs.
+    if (m_SoundDevice != 0 && !CWindowImplWin32::IsSoundPlaying(m_SoundDevice)) StopSound();
+    if (m_SoundDevice == 0) CWindowImplWin32::ReleaseSoundDevice();
+
     const int64_t now = ToMs(CUtil::Now());
     const size_t before = m_DueAlarms.size();
-    m_DueAlarms.Clear();
+    // The due alarms are the start of the time-ordered list; the due list is written again only when it
+    // differs (a calendar read for the first time may have thousands of alarms due at once).
+    size_t due = 0;
+    bool same = true;
     wxString sound;
     for (const auto& alarm : m_PendingAlarms)
     {
-        if (alarm->time > now) continue;
-        m_DueAlarms.Add(alarm->uid);
+        if (alarm->time > now) break;
+        if (same && (due >= before || m_DueAlarms[due] != alarm->uid)) same = false;
         if (sound.empty()) sound = alarm->sound;
+        ++due;
+    }
+    if (!same || due != before)
+    {
+        m_DueAlarms.Clear();
+        m_DueAlarms.reserve(due);
+        for (size_t i = 0; i < due; ++i) m_DueAlarms.Add(m_PendingAlarms[i]->uid);
     }
     if (Update(m_Changed || m_DueAlarms.size() != before))
     {

@@ -75,7 +75,7 @@ private:
     /// The store the alarms come from (the host's), or null.
     static CComponentStore* GetStore();
 
-    std::vector<std::unique_ptr<AlarmEntry>> m_PendingAlarms;
+    std::vector<std::unique_ptr<AlarmEntry>> m_PendingAlarms; ///< earliest first (the tick relies on it)
     wxArrayString m_DueAlarms;
     wxTimer m_AlarmTimer;
     wxString m_DefaultSound;

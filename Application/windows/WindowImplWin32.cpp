@@ -414,6 +414,10 @@ bool CWindowImplWin32::IsSoundPlaying(int id) { return id != 0 && Platform::IsSo
 
 void CWindowImplWin32::CloseSound() { Platform::CloseAudio(); }
 
+bool CWindowImplWin32::ReleaseSoundDevice() { return Platform::CloseAudioWhenSilent(); }
+
+bool CWindowImplWin32::IsSoundDeviceOpen() { return Platform::IsAudioOpen(); }
+
 wxString CWindowImplWin32::ChooseSound(const wxString& named, const wxString& fallback)
 {
     if (named.empty() || !Platform::LocalRegularFile(named).empty()) return named.empty() ? fallback : named;

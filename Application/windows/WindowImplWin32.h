@@ -146,6 +146,10 @@ public:
     static bool IsSoundPlaying(int id);
     /// Stops every sound and closes the audio device (at exit).
     static void CloseSound();
+    /// Closes the audio device when no sound plays (the next sound opens it again); true when it did.
+    static bool ReleaseSoundDevice();
+    /// Whether the audio device is open.
+    static bool IsSoundDeviceOpen();
     /// The sound to play for a sound named by calendar data (an alarm's attachment): the name when it
     /// is a local file PlaySound takes, else (logged) the fallback.
     static wxString ChooseSound(const wxString& named, const wxString& fallback);

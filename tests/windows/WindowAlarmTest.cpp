@@ -2,6 +2,7 @@
 // the plug-in: alarms falling due at the tick, the window and its sound, dismissing (written back to
 // the file), snoozing by every offered time, removing, and snoozes surviving a commit and a restart.
 #include "windows/WindowAlarm.h"
+#include "windows/WindowImplWin32.h"
 #include "windows/WindowSet.h"
 #include "windows/WindowTestItems.h"
 #include "core/Config.h"
@@ -252,6 +253,28 @@ TEST_F(AlarmTest, TheSoundRestartsWhenTheDueListChangesAndStopsOnDismiss)
     TickAt(At(2, 1));
     EXPECT_TRUE(Playing()) << "the smaller due list shows and sounds again";
     EXPECT_TRUE(alarm->IsShown());
+}
+
+TEST_F(AlarmTest, TheAudioDeviceGoesOnceTheSoundEndedAndOpensAgainForTheNextAlarm)
+{
+    ::Test::WriteFile(m_Dir / wxS("short.wav"), SilentWav(1));
+    config.DefaultAlarmFile = m_Dir / wxS("short.wav");
+    NewAlarmWindow();
+    AddEvent("first", 1);
+    AddEvent("second", 3);
+    TickAt(At(1));
+    ASSERT_TRUE(Playing());
+    TickAt(At(1, 1));
+    EXPECT_TRUE(CWindowImplWin32::IsSoundDeviceOpen()) << "kept while the sound plays";
+    ASSERT_TRUE(::Test::WaitFor([&] { return !Playing(); }, 20000));
+    TickAt(At(1, 30));
+    EXPECT_FALSE(CWindowImplWin32::IsSoundDeviceOpen()) << "an open device mixes silence for ever";
+    EXPECT_EQ(alarm->GetSoundDevice(), 0);
+    EXPECT_EQ(Due(), std::vector<std::string>{"first"}) << "the alarm stays due";
+    EXPECT_TRUE(alarm->IsShown());
+    TickAt(At(3));
+    EXPECT_TRUE(Playing()) << "the next alarm opens the device again";
+    EXPECT_TRUE(CWindowImplWin32::IsSoundDeviceOpen());
 }
 
 TEST_F(AlarmTest, DismissWritesTheAcknowledgementToTheFileAndTheAlarmStaysAway)
