@@ -26,6 +26,8 @@ const wxString WINDOW_TITLE_SUFFIX = wxS(" .:. Sorvandine2");
 constexpr int LAYER_TIMER_MS = 1000;
 /// Interval of a layer whose items redraw daily at midnight.
 constexpr int DAY_MS = 86400000;
+/// A layer whose interval is a whole number of minutes is due at the start of a minute.
+constexpr int MINUTE_MS = 60000;
 /// Move events with this id come from the script API: the position is saved at once.
 constexpr int MOVE_BY_SCRIPT = 1;
 
@@ -52,6 +54,16 @@ int64_t NextMidnightMs()
     wxDateTime midnight = CUtil::Now().GetDateOnly();
     midnight += wxDateSpan::Day();
     return midnight.GetValue().GetValue();
+}
+
+/// When a layer of the rate (not 0) is first due after now: a daily one at the next local midnight, one
+/// of whole minutes at the start of a minute (a clock that shows minutes turns with the minute), any other
+/// one interval on.
+int64_t NextUpdateAfter(int rate, int64_t now)
+{
+    if (rate == -1) return NextMidnightMs();
+    if (rate % MINUTE_MS == 0) return now - now % MINUTE_MS + rate;
+    return now + rate;
 }
 } // namespace
 
@@ -266,15 +278,11 @@ void CWindowContainer::CreateLayers()
         {
             m_Layers.push_back(std::make_unique<CWindowLayer>());
             layer = m_Layers.back().get();
-            if (rate == -1)
+            layer->rate = rate;
+            if (rate == -1 || rate > 0)
             {
-                layer->nextUpdate = NextMidnightMs();
-                layer->interval = DAY_MS;
-            }
-            else if (rate > 0)
-            {
-                layer->nextUpdate = now + rate;
-                layer->interval = rate;
+                layer->nextUpdate = NextUpdateAfter(rate, now);
+                layer->interval = rate == -1 ? DAY_MS : rate;
             }
         }
         previousRate = rate;
@@ -297,13 +305,29 @@ void CWindowContainer::OnLayerTimer(wxTimerEvent&)
     const int64_t now = CUtil::Now().GetValue().GetValue();
     bool due = false;
     for (const auto& layer : m_Layers)
-        if (layer->nextUpdate != 0 && layer->nextUpdate <= now)
+    {
+        if (layer->nextUpdate == 0) continue;
+        if (layer->nextUpdate <= now)
         {
-            // Once a tick: a late layer catches up one interval a second.
             layer->nextUpdate += layer->interval;
+            // A layer of a longer interval than the tick that is late by more than its interval (the
+            // computer slept) goes on to its first time after now instead of catching up one interval a
+            // tick; a layer of every tick or less stays due at each tick either way.
+            if (layer->nextUpdate <= now && layer->interval > LAYER_TIMER_MS)
+                layer->nextUpdate = NextUpdateAfter(layer->rate, now);
             layer->dirty = true;
             due = true;
         }
+        else if (layer->nextUpdate - now > layer->interval)
+        {
+            // The clock went back: the layer would wait until it came back to where it was.
+            const int64_t next = NextUpdateAfter(layer->rate, now);
+            if (next == layer->nextUpdate) continue; // a day of 25 hours
+            layer->nextUpdate = next;
+            layer->dirty = true;
+            due = true;
+        }
+    }
     if (due) Redraw(false, false);
 }
 

@@ -35,6 +35,9 @@ struct CWindowLayer
     int64_t nextUpdate = 0;
     /// Added to nextUpdate each time it is reached; 0 never.
     int interval = 0;
+    /// The update rate of its items: -1 daily at midnight, 0 never, else every that many ms (a whole
+    /// number of minutes counts from the start of a minute).
+    int rate = 0;
     /// Union of the rectangles the items drew last time, clipped to the window.
     wxRect rect;
     /// The items (owned by the window), in window order.
