@@ -83,6 +83,7 @@ void CWindowAlarm::StopSound()
 void CWindowAlarm::ReadAlarms()
 {
     m_PendingAlarms.clear();
+    m_DueIsStart = false;
     const CConfig* config = CConfig::Get();
     if (CComponentStore* store = GetStore())
         for (const auto& [key, entry] : store->GetComponents())
@@ -116,6 +117,7 @@ void CWindowAlarm::RemoveAlarm(const wxString& uid)
     const auto found = std::find_if(m_PendingAlarms.begin(), m_PendingAlarms.end(),
                                     [&](const std::unique_ptr<AlarmEntry>& a) { return a->uid.IsSameAs(uid, false); });
     if (found != m_PendingAlarms.end()) m_PendingAlarms.erase(found);
+    m_DueIsStart = false;
 }
 
 void CWindowAlarm::OnTimer(wxTimerEvent&) { Tick(); }
@@ -129,26 +131,37 @@ void CWindowAlarm::Tick()
 
     const int64_t now = ToMs(CUtil::Now());
     const size_t before = m_DueAlarms.size();
-    // The due alarms are the start of the time-ordered list; the due list is written again only when it
-    // differs (a calendar read for the first time may have thousands of alarms due at once).
+    // The due alarms are the start of the time-ordered list. While the list is as the last tick found it,
+    // only the alarms at the edge of that start are looked at (a calendar read for the first time may have
+    // thousands of alarms due at once); the due list is written again only when it differs.
     size_t due = 0;
-    bool same = true;
-    wxString sound;
-    for (const auto& alarm : m_PendingAlarms)
+    if (m_DueIsStart)
     {
-        if (alarm->time > now) break;
-        if (same && (due >= before || m_DueAlarms[due] != alarm->uid)) same = false;
-        if (sound.empty()) sound = alarm->sound;
-        ++due;
+        due = before;
+        while (due < m_PendingAlarms.size() && m_PendingAlarms[due]->time <= now) ++due;
+        while (due > 0 && m_PendingAlarms[due - 1]->time > now) --due; // the clock went back
     }
-    if (!same || due != before)
+    else
+    {
+        while (due < m_PendingAlarms.size() && m_PendingAlarms[due]->time <= now) ++due;
+        for (size_t i = 0; i < due && i < before; ++i)
+            if (m_DueAlarms[i] != m_PendingAlarms[i]->uid)
+            {
+                m_DueAlarms.Clear();
+                break;
+            }
+    }
+    if (due != m_DueAlarms.size())
     {
         m_DueAlarms.Clear();
         m_DueAlarms.reserve(due);
         for (size_t i = 0; i < due; ++i) m_DueAlarms.Add(m_PendingAlarms[i]->uid);
     }
+    m_DueIsStart = true;
     if (Update(m_Changed || m_DueAlarms.size() != before))
     {
+        wxString sound;
+        for (size_t i = 0; i < due && sound.empty(); ++i) sound = m_PendingAlarms[i]->sound;
         // Only a local file plays: a sound the item names elsewhere gives way to the default one.
         const wxString file = CWindowImplWin32::ChooseSound(sound, m_DefaultSound);
         if (!file.empty())
@@ -236,6 +249,7 @@ void CWindowAlarm::DismissAlarm(const wxString& uid)
             if (found != m_PendingAlarms.end()) m_PendingAlarms.erase(found);
         }
         m_DueAlarms.Remove(uid);
+        m_DueIsStart = false;
         m_Changed = true;
     }
     if (CConfig* config = CConfig::Get())
@@ -263,6 +277,7 @@ void CWindowAlarm::SnoozeAlarm(const wxString& uid, wxTimeSpan span)
         LogTime(LOG_DEBUG, wxS("Snoozed until:"), until, false);
     }
     if (m_DueAlarms.Index(uid, true) != wxNOT_FOUND) m_DueAlarms.Remove(uid);
+    m_DueIsStart = false;
     m_Changed = true;
     const auto found = std::find_if(m_PendingAlarms.begin(), m_PendingAlarms.end(),
                                     [&](const std::unique_ptr<AlarmEntry>& a) { return a->uid == uid; });

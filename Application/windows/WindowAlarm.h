@@ -81,6 +81,9 @@ private:
     wxString m_DefaultSound;
     /// The due list was changed by a dismiss or snooze: the next tick lays the window out again.
     bool m_Changed = false;
+    /// The due list holds the start of the coming list as the last tick found it (nothing changed either
+    /// list since).
+    bool m_DueIsStart = false;
     /// The last layout gave the window no size: it is not tried again until the due list changes.
     bool m_Unshowable = false;
     int64_t m_NextRefresh = -1;

@@ -374,7 +374,9 @@ void CWindowBase::OnTimer(wxTimerEvent& event)
         break;
     }
     case ID_TIMER_CURSOR_CHECK:
-        if (!GetRect().Contains(wxGetMousePosition())) m_Impl->CheckMouseLeave();
+        // Only a window that believes the pointer inside has a leave to deliver: the others need not ask
+        // the display where the pointer is (a round trip to the X server every second per window).
+        if (m_Impl->IsMouseInside() && !GetRect().Contains(wxGetMousePosition())) m_Impl->CheckMouseLeave();
         break;
     case ID_TIMER_CLICK:
     {

@@ -65,6 +65,8 @@ public:
     /// Sends the owner a leave event when it believes the mouse is inside; the owner calls it when the
     /// cursor is seen outside the window.
     void CheckMouseLeave();
+    /// Whether the window believes the pointer inside (it saw it come in and not leave since).
+    bool IsMouseInside() const { return m_MouseInside; }
     /// Keeps the cursor and shows it over the window at once (an empty cursor gives the default one).
     bool SetCursor(const wxCursor& cursor);
     void CaptureMouse();

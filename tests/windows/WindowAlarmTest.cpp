@@ -196,6 +196,30 @@ TEST_F(AlarmTest, AlarmsFallDueAtTheirTickShowTheWindowAndKeepTheListOrder)
     EXPECT_EQ(alarm->GetDefaultSound(), m_Dir / wxS("missing.wav"));
 }
 
+TEST_F(AlarmTest, TheDueListFollowsTheClockBackAndTheListsRebuilds)
+{
+    AddEvent("a", 5);
+    AddEvent("b", 10);
+    AddEvent("c", 15);
+    TickAt(At(12));
+    EXPECT_EQ(Due(), (std::vector<std::string>{"a", "b"}));
+    TickAt(At(6)); // the clock set back
+    EXPECT_EQ(Due(), std::vector<std::string>{"a"});
+    EXPECT_TRUE(alarm->IsShown());
+    TickAt(At(1));
+    EXPECT_TRUE(Due().empty());
+    EXPECT_FALSE(alarm->IsShown());
+
+    // A commit rebuilds the coming list: an alarm moved earlier is due at once, one moved later is not.
+    TickAt(At(16));
+    EXPECT_EQ(Due(), (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_TRUE(Delete("b"));
+    AddEvent("b", 20);
+    AddEvent("d", 3);
+    TickAt(At(16, 1));
+    EXPECT_EQ(Due(), (std::vector<std::string>{"d", "a", "c"}));
+}
+
 TEST_F(AlarmTest, TheSoundIsTheFirstLocalAttachmentElseTheDefaultAndNeverAUrl)
 {
     const std::string local = PluginTest::Text(wxS("file://") + m_Sound);
