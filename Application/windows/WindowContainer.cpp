@@ -22,8 +22,10 @@ namespace
 {
 /// Follows the window id in the native window's title.
 const wxString WINDOW_TITLE_SUFFIX = wxS(" .:. Sorvandine2");
-/// Interval of the layer timer.
+/// The shortest wait of the layer timer: it never ticks more often than every second.
 constexpr int LAYER_TIMER_MS = 1000;
+/// The longest wait of the layer timer while any layer has a time (a changed clock is seen within it).
+constexpr int LAYER_TIMER_LONGEST_MS = 60000;
 /// Interval of a layer whose items redraw daily at midnight.
 constexpr int DAY_MS = 86400000;
 /// A layer whose interval is a whole number of minutes is due at the start of a minute.
@@ -261,7 +263,7 @@ bool CWindowContainer::Layout()
         windowSize = wxSize(static_cast<int>(size.x * scale * 0.01), static_cast<int>(size.y * scale * 0.01));
     SetSize(windowSize);
     CreateLayers();
-    m_LayerTimer.Start(LAYER_TIMER_MS);
+    ScheduleLayerTimer();
     return true;
 }
 
@@ -329,6 +331,33 @@ void CWindowContainer::OnLayerTimer(wxTimerEvent&)
         }
     }
     if (due) Redraw(false, false);
+    ScheduleLayerTimer();
+}
+
+void CWindowContainer::ScheduleLayerTimer()
+{
+    // The timer wakes the program when a layer is due (or a fake motion waits), not every second: an idle
+    // program with a clock showing minutes and calendars redrawn at midnight has little to do.
+    const int64_t now = CUtil::Now().GetValue().GetValue();
+    bool timed = false;
+    int64_t wait = LAYER_TIMER_LONGEST_MS;
+    for (const auto& layer : m_Layers)
+        if (layer->nextUpdate != 0)
+        {
+            timed = true;
+            wait = std::min(wait, layer->nextUpdate - now);
+        }
+    if (m_FakeMotion)
+    {
+        timed = true;
+        wait = std::min<int64_t>(wait, LAYER_TIMER_MS);
+    }
+    if (!timed)
+    {
+        m_LayerTimer.Stop();
+        return;
+    }
+    m_LayerTimer.StartOnce(static_cast<int>(std::max<int64_t>(wait, LAYER_TIMER_MS)));
 }
 
 namespace
@@ -730,6 +759,7 @@ void CWindowContainer::OnLeaveWindow(wxMouseEvent& event)
 {
     if (!CallEventHandler(event)) return;
     m_FakeMotion = true;
+    ScheduleLayerTimer();
     OnMouseLeave(event);
 }
 

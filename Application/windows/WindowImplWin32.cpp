@@ -129,6 +129,7 @@ void CWindowImplWin32::OnMouseEvent(const Platform::NativeInput& input)
     {
         // The first move into the window: the motion, then the enter.
         LogDebug(wxS("CWindowImplWin32::OnMouseEvent() mouse enter"));
+        if (m_PointerIn) m_PointerIn();
         wxMouseEvent enter(wxEVT_ENTER_WINDOW);
         SetMouseState(enter, input);
         Send(enter);

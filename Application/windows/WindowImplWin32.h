@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <functional>
 #include <vector>
 
 class wxImage;
@@ -67,6 +68,9 @@ public:
     void CheckMouseLeave();
     /// Whether the window believes the pointer inside (it saw it come in and not leave since).
     bool IsMouseInside() const { return m_MouseInside; }
+    /// Called (before the enter event goes to the owner) each time the window comes to believe the pointer
+    /// inside.
+    void SetPointerInHandler(std::function<void()> handler) { m_PointerIn = std::move(handler); }
     /// Keeps the cursor and shows it over the window at once (an empty cursor gives the default one).
     bool SetCursor(const wxCursor& cursor);
     void CaptureMouse();
@@ -178,6 +182,7 @@ private:
     std::vector<CNativeEditControl*> m_EditControls;
     wxCursor m_Cursor;
     bool m_MouseInside = false;
+    std::function<void()> m_PointerIn;
     int m_WindowPosition = WINDOW_POSITION_NORMAL;
     bool m_NoActivate = false;
     /// The last press that may start a double click: button (0 none), time, place.
