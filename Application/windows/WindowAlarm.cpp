@@ -1,5 +1,5 @@
-// Skin windows: the alarm window: its list of coming alarms, the one-second tick that finds the due
-// ones, placing and showing, the alarm sound, dismissing and snoozing.
+// Skin windows: the alarm window: its list of coming alarms, the tick that finds the due ones (when the
+// next is due, at least every ten seconds), placing and showing, the alarm sound, dismissing and snoozing.
 #include "windows/WindowAlarm.h"
 #include "windows/WindowHost.h"
 #include "core/Config.h"
@@ -16,8 +16,11 @@
 
 namespace
 {
-/// Interval of the alarm tick.
+/// The first tick's delay, and the wait while something changed or a sound holds the audio device.
 constexpr int ALARM_TICK_MS = 1000;
+/// The longest wait between two ticks: a clock set forward or back (or a sleep of the computer, which the
+/// timer does not count) is seen within it.
+constexpr int64_t ALARM_LONGEST_WAIT_MS = 10 * 1000;
 /// How often a shown alarm window is laid out and drawn again.
 constexpr int64_t ALARM_REFRESH_MS = 60 * 1000;
 /// Center in both directions (horizontal 4 | vertical 8).
@@ -58,7 +61,7 @@ CWindowAlarm::CWindowAlarm(CSkin* skin) : CWindowContainer(wxS("Alarm"), skin)
     m_ZOrder = (!config || config->KeepAlarmOnTop) ? WINDOW_POSITION_ON_TOP : WINDOW_POSITION_NORMAL;
     m_AlarmTimer.SetOwner(this, ID_TIMER_ALARM);
     Bind(wxEVT_TIMER, &CWindowAlarm::OnTimer, this, ID_TIMER_ALARM);
-    m_AlarmTimer.Start(ALARM_TICK_MS);
+    m_AlarmTimer.StartOnce(ALARM_TICK_MS);
 }
 
 CWindowAlarm::~CWindowAlarm()
@@ -103,6 +106,7 @@ void CWindowAlarm::ReadAlarms()
             const auto at = std::upper_bound(m_PendingAlarms.begin(), m_PendingAlarms.end(), alarm, EarlierFirst);
             m_PendingAlarms.insert(at, std::move(alarm));
         }
+    ScheduleTick();
     if (m_DefaultSound.empty())
     {
         wxFileName file(config ? config->DefaultAlarmFile : wxString(wxS("resources/alarm.wav")));
@@ -118,9 +122,35 @@ void CWindowAlarm::RemoveAlarm(const wxString& uid)
                                     [&](const std::unique_ptr<AlarmEntry>& a) { return a->uid.IsSameAs(uid, false); });
     if (found != m_PendingAlarms.end()) m_PendingAlarms.erase(found);
     m_DueIsStart = false;
+    ScheduleTick();
 }
 
-void CWindowAlarm::OnTimer(wxTimerEvent&) { Tick(); }
+void CWindowAlarm::OnTimer(wxTimerEvent&)
+{
+    Tick();
+    ScheduleTick(true);
+}
+
+int64_t CWindowAlarm::NextTickWait() const
+{
+    const bool soundHeld = m_SoundDevice != 0 || CWindowImplWin32::IsSoundDeviceOpen();
+    if (m_Changed || !m_DueIsStart || soundHeld) return ALARM_TICK_MS;
+    const int64_t now = ToMs(CUtil::Now());
+    int64_t wait = ALARM_LONGEST_WAIT_MS;
+    // The due alarms are the start of the list: the first one after them is the next to come due.
+    if (m_DueAlarms.size() < m_PendingAlarms.size())
+        wait = std::min(wait, m_PendingAlarms[m_DueAlarms.size()]->time - now);
+    if (IsShown() && m_NextRefresh > 0) wait = std::min(wait, m_NextRefresh - now);
+    return std::max<int64_t>(wait, 1);
+}
+
+void CWindowAlarm::ScheduleTick(bool restart)
+{
+    // A one-shot timer has stopped when it fired; else only a running timer is moved (one stopped from
+    // outside stays stopped).
+    if (!restart && !m_AlarmTimer.IsRunning()) return;
+    m_AlarmTimer.StartOnce(static_cast<int>(NextTickWait()));
+}
 
 void CWindowAlarm::Tick()
 {
@@ -259,6 +289,7 @@ void CWindowAlarm::DismissAlarm(const wxString& uid)
         Hide(false);
         m_Changed = false;
     }
+    ScheduleTick();
 }
 
 void CWindowAlarm::SnoozeAlarm(const wxString& uid, wxTimeSpan span)
@@ -291,4 +322,5 @@ void CWindowAlarm::SnoozeAlarm(const wxString& uid, wxTimeSpan span)
         Hide(false);
         m_Changed = false;
     }
+    ScheduleTick();
 }

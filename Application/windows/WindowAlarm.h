@@ -30,7 +30,7 @@ class CWindowAlarm : public CWindowContainer
 {
 public:
     /// The alarm window of a skin (null: a window without skin object). Opaque, never click-through,
-    /// kept on top while KeepAlarmOnTop is on; its tick (timer 302) runs every second from here on.
+    /// kept on top while KeepAlarmOnTop is on; its tick (timer 302) starts a second after.
     explicit CWindowAlarm(CSkin* skin = nullptr);
     /// Stops the sound it plays.
     ~CWindowAlarm() override;
@@ -68,9 +68,15 @@ public:
     /// When the shown window is laid out again (ms since 1970, whole seconds); -1 before the first time.
     int64_t GetNextRefresh() const { return m_NextRefresh; }
     wxTimer& GetAlarmTimer() { return m_AlarmTimer; }
+    /// How long (ms) the timer waits after a tick: a second while a change waits for the tick or a sound
+    /// holds the audio device; else until the next alarm comes due or the shown window's refresh, at most
+    /// ten seconds.
+    int64_t NextTickWait() const;
 
 private:
     void OnTimer(wxTimerEvent& event);
+    /// Starts the tick timer once for the next tick (restart: also when it is not running).
+    void ScheduleTick(bool restart = false);
     void StopSound();
     /// The store the alarms come from (the host's), or null.
     static CComponentStore* GetStore();

@@ -196,6 +196,56 @@ TEST_F(AlarmTest, AlarmsFallDueAtTheirTickShowTheWindowAndKeepTheListOrder)
     EXPECT_EQ(alarm->GetDefaultSound(), m_Dir / wxS("missing.wav"));
 }
 
+TEST_F(AlarmTest, TheTickWaitsForTheNextAlarmOrRefreshAtMostTenSecondsAndASecondAfterAChange)
+{
+    // A new window ticks once, a second after it was made; the fixture's window was stopped.
+    {
+        CWindowAlarm fresh;
+        EXPECT_TRUE(fresh.GetAlarmTimer().IsRunning());
+        EXPECT_TRUE(fresh.GetAlarmTimer().IsOneShot());
+        EXPECT_EQ(fresh.GetAlarmTimer().GetInterval(), 1000);
+    }
+    AddEvent("a", 5);
+    AddEvent("b", 30);
+    EXPECT_EQ(alarm->NextTickWait(), 1000) << "the commit changed the coming list: the next tick looks at once";
+    struct Step
+    {
+        int minute;
+        int second;
+        int64_t wait;
+        const char* what;
+    };
+    const Step steps[] = {
+        {0, 0, 10000, "nothing due for minutes: the longest wait"},
+        {4, 57, 3000, "until the alarm"},
+        {5, 0, 10000, "shown; the next alarm and the refresh are far"},
+        {5, 55, 5000, "until the refresh of the shown window"},
+        {6, 0, 10000, "refreshed"},
+        {29, 58, 2000, "until the second alarm"},
+    };
+    for (const Step& step : steps)
+    {
+        TickAt(At(step.minute, step.second));
+        EXPECT_EQ(alarm->NextTickWait(), step.wait) << step.what;
+    }
+
+    // A snooze changes the due list: the next tick comes within a second. The timer, when it fires,
+    // starts again once for the wait.
+    alarm->SnoozeAlarm(wxS("a"), wxTimeSpan::Minutes(5));
+    EXPECT_EQ(alarm->NextTickWait(), 1000);
+    wxTimerEvent fired;
+    fired.SetEventType(wxEVT_TIMER);
+    fired.SetId(ID_TIMER_ALARM);
+    alarm->ProcessEvent(fired);
+    EXPECT_TRUE(alarm->GetAlarmTimer().IsRunning());
+    EXPECT_TRUE(alarm->GetAlarmTimer().IsOneShot());
+    EXPECT_EQ(alarm->GetAlarmTimer().GetInterval(), 2000) << "b is due at 09:30 (the snooze ends at 09:34:58)";
+    // A commit while the timer waits brings the tick forward to a second.
+    AddEvent("c", 40);
+    EXPECT_EQ(alarm->GetAlarmTimer().GetInterval(), 1000);
+    alarm->GetAlarmTimer().Stop();
+}
+
 TEST_F(AlarmTest, TheDueListFollowsTheClockBackAndTheListsRebuilds)
 {
     AddEvent("a", 5);
