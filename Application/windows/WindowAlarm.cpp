@@ -62,6 +62,7 @@ CWindowAlarm::CWindowAlarm(CSkin* skin) : CWindowContainer(wxS("Alarm"), skin)
     m_AlarmTimer.SetOwner(this, ID_TIMER_ALARM);
     Bind(wxEVT_TIMER, &CWindowAlarm::OnTimer, this, ID_TIMER_ALARM);
     m_AlarmTimer.StartOnce(ALARM_TICK_MS);
+    m_TickDue = ToMs(CUtil::Now()) + ALARM_TICK_MS;
 }
 
 CWindowAlarm::~CWindowAlarm()
@@ -149,7 +150,12 @@ void CWindowAlarm::ScheduleTick(bool restart)
     // A one-shot timer has stopped when it fired; else only a running timer is moved (one stopped from
     // outside stays stopped).
     if (!restart && !m_AlarmTimer.IsRunning()) return;
-    m_AlarmTimer.StartOnce(static_cast<int>(NextTickWait()));
+    const int64_t wait = NextTickWait();
+    const int64_t due = ToMs(CUtil::Now()) + wait;
+    // A change never puts off a tick already coming sooner (commits in a row would keep it away).
+    if (!restart && m_TickDue > 0 && m_TickDue <= due) return;
+    m_TickDue = due;
+    m_AlarmTimer.StartOnce(static_cast<int>(wait));
 }
 
 void CWindowAlarm::Tick()

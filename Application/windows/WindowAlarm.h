@@ -72,6 +72,8 @@ public:
     /// holds the audio device; else until the next alarm comes due or the shown window's refresh, at most
     /// ten seconds.
     int64_t NextTickWait() const;
+    /// When the tick timer, while it runs, fires (ms since 1970 by the clock at its start).
+    int64_t GetTickDue() const { return m_TickDue; }
 
 private:
     void OnTimer(wxTimerEvent& event);
@@ -93,5 +95,7 @@ private:
     /// The last layout gave the window no size: it is not tried again until the due list changes.
     bool m_Unshowable = false;
     int64_t m_NextRefresh = -1;
+    /// When the running tick timer fires (ms since 1970 by the clock of its start); 0 before the first.
+    int64_t m_TickDue = 0;
     int m_SoundDevice = 0;
 };

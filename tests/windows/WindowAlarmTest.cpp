@@ -243,6 +243,12 @@ TEST_F(AlarmTest, TheTickWaitsForTheNextAlarmOrRefreshAtMostTenSecondsAndASecond
     // A commit while the timer waits brings the tick forward to a second.
     AddEvent("c", 40);
     EXPECT_EQ(alarm->GetAlarmTimer().GetInterval(), 1000);
+    const int64_t due = At(29, 59).GetValue().GetValue();
+    EXPECT_EQ(alarm->GetTickDue(), due);
+    // Commits in a row never put the coming tick off.
+    CUtil::SetNowOverride(At(29, 58) + wxTimeSpan::Milliseconds(600));
+    AddEvent("d", 50);
+    EXPECT_EQ(alarm->GetTickDue(), due);
     alarm->GetAlarmTimer().Stop();
 }
 
