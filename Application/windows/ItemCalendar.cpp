@@ -261,16 +261,9 @@ bool CItemCalendar::VisitCell(Mode mode, const wxDateTime& day, const wxDateTime
         return false;
     case MODE_TOOLTIP:
     {
-        const CWindowHost* host = CWindowHost::Get();
-        if (!host || !host->GetTooltipWindow() || !m_PassFilter) return false;
-        const std::vector<ComponentEntry*> items = GetDayItems(day, *m_PassFilter);
-        if (items.empty()) return false;
-        wxArrayPtrVoid entries;
-        for (ComponentEntry* entry : items) entries.Add(entry);
-        std::unique_ptr<CTooltip> tip(
-            CWindowTooltip::CreateTooltip(host->GetTooltipWindow(), entries, m_Window, cell, day));
-        if (!tip) return false;
-        m_Tooltips.push_back(std::move(tip));
+        const auto fetched = m_PassDays.find(Recurrence::InstantOf(day));
+        if (fetched != m_PassDays.end() ? !fetched->second->empty() : !GetDayItems(day, *m_PassFilter).empty())
+            m_TipCells.push_back({day, cell, false});
         return false;
     }
     case MODE_HITTEST:
@@ -429,12 +422,54 @@ wxRect CItemCalendar::Draw(wxImage& target, bool)
 
 void CItemCalendar::CreateTooltips()
 {
+    m_TipCells.clear();
+    const CWindowHost* host = CWindowHost::Get();
+    if (!host || !host->GetTooltipWindow()) return;
     const ComponentFilter filter = MakeFilter();
     m_PassFilter = &filter;
     FetchPassDays(filter);
     Walk(MODE_TOOLTIP, nullptr, wxPoint(), nullptr);
     m_PassFilter = nullptr;
     m_PassDays.clear();
+}
+
+void CItemCalendar::ClearTooltips()
+{
+    CItem::ClearTooltips();
+    m_TipCells.clear();
+}
+
+CTooltip* CItemCalendar::GetTooltip(const wxPoint& point)
+{
+    // The first cell in the walk's order that holds the point and has a tooltip (cells of the free layout
+    // may overlap).
+    for (TipCell& tip : m_TipCells)
+    {
+        if (!tip.cell.Contains(point)) continue;
+        if (!tip.made)
+        {
+            tip.made = true;
+            tip.tooltip = MakeDayTooltip(tip.day, tip.cell);
+        }
+        if (tip.tooltip) return tip.tooltip;
+    }
+    return CItem::GetTooltip(point);
+}
+
+CTooltip* CItemCalendar::MakeDayTooltip(const wxDateTime& day, const wxRect& cell)
+{
+    const CWindowHost* host = CWindowHost::Get();
+    if (!host || !host->GetTooltipWindow()) return nullptr;
+    // The day's items now: a change of the store since the cells were noted redrew the calendar, which
+    // noted them again.
+    wxArrayPtrVoid entries;
+    for (ComponentEntry* entry : GetDayItems(day, MakeFilter())) entries.Add(entry);
+    if (entries.empty()) return nullptr;
+    std::unique_ptr<CTooltip> tip(
+        CWindowTooltip::CreateTooltip(host->GetTooltipWindow(), entries, m_Window, cell, day));
+    if (!tip) return nullptr;
+    m_Tooltips.push_back(std::move(tip));
+    return m_Tooltips.back().get();
 }
 
 wxDateTime CItemCalendar::HitTest(const wxPoint& point)

@@ -61,8 +61,13 @@ public:
 
     /// Draws the weekday names, week numbers and day cells of the current layout; the union drawn.
     wxRect Draw(wxImage& target, bool full) override;
-    /// One tooltip per shown day cell that has items.
+    /// Notes the shown day cells that have items; each gets its tooltip when it is first asked for (a
+    /// month of a large calendar holds hundreds of items, and the pointer visits few days).
     void CreateTooltips() override;
+    /// Forgets the tooltips and the day cells noted for them.
+    void ClearTooltips() override;
+    /// The tooltip of the day cell at the point, made now when the cell has items and has none yet.
+    CTooltip* GetTooltip(const wxPoint& point) override;
     /// Moves the displayed month by the window's CalendarWheelScroll months (a rotation below 1 back).
     EventResult OnMouseWheel(wxMouseEvent& event) override;
     /// The day menu when the day has items, else the new-event editor for the day under the point.
@@ -136,6 +141,8 @@ private:
     void GetWalkedDays(const wxDateTime& shownMonth, wxDateTime& first, int& count) const;
     /// Fetches the items of every day the walk passes for the pass running now (from the kept lists).
     void FetchPassDays(const ComponentFilter& filter);
+    /// The tooltip of the day's items for the cell, added to the item's tooltips; null when none.
+    CTooltip* MakeDayTooltip(const wxDateTime& day, const wxRect& cell);
 
     int m_Layout = LAYOUT_GRID;
     wxArrayInt m_Coords;
@@ -167,4 +174,13 @@ private:
     uint64_t m_KeptLayersStamp = 0;
     /// The time of the draw pass running now (which day is today), else invalid.
     wxDateTime m_PassNow;
+    /// A shown day cell with items, noted by CreateTooltips, and whether its tooltip was made.
+    struct TipCell
+    {
+        wxDateTime day;
+        wxRect cell;
+        bool made = false;
+        CTooltip* tooltip = nullptr; ///< one of m_Tooltips once made; null when the day gave none
+    };
+    std::vector<TipCell> m_TipCells;
 };

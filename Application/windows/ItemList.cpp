@@ -227,7 +227,8 @@ CItemGroupItem* CItemList::MakeRow(size_t index)
     if (spec.multiline) row->SetMultiline(*spec.multiline);
     if (spec.templateIndex >= 0) row->SetText(wxString(m_SpecTexts.data() + spec.textAt, spec.textLength));
     if (spec.hasData) row->SetData(m_SpecData[index]);
-    if (spec.date.IsValid()) row->SetDate(spec.date);
+    // A row kept from the last build takes the date of this one, none included (a task without a due).
+    if (spec.templateIndex >= 0) row->SetDate(spec.date);
     row->SetWindow(m_Window);
     row->SetLayer(m_Layer);
     m_Rows[index].reset(row);
@@ -507,11 +508,16 @@ wxRect CItemList::Draw(wxImage& target, bool full)
     for (size_t i = first; i < last; ++i)
     {
         CItemGroupItem* row = placed ? MakeRow(i) : m_Rows[i].get();
-        if (!row) continue;
-        drawn.Union(row->Draw(target, full));
-        drawn.Union(row->DrawRow(target));
+        if (row) drawn.Union(DrawListRow(target, i, *row, full));
     }
     m_ReusableRows.clear();
+    return drawn;
+}
+
+wxRect CItemList::DrawListRow(wxImage& target, size_t, CItemGroupItem& row, bool full)
+{
+    wxRect drawn = row.Draw(target, full);
+    drawn.Union(row.DrawRow(target));
     return drawn;
 }
 

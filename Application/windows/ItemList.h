@@ -209,6 +209,8 @@ protected:
     std::pair<size_t, size_t> RowsWithin(int top, int bottom) const;
     /// The tooltip of a made row that shows a component (when the application has a tooltip window).
     void CreateRowTooltip(size_t index);
+    /// Draws one row of Draw (made, at index): its children, then its own content; what it drew.
+    virtual wxRect DrawListRow(wxImage& target, size_t index, CItemGroupItem& row, bool full);
 
     int m_RowsHeight = -1;
     int m_MaxWidth = -1;

@@ -6,6 +6,7 @@
 #include "core/MenuIds.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "windows/EventListContent.h"
 #include "windows/ItemListEvent.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowHost.h"
@@ -15,7 +16,10 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -207,6 +211,10 @@ void CItemListAlarm::Create()
     // The rows are made when they come into view: a calendar read for the first time may have thousands
     // of alarms due at once, and the window is laid out again every minute while it shows.
     const wxDateTime now = CUtil::Now();
+    const EventListSettings headerSettings = EventListSettings::Read(m_Window);
+    const bool dateOnly = headerSettings.headerFormat.empty();
+    std::unordered_map<wxLongLong_t, wxString> dayNames;
+    std::map<std::tuple<wxLongLong_t, bool, bool>, wxString> dueTexts;
     ReserveRows(3 * records.size());
     bool first = true;
     for (const AlarmListEntry& record : records)
@@ -226,8 +234,26 @@ void CItemListAlarm::Create()
                 task ? icalcomponent_get_due(component) : icalcomponent_get_dtstart(component);
             const bool allDay = reference.is_date != 0;
             const wxDateTime target = record.Time.IsValid() ? record.Time : CUtil::IcalToDateTime(reference);
-            wxString headerText = CItemListEvent::FormatRelativeDate(target, m_Window);
-            if (settings.showDueToEvent) headerText += FormatDue(target, now, allDay);
+            // Hundreds of due alarms share few days and few distances from now: each text is made once
+            // (the translations behind them are slow to look up), and the list is built again every minute.
+            // The default header names the day alone; a format of the user's may show the time as well.
+            const wxDateTime day = target.IsValid() && dateOnly ? target.GetDateOnly() : target;
+            const wxLongLong_t dayKey = day.IsValid() ? day.GetValue().GetValue() : 0;
+            auto relative = dayNames.find(dayKey);
+            if (relative == dayNames.end())
+                relative =
+                    dayNames.emplace(dayKey, CEventListContent::FormatRelativeDate(target, headerSettings)).first;
+            wxString headerText = relative->second;
+            if (settings.showDueToEvent)
+            {
+                // The due text depends on the whole minutes between now and the target, and on allDay.
+                const wxLongLong_t minutes = (target.GetValue() - now.GetValue()).GetValue() / 1000 / 60;
+                const bool overdue = target.IsEarlierThan(now);
+                const auto key = std::make_tuple(minutes, allDay, overdue);
+                auto due = dueTexts.find(key);
+                if (due == dueTexts.end()) due = dueTexts.emplace(key, FormatDue(target, now, allDay)).first;
+                headerText += due->second;
+            }
             auto item = std::make_shared<RowItem>();
             item->uid = uid; // in the template's layers
             header->item = std::move(item);

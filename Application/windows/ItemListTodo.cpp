@@ -14,6 +14,8 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
+#include <memory>
+
 namespace
 {
 /// The key prefixes of the row templates' appearance groups, by template index.
@@ -101,6 +103,9 @@ void CItemListTodo::Create()
         const wxDateTime now = CUtil::Now();
         const std::vector<TodoListEntry> records = TodoList::BuildRecords(*store, options, now);
         auto hasTemplate = [this](int index) { return GetTemplate(index) != nullptr; };
+        // The rows are made when they come into view (a list of hundreds of tasks costs what a screenful
+        // costs); a header and a separator at most before each task.
+        ReserveRows(3 * records.size());
         wxString previousHeader;
         for (const TodoListEntry& record : records)
         {
@@ -108,27 +113,22 @@ void CItemListTodo::Create()
             if (!record.HeaderText.IsSameAs(previousHeader, false))
             {
                 previousHeader = record.HeaderText;
-                if (!m_Rows.empty())
-                    if (CItemGroupItem* separator = CreateSeparatorRow())
-                    {
-                        AddRow(separator);
-                        m_RowComponents.push_back(nullptr);
-                    }
-                if (CItemGroupItem* header = CreateRow(TODO_ROW_HEADER, wxString()))
+                if (!m_Rows.empty()) AddRowSpec(-1, nullptr);
+                if (RowSpec* header = AddRowSpec(TODO_ROW_HEADER, nullptr))
                 {
-                    header->SetText(record.HeaderText);
-                    header->SetData(record.GroupValue);
-                    AddRow(header);
-                    m_RowComponents.push_back(nullptr);
+                    SetSpecText(*header, record.HeaderText);
+                    SetSpecData(*header, record.GroupValue);
                 }
             }
             icalcomponent* task = record.Entry->component;
             const int rowTemplate = TodoList::ChooseTemplate(task, now, hasTemplate);
             if (rowTemplate == TODO_ROW_NONE) continue;
-            const wxString uid = CUtil::GetUID(task);
-            CItemGroupItem* row = CreateRow(rowTemplate, uid);
+            RowSpec* row = AddRowSpec(rowTemplate, record.Entry);
             if (!row) continue;
 
+            auto item = std::make_shared<RowItem>();
+            item->uid = record.Entry->key ? *record.Entry->key : CUtil::GetUID(task);
+            // The task's category and priority layers over its template's; most tasks keep the template's.
             const int priorityPart = TodoList::PriorityPart(task);
             const CAppearanceArray priorityLayers =
                 priorityPart == TODO_ROW_NONE ? CAppearanceArray() : m_Appearances.GetVisible(priorityPart);
@@ -136,14 +136,18 @@ void CItemListTodo::Create()
                 m_Categories.GetForComponent(m_Skin, record.Entry, TARGET_TASK_LIST);
             const CAppearanceCopies extra =
                 CAppearanceList::Merge(CAppearanceList::Pointers(componentLayers), priorityLayers, -1);
-            row->SetAppearances(CAppearanceList::Merge(CAppearanceList::Pointers(row->GetAppearances()),
-                                                       CAppearanceList::Pointers(extra), -1));
-            row->SetText(record.Text);
-            row->SetData(record.GroupValue);
-            row->SetMultiline(options.fullSummary);
-            row->SetDate(CComponentStore::GetTodoDue(task));
-            AddRow(row);
-            m_RowComponents.push_back(record.Entry);
+            if (!extra.empty())
+            {
+                const CAppearanceCopies own =
+                    CAppearanceList::Merge(m_Appearances.GetVisible(rowTemplate), CAppearanceArray(), -1);
+                item->layers =
+                    CAppearanceList::Merge(CAppearanceList::Pointers(own), CAppearanceList::Pointers(extra), -1);
+            }
+            row->item = std::move(item);
+            SetSpecText(*row, record.Text);
+            SetSpecData(*row, record.GroupValue);
+            row->multiline = options.fullSummary;
+            row->date = CComponentStore::GetTodoDue(task);
             ++taskRows;
         }
     }
@@ -156,16 +160,18 @@ void CItemListTodo::Create()
 wxRect CItemListTodo::Draw(wxImage& target, bool full)
 {
     m_DropTarget = nullptr;
-    CComponentStore* store = Store();
-    wxRect drawn;
-    for (size_t i = 0; i < m_Rows.size(); ++i)
-    {
-        CItemGroupItem* row = m_Rows[i].get();
-        drawn.Union(row->Draw(target, full));
-        DrawProgress(target, row, store);
-        drawn.Union(row->DrawRow(target));
-        if (m_Dragging) DrawDrag(target, i);
-    }
+    m_DrawStore = Store();
+    const wxRect drawn = CItemList::Draw(target, full);
+    m_DrawStore = nullptr;
+    return drawn;
+}
+
+wxRect CItemListTodo::DrawListRow(wxImage& target, size_t index, CItemGroupItem& row, bool full)
+{
+    wxRect drawn = row.Draw(target, full);
+    DrawProgress(target, &row, m_DrawStore);
+    drawn.Union(row.DrawRow(target));
+    if (m_Dragging) DrawDrag(target, index);
     return drawn;
 }
 
@@ -192,19 +198,23 @@ void CItemListTodo::DrawProgress(wxImage& target, CItemGroupItem* row, CComponen
 void CItemListTodo::DrawDrag(wxImage& target, size_t index)
 {
     CItemGroupItem* row = m_Rows[index].get();
+    if (!row) return;
     const wxRect rect = row->Rect;
     wxArrayInt noMargins;
     noMargins.Add(0, 4);
-    if (rect.Contains(m_PressPoint))
+    // The points were taken against the list's corner: a scroll group moves the list while it draws.
+    const wxPoint press = Rect.GetPosition() + m_PressPoint;
+    const wxPoint drag = Rect.GetPosition() + m_DragPoint;
+    if (rect.Contains(press))
     {
         DrawImage(&m_DragImage, ALIGN_TOP_LEFT, SCALING_TILE, noMargins, target, rect);
         m_DragSource = row;
     }
-    if (!rect.Contains(m_DragPoint)) return;
+    if (!rect.Contains(drag)) return;
     const bool isTask = !row->GetUID().empty();
     int markerY = 0;
     bool marker = true;
-    if (m_DragPoint.y < rect.y + rect.height - rect.height / 2 - 1)
+    if (drag.y < rect.y + rect.height - rect.height / 2 - 1)
     {
         markerY = rect.y - 1;
         if (isTask)
@@ -214,7 +224,7 @@ void CItemListTodo::DrawDrag(wxImage& target, size_t index)
         }
         else if (index > 0) // a header or separator hands the drop to the row above it
         {
-            m_DropTarget = m_Rows[index - 1].get();
+            m_DropTarget = MakeRow(index - 1);
             m_DropAfter = true;
         }
         else
@@ -230,7 +240,7 @@ void CItemListTodo::DrawDrag(wxImage& target, size_t index)
         }
         else if (index + 1 < m_Rows.size())
         {
-            m_DropTarget = m_Rows[index + 1].get();
+            m_DropTarget = MakeRow(index + 1);
             m_DropAfter = false;
         }
     }
@@ -259,7 +269,7 @@ EventResult CItemListTodo::OnLeftDown(wxMouseEvent& event)
     // Only a window on the screen can hold the pointer (and only one there gets presses).
     CWindowImplWin32* impl = m_Window ? m_Window->GetImpl() : nullptr;
     if (impl && impl->IsVisible()) impl->CaptureMouse();
-    m_PressPoint = event.GetPosition();
+    m_PressPoint = event.GetPosition() - Rect.GetPosition();
     m_Pressed = true;
     EnableTooltips(false);
     return EVENT_RESULT_REDRAW;
@@ -267,12 +277,12 @@ EventResult CItemListTodo::OnLeftDown(wxMouseEvent& event)
 
 EventResult CItemListTodo::OnMouseMove(wxMouseEvent& event)
 {
-    const wxPoint point = event.GetPosition();
+    const wxPoint point = event.GetPosition() - Rect.GetPosition();
     if (!m_Dragging && m_Pressed &&
         (std::abs(point.x - m_PressPoint.x) > DRAG_THRESHOLD || std::abs(point.y - m_PressPoint.y) > DRAG_THRESHOLD))
     {
         wxDateTime date;
-        if (GetComponentAt(m_PressPoint, date)) m_Dragging = true;
+        if (GetComponentAt(Rect.GetPosition() + m_PressPoint, date)) m_Dragging = true;
     }
     if (!m_Dragging) return CItemList::OnMouseMove(event);
     m_DragPoint = point;
@@ -320,9 +330,10 @@ EventResult CItemListTodo::OnLeftDClick(wxMouseEvent& event)
     if (!editor) return EVENT_RESULT_NONE;
     const int primary = ReadOptions().primary;
     CComponentStore* store = Store();
+    // Rows not made yet were never in view: the pointer is not over them.
     for (const auto& row : m_Rows)
     {
-        if (!row->GetTextRect().Contains(event.GetPosition())) continue;
+        if (!row || !row->GetTextRect().Contains(event.GetPosition())) continue;
         ComponentEntry* entry = store ? store->FindComponent(row->GetUID()) : nullptr;
         if (entry && entry->component)
             editor(entry, 0, nullptr);

@@ -22,10 +22,10 @@ public:
     ~CItemListTodo() override;
 
     CItem* Clone() const override;
-    /// Rebuilds the rows from the store's tasks.
+    /// Rebuilds what the rows show from the store's tasks; a row is made when it first comes into view.
     void Create() override;
-    /// The rows, the progress bars over them, and while dragging the dragged row's highlight and the drop
-    /// marker (which also decide where a drop goes).
+    /// The rows in view, the progress bars over them, and while dragging the dragged row's highlight and the
+    /// drop marker (which also decide where a drop goes).
     wxRect Draw(wxImage& target, bool full) override;
     /// Starts a drag once the pointer went more than DRAG_THRESHOLD pixels from a press on a task.
     EventResult OnMouseMove(wxMouseEvent& event) override;
@@ -63,6 +63,11 @@ public:
     /// How far (pixels, either way) the pointer must move from the press before a drag starts.
     static constexpr int DRAG_THRESHOLD = 5;
 
+protected:
+    /// A row as the list base draws it, with its progress bar over its children and, while dragging, the
+    /// highlight and drop marker.
+    wxRect DrawListRow(wxImage& target, size_t index, CItemGroupItem& row, bool full) override;
+
 private:
     /// The highlight of the dragged row and the drop marker for row index; finds the drop target.
     void DrawDrag(wxImage& target, size_t index);
@@ -74,9 +79,10 @@ private:
     wxImage m_DragImage; ///< one white pixel at half alpha, stretched over highlight and marker
     bool m_Dragging = false;
     bool m_Pressed = false;
-    wxPoint m_PressPoint;
-    wxPoint m_DragPoint;
+    wxPoint m_PressPoint;                   ///< from the list's top-left corner
+    wxPoint m_DragPoint;                    ///< from the list's top-left corner
     CItemGroupItem* m_DragSource = nullptr; ///< found while drawing; valid only while dragging
     CItemGroupItem* m_DropTarget = nullptr;
     bool m_DropAfter = true;
+    CComponentStore* m_DrawStore = nullptr; ///< the store a Draw reads the progress from
 };

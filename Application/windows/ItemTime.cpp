@@ -87,18 +87,25 @@ const ZoneEntry ZONE_TABLE[] = {
 
 /// The conversions of the C library's formatter; any other character after "%" is shown as written.
 const wxString KNOWN_CONVERSIONS = wxS("aAbBcCdDeFgGhHIjmMnprRStTuUVwWxXyYzZ%");
+/// The conversions whose text changes with the second (those of the locale's time and date-and-time
+/// formats included).
+const wxString SECONDS_CONVERSIONS = wxS("crSTX");
 /// The conversions that take the "%E" and the "%O" modifier.
 const wxString E_MODIFIED = wxS("cCxXyY");
 const wxString O_MODIFIED = wxS("deHImMSuUVwWy");
 
 /// 2 pi: a whole turn in radians.
 constexpr double FULL_TURN = 6.2831853;
+
+/// How often a clock that shows seconds, and one that shows nothing finer than minutes, is drawn again.
+constexpr int EVERY_SECOND = 1000;
+constexpr int EVERY_MINUTE = 60000;
 } // namespace
 
 CItemTime::CItemTime(CSkin* skin, CWindowContainer* window)
     : CItem(skin, window), m_ZoneOffset(CLocalZone::StandardOffset())
 {
-    m_UpdateRate = 1000;
+    m_UpdateRate = EVERY_SECOND;
 }
 
 CItem* CItemTime::Clone() const { return new CItemTime(*this); }
@@ -107,7 +114,13 @@ void CItemTime::Create()
 {
     CItem::Create();
     CElement* element = m_Skin ? m_Skin->GetElement(m_Appearance.element) : nullptr;
-    if (!dynamic_cast<CElementBitmap*>(element) || dynamic_cast<CElementBitmapFont*>(element)) return;
+    const bool picture = dynamic_cast<CElementBitmap*>(element) && !dynamic_cast<CElementBitmapFont*>(element);
+    // A clock is drawn again every second only when that changes what it shows: a hand turns with the
+    // seconds, a text or a picture's frame only when its format shows them. (A format without any
+    // conversion keeps its redraw at midnight.)
+    if (m_UpdateRate == EVERY_SECOND || m_UpdateRate == EVERY_MINUTE)
+        m_UpdateRate = (picture && m_Remainder != 0) || ShowsSeconds(m_Format) ? EVERY_SECOND : EVERY_MINUTE;
+    if (!picture) return;
     // A picture clock or a hand is placed at its point unless a size is given.
     for (int size : {EXPR_W, EXPR_H})
     {
@@ -197,6 +210,22 @@ wxString CItemTime::EscapeUnknownConversions(const wxString& format)
             escaped += wxS("%%");
     }
     return escaped;
+}
+
+bool CItemTime::ShowsSeconds(const wxString& format)
+{
+    // Only known conversions are left, each a "%" (with "E" or "O" for those that take it) and a letter.
+    const wxString escaped = EscapeUnknownConversions(format);
+    const size_t length = escaped.length();
+    for (size_t i = 0; i + 1 < length; ++i)
+    {
+        if (escaped[i] != wxS('%')) continue;
+        size_t at = i + 1;
+        if ((escaped[at] == wxS('E') || escaped[at] == wxS('O')) && at + 1 < length) ++at;
+        if (SECONDS_CONVERSIONS.Find(escaped[at]) != wxNOT_FOUND) return true;
+        i = at; // "%%" included: a "%" shown as written
+    }
+    return false;
 }
 
 wxString CItemTime::FormatShownTime(time_t shown, const wxString& format, long utcOffset)

@@ -16,7 +16,9 @@ public:
     CItemTime(const CItemTime& other) = default;
 
     CItem* Clone() const override;
-    /// The base resolution; a picture element without w or h makes the item the point (x1, y1).
+    /// The base resolution; a picture element without w or h makes the item the point (x1, y1). A clock
+    /// redrawn every second (the rate from construction) is redrawn once a minute, at the start of the
+    /// minute, when neither its format shows seconds nor it is a hand.
     void Create() override;
     wxRect Draw(wxImage& target, bool full) override;
     /// element, color, align, effect, effectcolor, format, dst, antialias, remainder, cx, cy and timezone
@@ -42,6 +44,8 @@ public:
     /// the moment plus the zone offset, plus (when dst is on) the time local clocks are ahead of their
     /// winter time at that moment.
     static time_t ShownTime(time_t moment, long zoneOffset, bool dst);
+    /// Whether the format shows the seconds (with "%S", "%T", "%r" or the locale's "%X" and "%c").
+    static bool ShowsSeconds(const wxString& format);
     /// The format with every "%" that does not start a known conversion written as "%%", so that it
     /// shows as written.
     static wxString EscapeUnknownConversions(const wxString& format);

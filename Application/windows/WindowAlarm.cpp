@@ -1,5 +1,5 @@
-// Skin windows: the alarm window: its list of coming alarms, the one-second tick that finds the due
-// ones, placing and showing, the alarm sound, dismissing and snoozing.
+// Skin windows: the alarm window: its list of coming alarms, the tick that finds the due ones (when the
+// next is due, at least every ten seconds), placing and showing, the alarm sound, dismissing and snoozing.
 #include "windows/WindowAlarm.h"
 #include "windows/WindowHost.h"
 #include "core/Config.h"
@@ -16,8 +16,11 @@
 
 namespace
 {
-/// Interval of the alarm tick.
+/// The first tick's delay, and the wait while something changed or a sound holds the audio device.
 constexpr int ALARM_TICK_MS = 1000;
+/// The longest wait between two ticks: a clock set forward or back (or a sleep of the computer, which the
+/// timer does not count) is seen within it.
+constexpr int64_t ALARM_LONGEST_WAIT_MS = 10 * 1000;
 /// How often a shown alarm window is laid out and drawn again.
 constexpr int64_t ALARM_REFRESH_MS = 60 * 1000;
 /// Center in both directions (horizontal 4 | vertical 8).
@@ -58,7 +61,8 @@ CWindowAlarm::CWindowAlarm(CSkin* skin) : CWindowContainer(wxS("Alarm"), skin)
     m_ZOrder = (!config || config->KeepAlarmOnTop) ? WINDOW_POSITION_ON_TOP : WINDOW_POSITION_NORMAL;
     m_AlarmTimer.SetOwner(this, ID_TIMER_ALARM);
     Bind(wxEVT_TIMER, &CWindowAlarm::OnTimer, this, ID_TIMER_ALARM);
-    m_AlarmTimer.Start(ALARM_TICK_MS);
+    m_AlarmTimer.StartOnce(ALARM_TICK_MS);
+    m_TickDue = ToMs(CUtil::Now()) + ALARM_TICK_MS;
 }
 
 CWindowAlarm::~CWindowAlarm()
@@ -83,6 +87,7 @@ void CWindowAlarm::StopSound()
 void CWindowAlarm::ReadAlarms()
 {
     m_PendingAlarms.clear();
+    m_DueIsStart = false;
     const CConfig* config = CConfig::Get();
     if (CComponentStore* store = GetStore())
         for (const auto& [key, entry] : store->GetComponents())
@@ -102,6 +107,7 @@ void CWindowAlarm::ReadAlarms()
             const auto at = std::upper_bound(m_PendingAlarms.begin(), m_PendingAlarms.end(), alarm, EarlierFirst);
             m_PendingAlarms.insert(at, std::move(alarm));
         }
+    ScheduleTick();
     if (m_DefaultSound.empty())
     {
         wxFileName file(config ? config->DefaultAlarmFile : wxString(wxS("resources/alarm.wav")));
@@ -116,24 +122,82 @@ void CWindowAlarm::RemoveAlarm(const wxString& uid)
     const auto found = std::find_if(m_PendingAlarms.begin(), m_PendingAlarms.end(),
                                     [&](const std::unique_ptr<AlarmEntry>& a) { return a->uid.IsSameAs(uid, false); });
     if (found != m_PendingAlarms.end()) m_PendingAlarms.erase(found);
+    m_DueIsStart = false;
+    ScheduleTick();
 }
 
-void CWindowAlarm::OnTimer(wxTimerEvent&) { Tick(); }
+void CWindowAlarm::OnTimer(wxTimerEvent&)
+{
+    Tick();
+    ScheduleTick(true);
+}
+
+int64_t CWindowAlarm::NextTickWait() const
+{
+    const bool soundHeld = m_SoundDevice != 0 || CWindowImplWin32::IsSoundDeviceOpen();
+    if (m_Changed || !m_DueIsStart || soundHeld) return ALARM_TICK_MS;
+    const int64_t now = ToMs(CUtil::Now());
+    int64_t wait = ALARM_LONGEST_WAIT_MS;
+    // The due alarms are the start of the list: the first one after them is the next to come due.
+    if (m_DueAlarms.size() < m_PendingAlarms.size())
+        wait = std::min(wait, m_PendingAlarms[m_DueAlarms.size()]->time - now);
+    if (IsShown() && m_NextRefresh > 0) wait = std::min(wait, m_NextRefresh - now);
+    return std::max<int64_t>(wait, 1);
+}
+
+void CWindowAlarm::ScheduleTick(bool restart)
+{
+    // A one-shot timer has stopped when it fired; else only a running timer is moved (one stopped from
+    // outside stays stopped).
+    if (!restart && !m_AlarmTimer.IsRunning()) return;
+    const int64_t wait = NextTickWait();
+    const int64_t due = ToMs(CUtil::Now()) + wait;
+    // A change never puts off a tick already coming sooner (commits in a row would keep it away).
+    if (!restart && m_TickDue > 0 && m_TickDue <= due) return;
+    m_TickDue = due;
+    m_AlarmTimer.StartOnce(static_cast<int>(wait));
+}
 
 void CWindowAlarm::Tick()
 {
+    // A sound that ended lets the audio device go: an open device keeps a thread of the audio library (and
+    // the sound server) busy mixing silence for as long as the program runs.
+    if (m_SoundDevice != 0 && !CWindowImplWin32::IsSoundPlaying(m_SoundDevice)) StopSound();
+    if (m_SoundDevice == 0) CWindowImplWin32::ReleaseSoundDevice();
+
     const int64_t now = ToMs(CUtil::Now());
     const size_t before = m_DueAlarms.size();
-    m_DueAlarms.Clear();
-    wxString sound;
-    for (const auto& alarm : m_PendingAlarms)
+    // The due alarms are the start of the time-ordered list. While the list is as the last tick found it,
+    // only the alarms at the edge of that start are looked at (a calendar read for the first time may have
+    // thousands of alarms due at once); the due list is written again only when it differs.
+    size_t due = 0;
+    if (m_DueIsStart)
     {
-        if (alarm->time > now) continue;
-        m_DueAlarms.Add(alarm->uid);
-        if (sound.empty()) sound = alarm->sound;
+        due = before;
+        while (due < m_PendingAlarms.size() && m_PendingAlarms[due]->time <= now) ++due;
+        while (due > 0 && m_PendingAlarms[due - 1]->time > now) --due; // the clock went back
     }
+    else
+    {
+        while (due < m_PendingAlarms.size() && m_PendingAlarms[due]->time <= now) ++due;
+        for (size_t i = 0; i < due && i < before; ++i)
+            if (m_DueAlarms[i] != m_PendingAlarms[i]->uid)
+            {
+                m_DueAlarms.Clear();
+                break;
+            }
+    }
+    if (due != m_DueAlarms.size())
+    {
+        m_DueAlarms.Clear();
+        m_DueAlarms.reserve(due);
+        for (size_t i = 0; i < due; ++i) m_DueAlarms.Add(m_PendingAlarms[i]->uid);
+    }
+    m_DueIsStart = true;
     if (Update(m_Changed || m_DueAlarms.size() != before))
     {
+        wxString sound;
+        for (size_t i = 0; i < due && sound.empty(); ++i) sound = m_PendingAlarms[i]->sound;
         // Only a local file plays: a sound the item names elsewhere gives way to the default one.
         const wxString file = CWindowImplWin32::ChooseSound(sound, m_DefaultSound);
         if (!file.empty())
@@ -221,6 +285,7 @@ void CWindowAlarm::DismissAlarm(const wxString& uid)
             if (found != m_PendingAlarms.end()) m_PendingAlarms.erase(found);
         }
         m_DueAlarms.Remove(uid);
+        m_DueIsStart = false;
         m_Changed = true;
     }
     if (CConfig* config = CConfig::Get())
@@ -230,6 +295,7 @@ void CWindowAlarm::DismissAlarm(const wxString& uid)
         Hide(false);
         m_Changed = false;
     }
+    ScheduleTick();
 }
 
 void CWindowAlarm::SnoozeAlarm(const wxString& uid, wxTimeSpan span)
@@ -248,6 +314,7 @@ void CWindowAlarm::SnoozeAlarm(const wxString& uid, wxTimeSpan span)
         LogTime(LOG_DEBUG, wxS("Snoozed until:"), until, false);
     }
     if (m_DueAlarms.Index(uid, true) != wxNOT_FOUND) m_DueAlarms.Remove(uid);
+    m_DueIsStart = false;
     m_Changed = true;
     const auto found = std::find_if(m_PendingAlarms.begin(), m_PendingAlarms.end(),
                                     [&](const std::unique_ptr<AlarmEntry>& a) { return a->uid == uid; });
@@ -261,4 +328,5 @@ void CWindowAlarm::SnoozeAlarm(const wxString& uid, wxTimeSpan span)
         Hide(false);
         m_Changed = false;
     }
+    ScheduleTick();
 }

@@ -30,7 +30,7 @@ class CWindowAlarm : public CWindowContainer
 {
 public:
     /// The alarm window of a skin (null: a window without skin object). Opaque, never click-through,
-    /// kept on top while KeepAlarmOnTop is on; its tick (timer 302) runs every second from here on.
+    /// kept on top while KeepAlarmOnTop is on; its tick (timer 302) starts a second after.
     explicit CWindowAlarm(CSkin* skin = nullptr);
     /// Stops the sound it plays.
     ~CWindowAlarm() override;
@@ -68,21 +68,34 @@ public:
     /// When the shown window is laid out again (ms since 1970, whole seconds); -1 before the first time.
     int64_t GetNextRefresh() const { return m_NextRefresh; }
     wxTimer& GetAlarmTimer() { return m_AlarmTimer; }
+    /// How long (ms) the timer waits after a tick: a second while a change waits for the tick or a sound
+    /// holds the audio device; else until the next alarm comes due or the shown window's refresh, at most
+    /// ten seconds.
+    int64_t NextTickWait() const;
+    /// When the tick timer, while it runs, fires (ms since 1970 by the clock at its start).
+    int64_t GetTickDue() const { return m_TickDue; }
 
 private:
     void OnTimer(wxTimerEvent& event);
+    /// Starts the tick timer once for the next tick (restart: also when it is not running).
+    void ScheduleTick(bool restart = false);
     void StopSound();
     /// The store the alarms come from (the host's), or null.
     static CComponentStore* GetStore();
 
-    std::vector<std::unique_ptr<AlarmEntry>> m_PendingAlarms;
+    std::vector<std::unique_ptr<AlarmEntry>> m_PendingAlarms; ///< earliest first (the tick relies on it)
     wxArrayString m_DueAlarms;
     wxTimer m_AlarmTimer;
     wxString m_DefaultSound;
     /// The due list was changed by a dismiss or snooze: the next tick lays the window out again.
     bool m_Changed = false;
+    /// The due list holds the start of the coming list as the last tick found it (nothing changed either
+    /// list since).
+    bool m_DueIsStart = false;
     /// The last layout gave the window no size: it is not tried again until the due list changes.
     bool m_Unshowable = false;
     int64_t m_NextRefresh = -1;
+    /// When the running tick timer fires (ms since 1970 by the clock of its start); 0 before the first.
+    int64_t m_TickDue = 0;
     int m_SoundDevice = 0;
 };

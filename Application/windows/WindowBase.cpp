@@ -78,7 +78,13 @@ void CWindowBase::Init()
     Bind(wxEVT_TIMER, &CWindowBase::OnTimer, this, ID_TIMER_CLICK);
     Bind(wxEVT_DELAYED_REDRAW, &CWindowBase::OnDelayedRedraw, this, 0);
     m_Impl->Create();
-    m_CursorCheckTimer.Start(CURSOR_CHECK_MS);
+    // The cursor check runs while the window believes the pointer inside: only then has it a leave to
+    // deliver, and a timer of every window ticking every second keeps an idle program awake.
+    m_Impl->SetPointerInHandler(
+        [this]
+        {
+            if (!m_CursorCheckTimer.IsRunning()) m_CursorCheckTimer.Start(CURSOR_CHECK_MS);
+        });
 }
 
 CWindowBase::~CWindowBase()
@@ -374,7 +380,8 @@ void CWindowBase::OnTimer(wxTimerEvent& event)
         break;
     }
     case ID_TIMER_CURSOR_CHECK:
-        if (!GetRect().Contains(wxGetMousePosition())) m_Impl->CheckMouseLeave();
+        if (m_Impl->IsMouseInside() && !GetRect().Contains(wxGetMousePosition())) m_Impl->CheckMouseLeave();
+        if (!m_Impl->IsMouseInside()) m_CursorCheckTimer.Stop(); // until the pointer comes in again
         break;
     case ID_TIMER_CLICK:
     {

@@ -45,8 +45,8 @@ enum WindowTimerId
     ID_TIMER_TIP_OPEN = 303,     ///< the tooltip window's open delay
     ID_TIMER_TIP_CHECK = 304,    ///< the tooltip window's check
     ID_TIMER_MOUSE_LEAVE = 305,  ///< every 100 ms while a click-through window is hovered
-    ID_TIMER_CURSOR_CHECK = 306, ///< every second for the window's life
-    ID_TIMER_LAYER_UPDATE = 307, ///< the container's layer timer, every second
+    ID_TIMER_CURSOR_CHECK = 306, ///< every second while the window believes the pointer inside
+    ID_TIMER_LAYER_UPDATE = 307, ///< the container's layer timer, when a layer is due (at most every second)
     ID_TIMER_CLICK = 313,        ///< once: the delayed click action of a button
 };
 
@@ -89,6 +89,8 @@ public:
     bool IsFading() const { return m_FadeTimer.IsRunning() || m_FadeDelayTimer.IsRunning(); }
     /// The native window.
     CWindowImplWin32* GetImpl() const { return m_Impl.get(); }
+    /// Whether the cursor check runs (while the window believes the pointer inside).
+    bool IsCursorCheckRunning() const { return m_CursorCheckTimer.IsRunning(); }
     /// The screen under the window as the "Copy" mode grabbed it (no pixels when there is none).
     const wxImage& GetCopiedBackground() const { return m_Background; }
 

@@ -22,10 +22,14 @@ namespace
 {
 /// Follows the window id in the native window's title.
 const wxString WINDOW_TITLE_SUFFIX = wxS(" .:. Sorvandine2");
-/// Interval of the layer timer.
+/// The shortest wait of the layer timer: it never ticks more often than every second.
 constexpr int LAYER_TIMER_MS = 1000;
+/// The longest wait of the layer timer while any layer has a time (a changed clock is seen within it).
+constexpr int LAYER_TIMER_LONGEST_MS = 60000;
 /// Interval of a layer whose items redraw daily at midnight.
 constexpr int DAY_MS = 86400000;
+/// A layer whose interval is a whole number of minutes is due at the start of a minute.
+constexpr int MINUTE_MS = 60000;
 /// Move events with this id come from the script API: the position is saved at once.
 constexpr int MOVE_BY_SCRIPT = 1;
 
@@ -52,6 +56,16 @@ int64_t NextMidnightMs()
     wxDateTime midnight = CUtil::Now().GetDateOnly();
     midnight += wxDateSpan::Day();
     return midnight.GetValue().GetValue();
+}
+
+/// When a layer of the rate (not 0) is first due after now: a daily one at the next local midnight, one
+/// of whole minutes at the start of a minute (a clock that shows minutes turns with the minute), any other
+/// one interval on.
+int64_t NextUpdateAfter(int rate, int64_t now)
+{
+    if (rate == -1) return NextMidnightMs();
+    if (rate % MINUTE_MS == 0) return now - now % MINUTE_MS + rate;
+    return now + rate;
 }
 } // namespace
 
@@ -249,7 +263,7 @@ bool CWindowContainer::Layout()
         windowSize = wxSize(static_cast<int>(size.x * scale * 0.01), static_cast<int>(size.y * scale * 0.01));
     SetSize(windowSize);
     CreateLayers();
-    m_LayerTimer.Start(LAYER_TIMER_MS);
+    ScheduleLayerTimer();
     return true;
 }
 
@@ -266,15 +280,11 @@ void CWindowContainer::CreateLayers()
         {
             m_Layers.push_back(std::make_unique<CWindowLayer>());
             layer = m_Layers.back().get();
-            if (rate == -1)
+            layer->rate = rate;
+            if (rate == -1 || rate > 0)
             {
-                layer->nextUpdate = NextMidnightMs();
-                layer->interval = DAY_MS;
-            }
-            else if (rate > 0)
-            {
-                layer->nextUpdate = now + rate;
-                layer->interval = rate;
+                layer->nextUpdate = NextUpdateAfter(rate, now);
+                layer->interval = rate == -1 ? DAY_MS : rate;
             }
         }
         previousRate = rate;
@@ -297,14 +307,57 @@ void CWindowContainer::OnLayerTimer(wxTimerEvent&)
     const int64_t now = CUtil::Now().GetValue().GetValue();
     bool due = false;
     for (const auto& layer : m_Layers)
-        if (layer->nextUpdate != 0 && layer->nextUpdate <= now)
+    {
+        if (layer->nextUpdate == 0) continue;
+        if (layer->nextUpdate <= now)
         {
-            // Once a tick: a late layer catches up one interval a second.
             layer->nextUpdate += layer->interval;
+            // A layer of a longer interval than the tick that is late by more than its interval (the
+            // computer slept) goes on to its first time after now instead of catching up one interval a
+            // tick; a layer of every tick or less stays due at each tick either way.
+            if (layer->nextUpdate <= now && layer->interval > LAYER_TIMER_MS)
+                layer->nextUpdate = NextUpdateAfter(layer->rate, now);
             layer->dirty = true;
             due = true;
         }
+        else if (layer->nextUpdate - now > layer->interval)
+        {
+            // The clock went back: the layer would wait until it came back to where it was.
+            const int64_t next = NextUpdateAfter(layer->rate, now);
+            if (next == layer->nextUpdate) continue; // a day of 25 hours
+            layer->nextUpdate = next;
+            layer->dirty = true;
+            due = true;
+        }
+    }
     if (due) Redraw(false, false);
+    ScheduleLayerTimer();
+}
+
+void CWindowContainer::ScheduleLayerTimer()
+{
+    // The timer wakes the program when a layer is due (or a fake motion waits), not every second: an idle
+    // program with a clock showing minutes and calendars redrawn at midnight has little to do.
+    const int64_t now = CUtil::Now().GetValue().GetValue();
+    bool timed = false;
+    int64_t wait = LAYER_TIMER_LONGEST_MS;
+    for (const auto& layer : m_Layers)
+        if (layer->nextUpdate != 0)
+        {
+            timed = true;
+            wait = std::min(wait, layer->nextUpdate - now);
+        }
+    if (m_FakeMotion)
+    {
+        timed = true;
+        wait = std::min<int64_t>(wait, LAYER_TIMER_MS);
+    }
+    if (!timed)
+    {
+        m_LayerTimer.Stop();
+        return;
+    }
+    m_LayerTimer.StartOnce(static_cast<int>(std::max<int64_t>(wait, LAYER_TIMER_MS)));
 }
 
 namespace
@@ -706,6 +759,7 @@ void CWindowContainer::OnLeaveWindow(wxMouseEvent& event)
 {
     if (!CallEventHandler(event)) return;
     m_FakeMotion = true;
+    ScheduleLayerTimer();
     OnMouseLeave(event);
 }
 

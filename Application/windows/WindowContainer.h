@@ -35,6 +35,9 @@ struct CWindowLayer
     int64_t nextUpdate = 0;
     /// Added to nextUpdate each time it is reached; 0 never.
     int interval = 0;
+    /// The update rate of its items: -1 daily at midnight, 0 never, else every that many ms (a whole
+    /// number of minutes counts from the start of a minute).
+    int rate = 0;
     /// Union of the rectangles the items drew last time, clipped to the window.
     wxRect rect;
     /// The items (owned by the window), in window order.
@@ -123,8 +126,14 @@ public:
     /// Items in drawing and dispatch order (skin order).
     std::vector<std::unique_ptr<CItem>> Items;
 
+    /// The layer timer: it runs while a layer has a time or a fake motion waits, started once for the wait.
+    const wxTimer& GetLayerTimer() const { return m_LayerTimer; }
+
 protected:
     void OnLayerTimer(wxTimerEvent& event);
+    /// Starts the layer timer once for the first layer due (at least a second, at most a minute away; a
+    /// second while a fake motion waits), or stops it when no layer has a time.
+    void ScheduleLayerTimer();
     /// Converts the event's position to layout coordinates.
     void ToLayout(wxMouseEvent& event) const;
     /// Acts on a combined answer; false when the handler must stop (every window was redrawn).

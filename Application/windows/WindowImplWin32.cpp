@@ -129,6 +129,7 @@ void CWindowImplWin32::OnMouseEvent(const Platform::NativeInput& input)
     {
         // The first move into the window: the motion, then the enter.
         LogDebug(wxS("CWindowImplWin32::OnMouseEvent() mouse enter"));
+        if (m_PointerIn) m_PointerIn();
         wxMouseEvent enter(wxEVT_ENTER_WINDOW);
         SetMouseState(enter, input);
         Send(enter);
@@ -413,6 +414,10 @@ void CWindowImplWin32::StopSound(int id)
 bool CWindowImplWin32::IsSoundPlaying(int id) { return id != 0 && Platform::IsSoundPlaying(id); }
 
 void CWindowImplWin32::CloseSound() { Platform::CloseAudio(); }
+
+bool CWindowImplWin32::ReleaseSoundDevice() { return Platform::CloseAudioWhenSilent(); }
+
+bool CWindowImplWin32::IsSoundDeviceOpen() { return Platform::IsAudioOpen(); }
 
 wxString CWindowImplWin32::ChooseSound(const wxString& named, const wxString& fallback)
 {

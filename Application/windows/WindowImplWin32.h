@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <functional>
 #include <vector>
 
 class wxImage;
@@ -65,6 +66,11 @@ public:
     /// Sends the owner a leave event when it believes the mouse is inside; the owner calls it when the
     /// cursor is seen outside the window.
     void CheckMouseLeave();
+    /// Whether the window believes the pointer inside (it saw it come in and not leave since).
+    bool IsMouseInside() const { return m_MouseInside; }
+    /// Called (before the enter event goes to the owner) each time the window comes to believe the pointer
+    /// inside.
+    void SetPointerInHandler(std::function<void()> handler) { m_PointerIn = std::move(handler); }
     /// Keeps the cursor and shows it over the window at once (an empty cursor gives the default one).
     bool SetCursor(const wxCursor& cursor);
     void CaptureMouse();
@@ -146,6 +152,10 @@ public:
     static bool IsSoundPlaying(int id);
     /// Stops every sound and closes the audio device (at exit).
     static void CloseSound();
+    /// Closes the audio device when no sound plays (the next sound opens it again); true when it did.
+    static bool ReleaseSoundDevice();
+    /// Whether the audio device is open.
+    static bool IsSoundDeviceOpen();
     /// The sound to play for a sound named by calendar data (an alarm's attachment): the name when it
     /// is a local file PlaySound takes, else (logged) the fallback.
     static wxString ChooseSound(const wxString& named, const wxString& fallback);
@@ -172,6 +182,7 @@ private:
     std::vector<CNativeEditControl*> m_EditControls;
     wxCursor m_Cursor;
     bool m_MouseInside = false;
+    std::function<void()> m_PointerIn;
     int m_WindowPosition = WINDOW_POSITION_NORMAL;
     bool m_NoActivate = false;
     /// The last press that may start a double click: button (0 none), time, place.

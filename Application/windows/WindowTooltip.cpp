@@ -283,9 +283,9 @@ void CWindowTooltip::ShowTip(const wxPoint& point)
 
 void CWindowTooltip::OnTipTimer(wxTimerEvent& event)
 {
-    const wxPoint cursor = PointerPosition();
     if (event.GetId() == ID_TIMER_TIP_OPEN)
     {
+        const wxPoint cursor = PointerPosition();
         LogDebug(wxS("Opening tooltip on pos: %i %i (mouse on %i %i)"), m_OpenPoint.x, m_OpenPoint.y, cursor.x,
                  cursor.y);
         if (m_CurrentTip && (m_CurrentTip->Owner || cursor == m_OpenPoint || ShowDelay() < m_CheckInterval))
@@ -306,7 +306,8 @@ void CWindowTooltip::OnTipTimer(wxTimerEvent& event)
         CloseTip();
         LogDebug(wxS("Tooltip closed because mouse is outside the window."));
     }
-    else if (std::abs(cursor.x - m_OpenPoint.x) > TRAY_TIP_REACH || std::abs(cursor.y - m_OpenPoint.y) > TRAY_TIP_REACH)
+    else if (const wxPoint cursor = PointerPosition();
+             std::abs(cursor.x - m_OpenPoint.x) > TRAY_TIP_REACH || std::abs(cursor.y - m_OpenPoint.y) > TRAY_TIP_REACH)
     {
         CloseTip();
         LogDebug(wxS("Tooltip closed because mouse is not inside the tray (%i,%i %i,%i)."), m_OpenPoint.x,

@@ -413,16 +413,30 @@ TEST_F(ItemCalendarTest, ShownDaysWithItemsGetTooltips)
     CWindowTooltip tooltips;
     host.tooltip = &tooltips;
     calendar->CreateTooltips();
-    std::vector<std::string> tips;
-    for (const auto& tip : calendar->GetTooltips())
+    EXPECT_TRUE(calendar->GetTooltips().empty()) << "a day's tip is made when the pointer first rests on it";
+    auto describe = [&](const CTooltip* tip)
     {
+        if (!tip) return std::string("none");
         std::string text = std::to_string(tip->Area.x) + "," + std::to_string(tip->Area.y) + ":";
         for (const auto& line : tip->Lines) text += " " + line->Header.ToStdString();
         EXPECT_EQ(tip->Owner, &window);
-        tips.push_back(text);
-    }
-    // 5 March in row 1, column 1; 31 March in row 5, column 6; each entry headed by its time and title.
-    EXPECT_EQ(tips, Strings({"30,30: 10:00 first 11:00 second", "180,120: 09:00 later"}));
+        return text;
+    };
+    // 5 March in row 1, column 1; 31 March in row 5, column 6; each entry headed by its time and title. The
+    // 26 February cell (row 0, column 0) and days without items have none.
+    std::vector<std::string> tips;
+    for (const wxPoint& point : {wxPoint(35, 35), wxPoint(185, 125), wxPoint(5, 5), wxPoint(65, 35), wxPoint(50, 40)})
+        tips.push_back(describe(calendar->GetTooltip(point)));
+    EXPECT_EQ(tips, Strings({"30,30: 10:00 first 11:00 second", "180,120: 09:00 later", "none", "none",
+                             "30,30: 10:00 first 11:00 second"}));
+    EXPECT_EQ(calendar->GetTooltips().size(), 2u) << "each made once";
+
+    // A later item shows in the next round of tips, which the redraw after the commit starts.
+    Add(Event("UID:e\nSUMMARY:added\nDTSTART:20240305T120000"));
+    calendar->ClearTooltips();
+    EXPECT_TRUE(calendar->GetTooltips().empty());
+    calendar->CreateTooltips();
+    EXPECT_EQ(describe(calendar->GetTooltip(wxPoint(35, 35))), "30,30: 10:00 first 11:00 second 12:00 added");
     calendar->ClearTooltips();
     host.tooltip = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "windows/ItemListTodo.h"
 #include "windows/SkinXMLTodoList.h"
 #include "windows/FakeInput.h"
+#include "windows/ItemGroup.h"
 #include "windows/ItemGroupItem.h"
 #include "windows/ItemImage.h"
 #include "windows/WindowContainer.h"
@@ -166,6 +167,29 @@ protected:
         return calendars;
     }
 
+    /// Many tasks handed to the store at once (one write of the file).
+    void AddTasks(const std::vector<std::string>& tasks)
+    {
+        for (const std::string& lines : tasks)
+            ASSERT_TRUE(store.AddComponent(PluginTest::Make("VTODO", lines).release(), StoreTest(), MODE_WRITE));
+        ASSERT_TRUE(store.FlushComponents());
+    }
+
+    /// The blue progress bar "bar" stretched over the whole row.
+    void SetProgressBar()
+    {
+        auto* bar = new CItemImage(&skin, window);
+        for (const auto& [key, value] : {std::pair<const wxChar*, const wxChar*>{wxS("element"), wxS("bar")},
+                                         {wxS("scaling"), wxS("STRETCH")},
+                                         {wxS("x1"), wxS("0")},
+                                         {wxS("y1"), wxS("0")},
+                                         {wxS("x2"), wxS("0")},
+                                         {wxS("y2"), wxS("0")},
+                                         {wxS("origin2"), wxS("BOTTOM-RIGHT")}})
+            bar->Set(key, value);
+        list->SetProgressBar(bar);
+    }
+
     void SetOrders(int primary, int secondary)
     {
         config.SetTodoListSorting(wxS("Test"), wxS("tasks"), primary, true);
@@ -258,16 +282,7 @@ TEST_F(TodoListItemTest, RowsComeInGroupsWithHeadersSeparatorsAndTheTemplateOfEa
 
 TEST_F(TodoListItemTest, TheProgressBarCoversTheDonePartOfItsRow)
 {
-    auto* bar = new CItemImage(&skin, window);
-    for (const auto& [key, value] : {std::pair<const wxChar*, const wxChar*>{wxS("element"), wxS("bar")},
-                                     {wxS("scaling"), wxS("STRETCH")},
-                                     {wxS("x1"), wxS("0")},
-                                     {wxS("y1"), wxS("0")},
-                                     {wxS("x2"), wxS("0")},
-                                     {wxS("y2"), wxS("0")},
-                                     {wxS("origin2"), wxS("BOTTOM-RIGHT")}})
-        bar->Set(key, value);
-    list->SetProgressBar(bar);
+    SetProgressBar();
     EXPECT_EQ(Text(list->Get(wxS("progressbar.element"))), "bar");
     AddTask("UID:a\nSUMMARY:Half\nSTATUS:IN-PROCESS\nPERCENT-COMPLETE:40");
     AddTask("UID:b\nSUMMARY:Open\nSTATUS:NEEDS-ACTION\nPERCENT-COMPLETE:40");
@@ -297,6 +312,116 @@ TEST_F(TodoListItemTest, TheProgressBarCoversTheDonePartOfItsRow)
             EXPECT_FALSE(blue(rect.x + std::max(covered, 0) + 1)) << c.row;
         }
     }
+}
+
+TEST_F(TodoListItemTest, ALongListMakesTheRowsInViewAndScrollsDrawsProgressAndDragsWhereItIsScrolled)
+{
+    // The list in a scroll group 200 pixels tall, as the default skin holds it.
+    std::unique_ptr<CItem> owned = std::move(window->Items.back());
+    window->Items.pop_back();
+    auto* scroll = new CItemGroupScroll(&skin, window);
+    scroll->Id = wxS("taskscroll");
+    for (const auto& [key, value] : {std::pair<const wxChar*, const wxChar*>{wxS("x1"), wxS("0")},
+                                     {wxS("y1"), wxS("0")},
+                                     {wxS("x2"), wxS("0")},
+                                     {wxS("y2"), wxS("200")},
+                                     {wxS("origin2"), wxS("TOP-RIGHT")},
+                                     {wxS("barelement"), wxS("line")},
+                                     {wxS("thumbelement"), wxS("line")}})
+        scroll->Set(key, value);
+    scroll->AddItem(owned.release());
+    window->AddItem(scroll);
+    SetProgressBar();
+
+    // Twenty tasks of high priority, then twenty of low priority, in a custom order within each group;
+    // every tenth is half done.
+    std::vector<std::string> tasks;
+    for (int i = 0; i < 40; ++i)
+    {
+        char lines[160];
+        snprintf(lines, sizeof lines, "UID:t%02d\nSUMMARY:Task %02d\nPRIORITY:%d%s", i, i, i < 20 ? 1 : 9,
+                 i % 10 == 0 ? "\nSTATUS:IN-PROCESS\nPERCENT-COMPLETE:50" : "");
+        tasks.push_back(lines);
+        config.SetCustomTodoPosition(i, wxString::Format(wxS("t%02d"), i));
+    }
+    AddTasks(tasks);
+    SetOrders(TODO_SORT_PRIORITY, TODO_SORT_CUSTOM);
+    Build();
+    // A header, twenty tasks, a separator, a header, twenty tasks.
+    ASSERT_EQ(list->GetRowCount(), 43u);
+    wxImage target = CUtil::CreateImage(300, 400, 0);
+    scroll->Draw(target, true);
+    const CItemGroupItem* first = list->GetMadeRow(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetText(), wxS("Task 00"));
+    const int height = first->Rect.height;
+    ASSERT_GT(height, 0);
+    ASSERT_LT(200 / height + 2, 30) << "the view holds far fewer rows than the list";
+    EXPECT_NE(list->GetMadeRow(200 / height), nullptr) << "the last row in view";
+    // Below the view only the first row of each kind not seen before is made, for its height (the
+    // separator, the low group's header and its first task); the tasks after them are not.
+    for (size_t i = 24; i < 43; ++i) EXPECT_EQ(list->GetMadeRow(i), nullptr) << i << " is out of view";
+    EXPECT_GT(scroll->GetContentHeight(), 40 * height) << "rows not made count with the height of their kind";
+    auto blueAt = [&](int x, int y) { return target.GetBlue(x, y) == 255 && target.GetRed(x, y) == 0; };
+    EXPECT_TRUE(blueAt(10, first->Rect.GetBottom())) << "Task 00 is half done";
+
+    // Wheel down to the end: the last rows are made where the stack puts them and draw their progress.
+    for (int i = 0; i < 100; ++i)
+    {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.SetPosition(wxPoint(50, 50));
+        wheel.m_wheelRotation = -120;
+        if (scroll->OnMouseWheel(wheel) == EVENT_RESULT_NONE) break;
+        target = CUtil::CreateImage(300, 400, 0);
+        scroll->Draw(target, false);
+    }
+    const int offset = scroll->GetScrollOffset();
+    ASSERT_GT(offset, 0);
+    const CItemGroupItem* last = list->GetMadeRow(42);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetText(), wxS("Task 39"));
+    EXPECT_EQ(last->Rect.GetBottom(), scroll->GetContentHeight() - 1) << "at the bottom of the stack";
+    EXPECT_LE(last->Rect.GetBottom() - offset, 199) << "in view";
+    EXPECT_GT(last->Rect.GetBottom() - offset, 199 - height) << "at the bottom of the view";
+    const CItemGroupItem* thirty = Row("Task 30");
+    ASSERT_NE(thirty, nullptr);
+    const int thirtyOnScreen = thirty->Rect.y - offset;
+    ASSERT_GE(thirtyOnScreen, 0);
+    EXPECT_TRUE(blueAt(10, thirtyOnScreen + height - 1)) << "Task 30 is half done";
+    EXPECT_FALSE(blueAt(thirty->Rect.width - 10, thirtyOnScreen + height - 1)) << "... and only half";
+    EXPECT_FALSE(blueAt(10, thirtyOnScreen + 2 * height - 1)) << "Task 31 is not begun";
+
+    // A drag in the scrolled list: Task 39 onto the upper half of Task 30 goes before it.
+    auto mouse = [&](wxEventType type, const wxPoint& content)
+    {
+        wxMouseEvent event(type);
+        event.SetPosition(content - wxPoint(0, offset));
+        event.SetLeftDown(type != wxEVT_LEFT_UP);
+        return event;
+    };
+    const wxPoint from = last->Rect.GetPosition() + wxPoint(20, height / 2);
+    wxMouseEvent down = mouse(wxEVT_LEFT_DOWN, from);
+    scroll->OnLeftDown(down);
+    ASSERT_TRUE(list->IsPressed());
+    wxMouseEvent away = mouse(wxEVT_MOTION, from + wxPoint(0, -8));
+    scroll->OnMouseMove(away);
+    ASSERT_TRUE(list->IsDragging());
+    const wxPoint onto = thirty->Rect.GetPosition() + wxPoint(20, 1);
+    wxMouseEvent over = mouse(wxEVT_MOTION, onto);
+    scroll->OnMouseMove(over);
+    target = CUtil::CreateImage(300, 400, 0);
+    scroll->Draw(target, false);
+    EXPECT_EQ(target.GetAlpha(250, thirtyOnScreen - 1), 128) << "the drop marker above Task 30, on the screen";
+    wxMouseEvent up = mouse(wxEVT_LEFT_UP, onto);
+    EXPECT_EQ(scroll->OnLeftUp(up), EVENT_RESULT_UPDATE_ALL);
+    EXPECT_LT(config.GetCustomTodoPosition(wxS("t39")), config.GetCustomTodoPosition(wxS("t30")));
+    EXPECT_GT(config.GetCustomTodoPosition(wxS("t39")), config.GetCustomTodoPosition(wxS("t29")));
+    Build();
+    const std::vector<std::string> rows = Rows();
+    ASSERT_EQ(rows.size(), 43u);
+    EXPECT_EQ(rows[32], "Task 29/1");
+    EXPECT_EQ(rows[33], "Task 39/1");
+    EXPECT_EQ(rows[34], "Task 30/1");
 }
 
 TEST_F(TodoListItemTest, TheMenuLeavesItsContextForTheCommandsWhichWriteTheFile)
@@ -477,7 +602,10 @@ class TodoListItemOnDisplay : public TodoListItemTest
 {
 };
 
-TEST(MANAGED, APointerDragOfSixPixelsReordersTheTasks) { RunTodoListItemOnDisplayCase("APointerDragOfSixPixelsReordersTheTasks"); }
+TEST(MANAGED, APointerDragOfSixPixelsReordersTheTasks)
+{
+    RunTodoListItemOnDisplayCase("APointerDragOfSixPixelsReordersTheTasks");
+}
 
 TEST_F(TodoListItemOnDisplay, DISABLED_APointerDragOfSixPixelsReordersTheTasks)
 {

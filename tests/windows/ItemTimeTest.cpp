@@ -2,6 +2,8 @@
 // rule on change days north and south of the equator, picture clocks, and hands drawn into real images.
 #include "windows/ItemTime.h"
 #include "windows/MonoFont.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowTestItems.h"
 #include "core/Util.h"
 #include "skin/Element.h"
 #include "skin/Skin.h"
@@ -426,6 +428,147 @@ TEST(ItemTimeHand, MissingAndUnsupportedElementsDrawNothing)
         wxImage target = CUtil::CreateImage(20, 20, 0);
         EXPECT_TRUE(item->Draw(target, true).IsEmpty()) << c.element;
         EXPECT_TRUE(log.Has(c.message)) << c.element;
+    }
+}
+
+// ---- Redraws -----------------------------------------------------------------------------------------
+
+TEST(ItemTimeRate, EverySecondOnlyWhereTheClockShowsTheSeconds)
+{
+    ClockSkin clock;
+    WindowTest::AddMonoFont(clock.skin, wxS("mono"), 9);
+    struct Case
+    {
+        const wxChar* element;
+        const wxChar* format;
+        int remainder;
+        int rate;
+    };
+    const Case cases[] = {
+        {wxS("mono"), wxS("%R"), 60, 60000},
+        {wxS("mono"), wxS("%H:%M"), 60, 60000},
+        {wxS("mono"), wxS("%a %d %B %Y"), 60, 60000},
+        {wxS("mono"), wxS("%H:%M:%S"), 60, 1000},
+        {wxS("mono"), wxS("%T"), 60, 1000},
+        {wxS("mono"), wxS("%X"), 60, 1000}, // the locale's time shows seconds
+        {wxS("mono"), wxS("%c"), 60, 1000},
+        {wxS("mono"), wxS("%r"), 60, 1000},
+        {wxS("mono"), wxS("%OS"), 60, 1000},
+        {wxS("mono"), wxS("%EX"), 60, 1000},
+        {wxS("mono"), wxS("%%S %H"), 60, 60000}, // a "%" shown as written, then S
+        {wxS("mono"), wxS("%Q%S"), 60, 1000},    // an unknown conversion, then the seconds
+        {wxS("mono"), wxS("50%S"), 60, 1000},
+        {wxS("Hours"), wxS("%H"), 0, 60000}, // a picture clock: its frame changes with the text
+        {wxS("Hours"), wxS("%S"), 0, 1000},
+        {wxS("Hand"), wxS("%H"), 3600, 1000}, // a hand turns with the seconds
+        {wxS("Hand"), wxS("%H"), 43200, 1000},
+    };
+    for (const Case& c : cases)
+    {
+        CItemTime item(&clock.skin, nullptr);
+        item.SetFormat(c.format);
+        item.Set(wxS("element"), c.element);
+        item.Set(wxS("remainder"), wxString::Format(wxS("%i"), c.remainder));
+        item.Create();
+        EXPECT_EQ(item.GetUpdateRate(), c.rate) << Text(c.format) << " " << Text(c.element);
+    }
+
+    // A format given by key counts from the next layout on; a text without conversions stays daily.
+    CItemTime item(&clock.skin, nullptr);
+    item.Set(wxS("element"), wxS("mono"));
+    item.Set(wxS("format"), wxS("%R"));
+    item.Create();
+    EXPECT_EQ(item.GetUpdateRate(), 60000);
+    item.Set(wxS("format"), wxS("%T"));
+    item.Create();
+    EXPECT_EQ(item.GetUpdateRate(), 1000);
+    item.SetFormat(wxS("Today"));
+    item.Create();
+    EXPECT_EQ(item.GetUpdateRate(), -1);
+}
+
+namespace
+{
+/// A time item that keeps what each of its draws showed.
+class ShownClock : public CItemTime
+{
+public:
+    using CItemTime::CItemTime;
+    CItem* Clone() const override { return new ShownClock(*this); }
+    wxRect Draw(wxImage& target, bool full) override
+    {
+        shown.push_back(Text(GetShownText()));
+        return CItemTime::Draw(target, full);
+    }
+    std::vector<std::string> shown;
+};
+
+/// One tick of the window's layer timer at the moment.
+void TickLayersAt(CWindowContainer& window, const wxDateTime& moment)
+{
+    CUtil::SetNowOverride(moment);
+    wxTimerEvent event;
+    event.SetEventType(wxEVT_TIMER);
+    event.SetId(ID_TIMER_LAYER_UPDATE);
+    window.ProcessEvent(event);
+}
+} // namespace
+
+TEST(ItemTimeRedraw, AMinutesClockIsDrawnWhenTheMinuteTurnsAndAfterASleepOrAClockSetBack)
+{
+    ::Test::ScopedTimeZone zone("UTC");
+    WindowTest::ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
+    ScopedNow start(Utc(2026, 3, 2, 10, 0, 20));
+    CSkin skin(wxS("clock"));
+    WindowTest::AddMonoFont(skin, wxS("mono"), 9);
+    CWindowContainer window(wxS("Main"), &skin);
+    window.SetConfiguredSize(200, 40);
+    auto clockOf = [&](const wxChar* format, const wxChar* y)
+    {
+        auto* item = new ShownClock(&skin, &window);
+        item->SetTimeZone(wxS("UTC"), false);
+        for (const auto& [key, value] : {std::pair<const wxChar*, const wxChar*>{wxS("element"), wxS("mono")},
+                                         {wxS("format"), format},
+                                         {wxS("x1"), wxS("0")},
+                                         {wxS("y1"), y}})
+            item->Set(key, value);
+        window.AddItem(item);
+        return item;
+    };
+    ShownClock* minutes = clockOf(wxS("%R"), wxS("0"));
+    ShownClock* seconds = clockOf(wxS("%T"), wxS("20"));
+    ASSERT_TRUE(window.Layout());
+    window.Draw(false);
+    ASSERT_EQ(minutes->shown, std::vector<std::string>{"10:00"});
+    ASSERT_EQ(window.GetLayers().size(), 2u) << "a layer per rate";
+
+    struct Step
+    {
+        const char* what;
+        int hour, minute, firstSecond, lastSecond; ///< a tick at each of these seconds
+        std::vector<std::string> drawn;            ///< what the minutes clock showed at them
+    };
+    const Step steps[] = {
+        {"the rest of the first minute", 10, 0, 21, 59, {}},
+        {"the minute turns", 10, 1, 0, 0, {"10:01"}},
+        {"and not at its other seconds", 10, 1, 1, 59, {}},
+        {"the next one", 10, 2, 0, 0, {"10:02"}},
+        {"a sleep until 11:30:25: drawn at the first tick", 11, 30, 25, 25, {"11:30"}},
+        {"then not once a tick to catch up", 11, 30, 26, 59, {}},
+        {"but with the minute", 11, 31, 0, 0, {"11:31"}},
+        {"the clock set back to 09:15:10: drawn at once", 9, 15, 10, 10, {"09:15"}},
+        {"and then with the minute", 9, 15, 11, 59, {}},
+        {"as before", 9, 16, 0, 0, {"09:16"}},
+    };
+    for (const Step& step : steps)
+    {
+        minutes->shown.clear();
+        seconds->shown.clear();
+        for (int second = step.firstSecond; second <= step.lastSecond; ++second)
+            TickLayersAt(window, Utc(2026, 3, 2, step.hour, step.minute, second));
+        EXPECT_EQ(minutes->shown, step.drawn) << step.what;
+        EXPECT_EQ(seconds->shown.size(), static_cast<size_t>(step.lastSecond - step.firstSecond + 1))
+            << step.what << ": the seconds clock at every tick";
     }
 }
 

@@ -268,10 +268,10 @@ DISPLAY_TEST(BARE, CopyModeShowsTheGrabbedBackgroundUnderTheWindow)
     window->Redraw(true, true); // hides, grabs what is beneath, draws and shows again
     EXPECT_TRUE(::Test::WaitFor([&] { return window->GetCopiedBackground().IsOk() && window->IsShown(); }, 10000));
     EXPECT_EQ(window->GetCopiedBackground().GetSize(), wxSize(100, 100));
-    EXPECT_EQ(
-        ColourText(wxColour(window->GetCopiedBackground().GetRed(70, 50), window->GetCopiedBackground().GetGreen(70, 50),
-                      window->GetCopiedBackground().GetBlue(70, 50))),
-        ColourText(*wxBLUE));
+    EXPECT_EQ(ColourText(wxColour(window->GetCopiedBackground().GetRed(70, 50),
+                                  window->GetCopiedBackground().GetGreen(70, 50),
+                                  window->GetCopiedBackground().GetBlue(70, 50))),
+              ColourText(*wxBLUE));
     Sync();
     EXPECT_TRUE(Shows(wxPoint(125, 150), *wxRED)) << ColourText(Probe(wxPoint(125, 150)));
     EXPECT_TRUE(Shows(wxPoint(175, 150), *wxBLUE)) << ColourText(Probe(wxPoint(175, 150)));
@@ -401,6 +401,35 @@ public:
     int presses = 0;
 };
 } // namespace
+
+DISPLAY_TEST(BARE, TheCursorCheckRunsWhileThePointerIsInside)
+{
+    ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
+    ScopedWindowSet set;
+    ::Test::FakeInput input;
+    input.MoveTo(10, 10);
+    Pump();
+    CWindowContainer* window = AddWindow(wxS("Main"), wxRect(100, 100, 100, 100));
+    auto* box = static_cast<BoxItem*>(window->Items.front().get());
+    ASSERT_TRUE(Shows(wxPoint(150, 150), *wxRED));
+    Pump();
+    EXPECT_FALSE(window->IsCursorCheckRunning()) << "no pointer inside: nothing to check every second";
+
+    input.MoveTo(140, 140);
+    Pump();
+    input.MoveTo(150, 150);
+    ASSERT_TRUE(::Test::WaitFor([&] { return window->GetImpl()->IsMouseInside(); }, 10000));
+    EXPECT_TRUE(window->IsCursorCheckRunning());
+
+    // Out again: the leave reaches the window, and the check stops at its next tick.
+    input.MoveTo(400, 400);
+    ASSERT_TRUE(::Test::WaitFor([&] { return !window->GetImpl()->IsMouseInside(); }, 10000));
+    EXPECT_TRUE(::Test::WaitFor([&] { return !window->IsCursorCheckRunning(); }, 10000));
+    // The items see the pointer go: a motion outside the window within a second of the leave.
+    EXPECT_TRUE(::Test::WaitFor([&] { return !box->events.empty() && box->events.back() == "Move@300,300"; }, 10000))
+        << (box->events.empty() ? std::string() : box->events.back());
+    wxGetApp().SetWindowSet(nullptr);
+}
 
 DISPLAY_TEST(COMPOSITED, HoveredClickThroughWindowLetsClicksPassUnlessAModifierIsHeld)
 {

@@ -2,6 +2,7 @@
 // the plug-in: alarms falling due at the tick, the window and its sound, dismissing (written back to
 // the file), snoozing by every offered time, removing, and snoozes surviving a commit and a restart.
 #include "windows/WindowAlarm.h"
+#include "windows/WindowImplWin32.h"
 #include "windows/WindowSet.h"
 #include "windows/WindowTestItems.h"
 #include "core/Config.h"
@@ -195,6 +196,86 @@ TEST_F(AlarmTest, AlarmsFallDueAtTheirTickShowTheWindowAndKeepTheListOrder)
     EXPECT_EQ(alarm->GetDefaultSound(), m_Dir / wxS("missing.wav"));
 }
 
+TEST_F(AlarmTest, TheTickWaitsForTheNextAlarmOrRefreshAtMostTenSecondsAndASecondAfterAChange)
+{
+    // A new window ticks once, a second after it was made; the fixture's window was stopped.
+    {
+        CWindowAlarm fresh;
+        EXPECT_TRUE(fresh.GetAlarmTimer().IsRunning());
+        EXPECT_TRUE(fresh.GetAlarmTimer().IsOneShot());
+        EXPECT_EQ(fresh.GetAlarmTimer().GetInterval(), 1000);
+    }
+    AddEvent("a", 5);
+    AddEvent("b", 30);
+    EXPECT_EQ(alarm->NextTickWait(), 1000) << "the commit changed the coming list: the next tick looks at once";
+    struct Step
+    {
+        int minute;
+        int second;
+        int64_t wait;
+        const char* what;
+    };
+    const Step steps[] = {
+        {0, 0, 10000, "nothing due for minutes: the longest wait"},
+        {4, 57, 3000, "until the alarm"},
+        {5, 0, 10000, "shown; the next alarm and the refresh are far"},
+        {5, 55, 5000, "until the refresh of the shown window"},
+        {6, 0, 10000, "refreshed"},
+        {29, 58, 2000, "until the second alarm"},
+    };
+    for (const Step& step : steps)
+    {
+        TickAt(At(step.minute, step.second));
+        EXPECT_EQ(alarm->NextTickWait(), step.wait) << step.what;
+    }
+
+    // A snooze changes the due list: the next tick comes within a second. The timer, when it fires,
+    // starts again once for the wait.
+    alarm->SnoozeAlarm(wxS("a"), wxTimeSpan::Minutes(5));
+    EXPECT_EQ(alarm->NextTickWait(), 1000);
+    wxTimerEvent fired;
+    fired.SetEventType(wxEVT_TIMER);
+    fired.SetId(ID_TIMER_ALARM);
+    alarm->ProcessEvent(fired);
+    EXPECT_TRUE(alarm->GetAlarmTimer().IsRunning());
+    EXPECT_TRUE(alarm->GetAlarmTimer().IsOneShot());
+    EXPECT_EQ(alarm->GetAlarmTimer().GetInterval(), 2000) << "b is due at 09:30 (the snooze ends at 09:34:58)";
+    // A commit while the timer waits brings the tick forward to a second.
+    AddEvent("c", 40);
+    EXPECT_EQ(alarm->GetAlarmTimer().GetInterval(), 1000);
+    const int64_t due = At(29, 59).GetValue().GetValue();
+    EXPECT_EQ(alarm->GetTickDue(), due);
+    // Commits in a row never put the coming tick off.
+    CUtil::SetNowOverride(At(29, 58) + wxTimeSpan::Milliseconds(600));
+    AddEvent("d", 50);
+    EXPECT_EQ(alarm->GetTickDue(), due);
+    alarm->GetAlarmTimer().Stop();
+}
+
+TEST_F(AlarmTest, TheDueListFollowsTheClockBackAndTheListsRebuilds)
+{
+    AddEvent("a", 5);
+    AddEvent("b", 10);
+    AddEvent("c", 15);
+    TickAt(At(12));
+    EXPECT_EQ(Due(), (std::vector<std::string>{"a", "b"}));
+    TickAt(At(6)); // the clock set back
+    EXPECT_EQ(Due(), std::vector<std::string>{"a"});
+    EXPECT_TRUE(alarm->IsShown());
+    TickAt(At(1));
+    EXPECT_TRUE(Due().empty());
+    EXPECT_FALSE(alarm->IsShown());
+
+    // A commit rebuilds the coming list: an alarm moved earlier is due at once, one moved later is not.
+    TickAt(At(16));
+    EXPECT_EQ(Due(), (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_TRUE(Delete("b"));
+    AddEvent("b", 20);
+    AddEvent("d", 3);
+    TickAt(At(16, 1));
+    EXPECT_EQ(Due(), (std::vector<std::string>{"d", "a", "c"}));
+}
+
 TEST_F(AlarmTest, TheSoundIsTheFirstLocalAttachmentElseTheDefaultAndNeverAUrl)
 {
     const std::string local = PluginTest::Text(wxS("file://") + m_Sound);
@@ -252,6 +333,28 @@ TEST_F(AlarmTest, TheSoundRestartsWhenTheDueListChangesAndStopsOnDismiss)
     TickAt(At(2, 1));
     EXPECT_TRUE(Playing()) << "the smaller due list shows and sounds again";
     EXPECT_TRUE(alarm->IsShown());
+}
+
+TEST_F(AlarmTest, TheAudioDeviceGoesOnceTheSoundEndedAndOpensAgainForTheNextAlarm)
+{
+    ::Test::WriteFile(m_Dir / wxS("short.wav"), SilentWav(1));
+    config.DefaultAlarmFile = m_Dir / wxS("short.wav");
+    NewAlarmWindow();
+    AddEvent("first", 1);
+    AddEvent("second", 3);
+    TickAt(At(1));
+    ASSERT_TRUE(Playing());
+    TickAt(At(1, 1));
+    EXPECT_TRUE(CWindowImplWin32::IsSoundDeviceOpen()) << "kept while the sound plays";
+    ASSERT_TRUE(::Test::WaitFor([&] { return !Playing(); }, 20000));
+    TickAt(At(1, 30));
+    EXPECT_FALSE(CWindowImplWin32::IsSoundDeviceOpen()) << "an open device mixes silence for ever";
+    EXPECT_EQ(alarm->GetSoundDevice(), 0);
+    EXPECT_EQ(Due(), std::vector<std::string>{"first"}) << "the alarm stays due";
+    EXPECT_TRUE(alarm->IsShown());
+    TickAt(At(3));
+    EXPECT_TRUE(Playing()) << "the next alarm opens the device again";
+    EXPECT_TRUE(CWindowImplWin32::IsSoundDeviceOpen());
 }
 
 TEST_F(AlarmTest, DismissWritesTheAcknowledgementToTheFileAndTheAlarmStaysAway)

@@ -280,6 +280,65 @@ TEST(WindowLayers, TheTimerRedrawsOnlyDueLayersAndCropsThem)
     CUtil::SetNowOverride(wxDateTime());
 }
 
+TEST(WindowLayers, TheTimerWakesWhenALayerIsDueNotEverySecond)
+{
+    ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
+    auto at = [](int hour, int minute, int second)
+    { CUtil::SetNowOverride(wxDateTime(17, wxDateTime::Dec, 2026, hour, minute, second)); };
+    at(10, 0, 20);
+    struct Case
+    {
+        const char* name;
+        std::vector<int> rates;
+        int wait; ///< ms the timer waits after the layout; 0: it does not run
+    };
+    const Case cases[] = {
+        {"nothing ever changes", {0, 0}, 0},
+        {"a clock of seconds", {0, 1000}, 1000},
+        {"a clock of minutes waits for the next minute", {60000, 0}, 40000},
+        {"with one of seconds", {60000, 1000}, 1000},
+        {"daily at midnight: looks again within a minute", {-1}, 60000},
+        {"every five seconds", {5000}, 5000},
+    };
+    for (const Case& c : cases)
+    {
+        CWindowContainer window(wxS("Main"), wxS("Test"));
+        window.SetConfiguredSize(50, 50);
+        for (int rate : c.rates)
+        {
+            auto* item = new BoxItem(&window, wxS("i"));
+            item->SetUpdateRate(rate);
+            window.AddItem(item);
+        }
+        ASSERT_TRUE(window.Layout()) << c.name;
+        EXPECT_EQ(window.GetLayerTimer().IsRunning(), c.wait != 0) << c.name;
+        if (c.wait) EXPECT_EQ(window.GetLayerTimer().GetInterval(), c.wait) << c.name;
+        EXPECT_TRUE(!c.wait || window.GetLayerTimer().IsOneShot()) << c.name;
+    }
+
+    // The minutes clock: after its tick at the minute, a whole minute; a pointer that left the window
+    // has its fake motion sent within a second, and then the minute is waited for again.
+    CWindowContainer window(wxS("Main"), wxS("Test"));
+    window.SetConfiguredSize(50, 50);
+    auto* clock = new BoxItem(&window, wxS("clock"));
+    clock->SetUpdateRate(60000);
+    window.AddItem(clock);
+    ASSERT_TRUE(window.Layout());
+    window.Draw(false);
+    at(10, 1, 0);
+    FireTimer(window, ID_TIMER_LAYER_UPDATE);
+    EXPECT_EQ(clock->draws, 2);
+    EXPECT_EQ(window.GetLayerTimer().GetInterval(), 60000);
+    at(10, 1, 5);
+    Send(window, wxEVT_LEAVE_WINDOW, 500, 500);
+    EXPECT_EQ(window.GetLayerTimer().GetInterval(), 1000) << "the fake motion goes at the next tick";
+    at(10, 1, 6);
+    FireTimer(window, ID_TIMER_LAYER_UPDATE);
+    EXPECT_EQ(clock->draws, 2);
+    EXPECT_EQ(window.GetLayerTimer().GetInterval(), 54000);
+    CUtil::SetNowOverride(wxDateTime());
+}
+
 TEST(WindowLayout, SizeScaleAndDefaults)
 {
     ::Test::LogCapture log;
