@@ -1,0 +1,202 @@
+// Online calendar plug-in: an event entry of the service becomes a VEVENT. Element and attribute names
+// are compared as the document writes them (with their "gd:" prefix): the entries are read one by one
+// without their feed, so namespaces are not resolved.
+#include "GoogleEvent.h"
+#include "SorvandineExports.h"
+#include "SyncCalendarHandler.h"
+#include "SyncDateTime.h"
+#include "SyncProperties.h"
+
+#include <wx/tokenzr.h>
+#include <wx/xml/xml.h>
+
+#include <cwchar>
+
+const wchar_t* const GOOGLE_DATA_NS = L"http://schemas.google.com/g/2005";
+const wchar_t* const ATOM_NS = L"http://www.w3.org/2005/Atom";
+// The program's own schema: only ever an identifier, never fetched.
+const wchar_t* const EXTENDED_CATEGORIES = L"http://schemas.sorvandine.invalid/schemas/2007#categ";
+const wchar_t* const EXTENDED_ALARM_ACK = L"http://schemas.sorvandine.invalid/schemas/2007#ack";
+
+const char* const X_GOOGLE_EDIT = "X-SORVANDINE-GOOGLE-EDIT";
+const char* const X_GOOGLE_STATUS = "X-SORVANDINE-GOOGLE-STATUS";
+const char* const X_GOOGLE_ORIGINAL = "X-SORVANDINE-GOOGLE-ORIGINAL";
+const char* const X_GOOGLE_EXDATE = "X-SORVANDINE-GOOGLE-EXDATE";
+const char* const X_LAST_ALARM_ACK = "X-SORVANDINE-LASTALARMACK";
+
+namespace
+{
+/// The text of the element's first child node; false when it has none.
+bool FirstChildTextOf(const wxXmlNode* element, wxString& text)
+{
+    const wxXmlNode* child = element->GetChildren();
+    if (!child) return false;
+    text = child->GetContent();
+    return true;
+}
+
+bool IsNullEntryTime(const icaltimetype& time) { return icaltime_is_null_time(time) != 0; }
+
+/// Adds the properties of the recurrence lines up to a time-zone block; whether any line was there.
+bool AddEntryRecurrenceLines(icalcomponent* event, const wxString& text)
+{
+    bool any = false;
+    wxStringTokenizer lines(text, wxS("\n"), wxTOKEN_STRTOK);
+    while (lines.HasMoreTokens())
+    {
+        const wxString line = lines.GetNextToken();
+        if (line.empty()) continue;
+        // The time-zone block follows the rules: the zones themselves come from the system.
+        if (line.Contains(wxS("BEGIN:"))) break;
+        any = true;
+        if (icalproperty* property = icalproperty_new_from_string(line.utf8_str()))
+            icalcomponent_add_property(event, property);
+    }
+    return any;
+}
+
+void AddEntryCategories(icalcomponent* event, const wxString& value)
+{
+    wxStringTokenizer pieces(value + wxS(";"), wxS(";"), wxTOKEN_STRTOK);
+    while (pieces.HasMoreTokens())
+    {
+        const wxString piece = pieces.GetNextToken();
+        if (!piece.empty()) AddTextProperty(event, ICAL_CATEGORIES_PROPERTY, piece);
+    }
+}
+} // namespace
+
+void ParseGoogleReminder(icalcomponent* event, const wxXmlNode* reminder)
+{
+    const wxString minutesText = reminder->GetAttribute(wxS("minutes"), wxS("0"));
+    const long minutes = std::wcstol(minutesText.wc_str(), nullptr, 10);
+    icalcomponent* alarm = icalcomponent_new_valarm();
+    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_AUDIO));
+    icaltriggertype trigger;
+    trigger.time = icaltime_null_time();
+    trigger.duration = icaldurationtype_from_int(static_cast<int>(-minutes * 60));
+    icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+    icalcomponent_add_component(event, alarm);
+}
+
+icalcomponent* ParseGoogleEvent(const wxXmlNode* entry, CCalendarHandler* logTo, const wxString& calendarName)
+{
+    if (!entry) return nullptr;
+    icalcomponent* event = icalcomponent_new_vevent();
+    wxString identifier;
+    bool hasTime = false;
+    const wxString transparent = wxString(GOOGLE_DATA_NS) + wxS("#event.transparent");
+
+    for (const wxXmlNode* child = entry->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE) continue;
+        const wxString& name = child->GetName();
+        wxString text;
+        if (name == wxS("id"))
+        {
+            if (FirstChildTextOf(child, text)) identifier = text;
+        }
+        else if (name == wxS("title"))
+        {
+            if (FirstChildTextOf(child, text)) AddTextProperty(event, ICAL_SUMMARY_PROPERTY, text);
+        }
+        else if (name == wxS("content"))
+        {
+            if (FirstChildTextOf(child, text)) AddTextProperty(event, ICAL_DESCRIPTION_PROPERTY, text);
+        }
+        else if (name == wxS("updated"))
+        {
+            if (FirstChildTextOf(child, text))
+                AddDateTimeProperty(event, ICAL_LASTMODIFIED_PROPERTY, ParseDateTime(text, logTo));
+        }
+        else if (name == wxS("gd:visibility"))
+        {
+            const bool isPrivate = child->GetAttribute(wxS("value"), wxString()).Contains(wxS("private"));
+            icalcomponent_add_property(event,
+                                       icalproperty_new_class(isPrivate ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));
+        }
+        else if (name == wxS("gd:where"))
+        {
+            const wxString place = child->GetAttribute(wxS("valueString"), wxString());
+            if (!place.empty()) AddTextProperty(event, ICAL_LOCATION_PROPERTY, place);
+        }
+        else if (name == wxS("gd:when"))
+        {
+            const icaltimetype start = ParseDateTime(child->GetAttribute(wxS("startTime"), wxString()), logTo);
+            const icaltimetype end = ParseDateTime(child->GetAttribute(wxS("endTime"), wxString()), logTo);
+            if (!IsNullEntryTime(start) && !IsNullEntryTime(end))
+            {
+                icalcomponent_set_dtstart(event, start);
+                icalcomponent_set_dtend(event, end);
+                hasTime = true;
+            }
+            for (const wxXmlNode* reminder = child->GetChildren(); reminder; reminder = reminder->GetNext())
+            {
+                if (reminder->GetType() == wxXML_ELEMENT_NODE && reminder->GetName() == wxS("gd:reminder") &&
+                    reminder->GetAttribute(wxS("method"), wxString()) == wxS("alert"))
+                    ParseGoogleReminder(event, reminder);
+            }
+        }
+        else if (name == wxS("gd:reminder"))
+        {
+            // A recurring event's reminders stand beside its recurrence, not inside a gd:when.
+            if (child->GetAttribute(wxS("method"), wxString()) == wxS("alert")) ParseGoogleReminder(event, child);
+        }
+        else if (name == wxS("link"))
+        {
+            if (child->GetAttribute(wxS("rel"), wxString()) == wxS("edit"))
+                AddXProperty(event, X_GOOGLE_EDIT,
+                             calendarName + wxS("|") + child->GetAttribute(wxS("href"), wxString()));
+        }
+        else if (name == wxS("gd:recurrence"))
+        {
+            if (FirstChildTextOf(child, text) && AddEntryRecurrenceLines(event, text)) hasTime = true;
+        }
+        else if (name == wxS("gd:eventStatus"))
+        {
+            const wxString status = child->GetAttribute(wxS("value"), wxString());
+            if (!status.empty()) AddXProperty(event, X_GOOGLE_STATUS, status);
+        }
+        else if (name == wxS("gd:transparency"))
+        {
+            const bool isTransparent = child->GetAttribute(wxS("value"), wxString()) == transparent;
+            icalcomponent_add_property(
+                event, icalproperty_new_transp(isTransparent ? ICAL_TRANSP_TRANSPARENT : ICAL_TRANSP_OPAQUE));
+        }
+        else if (name == wxS("gd:originalEvent"))
+        {
+            const wxString original = child->GetAttribute(wxS("href"), wxString());
+            if (!original.empty()) AddXProperty(event, X_GOOGLE_ORIGINAL, original);
+            for (const wxXmlNode* when = child->GetChildren(); when; when = when->GetNext())
+            {
+                if (when->GetType() != wxXML_ELEMENT_NODE || when->GetName() != wxS("gd:when")) continue;
+                const wxString start = when->GetAttribute(wxS("startTime"), wxString());
+                if (!start.empty()) AddXProperty(event, X_GOOGLE_EXDATE, start);
+            }
+        }
+        else if (name == wxS("gd:extendedProperty"))
+        {
+            const wxString property = child->GetAttribute(wxS("name"), wxString());
+            if (property == EXTENDED_CATEGORIES)
+                AddEntryCategories(event, child->GetAttribute(wxS("value"), wxString()));
+            else if (property == EXTENDED_ALARM_ACK)
+                AddXProperty(event, X_LAST_ALARM_ACK, child->GetAttribute(wxS("value"), wxString()));
+        }
+    }
+
+    if (identifier.empty())
+    {
+        SyncLog(logTo, LOG_ERROR, L"Unable to create the event because the ID is missing.");
+        SyncLog(logTo, LOG_ERROR, L"Parsing of the Google event failed.");
+        icalcomponent_free(event);
+        return nullptr;
+    }
+    AddTextProperty(event, ICAL_UID_PROPERTY, identifier);
+    if (!hasTime)
+    {
+        SyncLog(logTo, LOG_ERROR, L"Parsing of the Google event failed.");
+        icalcomponent_free(event);
+        return nullptr;
+    }
+    return event;
+}
