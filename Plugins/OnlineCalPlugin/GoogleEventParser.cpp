@@ -11,6 +11,8 @@
 #include <wx/xml/xml.h>
 
 #include <cwchar>
+#include <string_view>
+#include <unordered_map>
 
 const wchar_t* const GOOGLE_DATA_NS = L"http://schemas.google.com/g/2005";
 const wchar_t* const ATOM_NS = L"http://www.w3.org/2005/Atom";
@@ -26,13 +28,53 @@ const char* const X_LAST_ALARM_ACK = "X-SORVANDINE-LASTALARMACK";
 
 namespace
 {
-/// The text of the element's first child node; false when it has none.
-bool FirstChildTextOf(const wxXmlNode* element, wxString& text)
+/// The text of the element's first child node (the tree's own); null when it has none.
+const wxString* FirstChildTextOf(const wxXmlNode* element)
 {
     const wxXmlNode* child = element->GetChildren();
-    if (!child) return false;
-    text = child->GetContent();
-    return true;
+    return child ? &child->GetContent() : nullptr;
+}
+
+/// The children of an entry the mapping reads. A feed brings thousands of entries of some twenty
+/// children each: one look-up per child instead of a chain of comparisons.
+enum class EEntryChild
+{
+    Other,
+    Id,
+    Title,
+    Content,
+    Updated,
+    Visibility,
+    Where,
+    When,
+    Reminder,
+    Link,
+    Recurrence,
+    EventStatus,
+    Transparency,
+    OriginalEvent,
+    ExtendedProperty
+};
+
+EEntryChild EntryChildOf(const wxString& name)
+{
+    static const std::unordered_map<std::wstring_view, EEntryChild> CHILDREN = {
+        {L"id", EEntryChild::Id},
+        {L"title", EEntryChild::Title},
+        {L"content", EEntryChild::Content},
+        {L"updated", EEntryChild::Updated},
+        {L"gd:visibility", EEntryChild::Visibility},
+        {L"gd:where", EEntryChild::Where},
+        {L"gd:when", EEntryChild::When},
+        {L"gd:reminder", EEntryChild::Reminder},
+        {L"link", EEntryChild::Link},
+        {L"gd:recurrence", EEntryChild::Recurrence},
+        {L"gd:eventStatus", EEntryChild::EventStatus},
+        {L"gd:transparency", EEntryChild::Transparency},
+        {L"gd:originalEvent", EEntryChild::OriginalEvent},
+        {L"gd:extendedProperty", EEntryChild::ExtendedProperty}};
+    const auto found = CHILDREN.find(std::wstring_view(name.wc_str(), name.length()));
+    return found == CHILDREN.end() ? EEntryChild::Other : found->second;
 }
 
 bool IsNullEntryTime(const icaltimetype& time) { return icaltime_is_null_time(time) != 0; }
@@ -85,42 +127,43 @@ icalcomponent* ParseGoogleEvent(const wxXmlNode* entry, CCalendarHandler* logTo,
     icalcomponent* event = icalcomponent_new_vevent();
     wxString identifier;
     bool hasTime = false;
-    const wxString transparent = wxString(GOOGLE_DATA_NS) + wxS("#event.transparent");
+    static const wxString transparent = wxString(GOOGLE_DATA_NS) + wxS("#event.transparent");
 
     for (const wxXmlNode* child = entry->GetChildren(); child; child = child->GetNext())
     {
         if (child->GetType() != wxXML_ELEMENT_NODE) continue;
-        const wxString& name = child->GetName();
-        wxString text;
-        if (name == wxS("id"))
+        const EEntryChild kind = EntryChildOf(child->GetName());
+        if (kind == EEntryChild::Other) continue;
+        const wxString* text = nullptr;
+        if (kind == EEntryChild::Id)
         {
-            if (FirstChildTextOf(child, text)) identifier = text;
+            if ((text = FirstChildTextOf(child))) identifier = *text;
         }
-        else if (name == wxS("title"))
+        else if (kind == EEntryChild::Title)
         {
-            if (FirstChildTextOf(child, text)) AddTextProperty(event, ICAL_SUMMARY_PROPERTY, text);
+            if ((text = FirstChildTextOf(child))) AddTextProperty(event, ICAL_SUMMARY_PROPERTY, *text);
         }
-        else if (name == wxS("content"))
+        else if (kind == EEntryChild::Content)
         {
-            if (FirstChildTextOf(child, text)) AddTextProperty(event, ICAL_DESCRIPTION_PROPERTY, text);
+            if ((text = FirstChildTextOf(child))) AddTextProperty(event, ICAL_DESCRIPTION_PROPERTY, *text);
         }
-        else if (name == wxS("updated"))
+        else if (kind == EEntryChild::Updated)
         {
-            if (FirstChildTextOf(child, text))
-                AddDateTimeProperty(event, ICAL_LASTMODIFIED_PROPERTY, ParseDateTime(text, logTo));
+            if ((text = FirstChildTextOf(child)))
+                AddDateTimeProperty(event, ICAL_LASTMODIFIED_PROPERTY, ParseDateTime(*text, logTo));
         }
-        else if (name == wxS("gd:visibility"))
+        else if (kind == EEntryChild::Visibility)
         {
             const bool isPrivate = child->GetAttribute(wxS("value"), wxString()).Contains(wxS("private"));
             icalcomponent_add_property(event,
                                        icalproperty_new_class(isPrivate ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));
         }
-        else if (name == wxS("gd:where"))
+        else if (kind == EEntryChild::Where)
         {
             const wxString place = child->GetAttribute(wxS("valueString"), wxString());
             if (!place.empty()) AddTextProperty(event, ICAL_LOCATION_PROPERTY, place);
         }
-        else if (name == wxS("gd:when"))
+        else if (kind == EEntryChild::When)
         {
             const icaltimetype start = ParseDateTime(child->GetAttribute(wxS("startTime"), wxString()), logTo);
             const icaltimetype end = ParseDateTime(child->GetAttribute(wxS("endTime"), wxString()), logTo);
@@ -137,33 +180,33 @@ icalcomponent* ParseGoogleEvent(const wxXmlNode* entry, CCalendarHandler* logTo,
                     ParseGoogleReminder(event, reminder);
             }
         }
-        else if (name == wxS("gd:reminder"))
+        else if (kind == EEntryChild::Reminder)
         {
             // A recurring event's reminders stand beside its recurrence, not inside a gd:when.
             if (child->GetAttribute(wxS("method"), wxString()) == wxS("alert")) ParseGoogleReminder(event, child);
         }
-        else if (name == wxS("link"))
+        else if (kind == EEntryChild::Link)
         {
             if (child->GetAttribute(wxS("rel"), wxString()) == wxS("edit"))
                 AddXProperty(event, X_GOOGLE_EDIT,
                              calendarName + wxS("|") + child->GetAttribute(wxS("href"), wxString()));
         }
-        else if (name == wxS("gd:recurrence"))
+        else if (kind == EEntryChild::Recurrence)
         {
-            if (FirstChildTextOf(child, text) && AddEntryRecurrenceLines(event, text)) hasTime = true;
+            if ((text = FirstChildTextOf(child)) && AddEntryRecurrenceLines(event, *text)) hasTime = true;
         }
-        else if (name == wxS("gd:eventStatus"))
+        else if (kind == EEntryChild::EventStatus)
         {
             const wxString status = child->GetAttribute(wxS("value"), wxString());
             if (!status.empty()) AddXProperty(event, X_GOOGLE_STATUS, status);
         }
-        else if (name == wxS("gd:transparency"))
+        else if (kind == EEntryChild::Transparency)
         {
             const bool isTransparent = child->GetAttribute(wxS("value"), wxString()) == transparent;
             icalcomponent_add_property(
                 event, icalproperty_new_transp(isTransparent ? ICAL_TRANSP_TRANSPARENT : ICAL_TRANSP_OPAQUE));
         }
-        else if (name == wxS("gd:originalEvent"))
+        else if (kind == EEntryChild::OriginalEvent)
         {
             const wxString original = child->GetAttribute(wxS("href"), wxString());
             if (!original.empty()) AddXProperty(event, X_GOOGLE_ORIGINAL, original);
@@ -174,7 +217,7 @@ icalcomponent* ParseGoogleEvent(const wxXmlNode* entry, CCalendarHandler* logTo,
                 if (!start.empty()) AddXProperty(event, X_GOOGLE_EXDATE, start);
             }
         }
-        else if (name == wxS("gd:extendedProperty"))
+        else if (kind == EEntryChild::ExtendedProperty)
         {
             const wxString property = child->GetAttribute(wxS("name"), wxString());
             if (property == EXTENDED_CATEGORIES)

@@ -1,8 +1,11 @@
-// Online calendar plug-in: cutting feeds into entries and reading one entry.
+// Online calendar plug-in: cutting feeds into entries, reading one entry, and reading an event feed.
 #include "GoogleFeed.h"
-
-#include <wx/log.h>
-#include <wx/mstream.h>
+#include "GoogleEvent.h"
+#include "SorvandineExports.h"
+#include "SyncCalendarHandler.h"
+#include "SyncDateTime.h"
+#include "SyncProperties.h"
+#include "XmlEntryReader.h"
 
 #include <cstring>
 
@@ -40,10 +43,71 @@ std::vector<std::string> ExtractEntries(const char* bytes, size_t length)
 
 std::unique_ptr<wxXmlDocument> ParseEntry(const std::string& piece)
 {
-    // The toolkit reports a document that does not read through its log: the caller says it itself.
-    wxLogNull quiet;
-    wxMemoryInputStream stream(piece.data(), piece.size());
-    auto document = std::make_unique<wxXmlDocument>();
-    if (!document->Load(stream, wxS("UTF-8")) || !document->GetRoot()) return nullptr;
-    return document;
+    CXmlEntryReader reader;
+    return reader.Read(piece.data(), piece.size());
+}
+
+int ReadGoogleFeed(const char* bytes, size_t length, CCalendarHandler* logTo, const wxString& calendarTitle,
+                   SyncComponentMap& events)
+{
+    int unreadable = 0;
+    CXmlEntryReader reader;
+    for (const std::string& piece : ExtractEntries(bytes, length))
+    {
+        const std::unique_ptr<wxXmlDocument> document = reader.Read(piece.data(), piece.size());
+        if (!document)
+        {
+            SyncLog(logTo, LOG_ERROR, L"Unable to parse the <entry>.");
+            ++unreadable;
+            continue;
+        }
+        icalcomponent* event = ParseGoogleEvent(document->GetRoot(), logTo, calendarTitle);
+        if (!event) continue;
+        std::string uid = GetComponentUid(event);
+        if (uid.empty())
+        {
+            icalcomponent_free(event);
+            continue;
+        }
+        auto held = events.emplace(std::move(uid), event);
+        if (!held.second)
+        {
+            icalcomponent_free(held.first->second);
+            held.first->second = event;
+        }
+    }
+    return unreadable;
+}
+
+SyncComponentList ApplyGoogleExceptions(SyncComponentMap& events, CCalendarHandler* logTo)
+{
+    const wxString canceled = wxString(GOOGLE_DATA_NS) + wxS("#event.canceled");
+    SyncComponentList cancelled;
+    std::vector<std::string> cancelledUids;
+    for (auto& entry : events)
+    {
+        icalcomponent* event = entry.second;
+        const wxString original = GetXPropertyText(event, X_GOOGLE_ORIGINAL);
+        if (!original.empty())
+        {
+            // The exception stays an event of its own; its series skips the occurrence it replaces.
+            const auto series = events.find(std::string(original.utf8_str()));
+            if (series != events.end())
+            {
+                const wxString replaced = GetXPropertyText(event, X_GOOGLE_EXDATE);
+                if (!replaced.empty())
+                    icalcomponent_add_property(series->second, icalproperty_new_exdate(ParseDateTime(replaced, logTo)));
+            }
+            else
+                SyncLog(logTo, LOG_WARNING, L"Unable to create an exception. The original event doesn't exist. %s",
+                        static_cast<const wchar_t*>(original.wc_str()));
+        }
+        if (GetXPropertyText(event, X_GOOGLE_STATUS) == canceled)
+        {
+            cancelled.push_back(event);
+            cancelledUids.push_back(entry.first);
+        }
+    }
+    for (const std::string& uid : cancelledUids) events.erase(uid);
+    return cancelled;
 }

@@ -3,9 +3,7 @@
 #include "GoogleEvent.h"
 #include "GoogleFeed.h"
 #include "GoogleThread.h"
-#include "SyncDateTime.h"
 #include "SyncHttp.h"
-#include "SyncProperties.h"
 
 #include <wx/file.h>
 #include <wx/intl.h>
@@ -60,31 +58,9 @@ int CGoogleThread::DownloadEvents(COfflineStore* store, const icaltimetype& last
     }
 
     SyncComponentMap online;
-    for (const std::string& piece : ExtractEntries(static_cast<const char*>(reply.GetData()), reply.GetDataLen()))
-    {
-        const std::unique_ptr<wxXmlDocument> document = ParseEntry(piece);
-        if (!document)
-        {
-            SyncLog(m_Handler, LOG_ERROR, L"Unable to parse the <entry>.");
-            result = SYNC_BAD_REPLY;
-            continue;
-        }
-        icalcomponent* event = ParseGoogleEvent(document->GetRoot(), m_Handler, m_CalendarTitle);
-        if (!event) continue;
-        const std::string uid = GetComponentUid(event);
-        if (uid.empty())
-        {
-            icalcomponent_free(event);
-            continue;
-        }
-        // A later entry of the same id replaces the earlier one.
-        auto held = online.emplace(uid, event);
-        if (!held.second)
-        {
-            icalcomponent_free(held.first->second);
-            held.first->second = event;
-        }
-    }
+    if (ReadGoogleFeed(static_cast<const char*>(reply.GetData()), reply.GetDataLen(), m_Handler, m_CalendarTitle,
+                       online) > 0)
+        result = SYNC_BAD_REPLY;
     const int count = static_cast<int>(online.size());
     const SyncComponentList cancelled = ApplyExceptions(online);
 
@@ -117,36 +93,7 @@ int CGoogleThread::DownloadEvents(COfflineStore* store, const icaltimetype& last
 
 SyncComponentList CGoogleThread::ApplyExceptions(SyncComponentMap& online)
 {
-    const wxString canceled = wxString(GOOGLE_DATA_NS) + wxS("#event.canceled");
-    SyncComponentList cancelled;
-    std::vector<std::string> cancelledUids;
-    for (auto& entry : online)
-    {
-        icalcomponent* event = entry.second;
-        const wxString original = GetXPropertyText(event, X_GOOGLE_ORIGINAL);
-        if (!original.empty())
-        {
-            // The exception stays an event of its own; its series skips the occurrence it replaces.
-            const auto master = online.find(std::string(original.utf8_str()));
-            if (master != online.end())
-            {
-                const wxString replaced = GetXPropertyText(event, X_GOOGLE_EXDATE);
-                if (!replaced.empty())
-                    icalcomponent_add_property(master->second,
-                                               icalproperty_new_exdate(ParseDateTime(replaced, m_Handler)));
-            }
-            else
-                SyncLog(m_Handler, LOG_WARNING, L"Unable to create an exception. The original event doesn't exist. %s",
-                        static_cast<const wchar_t*>(original.wc_str()));
-        }
-        if (GetXPropertyText(event, X_GOOGLE_STATUS) == canceled)
-        {
-            cancelled.push_back(event);
-            cancelledUids.push_back(entry.first);
-        }
-    }
-    for (const std::string& uid : cancelledUids) online.erase(uid);
-    return cancelled;
+    return ApplyGoogleExceptions(online, m_Handler);
 }
 
 int CGoogleThread::UploadEvent(icalcomponent* event, COfflineStore* store)
