@@ -8,6 +8,9 @@
 #include <libical/ical.h>
 #include <wx/string.h>
 
+#include <string>
+#include <vector>
+
 class CCalendarHandler;
 class wxXmlNode;
 
@@ -32,6 +35,9 @@ extern const char* const X_LAST_ALARM_ACK;  // "X-SORVANDINE-LASTALARMACK"
 /// entry has no id or no usable time (a gd:when with two readable times, or a gd:recurrence line).
 /// calendarName (the title of the synchronised calendar) goes before the "|" of the edit property.
 icalcomponent* ParseGoogleEvent(const wxXmlNode* entry, CCalendarHandler* logTo, const wxString& calendarName);
+/// The names of the entry's children ParseGoogleEvent reads (as written, prefix included): a reader may
+/// leave the others out of the tree.
+const std::vector<std::string>& GoogleEntryChildNames();
 /// Adds a VALARM (ACTION AUDIO) whose TRIGGER lies the reminder's minutes (default 0) before the start.
 void ParseGoogleReminder(icalcomponent* event, const wxXmlNode* reminder);
 

@@ -56,23 +56,33 @@ enum class EEntryChild
     ExtendedProperty
 };
 
+const struct
+{
+    const wchar_t* name;
+    EEntryChild kind;
+} ENTRY_CHILDREN[] = {{L"id", EEntryChild::Id},
+                      {L"title", EEntryChild::Title},
+                      {L"content", EEntryChild::Content},
+                      {L"updated", EEntryChild::Updated},
+                      {L"gd:visibility", EEntryChild::Visibility},
+                      {L"gd:where", EEntryChild::Where},
+                      {L"gd:when", EEntryChild::When},
+                      {L"gd:reminder", EEntryChild::Reminder},
+                      {L"link", EEntryChild::Link},
+                      {L"gd:recurrence", EEntryChild::Recurrence},
+                      {L"gd:eventStatus", EEntryChild::EventStatus},
+                      {L"gd:transparency", EEntryChild::Transparency},
+                      {L"gd:originalEvent", EEntryChild::OriginalEvent},
+                      {L"gd:extendedProperty", EEntryChild::ExtendedProperty}};
+
 EEntryChild EntryChildOf(const wxString& name)
 {
-    static const std::unordered_map<std::wstring_view, EEntryChild> CHILDREN = {
-        {L"id", EEntryChild::Id},
-        {L"title", EEntryChild::Title},
-        {L"content", EEntryChild::Content},
-        {L"updated", EEntryChild::Updated},
-        {L"gd:visibility", EEntryChild::Visibility},
-        {L"gd:where", EEntryChild::Where},
-        {L"gd:when", EEntryChild::When},
-        {L"gd:reminder", EEntryChild::Reminder},
-        {L"link", EEntryChild::Link},
-        {L"gd:recurrence", EEntryChild::Recurrence},
-        {L"gd:eventStatus", EEntryChild::EventStatus},
-        {L"gd:transparency", EEntryChild::Transparency},
-        {L"gd:originalEvent", EEntryChild::OriginalEvent},
-        {L"gd:extendedProperty", EEntryChild::ExtendedProperty}};
+    static const std::unordered_map<std::wstring_view, EEntryChild> CHILDREN = []
+    {
+        std::unordered_map<std::wstring_view, EEntryChild> children;
+        for (const auto& child : ENTRY_CHILDREN) children.emplace(child.name, child.kind);
+        return children;
+    }();
     const auto found = CHILDREN.find(std::wstring_view(name.wc_str(), name.length()));
     return found == CHILDREN.end() ? EEntryChild::Other : found->second;
 }
@@ -108,6 +118,17 @@ void AddEntryCategories(icalcomponent* event, const wxString& value)
 }
 } // namespace
 
+const std::vector<std::string>& GoogleEntryChildNames()
+{
+    static const std::vector<std::string> NAMES = []
+    {
+        std::vector<std::string> names;
+        for (const auto& child : ENTRY_CHILDREN) names.emplace_back(wxString(child.name).utf8_str());
+        return names;
+    }();
+    return NAMES;
+}
+
 void ParseGoogleReminder(icalcomponent* event, const wxXmlNode* reminder)
 {
     const wxString minutesText = reminder->GetAttribute(wxS("minutes"), wxS("0"));
@@ -128,6 +149,12 @@ icalcomponent* ParseGoogleEvent(const wxXmlNode* entry, CCalendarHandler* logTo,
     wxString identifier;
     bool hasTime = false;
     static const wxString transparent = wxString(GOOGLE_DATA_NS) + wxS("#event.transparent");
+    // The program's X property names as toolkit strings, made once: an entry adds up to four of them.
+    static const wxString editName = wxString::FromUTF8(X_GOOGLE_EDIT);
+    static const wxString statusName = wxString::FromUTF8(X_GOOGLE_STATUS);
+    static const wxString originalName = wxString::FromUTF8(X_GOOGLE_ORIGINAL);
+    static const wxString exdateName = wxString::FromUTF8(X_GOOGLE_EXDATE);
+    static const wxString ackName = wxString::FromUTF8(X_LAST_ALARM_ACK);
 
     for (const wxXmlNode* child = entry->GetChildren(); child; child = child->GetNext())
     {
@@ -188,8 +215,7 @@ icalcomponent* ParseGoogleEvent(const wxXmlNode* entry, CCalendarHandler* logTo,
         else if (kind == EEntryChild::Link)
         {
             if (child->GetAttribute(wxS("rel"), wxString()) == wxS("edit"))
-                AddXProperty(event, X_GOOGLE_EDIT,
-                             calendarName + wxS("|") + child->GetAttribute(wxS("href"), wxString()));
+                AddXProperty(event, editName, calendarName + wxS("|") + child->GetAttribute(wxS("href"), wxString()));
         }
         else if (kind == EEntryChild::Recurrence)
         {
@@ -198,7 +224,7 @@ icalcomponent* ParseGoogleEvent(const wxXmlNode* entry, CCalendarHandler* logTo,
         else if (kind == EEntryChild::EventStatus)
         {
             const wxString status = child->GetAttribute(wxS("value"), wxString());
-            if (!status.empty()) AddXProperty(event, X_GOOGLE_STATUS, status);
+            if (!status.empty()) AddXProperty(event, statusName, status);
         }
         else if (kind == EEntryChild::Transparency)
         {
@@ -209,12 +235,12 @@ icalcomponent* ParseGoogleEvent(const wxXmlNode* entry, CCalendarHandler* logTo,
         else if (kind == EEntryChild::OriginalEvent)
         {
             const wxString original = child->GetAttribute(wxS("href"), wxString());
-            if (!original.empty()) AddXProperty(event, X_GOOGLE_ORIGINAL, original);
+            if (!original.empty()) AddXProperty(event, originalName, original);
             for (const wxXmlNode* when = child->GetChildren(); when; when = when->GetNext())
             {
                 if (when->GetType() != wxXML_ELEMENT_NODE || when->GetName() != wxS("gd:when")) continue;
                 const wxString start = when->GetAttribute(wxS("startTime"), wxString());
-                if (!start.empty()) AddXProperty(event, X_GOOGLE_EXDATE, start);
+                if (!start.empty()) AddXProperty(event, exdateName, start);
             }
         }
         else if (kind == EEntryChild::ExtendedProperty)
@@ -223,7 +249,7 @@ icalcomponent* ParseGoogleEvent(const wxXmlNode* entry, CCalendarHandler* logTo,
             if (property == EXTENDED_CATEGORIES)
                 AddEntryCategories(event, child->GetAttribute(wxS("value"), wxString()));
             else if (property == EXTENDED_ALARM_ACK)
-                AddXProperty(event, X_LAST_ALARM_ACK, child->GetAttribute(wxS("value"), wxString()));
+                AddXProperty(event, ackName, child->GetAttribute(wxS("value"), wxString()));
         }
     }
 

@@ -52,6 +52,8 @@ int ReadGoogleFeed(const char* bytes, size_t length, CCalendarHandler* logTo, co
 {
     int unreadable = 0;
     CXmlEntryReader reader;
+    // Thousands of entries: what the mapping does not read is not built.
+    reader.KeepOnlyChildren(GoogleEntryChildNames());
     for (const std::string& piece : ExtractEntries(bytes, length))
     {
         const std::unique_ptr<wxXmlDocument> document = reader.Read(piece.data(), piece.size());
@@ -82,19 +84,22 @@ int ReadGoogleFeed(const char* bytes, size_t length, CCalendarHandler* logTo, co
 SyncComponentList ApplyGoogleExceptions(SyncComponentMap& events, CCalendarHandler* logTo)
 {
     const wxString canceled = wxString(GOOGLE_DATA_NS) + wxS("#event.canceled");
+    const wxString originalName = wxString::FromUTF8(X_GOOGLE_ORIGINAL);
+    const wxString exdateName = wxString::FromUTF8(X_GOOGLE_EXDATE);
+    const wxString statusName = wxString::FromUTF8(X_GOOGLE_STATUS);
     SyncComponentList cancelled;
     std::vector<std::string> cancelledUids;
     for (auto& entry : events)
     {
         icalcomponent* event = entry.second;
-        const wxString original = GetXPropertyText(event, X_GOOGLE_ORIGINAL);
+        const wxString original = GetXPropertyText(event, originalName);
         if (!original.empty())
         {
             // The exception stays an event of its own; its series skips the occurrence it replaces.
             const auto series = events.find(std::string(original.utf8_str()));
             if (series != events.end())
             {
-                const wxString replaced = GetXPropertyText(event, X_GOOGLE_EXDATE);
+                const wxString replaced = GetXPropertyText(event, exdateName);
                 if (!replaced.empty())
                     icalcomponent_add_property(series->second, icalproperty_new_exdate(ParseDateTime(replaced, logTo)));
             }
@@ -102,7 +107,7 @@ SyncComponentList ApplyGoogleExceptions(SyncComponentMap& events, CCalendarHandl
                 SyncLog(logTo, LOG_WARNING, L"Unable to create an exception. The original event doesn't exist. %s",
                         static_cast<const wchar_t*>(original.wc_str()));
         }
-        if (GetXPropertyText(event, X_GOOGLE_STATUS) == canceled)
+        if (GetXPropertyText(event, statusName) == canceled)
         {
             cancelled.push_back(event);
             cancelledUids.push_back(entry.first);

@@ -14,37 +14,24 @@ void AppendUtf8(std::wstring& out, const char* text, size_t length)
 {
     const auto* at = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* const end = at + length;
-    out.reserve(out.size() + length);
+    // Written in place: a character never takes more wide characters than it has bytes.
+    const size_t start = out.size();
+    out.resize(start + length);
+    wchar_t* to = &out[start];
     while (at < end)
     {
-        const unsigned char lead = *at;
-        wchar_t code;
-        int more;
+        const unsigned char lead = *at++;
         if (lead < 0x80)
         {
-            out.push_back(static_cast<wchar_t>(lead));
-            ++at;
+            *to++ = static_cast<wchar_t>(lead);
             continue;
         }
-        if (lead >= 0xF0)
-        {
-            code = lead & 0x07;
-            more = 3;
-        }
-        else if (lead >= 0xE0)
-        {
-            code = lead & 0x0F;
-            more = 2;
-        }
-        else
-        {
-            code = lead & 0x1F;
-            more = 1;
-        }
-        ++at;
+        int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        wchar_t code = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
         for (; more > 0 && at < end; --more, ++at) code = static_cast<wchar_t>((code << 6) | (*at & 0x3F));
-        out.push_back(code);
+        *to++ = code;
     }
+    out.resize(static_cast<size_t>(to - out.data()));
 }
 
 wxString FromUtf8(const char* text, size_t length, std::wstring& scratch)
@@ -75,6 +62,20 @@ struct CXmlEntryReader::SParse
     std::wstring text;
     bool inCdata = false;
     std::wstring scratch;
+    /// The root's children to keep (empty: all), and the depth inside a child being left out (0: none).
+    std::vector<std::string> keep;
+    int skipping = 0;
+
+    bool Kept(const XML_Char* name) const
+    {
+        if (keep.empty()) return true;
+        const size_t length = std::strlen(name);
+        for (const std::string& kept : keep)
+            if (kept.size() == length && std::memcmp(kept.data(), name, length) == 0) return true;
+        return false;
+    }
+    /// Whether what comes now is left out: inside a left-out child, or directly below a filtered root.
+    bool Skipped() const { return skipping > 0 || (!keep.empty() && open.size() == 1); }
 
     void Append(wxXmlNode* node)
     {
@@ -97,6 +98,11 @@ struct CXmlEntryReader::SParse
     static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
     {
         auto* self = static_cast<SParse*>(data);
+        if (self->skipping > 0 || (self->open.size() == 1 && !self->Kept(name)))
+        {
+            ++self->skipping;
+            return;
+        }
         self->FlushText();
         auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, FromUtf8(name, self->scratch));
         wxXmlAttribute* last = nullptr;
@@ -120,6 +126,11 @@ struct CXmlEntryReader::SParse
     static void OnEnd(void* data, const XML_Char*)
     {
         auto* self = static_cast<SParse*>(data);
+        if (self->skipping > 0)
+        {
+            --self->skipping;
+            return;
+        }
         self->FlushText();
         self->open.pop_back();
     }
@@ -127,13 +138,14 @@ struct CXmlEntryReader::SParse
     static void OnText(void* data, const XML_Char* text, int length)
     {
         auto* self = static_cast<SParse*>(data);
-        if (self->open.empty()) return;
+        if (self->open.empty() || self->Skipped()) return;
         AppendUtf8(self->text, text, static_cast<size_t>(length));
     }
 
     static void OnCdataStart(void* data)
     {
         auto* self = static_cast<SParse*>(data);
+        if (self->Skipped()) return;
         self->FlushText();
         self->inCdata = true;
     }
@@ -141,6 +153,7 @@ struct CXmlEntryReader::SParse
     static void OnCdataEnd(void* data)
     {
         auto* self = static_cast<SParse*>(data);
+        if (!self->inCdata) return;
         self->inCdata = false;
         if (self->open.empty()) return;
         self->Append(
@@ -151,8 +164,8 @@ struct CXmlEntryReader::SParse
     static void OnComment(void* data, const XML_Char* comment)
     {
         auto* self = static_cast<SParse*>(data);
+        if (self->open.empty() || self->Skipped()) return;
         self->FlushText();
-        if (self->open.empty()) return;
         self->Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), FromUtf8(comment, self->scratch)));
     }
 
@@ -168,6 +181,7 @@ struct CXmlEntryReader::SParse
         open.clear();
         text.clear();
         inCdata = false;
+        skipping = 0;
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, OnStart, OnEnd);
         XML_SetCharacterDataHandler(parser, OnText);
@@ -203,3 +217,5 @@ std::unique_ptr<wxXmlDocument> CXmlEntryReader::Read(const char* bytes, size_t l
     document->SetRoot(root.release());
     return document;
 }
+
+void CXmlEntryReader::KeepOnlyChildren(const std::vector<std::string>& names) { m_Parse->keep = names; }

@@ -26,6 +26,11 @@ public:
     /// A document type declaration is refused: an entry never carries one.
     std::unique_ptr<wxXmlDocument> Read(const char* bytes, size_t length);
 
+    /// From now on the root keeps only the child elements of these names (as written, prefix included),
+    /// with everything inside them; other children, and text and comments directly below the root, are
+    /// left out of the tree (they are still checked to be well-formed). An empty list keeps everything.
+    void KeepOnlyChildren(const std::vector<std::string>& names);
+
 private:
     struct SParse;
     std::unique_ptr<SParse> m_Parse;

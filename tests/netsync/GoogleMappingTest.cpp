@@ -481,6 +481,48 @@ TEST_F(GoogleMapping, AFeedIsCutIntoItsEntries)
     EXPECT_EQ(ParseEntry("<entry><title>Broken & bad</title></entry>"), nullptr);
 }
 
+// A feed is read with only the children the mapping reads built: its events are those of the entries read
+// whole, one by one.
+TEST_F(GoogleMapping, AFeedGivesTheEventsOfItsEntriesReadWhole)
+{
+    const std::string ignored = "<published>2009-01-01T00:00:00.000Z</published><category scheme='" + GD +
+                                "#kind' term='" + GD + "#event'/><author><name>Work</name><email>w@example.com" +
+                                "</email></author><gd:who rel='" + GD + "#event.organizer' valueString='Work'/>" +
+                                "<!-- note -->";
+    const std::string entries[] = {
+        MappingEntry(ignored + ENTRY_ID + "<updated>2009-02-01T10:00:00.000Z</updated>" +
+                     "<title type='text'>Tom &amp; Jerry</title>" + ignored +
+                     "<content type='text'><![CDATA[<b>bold</b>]]> and\nmore</content>" +
+                     "<link rel='alternate' href='http://svc.example/x'/>" +
+                     "<link rel='edit' href='http://svc.example/calendar/feeds/c/private/full/e1/7'/>" +
+                     "<gd:eventStatus value='" + GD + "#event.confirmed'/><gd:where valueString='Room 1'/>" +
+                     "<gd:transparency value='" + GD + "#event.transparent'/>" + "<gd:visibility value='" + GD +
+                     "#event.private'/>" +
+                     "<gd:when startTime='2009-03-01T10:00:00.000Z' endTime='2009-03-01T11:00:00.000Z'>" +
+                     "<gd:reminder minutes='15' method='alert'/></gd:when>" + "<gd:extendedProperty name='" + ZS +
+                     "#categ' value='A;B'/>" + "<gd:extendedProperty name='" + ZS + "#ack' value='20090301T094500Z'/>"),
+        MappingEntry("<id>http://svc.example/calendar/feeds/c/private/full/e2</id>" + ignored +
+                     "<gd:recurrence>DTSTART:20090302T100000Z\nRRULE:FREQ=WEEKLY\nBEGIN:VTIMEZONE\nTZID:X\n" +
+                     "END:VTIMEZONE\n</gd:recurrence><gd:reminder minutes='5' method='alert'/>" +
+                     "<gd:originalEvent id='e1' href='http://svc.example/calendar/feeds/c/private/full/e1'>" +
+                     "<gd:when startTime='2009-03-01T10:00:00.000Z'/></gd:originalEvent>"),
+    };
+    SyncComponentMap events;
+    const std::string feed = "<feed><title>Work</title>" + entries[0] + entries[1] + "</feed>";
+    EXPECT_EQ(ReadGoogleFeed(feed.data(), feed.size(), &m_Handler, wxS("Work"), events), 0);
+    ASSERT_EQ(events.size(), 2u);
+    for (const std::string& entry : entries)
+    {
+        const Component whole = MappingParse(entry, &m_Handler);
+        ASSERT_NE(whole, nullptr) << entry;
+        const auto read = events.find(GetComponentUid(whole.get()));
+        ASSERT_NE(read, events.end()) << entry;
+        EXPECT_EQ(std::string(icalcomponent_as_ical_string(read->second)),
+                  std::string(icalcomponent_as_ical_string(whole.get())));
+    }
+    for (auto& event : events) icalcomponent_free(event.second);
+}
+
 // What goes to the service and comes back (its answer adds the method of the reminders) keeps every field
 // both directions carry.
 TEST_F(GoogleMapping, AVEventGoesToAnEntryAndBackKeepingItsFields)

@@ -108,3 +108,20 @@ TEST(XmlEntryReader, TextKeepsItsLeadingLineBreaks)
     EXPECT_EQ(ReaderTree(reader.Read(piece.data(), piece.size()).get()),
               "1 entry\n  1 content\n    3 text {\n\nAgenda}\n  1 title\n");
 }
+
+// A reader told which children to keep builds only those, whole; the rest must still be well-formed.
+TEST(XmlEntryReader, KeepsOnlyTheChildrenItIsToldOf)
+{
+    CXmlEntryReader reader;
+    reader.KeepOnlyChildren({"id", "gd:when"});
+    const std::string piece =
+        "<entry a='1'>lead<id>7</id><author><name>x</name><![CDATA[c]]></author><!-- c -->"
+        "<gd:when s='t'>in<gd:reminder m='5'/><![CDATA[z]]><!--k--></gd:when><gd:whenever/>tail</entry>";
+    EXPECT_EQ(ReaderTree(reader.Read(piece.data(), piece.size()).get()),
+              "1 entry [a=1]\n  1 id\n    3 text {7}\n  1 gd:when [s=t]\n    3 text {in}\n"
+              "    1 gd:reminder [m=5]\n    4 cdata {z}\n    8 comment {k}\n");
+    const std::string brokenInsideALeftOutChild = "<entry><author><name>x</author></entry>";
+    EXPECT_EQ(reader.Read(brokenInsideALeftOutChild.data(), brokenInsideALeftOutChild.size()), nullptr);
+    reader.KeepOnlyChildren({});
+    EXPECT_EQ(ReaderTree(reader.Read(piece.data(), piece.size()).get()), ReaderToolkitTree(piece));
+}
