@@ -28,10 +28,13 @@ Control port (plain HTTP, JSON bodies):
                  id, port, method, target, start ms, end ms ("-" while running), headers ("Name: value"
                  lines), body
 
-Routes of the services are added by modules beside this file named routes_NAME.py (all of them unless
---routes names some), each with a
-function register(state) that calls state.add_route(method, path_regex, handler); a handler takes the
-request record and returns (status, headers dict, body bytes or str).
+Routes of the services are added by modules beside this file named routes_NAME.py (every such module
+unless --routes names some), each with a function register(state) that calls
+state.add_route(method, path_regex, handler); a handler takes the request record and returns (status,
+headers dict, body bytes or str). A module may add requests of its own to the control port with
+state.add_control(method, path, handler) (the handler takes the JSON body, a dict, and returns
+(status, text)), and be told of every reset with state.on_reset(function). state.ports holds the
+ports once the servers listen.
 """
 import argparse
 import http.server
@@ -84,6 +87,9 @@ class State:
         self.routes = []
         self.release = threading.Event()
         self.next_id = 1
+        self.controls = {}
+        self.reset_hooks = []
+        self.ports = {}
 
     def reset(self):
         with self.lock:
@@ -92,6 +98,8 @@ class State:
             self.faults = []
             self.release.set()
             self.release = threading.Event()
+        for hook in self.reset_hooks:
+            hook()
 
     def free_hangs(self):
         with self.lock:
@@ -100,6 +108,12 @@ class State:
 
     def add_route(self, method, pattern, handler):
         self.routes.append((method, re.compile(pattern), handler))
+
+    def add_control(self, method, path, handler):
+        self.controls[(method, path)] = handler
+
+    def on_reset(self, hook):
+        self.reset_hooks.append(hook)
 
     def record(self, port, method, target, headers, body):
         with self.lock:
@@ -226,9 +240,18 @@ class ControlHandler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def module_control(self, method, data):
+        handler = STATE.controls.get((method, urllib.parse.urlsplit(self.path).path))
+        if not handler:
+            return False
+        status, text = handler(data)
+        self.reply(status, text)
+        return True
+
     def do_GET(self):
         if self.path != "/log":
-            self.reply(404, "unknown\n")
+            if not self.module_control("GET", dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(self.path).query))):
+                self.reply(404, "unknown\n")
             return
         with STATE.lock:
             lines = []
@@ -253,7 +276,8 @@ class ControlHandler(http.server.BaseHTTPRequestHandler):
             with STATE.lock:
                 STATE.faults.append(data)
         else:
-            self.reply(404, "unknown\n")
+            if not self.module_control("POST", data):
+                self.reply(404, "unknown\n")
             return
         self.reply(200, "ok\n")
 
@@ -364,6 +388,7 @@ def main():
     for server in servers.values():
         threading.Thread(target=server.serve_forever, daemon=True).start()
     ready = {name: server.server_address[1] for name, server in servers.items()}
+    STATE.ports = dict(ready)
     ready["ca"] = authority[1]
     ready["other_ca"] = other[1]
     print(json.dumps(ready), flush=True)

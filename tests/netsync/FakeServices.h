@@ -64,12 +64,14 @@ public:
     static int ClosedPort();
     /// A JSON string literal of the text.
     static std::string Json(const std::string& text);
+    /// A request to the control port (a service's own ones too: see the routes_NAME.py modules); true for
+    /// a 200 reply, whose body goes to reply.
+    bool Control(const std::string& method, const std::string& path, const std::string& body,
+                 std::string* reply = nullptr) const;
 
 private:
     CFakeServices() = default;
     void Start();
-    bool Control(const std::string& method, const std::string& path, const std::string& body,
-                 std::string* reply = nullptr) const;
 
     int m_Pid = -1;
     std::map<std::string, int> m_Ports;
