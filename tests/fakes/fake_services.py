@@ -152,6 +152,7 @@ def encode(value):
 
 class ServiceHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    current = None  # the request being answered
 
     def log_message(self, format, *args):
         pass
@@ -179,6 +180,10 @@ class ServiceHandler(http.server.BaseHTTPRequestHandler):
         if "content-type" not in names:
             self.send_header("Content-Type", "text/plain; charset=utf-8")
         self.send_header("Content-Length", str(len(body)))
+        # The call ends for the recorder as its answer leaves, before the client can have read it: a
+        # stamp taken after the write may come after the client's next call has already begun.
+        if self.current is not None:
+            self.current.end = now_ms()
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
@@ -187,12 +192,15 @@ class ServiceHandler(http.server.BaseHTTPRequestHandler):
     def serve(self):
         body = self.read_body()
         request = STATE.record(self.server.kind, self.command, self.path, list(self.headers.items()), body)
+        self.current = request
         try:
             self.answer(request)
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
             self.close_connection = True
         finally:
-            request.end = now_ms()
+            if request.end is None:
+                request.end = now_ms()
+            self.current = None
 
     def answer(self, request):
         fault, release = STATE.take_fault(request)
