@@ -8,10 +8,10 @@
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "skin/SkinXML.h"
-#include "windows/EventListContent.h"
-#include "windows/ItemListEvent.h"
-#include "windows/WindowContainer.h"
-#include "windows/WindowHost.h"
+#include "windows/lists/EventListContent.h"
+#include "windows/lists/ItemListEvent.h"
+#include "windows/shell/WindowContainer.h"
+#include "windows/shell/WindowHost.h"
 
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>

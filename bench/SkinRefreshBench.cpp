@@ -7,9 +7,9 @@
 #include "core/ConfigRecords.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
-#include "windows/TrayIcon.h"
-#include "windows/WindowContainer.h"
-#include "windows/WindowSet.h"
+#include "windows/special/TrayIcon.h"
+#include "windows/shell/WindowContainer.h"
+#include "windows/build/WindowSet.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/config.h>

@@ -9,7 +9,7 @@
 #include "data/LuaCall.h"
 #include "data/PasswordEncoding.h"
 #include "skin/Skin.h"
-#include "windows/WindowSet.h"
+#include "windows/build/WindowSet.h"
 
 #include <wx/ffile.h>
 

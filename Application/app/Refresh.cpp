@@ -14,8 +14,8 @@
 #include "skin/Skin.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
-#include "windows/WindowSet.h"
-#include "windows/WindowContainer.h"
+#include "windows/build/WindowSet.h"
+#include "windows/shell/WindowContainer.h"
 #include "CalendarHandler.h"
 #include "PluginSetting.h"
 

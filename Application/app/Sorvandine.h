@@ -6,7 +6,7 @@
 #include "core/OwnedWindow.h"
 #include "core/ProgramPaths.h"
 #include "data/ComponentStore.h"
-#include "windows/WindowHost.h"
+#include "windows/shell/WindowHost.h"
 
 #include <wx/app.h>
 #include <wx/datetime.h>

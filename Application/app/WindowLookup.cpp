@@ -10,11 +10,11 @@
 #include "dialogs/ContextMenu.h"
 #include "dialogs/Dialogs.h"
 #include "platform/DisplayInfo.h"
-#include "windows/TrayIcon.h"
-#include "windows/WindowAlarm.h"
-#include "windows/WindowSet.h"
-#include "windows/WindowContainer.h"
-#include "windows/WindowTooltip.h"
+#include "windows/special/TrayIcon.h"
+#include "windows/special/WindowAlarm.h"
+#include "windows/build/WindowSet.h"
+#include "windows/shell/WindowContainer.h"
+#include "windows/shell/WindowTooltip.h"
 
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpdlg.h>

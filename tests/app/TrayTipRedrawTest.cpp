@@ -7,9 +7,9 @@
 #include "skin/Element.h"
 #include "skin/Skin.h"
 #include "support/PrivateDisplay.h"
-#include "windows/TrayIcon.h"
-#include "windows/WindowSet.h"
-#include "windows/WindowTooltip.h"
+#include "windows/special/TrayIcon.h"
+#include "windows/build/WindowSet.h"
+#include "windows/shell/WindowTooltip.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "skin/Element.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
-#include "windows/WindowContainer.h"
+#include "windows/shell/WindowContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // loads its windows.
 #pragma once
 
-#include "windows/TrayIcon.h"
-#include "windows/WindowSet.h"
+#include "windows/special/TrayIcon.h"
+#include "windows/build/WindowSet.h"
 #include "windows/WindowTestItems.h"
 #include "core/ConfigRecords.h"
 #include "skin/SkinManager.h"

@@ -3,8 +3,8 @@
 // skin window.
 #pragma once
 
-#include "windows/Item.h"
-#include "windows/WindowContainer.h"
+#include "windows/shell/Item.h"
+#include "windows/shell/WindowContainer.h"
 #include "app/Sorvandine.h"
 #include "core/Action.h"
 #include "core/Commands.h"
