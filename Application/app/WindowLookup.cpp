@@ -10,6 +10,7 @@
 #include "dialogs/ContextMenu.h"
 #include "dialogs/Dialogs.h"
 #include "platform/DisplayInfo.h"
+#include "windows/lists/ItemListTooltip.h"
 #include "windows/special/TrayIcon.h"
 #include "windows/special/WindowAlarm.h"
 #include "windows/build/WindowSet.h"
@@ -192,7 +193,7 @@ void CSorvandine::Redraw(bool refreshBackground)
             tipWasVisible = tipShowed;
             wxArrayPtrVoid events;
             if (m_ComponentStore && m_ComponentStore->GetItems(events, today, EVENTS_OF_DAY, nullptr))
-                tooltip->SetTrayTooltip(CWindowTooltip::CreateTooltip(tooltip, events, nullptr, wxRect(), today));
+                tooltip->SetTrayTooltip(CItemListTooltip::CreateTooltip(tooltip, events, nullptr, wxRect(), today));
             else
                 tooltip->SetTrayTooltip(new CTooltip);
         }

@@ -1,6 +1,7 @@
 // Skin items: the month calendar's keys, the geometry of its four layouts and its mouse behaviour.
 #include "windows/lists/ItemCalendar.h"
 #include "windows/items/ItemMonth.h"
+#include "windows/lists/ItemListTooltip.h"
 #include "windows/shell/WindowContainer.h"
 #include "windows/shell/WindowHost.h"
 #include "windows/shell/WindowTooltip.h"
@@ -268,7 +269,7 @@ bool CItemCalendar::VisitCell(Mode mode, const wxDateTime& day, const wxDateTime
         wxArrayPtrVoid entries;
         for (ComponentEntry* entry : items) entries.Add(entry);
         std::unique_ptr<CTooltip> tip(
-            CWindowTooltip::CreateTooltip(host->GetTooltipWindow(), entries, m_Window, cell, day));
+            CItemListTooltip::CreateTooltip(host->GetTooltipWindow(), entries, m_Window, cell, day));
         if (!tip) return false;
         m_Tooltips.push_back(std::move(tip));
         return false;

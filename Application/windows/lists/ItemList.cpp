@@ -1,6 +1,7 @@
 // Skin items: the list base: row templates, the build helpers the list kinds share (rows kept for reuse by
 // UID), the stacking of the rows, their drawing, input, tooltips and lookup by "id.n".
 #include "windows/lists/ItemList.h"
+#include "windows/lists/ItemListTooltip.h"
 #include "windows/shell/WindowHost.h"
 #include "windows/shell/WindowTooltip.h"
 #include "core/Log.h"
@@ -579,7 +580,7 @@ void CItemList::CreateRowTooltip(size_t index)
     wxArrayPtrVoid entries;
     entries.Add(entry);
     std::unique_ptr<CTooltip> tooltip(
-        CWindowTooltip::CreateTooltip(host->GetTooltipWindow(), entries, m_Window, row->GetTextRect(), row->GetDate()));
+        CItemListTooltip::CreateTooltip(host->GetTooltipWindow(), entries, m_Window, row->GetTextRect(), row->GetDate()));
     if (tooltip) m_Tooltips.push_back(std::move(tooltip));
 }
 

@@ -5,6 +5,10 @@
 
 #include "windows/lists/ItemList.h"
 
+#include <wx/dynarray.h>
+
+class CWindowTooltip;
+
 class CItemListTooltip : public CItemList
 {
 public:
@@ -28,6 +32,14 @@ public:
     /// "header.<layer key>" and "item.<layer key>" (prefixes in any case); the rest goes to the list base.
     void Set(const wxString& key, const wxString& value) override;
     wxString Get(const wxString& key) override;
+
+    /// A new tip (the caller owns it) over area of owner (null, with an empty area: the tray tip), with
+    /// one entry per component entry (ComponentEntry*, in their order) as seen on day: the header is the
+    /// times, summary, age, location and calendars as the settings ask, the text the description and
+    /// for to-dos the lines TooltipTodoItems chooses; the lines take the layers of the categories of the
+    /// tooltip window's list. Null without entries.
+    static CTooltip* CreateTooltip(const CWindowTooltip* tooltipWindow, const wxArrayPtrVoid& entries,
+                                   CWindowBase* owner, const wxRect& area, const wxDateTime& day);
 
 private:
     void AddTipRows(const CTooltip& tip);

@@ -1,7 +1,6 @@
 // Skin windows: the tooltip window: when and where tips open, their checks and closing, and the mouse on
-// the tip. The tips' texts are built in WindowTooltipText.cpp.
+// the tip. The tips' texts are built by the tooltip list (lists/ItemListTooltipText.cpp).
 #include "windows/shell/WindowTooltip.h"
-#include "windows/items/ItemImage.h"
 #include "windows/shell/WindowHost.h"
 #include "core/Config.h"
 #include "core/Log.h"
@@ -135,7 +134,7 @@ void CWindowTooltip::SetListItem(CItem* item)
     if (!m_ListItem) m_ListItem = item;
 }
 
-void CWindowTooltip::SetBackground(CItemImage* item)
+void CWindowTooltip::SetBackground(CItem* item)
 {
     if (m_Background || !item) return;
     m_Background = item;

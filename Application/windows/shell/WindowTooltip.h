@@ -1,7 +1,8 @@
 // Skin windows: CWindowTooltip, the one tooltip window of a window set: it shows the lines of one tip at a
 // time, an item's area in a skin window (its owner) or the tray tip of today's events, decides when a tip
 // opens (after the show delay, once the mouse rests), where (beside the point, flipped into the display's
-// work area) and when it closes, forwards clicks on the tip to the owner, and builds the tips' texts.
+// work area) and when it closes, and forwards clicks on the tip to the owner. The tips' texts come from the
+// tooltip list (CItemListTooltip::CreateTooltip).
 #pragma once
 
 #include "windows/shell/Tooltip.h"
@@ -11,7 +12,6 @@
 #include <wx/timer.h>
 #include <memory>
 
-class CItemImage;
 
 /// The id of the tooltip window, whose per-window settings it reads.
 constexpr const wxChar* TOOLTIP_WINDOW_ID = wxS("Tooltip");
@@ -58,12 +58,6 @@ public:
     /// The corner the last tip opened at (1 to 4; 0 before the first).
     int GetCorner() const { return m_Corner; }
 
-    /// A new tip (the caller owns it) over area of owner (null, with an empty area: the tray tip), with
-    /// one entry per component entry (ComponentEntry*, in their order) as seen on day: the header is the
-    /// times, summary, age, location and calendars as the settings ask, the text the description and
-    /// for to-dos the lines TooltipTodoItems chooses. Null without entries.
-    static CTooltip* CreateTooltip(const CWindowTooltip* tooltipWindow, const wxArrayPtrVoid& entries,
-                                   CWindowBase* owner, const wxRect& area, const wxDateTime& day);
     /// Deletes the pending tray tip and keeps this one (owned); the caller disables the window first.
     void SetTrayTooltip(CTooltip* tip);
     const CTooltip* GetTrayTooltip() const { return m_TrayTip.get(); }
@@ -93,10 +87,10 @@ public:
     /// counts.
     void SetListItem(CItem* item);
     CItem* GetListItem() const { return m_ListItem; }
-    /// The background picture, which the window takes over as its first item; its frame follows the
-    /// corner and its margins are mirrored with it. Only the first call counts.
-    void SetBackground(CItemImage* item);
-    CItemImage* GetBackground() const { return m_Background; }
+    /// The background picture (a picture item), which the window takes over as its first item; its frame
+    /// follows the corner and its margins are mirrored with it. Only the first call counts.
+    void SetBackground(CItem* item);
+    CItem* GetBackground() const { return m_Background; }
 
 private:
     void Init();
@@ -125,7 +119,7 @@ private:
     wxArrayInt m_TextMargins = wxArrayInt(4, 0);
     wxArrayInt m_BackgroundMargins;
     wxPoint m_Offset;
-    CItemImage* m_Background = nullptr;
+    CItem* m_Background = nullptr;
     CItem* m_ListItem = nullptr;
     CTooltip* m_CurrentTip = nullptr;
     std::unique_ptr<CTooltip> m_TrayTip;

@@ -202,7 +202,7 @@ TEST_F(SkinNodesTest, TheTooltipsBackgroundComesFirstAndOnlyOnce)
         SkinTest::LogCapture log;
         const std::unique_ptr<CWindowTooltip> window(skin->CreateTooltip());
         ASSERT_NE(window, nullptr);
-        CItemImage* background = window->GetBackground();
+        CItem* background = window->GetBackground();
         ASSERT_NE(background, nullptr);
         ASSERT_FALSE(window->Items.empty());
         EXPECT_EQ(window->Items.front().get(), background);

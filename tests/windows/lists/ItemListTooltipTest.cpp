@@ -372,7 +372,7 @@ TEST_F(TooltipListTest, TipsOfItemsTakeTheListsLayersOfTheirCategories)
     const wxDateTime day(17, wxDateTime::Dec, 2026);
 
     std::unique_ptr<CTooltip> tip(
-        CWindowTooltip::CreateTooltip(tooltip.get(), entries, owner.get(), wxRect(0, 0, 10, 10), day));
+        CItemListTooltip::CreateTooltip(tooltip.get(), entries, owner.get(), wxRect(0, 0, 10, 10), day));
     ASSERT_NE(tip, nullptr);
     ASSERT_EQ(tip->Lines.size(), 2u);
     ASSERT_EQ(tip->Lines[0]->Appearances.size(), 1u);
@@ -381,7 +381,7 @@ TEST_F(TooltipListTest, TipsOfItemsTakeTheListsLayersOfTheirCategories)
     EXPECT_TRUE(tip->Lines[1]->Appearances.empty()) << "no layers for Home";
 
     // Without the tooltip window (or its list) the lines carry no layers.
-    std::unique_ptr<CTooltip> bare(CWindowTooltip::CreateTooltip(nullptr, entries, owner.get(), wxRect(), day));
+    std::unique_ptr<CTooltip> bare(CItemListTooltip::CreateTooltip(nullptr, entries, owner.get(), wxRect(), day));
     ASSERT_NE(bare, nullptr);
     EXPECT_TRUE(bare->Lines[0]->Appearances.empty());
 }

@@ -1,6 +1,7 @@
 // Tests of the tooltip window on the test display: the corner a tip opens at against the work area, the
 // tips' texts for events and to-dos, a tip freed while it waits for its delay, the wheel and presses on an
 // open tip, and a tip that opens where the mouse rests on an item.
+#include "windows/lists/ItemListTooltip.h"
 #include "windows/items/ItemImage.h"
 #include "windows/TestHost.h"
 #include "windows/WindowTestItems.h"
@@ -260,7 +261,7 @@ std::vector<std::pair<std::string, std::string>> TipTexts(const std::vector<std:
         entries.Add(owned.back().get());
     }
     std::unique_ptr<CTooltip> tip(
-        CWindowTooltip::CreateTooltip(nullptr, entries, nullptr, wxRect(), wxDateTime(17, wxDateTime::Dec, 2026)));
+        CItemListTooltip::CreateTooltip(nullptr, entries, nullptr, wxRect(), wxDateTime(17, wxDateTime::Dec, 2026)));
     std::vector<std::pair<std::string, std::string>> texts;
     if (!tip) return texts;
     for (const auto& line : tip->Lines) texts.emplace_back(line->Header.utf8_string(), line->Text.utf8_string());

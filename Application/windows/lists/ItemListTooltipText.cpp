@@ -1,13 +1,13 @@
-// Skin windows: the texts of the tooltip window's tips: one entry per event or to-do, its header (times,
-// summary, age, location, calendars) and its text (description, the to-do's dates, priority, status and
-// categories).
-#include "windows/shell/WindowTooltip.h"
+// Skin items: the texts of the tooltip window's tips, made by its list: one entry per event or to-do, its
+// header (times, summary, age, location, calendars) and its text (description, the to-do's dates, priority,
+// status and categories).
+#include "windows/lists/ItemListTooltip.h"
 #include "CalendarHandler.h"
 #include "core/Config.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
-#include "windows/lists/ItemListTooltip.h"
 #include "windows/lists/TodoListContent.h"
+#include "windows/shell/WindowTooltip.h"
 
 #include <libical/ical.h>
 #include <wx/translation.h>
@@ -138,8 +138,8 @@ wxString TodoLines(const ComponentEntry& entry, wxString body)
 }
 } // namespace
 
-CTooltip* CWindowTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow, const wxArrayPtrVoid& entries,
-                                        CWindowBase* owner, const wxRect& area, const wxDateTime& day)
+CTooltip* CItemListTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow, const wxArrayPtrVoid& entries,
+                                          CWindowBase* owner, const wxRect& area, const wxDateTime& day)
 {
     if (entries.empty()) return nullptr;
     const CConfig* config = CConfig::Get();
