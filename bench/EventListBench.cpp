@@ -2,6 +2,7 @@
 // with assorted rules): the records alone, and the default skin's event list built and drawn, the first
 // time and after a commit that changed one event (the other rows are kept). Run by hand on an X display.
 #include "DisplayBenchMain.h"
+#include "windows/build/SkinXMLBuilder.h"
 #include "CalendarHandler.h"
 #include "app/Sorvandine.h"
 #include "core/Config.h"
@@ -183,7 +184,7 @@ public:
         benchmark::DoNotOptimize(list.Draw(picture, true));
     }
 
-    CSkinXML skin;
+    CSkinXMLBuilder skin;
     bool ready = false;
 
 private:

@@ -20,7 +20,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/NativeDialogs.h"
 #include "platform/Process.h"
-#include "skin/SkinManager.h"
+#include "windows/build/SkinManagerBuilder.h"
 #include "skin/SkinArchiveFSHandler.h"
 #include "windows/lists/ItemListTodo.h"
 #include "windows/shell/WindowImplWin32.h"
@@ -505,7 +505,7 @@ bool CSorvandine::Startup()
 
     // 19. The main objects, in this order.
     SetControlWindow(new CControlWindow);
-    m_SkinManager = std::make_unique<CSkinManager>();
+    m_SkinManager = std::make_unique<CSkinManagerBuilder>();
     SetPluginManager(new CPluginManager);
     SetComponentStore(new CComponentStore);
     m_TrayIcon = std::make_unique<CTrayIcon>();

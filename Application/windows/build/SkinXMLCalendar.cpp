@@ -3,7 +3,7 @@
 #include "windows/build/SkinXMLCalendar.h"
 #include "windows/lists/ItemCalendar.h"
 #include "core/Util.h"
-#include "skin/SkinXML.h"
+#include "windows/build/SkinXMLBuilder.h"
 
 #include <wx/xml/xml.h>
 
@@ -27,7 +27,7 @@ const size_t COORD_COUNT = 62;
 wxString NonZero(const wxString& text) { return CUtil::StringToInt(text) != 0 ? wxS("1") : wxS("0"); }
 } // namespace
 
-CItemCalendar* ReadCalendarNode(CSkinXML& reader, CWindowContainer* window, const wxXmlNode* node)
+CItemCalendar* ReadCalendarNode(CSkinXMLBuilder& reader, CWindowContainer* window, const wxXmlNode* node)
 {
     auto* calendar = new CItemCalendar(&reader, window);
     reader.ReadItemPosition(node, calendar);

@@ -2,11 +2,11 @@
 #pragma once
 
 class CItemCalendar;
-class CSkinXML;
+class CSkinXMLBuilder;
 class CWindowContainer;
 class wxXmlNode;
 
 /// A new calendar (the caller owns it) from the node: the position attributes, "layout", "coords" (padded
 /// with 0 to 62 values), "showmonth", "keeptodayinplace", "postshowcount", "preshowcount", then the
 /// day-layer groups and categories of its sub-nodes in document order. Always made.
-CItemCalendar* ReadCalendarNode(CSkinXML& reader, CWindowContainer* window, const wxXmlNode* node);
+CItemCalendar* ReadCalendarNode(CSkinXMLBuilder& reader, CWindowContainer* window, const wxXmlNode* node);

@@ -1,10 +1,10 @@
 // Skin windows: reading the "eventlist" node into a CItemListEvent.
 #include "windows/build/SkinXMLEventList.h"
 
-#include "skin/SkinXML.h"
+#include "windows/build/SkinXMLBuilder.h"
 #include "windows/lists/ItemListEvent.h"
 
-std::unique_ptr<CItem> SkinXMLEventList::ReadEventList(CSkinXML& skin, CWindowContainer* window, wxXmlNode* node)
+std::unique_ptr<CItem> SkinXMLEventList::ReadEventList(CSkinXMLBuilder& skin, CWindowContainer* window, wxXmlNode* node)
 {
     auto list = std::make_unique<CItemListEvent>(&skin, window);
     wxArrayString templates;

@@ -4,7 +4,7 @@
 #include <memory>
 
 class CItem;
-class CSkinXML;
+class CSkinXMLBuilder;
 class CWindowContainer;
 class wxXmlNode;
 
@@ -12,5 +12,5 @@ namespace SkinXMLEventList
 {
 /// An "eventlist" node read into a new event list: position, then the sub-nodes "header" (template 0),
 /// "item" (template 1), "separator" and "category".
-std::unique_ptr<CItem> ReadEventList(CSkinXML& skin, CWindowContainer* window, wxXmlNode* node);
+std::unique_ptr<CItem> ReadEventList(CSkinXMLBuilder& skin, CWindowContainer* window, wxXmlNode* node);
 } // namespace SkinXMLEventList

@@ -5,7 +5,7 @@
 #include <memory>
 
 class CItem;
-class CSkinXML;
+class CSkinXMLBuilder;
 class CWindowContainer;
 class wxXmlNode;
 
@@ -13,11 +13,11 @@ namespace SkinXMLLists
 {
 /// A "group" or "scrollgroup" node (scroll) read into a new group: its position, its children read as
 /// its items, then (scroll) the scroll attributes.
-std::unique_ptr<CItem> ReadGroup(CSkinXML& skin, CWindowContainer* window, wxXmlNode* node, bool scroll);
+std::unique_ptr<CItem> ReadGroup(CSkinXMLBuilder& skin, CWindowContainer* window, wxXmlNode* node, bool scroll);
 /// A "list" node read into a new general list: position, "multiline", then the sub-nodes "header",
 /// "item", "separator" and "progressbar".
-std::unique_ptr<CItem> ReadGeneralList(CSkinXML& skin, CWindowContainer* window, wxXmlNode* node);
+std::unique_ptr<CItem> ReadGeneralList(CSkinXMLBuilder& skin, CWindowContainer* window, wxXmlNode* node);
 /// A "calendarlist" node read into a new calendar list: position, then the sub-nodes "active" and
 /// "inactive".
-std::unique_ptr<CItem> ReadCalendarList(CSkinXML& skin, CWindowContainer* window, wxXmlNode* node);
+std::unique_ptr<CItem> ReadCalendarList(CSkinXMLBuilder& skin, CWindowContainer* window, wxXmlNode* node);
 } // namespace SkinXMLLists

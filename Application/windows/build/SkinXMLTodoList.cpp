@@ -3,13 +3,13 @@
 #include "windows/build/SkinXMLTodoList.h"
 #include "windows/items/ItemImage.h"
 #include "windows/lists/ItemListTodo.h"
-#include "skin/SkinXML.h"
+#include "windows/build/SkinXMLBuilder.h"
 
 #include <wx/xml/xml.h>
 
 namespace SkinXMLTodoList
 {
-std::unique_ptr<CItem> ReadTodoList(CSkinXML& skin, CWindowContainer* window, wxXmlNode* node)
+std::unique_ptr<CItem> ReadTodoList(CSkinXMLBuilder& skin, CWindowContainer* window, wxXmlNode* node)
 {
     auto list = std::make_unique<CItemListTodo>(&skin, window);
     // By template index (TodoRowTemplate).

@@ -4,7 +4,7 @@
 #include <memory>
 
 class CItem;
-class CSkinXML;
+class CSkinXMLBuilder;
 class CWindowContainer;
 class wxXmlNode;
 
@@ -13,5 +13,5 @@ namespace SkinXMLTodoList
 /// A "todolist" node read into a new task list: position, then the eight row templates ("header", "item",
 /// "overdueitem", "completeditem", "cancelleditem", "lowpriorityitem", "mediumpriorityitem",
 /// "highpriorityitem"), "progressbar", "separator" and "category".
-std::unique_ptr<CItem> ReadTodoList(CSkinXML& skin, CWindowContainer* window, wxXmlNode* node);
+std::unique_ptr<CItem> ReadTodoList(CSkinXMLBuilder& skin, CWindowContainer* window, wxXmlNode* node);
 } // namespace SkinXMLTodoList

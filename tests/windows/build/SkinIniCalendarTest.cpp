@@ -29,7 +29,7 @@ const char* const FONT = "-16/0/0/0/400/0/0/0/0/0/0/0/0/DejaVu Sans";
 using IniFixture = SkinTest::LegacySkinFolder;
 
 /// The items of the Calendar set with the id, in order.
-std::vector<CItem*> WithId(const CSkinIni& skin, const wxString& id)
+std::vector<CItem*> WithId(const CSkinIniBuilder& skin, const wxString& id)
 {
     std::vector<CItem*> found;
     for (CItem* item : skin.GetItems(CSkinIni::SET_CALENDAR))
@@ -38,7 +38,7 @@ std::vector<CItem*> WithId(const CSkinIni& skin, const wxString& id)
 }
 
 /// The single days item of the skin (a test failure when there is not exactly one).
-CItemCalendar* Days(const CSkinIni& skin)
+CItemCalendar* Days(const CSkinIniBuilder& skin)
 {
     const std::vector<CItem*> days = WithId(skin, wxS("days"));
     EXPECT_EQ(days.size(), 1u);

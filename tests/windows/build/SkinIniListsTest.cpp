@@ -2,6 +2,7 @@
 // write: the keys of the event list, the task list and the alarm window, the header the task list copies
 // from an event list before it, the tooltip's balloon with its tail in every corner, a tooltip section met
 // twice, and an event list window of a legacy skin activated in the settings showing a calendar's items.
+#include "windows/build/SkinManagerBuilder.h"
 #include "skin/LegacySkinFixture.h"
 #include "skin/SkinTestSupport.h"
 #include "windows/WindowTestItems.h"
@@ -408,7 +409,7 @@ TEST(SkinIniListsShown, DISABLED_EventList)
                       "EventListHeaderFontColor=0000FF\n");
     SkinTest::SavePng(SkinTest::Filled(240, 40, {255, 255, 255, 255}), dir / wxS("user/Legacy/white.png"));
 
-    CSkinManager manager;
+    CSkinManagerBuilder manager;
     CTrayIcon tray;
     CWindowContainer* window =
         WindowTest::LoadOnlyWindow(dir, settings, manager, tray, wxS("Legacy:lists.ini"), wxS("Event List"));

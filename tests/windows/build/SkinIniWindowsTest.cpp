@@ -2,6 +2,7 @@
 // and pictures the tests write: positions by the signs of the keys, pictures centred on their keys, the
 // "Window" key, the clock elements' numbering across reads, buttons' commands, independent clones per
 // window, and a legacy skin activated in the settings showing its window on a display of its own.
+#include "windows/build/SkinManagerBuilder.h"
 #include "skin/LegacySkinFixture.h"
 #include "skin/SkinTestSupport.h"
 #include "windows/WindowTestItems.h"
@@ -267,7 +268,7 @@ TEST_F(SkinIniItemsTest, ListWindowsTakeTheirWidthFromTheVariable)
 {
     IniFixture fixture("[Sorvandine]\n[EventList]\nEventListW=180\n[Todo]\nTodoW=abc\n");
     // The information read measures the keys (the full read, the list pictures too).
-    auto info = std::make_unique<CSkinIni>(fixture.Path(), wxS("Legacy:skin.ini"));
+    auto info = std::make_unique<CSkinIniBuilder>(fixture.Path(), wxS("Legacy:skin.ini"));
     ASSERT_TRUE(info->Read(true));
     EXPECT_EQ(Text(info->GetVariable(wxS("Event List"), wxS("Eventlist_width"))), "180");
     std::unique_ptr<CWindowContainer> events(info->CreateWindow(wxS("Event List")));
@@ -322,7 +323,7 @@ TEST(SkinIniShown, DISABLED_ClockAndPicture)
     SkinTest::SavePng(SkinTest::Filled(160, 60, {0, 0, 255, 255}), dir / wxS("user/Legacy/blue.png"));
     SkinTest::SavePng(SkinTest::Filled(20, 20, {255, 0, 0, 255}), dir / wxS("user/Legacy/red.png"));
 
-    CSkinManager manager;
+    CSkinManagerBuilder manager;
     CTrayIcon tray;
     CWindowContainer* window =
         WindowTest::LoadOnlyWindow(dir, settings, manager, tray, wxS("Legacy:clock.ini"), wxS("Calendar"));

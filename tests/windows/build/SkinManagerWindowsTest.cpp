@@ -1,6 +1,7 @@
 // Tests of the window set a refresh builds from the active windows of the settings: the fallback to a
 // usable skin with the user told why, the windows, alarm, tooltip and tray icon made from real skins in
 // a temporary folder, the settings rewritten, skins read once, and the order the set is taken down in.
+#include "windows/build/SkinManagerBuilder.h"
 #include "skin/SkinTestSupport.h"
 #include "skin/SkinXMLTestSupport.h"
 #include "core/CoreTestSupport.h"
@@ -121,7 +122,7 @@ protected:
     CoreTest::ScopedConfig m_File;
     CConfig m_Config;
     SkinTest::ScopedSettings m_Settings{m_Config};
-    CSkinManager m_Manager;
+    CSkinManagerBuilder m_Manager;
     CTrayIcon m_TrayIcon;
 };
 

@@ -44,7 +44,7 @@ std::string Describe(const CWindowContainer& window)
 class SkinNodesTest : public SkinTest::SkinModelTest
 {
 protected:
-    std::unique_ptr<CSkinXML> Read(const std::string& body)
+    std::unique_ptr<CSkinXMLBuilder> Read(const std::string& body)
     {
         m_Fixture = std::make_unique<SkinTest::SkinFixture>(SkinTest::Kind::Folder,
                                                             SkinTest::Files{{"skin.xml", SkinTest::SkinXml(body)}});

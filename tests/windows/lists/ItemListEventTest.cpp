@@ -1,6 +1,7 @@
 // Tests of the event list item in a skin window on the test display: its rows from the store (headers,
 // separators, items), rows kept across a rebuild, the double click and the menu.
 #include "data/StoreTestSupport.h"
+#include "windows/build/SkinXMLBuilder.h"
 #include "windows/WindowTestItems.h"
 
 #include "windows/items/ItemGroup.h"
@@ -387,7 +388,7 @@ TEST(SkinXMLEventList, TheDefaultSkinsEventListShowsTheStoresComingEvents)
 
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
     ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
-    CSkinXML skin(::Test::ProgramDir() + wxS("skins/Shadow4/skin.xml"), wxS("Shadow4"), false);
+    CSkinXMLBuilder skin(::Test::ProgramDir() + wxS("skins/Shadow4/skin.xml"), wxS("Shadow4"), false);
     ASSERT_TRUE(skin.Read(false));
     ASSERT_TRUE(skin.ReadElements());
     ASSERT_TRUE(skin.ReadColors());

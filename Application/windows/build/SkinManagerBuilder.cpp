@@ -1,9 +1,9 @@
-// Skin windows: the part of the skin manager that builds windows. The skin manager finds and reads
-// skins; turning the active ones into a set of windows needs the windows, so it is defined here, above
-// both, and the skin layer only declares it.
-#include "skin/SkinManager.h"
+// Skin windows: loading the active skins into a window set (CSkinManagerBuilder).
+#include "windows/build/SkinManagerBuilder.h"
 #include "skin/Skin.h"
 #include "skin/SkinInfo.h"
+#include "windows/build/SkinIniBuilder.h"
+#include "windows/build/SkinXMLBuilder.h"
 #include "windows/special/TrayIcon.h"
 #include "windows/special/WindowAlarm.h"
 #include "windows/shell/WindowContainer.h"
@@ -38,8 +38,8 @@ bool HasWindows(const CActiveWindowArray& records, bool showTrayIcon)
 }
 } // namespace
 
-CWindowSet* CSkinManager::LoadSkins(const CActiveWindowArray& windows, CTrayIcon* trayIcon,
-                                    const wxString& fallbackSkin)
+CWindowSet* CSkinManagerBuilder::LoadSkins(const CActiveWindowArray& windows, CTrayIcon* trayIcon,
+                                           const wxString& fallbackSkin)
 {
     CActiveWindowArray work = windows; // the settings' records, not owned
     // Records made for the fallback: the settings store copies of them.
@@ -121,7 +121,8 @@ CWindowSet* CSkinManager::LoadSkins(const CActiveWindowArray& windows, CTrayIcon
     return nullptr;
 }
 
-CActiveWindowArray CSkinManager::DefaultRecords(const wxString& skin, std::vector<std::unique_ptr<CActiveWindow>>& made)
+CActiveWindowArray CSkinManagerBuilder::DefaultRecords(const wxString& skin,
+                                                       std::vector<std::unique_ptr<CActiveWindow>>& made)
 {
     CActiveWindowArray records;
     std::unique_ptr<CSkinInfo> info{GetSkinInfo(skin)};
@@ -141,7 +142,7 @@ CActiveWindowArray CSkinManager::DefaultRecords(const wxString& skin, std::vecto
     return records;
 }
 
-std::unique_ptr<CWindowSet> CSkinManager::BuildSet(const CActiveWindowArray& records, CTrayIcon* trayIcon)
+std::unique_ptr<CWindowSet> CSkinManagerBuilder::BuildSet(const CActiveWindowArray& records, CTrayIcon* trayIcon)
 {
     auto set = std::make_unique<CWindowSet>();
     // The tray icon takes its skin only once the set is sure to be used: a set that fails is deleted
@@ -179,4 +180,16 @@ std::unique_ptr<CWindowSet> CSkinManager::BuildSet(const CActiveWindowArray& rec
     else if (trayIcon)
         trayIcon->SetSkin(nullptr);
     return set;
+}
+
+CSkin* CSkinManagerBuilder::NewSkin(const wxString& path, const wxString& name) const { return CreateSkin(path, name); }
+
+CSkin* CSkinManagerBuilder::CreateSkin(const wxString& path, const wxString& name)
+{
+    // The same choice as the reader's (CSkinManager::CreateSkin), by the same endings.
+    const wxString lower = path.Lower();
+    if (lower.EndsWith(wxS("zvskin"))) return new CSkinXMLBuilder(path, name, true);
+    if (lower.EndsWith(wxS("xml"))) return new CSkinXMLBuilder(path, name, false);
+    if (lower.EndsWith(wxS("ini"))) return new CSkinIniBuilder(path, name);
+    return nullptr;
 }

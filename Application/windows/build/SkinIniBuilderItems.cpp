@@ -1,8 +1,7 @@
 // Skin windows: the legacy INI skin's section converters that make items (clocks, pictures, buttons and
-// the fixed calendar, list, alarm and tooltip parts, in SkinIniCalendar.cpp and SkinIniLists.cpp),
-// and its item sets. The reader lies below the
-// windows, so these members of it are defined here.
-#include "skin/SkinIni.h"
+// the fixed calendar, list, alarm and tooltip parts, in SkinIniBuilderCalendar.cpp and
+// SkinIniBuilderLists.cpp), and its item sets (CSkinIniBuilder).
+#include "windows/build/SkinIniBuilder.h"
 #include "skin/Element.h"
 #include "core/Action.h"
 #include "core/Log.h"
@@ -44,12 +43,12 @@ void SetPosition(CItem* item, int x, int y, int origin)
 }
 } // namespace
 
-CSkinIni::~CSkinIni()
+CSkinIniBuilder::~CSkinIniBuilder()
 {
     for (int set = 0; set < SET_COUNT; ++set) ClearSet(static_cast<ItemSet>(set));
 }
 
-void CSkinIni::AddToSet(ItemSet set, CItem* item)
+void CSkinIniBuilder::AddToSet(ItemSet set, CItem* item)
 {
     if (set == SET_NONE)
         delete item;
@@ -57,7 +56,7 @@ void CSkinIni::AddToSet(ItemSet set, CItem* item)
         m_Sets[set].push_back(item);
 }
 
-void CSkinIni::ClearSet(ItemSet set)
+void CSkinIniBuilder::ClearSet(ItemSet set)
 {
     for (CItem* item : m_Sets[set]) delete item;
     m_Sets[set].clear();
@@ -65,7 +64,7 @@ void CSkinIni::ClearSet(ItemSet set)
 
 // ---- Numbered sections -------------------------------------------------------------------------
 
-void CSkinIni::ConvertTime(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertTime(wxFileConfig& ini)
 {
     if (ReadInt(ini, wxS("Enable"), 1) != 1) return;
     const int window = ReadInt(ini, wxS("Window"), 0);
@@ -88,7 +87,7 @@ void CSkinIni::ConvertTime(wxFileConfig& ini)
     AddToSet(SetOfWindow(window, true), time.release());
 }
 
-void CSkinIni::ConvertImage(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertImage(wxFileConfig& ini)
 {
     if (ReadInt(ini, wxS("Enable"), 1) != 1) return;
     const int window = ReadInt(ini, wxS("Window"), 0);
@@ -113,7 +112,7 @@ void CSkinIni::ConvertImage(wxFileConfig& ini)
     AddToSet(SetOfWindow(window, false), image.release());
 }
 
-void CSkinIni::ConvertButton(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertButton(wxFileConfig& ini)
 {
     if (ReadInt(ini, wxS("Enable"), 1) != 1) return;
     const int window = ReadInt(ini, wxS("Window"), 0);

@@ -1,7 +1,6 @@
 // Skin windows: the group and list nodes of a skin.xml window: groups and scroll groups with their
 // children, the row templates every list shares (with their appearance groups, the separator and the
-// categories), and the general and calendar lists. The reader lies below the items, so its list members
-// are defined here.
+// categories), and the general and calendar lists (CSkinXMLBuilder and the readers of SkinXMLLists.h).
 #include "windows/build/SkinXMLLists.h"
 #include "windows/items/ItemGroup.h"
 #include "windows/items/ItemGroupItem.h"
@@ -10,7 +9,7 @@
 #include "windows/lists/ItemListGeneral.h"
 #include "core/Log.h"
 #include "core/Util.h"
-#include "skin/SkinXML.h"
+#include "windows/build/SkinXMLBuilder.h"
 
 namespace
 {
@@ -33,7 +32,7 @@ wxArrayString Names(std::initializer_list<const wxChar*> names)
 }
 } // namespace
 
-CItemGroupItem* CSkinXML::CreateGroupItem(CWindowContainer* window, wxXmlNode* node)
+CItemGroupItem* CSkinXMLBuilder::CreateGroupItem(CWindowContainer* window, wxXmlNode* node)
 {
     auto* row = new CItemGroupItem(this, window);
     row->Id = GetAttribute(node, wxS("id"), wxEmptyString);
@@ -41,23 +40,23 @@ CItemGroupItem* CSkinXML::CreateGroupItem(CWindowContainer* window, wxXmlNode* n
     return row;
 }
 
-CItemImage* CSkinXML::ReadProgressBar(CWindowContainer* window, const wxXmlNode* node)
+CItemImage* CSkinXMLBuilder::ReadProgressBar(CWindowContainer* window, const wxXmlNode* node)
 {
     auto bar = std::make_unique<CItemImage>(this, window);
     return ReadItemAttributes(window, node, bar.get()) ? bar.release() : nullptr;
 }
 
-void CSkinXML::ReadListNode(CWindowContainer* window, wxXmlNode* node, CItemList* list,
-                            const wxArrayString& templateNames, bool categories,
-                            const std::function<void(wxXmlNode*)>& other)
+void CSkinXMLBuilder::ReadListNode(CWindowContainer* window, wxXmlNode* node, CItemList* list,
+                                   const wxArrayString& templateNames, bool categories,
+                                   const std::function<void(wxXmlNode*)>& other)
 {
     ReadItemPosition(node, list);
     ReadListTemplates(window, node, list, templateNames, categories, other);
 }
 
-void CSkinXML::ReadListTemplates(CWindowContainer* window, wxXmlNode* node, CItemList* list,
-                                 const wxArrayString& templateNames, bool categories,
-                                 const std::function<void(wxXmlNode*)>& other)
+void CSkinXMLBuilder::ReadListTemplates(CWindowContainer* window, wxXmlNode* node, CItemList* list,
+                                        const wxArrayString& templateNames, bool categories,
+                                        const std::function<void(wxXmlNode*)>& other)
 {
     for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
     {
@@ -88,7 +87,7 @@ void CSkinXML::ReadListTemplates(CWindowContainer* window, wxXmlNode* node, CIte
 
 namespace SkinXMLLists
 {
-std::unique_ptr<CItem> ReadGroup(CSkinXML& skin, CWindowContainer* window, wxXmlNode* node, bool scroll)
+std::unique_ptr<CItem> ReadGroup(CSkinXMLBuilder& skin, CWindowContainer* window, wxXmlNode* node, bool scroll)
 {
     std::unique_ptr<CItemGroup> group;
     if (scroll)
@@ -125,7 +124,7 @@ std::unique_ptr<CItem> ReadGroup(CSkinXML& skin, CWindowContainer* window, wxXml
     return group;
 }
 
-std::unique_ptr<CItem> ReadGeneralList(CSkinXML& skin, CWindowContainer* window, wxXmlNode* node)
+std::unique_ptr<CItem> ReadGeneralList(CSkinXMLBuilder& skin, CWindowContainer* window, wxXmlNode* node)
 {
     auto list = std::make_unique<CItemListGeneral>(&skin, window);
     list->SetMultiline(CUtil::StringToInt(skin.GetAttribute(node, wxS("multiline"), wxS("0"))) != 0);
@@ -139,7 +138,7 @@ std::unique_ptr<CItem> ReadGeneralList(CSkinXML& skin, CWindowContainer* window,
     return list;
 }
 
-std::unique_ptr<CItem> ReadCalendarList(CSkinXML& skin, CWindowContainer* window, wxXmlNode* node)
+std::unique_ptr<CItem> ReadCalendarList(CSkinXMLBuilder& skin, CWindowContainer* window, wxXmlNode* node)
 {
     auto list = std::make_unique<CItemListCalendar>(&skin, window);
     skin.ReadListNode(window, node, list.get(), Names({wxS("active"), wxS("inactive")}), false);

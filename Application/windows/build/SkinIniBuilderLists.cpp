@@ -1,8 +1,7 @@
 // Skin windows: the legacy INI skin's list, alarm and tooltip parts. Each fills one item set with a
 // background picture over the whole window, one list inside the text margins with its row templates and
-// layers, and invisible buttons over it; the tooltip's background is a balloon drawn here. The reader lies
-// below the windows, so these members of it are defined here.
-#include "skin/SkinIni.h"
+// layers, and invisible buttons over it; the tooltip's background is a balloon drawn here (CSkinIniBuilder).
+#include "windows/build/SkinIniBuilder.h"
 #include "skin/Appearance.h"
 #include "skin/Element.h"
 #include "core/Action.h"
@@ -148,7 +147,7 @@ struct RowOffset
 
 // ---- The lists -------------------------------------------------------------------------------------------
 
-void CSkinIni::ConvertEventList(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertEventList(wxFileConfig& ini)
 {
     Converting(wxS("EventList"));
     if (CreateBitmapElement(ini.Read(wxS("EventListBitmapName"), wxEmptyString), 1, 0, wxS("ini.eventlist.background")))
@@ -201,7 +200,7 @@ void CSkinIni::ConvertEventList(wxFileConfig& ini)
     AddToSet(SET_EVENT_LIST, TopButton(this, textMargins[1], SHOW_EVENT_DIALOG).release());
 }
 
-void CSkinIni::ConvertTodo(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertTodo(wxFileConfig& ini)
 {
     Converting(wxS("Todo"));
     if (CreateBitmapElement(ini.Read(wxS("TodoBitmapName"), wxEmptyString), 1, 0, wxS("ini.todo.background")))
@@ -241,7 +240,7 @@ void CSkinIni::ConvertTodo(wxFileConfig& ini)
     AddToSet(SET_TODO_LIST, TopButton(this, textMargins[1], SHOW_TODO_DIALOG).release());
 }
 
-void CSkinIni::AddHeaderTemplate(CItemList* list)
+void CSkinIniBuilder::AddHeaderTemplate(CItemList* list)
 {
     if (!list || !m_HeaderLayer || !m_HeaderRow) return;
     auto* layer = new CAppearance;
@@ -255,7 +254,7 @@ void CSkinIni::AddHeaderTemplate(CItemList* list)
 
 // ---- The alarm window ------------------------------------------------------------------------------------
 
-void CSkinIni::ConvertMessageBox(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertMessageBox(wxFileConfig& ini)
 {
     Converting(wxS("MessageBox"));
     // The background is made also without a picture: it then draws nothing.
@@ -295,7 +294,7 @@ void CSkinIni::ConvertMessageBox(wxFileConfig& ini)
 
 // ---- The tooltip -----------------------------------------------------------------------------------------
 
-void CSkinIni::ConvertToolTip(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertToolTip(wxFileConfig& ini)
 {
     Converting(wxS("ToolTip"));
     // A skin may convert its tooltip twice (the main section, then a "ToolTip" section): the later one
@@ -323,7 +322,7 @@ void CSkinIni::ConvertToolTip(wxFileConfig& ini)
     AddToSet(SET_TOOLTIP, list.release());
 }
 
-void CSkinIni::CreateBalloonElement(const wxString& elementName, const wxColour& colour)
+void CSkinIniBuilder::CreateBalloonElement(const wxString& elementName, const wxColour& colour)
 {
     // The picture and its mask at the screen's depth; the mask is white wherever the balloon is.
     wxBitmap pictureBitmap(BALLOON_WIDTH, BALLOON_HEIGHT);

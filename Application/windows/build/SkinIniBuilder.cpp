@@ -1,6 +1,6 @@
 // Skin windows: the windows a legacy INI skin makes, each from fresh clones of one of its item sets, and its
-// tray picture. The reader lies below the windows, so these members of it are defined here.
-#include "skin/SkinIni.h"
+// tray picture (CSkinIniBuilder).
+#include "windows/build/SkinIniBuilder.h"
 #include "core/Config.h"
 #include "core/Log.h"
 #include "core/Util.h"
@@ -35,7 +35,7 @@ void AddClones(CWindowContainer* window, const std::vector<CItem*>& items)
 }
 } // namespace
 
-CWindowContainer* CSkinIni::CreateWindow(const wxString& windowId)
+CWindowContainer* CSkinIniBuilder::CreateWindow(const wxString& windowId)
 {
     wxString name;
     CUtil::SplitNameNumber(windowId, name, nullptr);
@@ -82,7 +82,7 @@ CWindowContainer* CSkinIni::CreateWindow(const wxString& windowId)
     return nullptr;
 }
 
-CWindowAlarm* CSkinIni::CreateAlarm()
+CWindowAlarm* CSkinIniBuilder::CreateAlarm()
 {
     auto* window = new CWindowAlarm(this);
     window->SetConfiguredSize(-1, -1);
@@ -91,7 +91,7 @@ CWindowAlarm* CSkinIni::CreateAlarm()
     return window;
 }
 
-CWindowTooltip* CSkinIni::CreateTooltip()
+CWindowTooltip* CSkinIniBuilder::CreateTooltip()
 {
     // The tooltip is its background picture and its list, or nothing.
     if (m_Sets[SET_TOOLTIP].size() != 2) return nullptr;
@@ -113,7 +113,7 @@ CWindowTooltip* CSkinIni::CreateTooltip()
     return window;
 }
 
-void CSkinIni::SetupTrayIcon(CTrayIcon* trayIcon)
+void CSkinIniBuilder::SetupTrayIcon(CTrayIcon* trayIcon)
 {
     if (!trayIcon) return;
     trayIcon->SetSkin(this);

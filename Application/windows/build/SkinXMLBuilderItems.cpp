@@ -1,6 +1,6 @@
 // Skin windows: the item nodes of a skin.xml window, group, row template, tooltip or alarm node, read
-// into items. The reader lies below the items, so these members of it are defined here.
-#include "skin/SkinXML.h"
+// into items (CSkinXMLBuilder).
+#include "windows/build/SkinXMLBuilder.h"
 #include "windows/items/ItemButton.h"
 #include "windows/lists/ItemCalendar.h"
 #include "windows/items/ItemEdit.h"
@@ -89,7 +89,7 @@ wxString ExactlyOne(const wxString& text) { return CUtil::StringToInt(text) == 1
 wxString ItemNonZero(const wxString& text) { return CUtil::StringToInt(text) != 0 ? wxS("1") : wxS("0"); }
 } // namespace
 
-void CSkinXML::ReadItemPosition(const wxXmlNode* node, CItem* item)
+void CSkinXMLBuilder::ReadItemPosition(const wxXmlNode* node, CItem* item)
 {
     item->Id = GetAttribute(node, wxS("id"), wxEmptyString);
     const wxString x1 = GetAttribute(node, wxS("x1"), wxEmptyString);
@@ -117,7 +117,7 @@ void CSkinXML::ReadItemPosition(const wxXmlNode* node, CItem* item)
     item->Set(wxS("visible"), GetAttribute(node, wxS("visible"), wxS("1")));
 }
 
-bool CSkinXML::ReadItemAttributes(CWindowContainer*, const wxXmlNode* node, CItemImage* item)
+bool CSkinXMLBuilder::ReadItemAttributes(CWindowContainer*, const wxXmlNode* node, CItemImage* item)
 {
     ReadItemPosition(node, item);
     const wxString element = GetAttribute(node, wxS("element"), wxEmptyString);
@@ -136,7 +136,7 @@ bool CSkinXML::ReadItemAttributes(CWindowContainer*, const wxXmlNode* node, CIte
     return !element.empty() || dynamic_cast<CItemButton*>(item) != nullptr;
 }
 
-void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, CItemList* list)
+void CSkinXMLBuilder::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, CItemList* list)
 {
     // Groups and row templates nest through this function: a skin nesting them without bound would run
     // the stack out, here and in every walk over the items later.
@@ -150,7 +150,7 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
     {
         LogError(wxS("CSkinXML::ReadItems(): Items nest deeper than %d levels in the window \"%s\": the items "
                      "below that depth are left out."),
-                 MAX_ITEM_NESTING, m_CurrentWindowId);
+                 MAX_ITEM_NESTING, GetCurrentWindowId());
         return;
     }
     // Where a finished item goes: into the group when one is given, else into the window.

@@ -1,6 +1,6 @@
 // Skin windows: the windows a skin.xml skin makes from its "window", "tooltip" and "alarm" nodes, and
-// its tray picture. The reader lies below the windows, so these members of it are defined here.
-#include "skin/SkinXML.h"
+// its tray picture (CSkinXMLBuilder).
+#include "windows/build/SkinXMLBuilder.h"
 #include "core/Action.h"
 #include "core/Config.h"
 #include "core/Log.h"
@@ -54,7 +54,7 @@ void PlaceInMargins(CItem* list, const wxArrayInt& margins)
 }
 } // namespace
 
-CWindowContainer* CSkinXML::CreateWindow(const wxString& windowId)
+CWindowContainer* CSkinXMLBuilder::CreateWindow(const wxString& windowId)
 {
     // Variable references in the node resolve for this instance, and the scope ends on every way out.
     const CurrentWindow scope(*this, windowId);
@@ -83,7 +83,7 @@ CWindowContainer* CSkinXML::CreateWindow(const wxString& windowId)
     return window;
 }
 
-CWindowTooltip* CSkinXML::CreateTooltip()
+CWindowTooltip* CSkinXMLBuilder::CreateTooltip()
 {
     wxXmlNode* node = GetTooltipNode();
     if (!node) return nullptr;
@@ -123,7 +123,7 @@ CWindowTooltip* CSkinXML::CreateTooltip()
     return window;
 }
 
-CWindowAlarm* CSkinXML::CreateAlarm()
+CWindowAlarm* CSkinXMLBuilder::CreateAlarm()
 {
     wxXmlNode* node = GetAlarmNode();
     if (!node)
@@ -149,7 +149,7 @@ CWindowAlarm* CSkinXML::CreateAlarm()
     return window;
 }
 
-void CSkinXML::SetupTrayIcon(CTrayIcon* trayIcon)
+void CSkinXMLBuilder::SetupTrayIcon(CTrayIcon* trayIcon)
 {
     if (!trayIcon) return;
     trayIcon->SetSkin(this);

@@ -1,8 +1,7 @@
 // Skin windows: the legacy INI skin's calendar parts: the background picture, the month grid of day numbers
 // with its weekend, weekday-name, week-number, today and event looks, and the month and year captions. They
-// become the ordinary calendar, image, month and year items of the "Calendar" set. The reader lies below
-// the windows, so these members of it are defined here.
-#include "skin/SkinIni.h"
+// become the ordinary calendar, image, month and year items of the "Calendar" set (CSkinIniBuilder).
+#include "windows/build/SkinIniBuilder.h"
 #include "skin/Appearance.h"
 #include "skin/Element.h"
 #include "core/Log.h"
@@ -55,8 +54,8 @@ void AddLayer(CItemCalendar& days, int group, const wxString& element, int align
 wxString Number(int value) { return wxString::Format(wxS("%i"), value); }
 } // namespace
 
-bool CSkinIni::CreatePartElement(wxFileConfig& ini, const wxString& prefix, const wxString& elementName, int components,
-                                 int separation)
+bool CSkinIniBuilder::CreatePartElement(wxFileConfig& ini, const wxString& prefix, const wxString& elementName,
+                                        int components, int separation)
 {
     // Exactly "BITMAP": any other value, also one in another case, means a system font.
     if (ini.Read(prefix + wxS("Rasterizer"), wxEmptyString) == wxS("BITMAP"))
@@ -65,7 +64,7 @@ bool CSkinIni::CreatePartElement(wxFileConfig& ini, const wxString& prefix, cons
     return CreateFontElement(ini.Read(prefix + wxS("Font"), wxEmptyString), elementName);
 }
 
-CItemCalendar* CSkinIni::FindDays(const wxChar* warning) const
+CItemCalendar* CSkinIniBuilder::FindDays(const wxChar* warning) const
 {
     const std::vector<CItem*>& items = m_Sets[SET_CALENDAR];
     for (auto it = items.rbegin(); it != items.rend(); ++it)
@@ -75,7 +74,7 @@ CItemCalendar* CSkinIni::FindDays(const wxChar* warning) const
     return nullptr;
 }
 
-void CSkinIni::ConvertBackground(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertBackground(wxFileConfig& ini)
 {
     LogDebug(wxS("CSkinIni: the legacy \"Background\" part is converted."));
     const wxString bitmapName = ini.Read(wxS("BackgroundBitmapName"), wxEmptyString);
@@ -107,7 +106,7 @@ void CSkinIni::ConvertBackground(wxFileConfig& ini)
     AddToSet(SET_CALENDAR, image.release());
 }
 
-void CSkinIni::ConvertDays(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertDays(wxFileConfig& ini)
 {
     LogDebug(wxS("CSkinIni: the legacy \"Days\" part is converted."));
     if (ReadInt(ini, wxS("DaysEnable"), 0) != 1) return;
@@ -165,7 +164,7 @@ void CSkinIni::ConvertDays(wxFileConfig& ini)
     AddToSet(SET_CALENDAR, days.release());
 }
 
-void CSkinIni::ConvertWeekdays(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertWeekdays(wxFileConfig& ini)
 {
     LogDebug(wxS("CSkinIni: the legacy \"Weekdays\" part is converted."));
     if (ReadInt(ini, wxS("WeekdaysEnable"), 0) != 1) return;
@@ -185,7 +184,7 @@ void CSkinIni::ConvertWeekdays(wxFileConfig& ini)
     if (!names.empty()) days->SetAbbreviate(names.length() < FULL_NAMES_LENGTH, names.length() == FIRST_LETTERS_LENGTH);
 }
 
-void CSkinIni::ConvertWeekNumbers(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertWeekNumbers(wxFileConfig& ini)
 {
     LogDebug(wxS("CSkinIni: the legacy \"WeekNumbers\" part is converted."));
     if (ReadInt(ini, wxS("WeekNumbersEnable"), 0) != 1) return;
@@ -204,7 +203,7 @@ void CSkinIni::ConvertWeekNumbers(wxFileConfig& ini)
     days->Set(wxS("w"), Number(m_DaysW + m_DaysW / 7));
 }
 
-void CSkinIni::ConvertToday(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertToday(wxFileConfig& ini)
 {
     LogDebug(wxS("CSkinIni: the legacy \"Today\" part is converted."));
     if (ReadInt(ini, wxS("TodayEnable"), 0) != 1) return;
@@ -220,7 +219,7 @@ void CSkinIni::ConvertToday(wxFileConfig& ini)
     AddLayer(*days, CItemCalendar::GROUP_TODAY, element, align, color, 0, m_DaysIgnoreToday != 0 ? 0 : TODAY_LAYER);
 }
 
-void CSkinIni::ConvertEvent(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertEvent(wxFileConfig& ini)
 {
     LogDebug(wxS("CSkinIni: the legacy \"Event\" part is converted."));
     if (ReadInt(ini, wxS("EventEnable"), 0) != 1) return;
@@ -238,7 +237,7 @@ void CSkinIni::ConvertEvent(wxFileConfig& ini)
              m_DaysIgnoreEvent != 0 ? 0 : EVENT_LAYER);
 }
 
-void CSkinIni::ConvertMonth(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertMonth(wxFileConfig& ini)
 {
     LogDebug(wxS("CSkinIni: the legacy \"Month\" part is converted."));
     if (ReadInt(ini, wxS("MonthEnable"), 0) != 1) return;
@@ -269,7 +268,7 @@ void CSkinIni::ConvertMonth(wxFileConfig& ini)
     AddToSet(SET_CALENDAR, month.release());
 }
 
-void CSkinIni::ConvertYear(wxFileConfig& ini)
+void CSkinIniBuilder::ConvertYear(wxFileConfig& ini)
 {
     LogDebug(wxS("CSkinIni: the legacy \"Year\" part is converted."));
     if (ReadInt(ini, wxS("YearEnable"), 0) != 1) return;
