@@ -15,6 +15,7 @@
 #include "windows/special/WindowAlarm.h"
 #include "windows/build/WindowSet.h"
 #include "windows/shell/WindowContainer.h"
+#include "windows/shell/WindowPlacement.h"
 #include "windows/shell/WindowTooltip.h"
 
 #include <wx/html/helpctrl.h>
@@ -30,18 +31,6 @@ namespace
 {
 /// Separates the skin name from the window id in a window name ("skin::id").
 const wxString SKIN_SEPARATOR = wxS("::");
-
-/// LinkedScreenEdge: bits 0-15 the edges, bits 16 and up the display's index.
-constexpr int EDGE_LEFT = 1;
-constexpr int EDGE_TOP = 2;
-constexpr int EDGE_RIGHT = 4;
-constexpr int EDGE_BOTTOM = 8;
-constexpr int EDGE_DISPLAY_SHIFT = 16;
-
-/// Windows never placed are stacked from this height down.
-constexpr int FIRST_STACK_Y = 100;
-/// Edges closer than this many pixels touch (a window hangs below another, sits at a screen edge).
-constexpr int LINK_DISTANCE = 1;
 
 /// The question asked when no window and no icon is left visible; the header is not translated.
 const wxString EVERYTHING_HIDDEN_HEADER = wxS("Everything is hidden.");
@@ -267,27 +256,13 @@ void CSorvandine::UpdateWindowLinks()
         for (const CWindowBase* other : windows)
         {
             if (other == window || !isVisible(other)) continue;
-            const wxRect above(other->GetPosition(), other->GetSize());
-            if (std::abs(moved.y - (above.y + above.height)) <= LINK_DISTANCE &&
-                std::abs(moved.x - above.x) <= std::max(moved.width, above.width))
+            if (WindowPlacement::HangsBelow(moved, wxRect(other->GetPosition(), other->GetSize())))
                 link = other->GetSkinName() + SKIN_SEPARATOR + other->Id;
         }
         config.LinkedWindow.Set(window->GetSkinName(), window->Id, link);
 
         // The screen edges it touches, on the display of its bottom-right pixel.
-        int edges = 0;
-        const int topLeft = displays.GetFromPoint(moved.GetTopLeft());
-        const int bottomRight = displays.GetFromPoint(moved.GetBottomRight());
-        if (topLeft != wxNOT_FOUND && bottomRight != wxNOT_FOUND)
-        {
-            const wxRect area = displays.GetClientArea(static_cast<unsigned>(bottomRight));
-            edges = bottomRight << EDGE_DISPLAY_SHIFT;
-            if (std::abs(area.x - moved.x) <= LINK_DISTANCE) edges |= EDGE_LEFT;
-            if (std::abs(area.GetRight() - moved.GetRight()) <= LINK_DISTANCE) edges |= EDGE_RIGHT;
-            if (std::abs(area.y - moved.y) <= LINK_DISTANCE) edges |= EDGE_TOP;
-            if (std::abs(area.GetBottom() - moved.GetBottom()) <= LINK_DISTANCE) edges |= EDGE_BOTTOM;
-        }
-        config.LinkedScreenEdge.Set(window->GetSkinName(), window->Id, edges);
+        config.LinkedScreenEdge.Set(window->GetSkinName(), window->Id, WindowPlacement::ScreenEdges(moved, displays));
     }
 }
 
@@ -303,37 +278,15 @@ bool CSorvandine::PlaceWindow(CWindowBase* window, bool refreshBackground, wxPoi
     wxPoint position(0, 0);
     if (m_Config && m_Config->WindowPositionX.IsSet(skin, id))
     {
-        position = m_Config->GetWindowPosition(skin, id);
-        if (m_Config->GrowUpwards.Get(skin, id)) position.y -= size.y;
-        const int edges = m_Config->LinkedScreenEdge.Get(skin, id);
-        if (m_Config->KeepOnScreen && edges != 0)
-        {
-            const int display = displays.GetFromPoint(position);
-            if (display != wxNOT_FOUND && display == (edges >> EDGE_DISPLAY_SHIFT))
-            {
-                const wxRect area = displays.GetClientArea(static_cast<unsigned>(display));
-                if (edges & EDGE_LEFT)
-                    position.x = area.x;
-                else if (edges & EDGE_RIGHT)
-                    position.x = area.x + area.width - size.x - 1;
-                if (edges & EDGE_TOP)
-                    position.y = area.y;
-                else if (edges & EDGE_BOTTOM)
-                    position.y = area.y + area.height - size.y - 1;
-            }
-        }
+        position = WindowPlacement::FromStored(m_Config->GetWindowPosition(skin, id), size,
+                                               m_Config->GrowUpwards.Get(skin, id));
+        if (m_Config->KeepOnScreen)
+            position = WindowPlacement::KeepToEdges(position, size, m_Config->LinkedScreenEdge.Get(skin, id), displays);
     }
     else if (nextPosition)
     {
         // Never placed: centred horizontally, stacked below the ones placed before.
-        const int display = displays.GetFromPoint(wxPoint(0, 0));
-        if (display != wxNOT_FOUND)
-        {
-            nextPosition->x = (displays.GetGeometry(static_cast<unsigned>(display)).width - size.x) / 2;
-            if (nextPosition->y == 0) nextPosition->y = FIRST_STACK_Y;
-            position = *nextPosition;
-            nextPosition->y += size.y;
-        }
+        position = WindowPlacement::Stack(size, *nextPosition, displays);
     }
 
     if (m_WindowSet)

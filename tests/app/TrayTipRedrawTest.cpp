@@ -69,7 +69,7 @@ TEST(TrayTipRedrawOnDisplay, DISABLED_Reopens)
     const CDisplayInfo& displays = CDisplayInfo::Get();
     const wxRect area = displays.GetClientArea(static_cast<unsigned>(displays.GetFromPoint(icon)));
     EXPECT_EQ(tooltip->GetPosition(),
-              CWindowTooltip::Place(area, icon, wxSize(80, 30), wxPoint(0, 0), tooltip->GetTextMargins()).position);
+              WindowPlacement::PlaceTip(area, icon, wxSize(80, 30), wxPoint(0, 0), tooltip->GetTextMargins()).position);
 
     wxGetApp().SetWindowSet(nullptr);
     wxGetApp().SetTrayIcon(nullptr);

@@ -3,6 +3,7 @@
 #include "windows/shell/WindowBase.h"
 #include "windows/shell/WindowHost.h"
 #include "windows/shell/MenuSource.h"
+#include "windows/shell/WindowPlacement.h"
 #include "skin/Skin.h"
 #include "core/Action.h"
 #include "core/Commands.h"
@@ -33,9 +34,6 @@ constexpr int CURSOR_CHECK_MS = 1000;
 constexpr int CLICK_DELAY_MS = 500;
 /// WindowScale that leaves the picture as it is.
 constexpr int FULL_SCALE = 100;
-/// Center directions.
-constexpr int CENTER_HORIZONTAL = 4;
-constexpr int CENTER_VERTICAL = 8;
 
 bool ModifierDown()
 {
@@ -139,14 +137,7 @@ void CWindowBase::SetSize(const wxSize& size)
 
 void CWindowBase::Center(int direction)
 {
-    const CDisplayInfo& displays = CDisplayInfo::Get();
-    wxRect screen(0, 0, 0, 0);
-    for (unsigned i = 0; i < displays.GetCount(); ++i)
-        if (displays.IsPrimary(i)) screen = displays.GetGeometry(i);
-    if (screen.IsEmpty() && displays.GetCount() > 0) screen = displays.GetGeometry(0);
-    wxPoint position = m_Position;
-    if (direction & CENTER_HORIZONTAL) position.x = screen.x + (screen.width - m_Size.x) / 2;
-    if (direction & CENTER_VERTICAL) position.y = screen.y + (screen.height - m_Size.y) / 2;
+    const wxPoint position = WindowPlacement::Centred(m_Position, m_Size, direction, CDisplayInfo::Get());
     Move(position.x, position.y, true);
 }
 
@@ -202,31 +193,7 @@ wxPoint CWindowBase::SnapTo(const wxRect& moving, const wxRect& other) const
     const CConfig* config = CConfig::Get();
     const int distance = config ? config->SnapDistance.Get(GetSkinName(), Id) : 10;
     const bool centre = config && config->SnapCenter.Get(GetSkinName(), Id);
-    const int x = moving.x, y = moving.y, w = moving.width, h = moving.height;
-    const int ox = other.x, oy = other.y, ow = other.width, oh = other.height;
-    wxPoint result(x, y);
-    // Each candidate is taken when it is near enough; a later one overrides an earlier one.
-    auto take = [distance](int& target, int candidate, int gap)
-    {
-        if (std::abs(gap) < distance) target = candidate;
-    };
-    if (y + h - 1 >= oy && oy + oh - 1 >= y)
-    {
-        take(result.x, ox, ox - x);
-        take(result.x, ox - w, ox - w - x + 1);
-        take(result.x, ox + ow, ox + ow - x - 1);
-        take(result.x, ox + ow - w, ox + ow - w - x);
-        if (centre) take(result.x, ox + (ow / 2 - w / 2), ox + ow / 2 - w / 2 - x);
-    }
-    if (x + w - 1 >= ox && ox + ow - 1 >= x)
-    {
-        take(result.y, oy, oy - y);
-        take(result.y, oy - h, oy - h - y + 1);
-        take(result.y, oy + oh, oy + oh - y - 1);
-        take(result.y, oy + oh - h, oy + oh - h - y);
-        if (centre) take(result.y, oy + (oh / 2 - h / 2), oy + oh / 2 - h / 2 - y);
-    }
-    return result;
+    return WindowPlacement::SnapTo(moving, other, distance, centre);
 }
 
 // ---- Showing, hiding and fades ----------------------------------------------------------------------

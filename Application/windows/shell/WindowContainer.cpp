@@ -2,6 +2,7 @@
 #include "windows/shell/WindowContainer.h"
 #include "windows/shell/MenuSource.h"
 #include "windows/shell/WindowHost.h"
+#include "windows/shell/WindowPlacement.h"
 #include "windows/shell/WindowTooltip.h"
 #include "data/LuaCall.h"
 #include "core/Action.h"
@@ -720,10 +721,9 @@ void CWindowContainer::OnMove(wxMoveEvent& event)
     if (config && config->SaveWindowPosition.Get(GetSkinName(), Id) && (m_Dragging || event.GetId() == MOVE_BY_SCRIPT))
     {
         m_Position = event.GetPosition();
-        wxPoint stored = m_Position;
         // Growing upwards keeps the bottom edge where the user put it.
-        if (config->GrowUpwards.Get(GetSkinName(), Id)) stored.y += m_Size.y;
-        config->SetWindowPosition(GetSkinName(), Id, stored);
+        const bool growUpwards = config->GrowUpwards.Get(GetSkinName(), Id);
+        config->SetWindowPosition(GetSkinName(), Id, WindowPlacement::ToStored(m_Position, m_Size, growUpwards));
         saved = true;
         // Which window hangs below which follows where the windows are now; a redraw that moves them
         // keeps the links it placed them by.

@@ -214,24 +214,6 @@ void CWindowTooltip::OpenAt(int x, int y, int duration)
         m_OpenTimer.StartOnce(ShowDelay());
 }
 
-TooltipPlacement CWindowTooltip::Place(const wxRect& area, const wxPoint& point, const wxSize& size,
-                                       const wxPoint& offset, const wxArrayInt& margins)
-{
-    TooltipPlacement placement;
-    placement.position = point;
-    if (area.IsEmpty()) return placement;
-    const int w = size.x, h = size.y, ox = offset.x, oy = offset.y;
-    const auto margin = [&margins](size_t i) { return i < margins.size() ? margins[i] : 0; };
-    const int l = margin(0), t = margin(1), r = margin(2), b = margin(3);
-    const bool right = area.x + area.width - 1 < point.x + w;
-    const bool top = point.y - h < area.y;
-    placement.corner = 1 + (right ? 1 : 0) + (top ? 2 : 0);
-    placement.position.x = right ? point.x + ox - w : point.x - ox;
-    placement.position.y = top ? point.y + oy : point.y - h + oy;
-    placement.shift = wxPoint(right ? r - l : 0, top ? b - t : 0);
-    return placement;
-}
-
 void CWindowTooltip::ShowTip(const wxPoint& point)
 {
     if (!m_CurrentTip || !IsEnabled())
@@ -251,7 +233,7 @@ void CWindowTooltip::ShowTip(const wxPoint& point)
     const CDisplayInfo& displays = CDisplayInfo::Get();
     const int display = displays.GetFromPoint(p);
     const wxRect area = display == wxNOT_FOUND ? wxRect() : displays.GetClientArea(static_cast<unsigned>(display));
-    const TooltipPlacement placement = Place(area, p, m_Size, m_Offset, m_TextMargins);
+    const TooltipPlacement placement = WindowPlacement::PlaceTip(area, p, m_Size, m_Offset, m_TextMargins);
     m_Corner = placement.corner;
 
     if (m_ListItem) m_ListItem->Move(placement.shift);

@@ -7,25 +7,14 @@
 
 #include "windows/shell/Tooltip.h"
 #include "windows/shell/WindowContainer.h"
+#include "windows/shell/WindowPlacement.h"
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
 #include <wx/timer.h>
 #include <memory>
 
-
 /// The id of the tooltip window, whose per-window settings it reads.
 constexpr const wxChar* TOOLTIP_WINDOW_ID = wxS("Tooltip");
-
-/// Where a tip goes beside its point.
-struct TooltipPlacement
-{
-    /// 1 above right of the point, 2 above left, 3 below right, 4 below left.
-    int corner = 1;
-    /// Top-left corner of the tooltip window on the screen.
-    wxPoint position;
-    /// How far the text moves so that the margins follow the mirrored background.
-    wxPoint shift;
-};
 
 class CWindowTooltip : public CWindowContainer
 {
@@ -70,12 +59,6 @@ public:
     void OpenAt(int x, int y, int duration);
     /// Shows the current tip at the point: window coordinates of its owner, screen ones for the tray.
     void ShowTip(const wxPoint& point);
-
-    /// Where a window of size goes beside point within area (the work area of the point's display; an
-    /// empty area: corner 1 at the point, nothing shifted), at offset, with the text margins (left, top,
-    /// right, bottom).
-    static TooltipPlacement Place(const wxRect& area, const wxPoint& point, const wxSize& size, const wxPoint& offset,
-                                  const wxArrayInt& margins);
 
     /// Where a tip opens relative to the point it is opened at (stored scaled by WindowScale).
     void SetOffset(const wxPoint& offset);

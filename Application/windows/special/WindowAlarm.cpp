@@ -2,12 +2,14 @@
 // ones, placing and showing, the alarm sound, dismissing and snoozing.
 #include "windows/special/WindowAlarm.h"
 #include "windows/shell/WindowHost.h"
+#include "windows/shell/WindowPlacement.h"
 #include "core/Config.h"
 #include "core/Log.h"
 #include "core/ProgramPaths.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "data/SorvandineExports.h"
+#include "platform/DisplayInfo.h"
 
 #include <libical/ical.h>
 #include <wx/filename.h>
@@ -20,8 +22,6 @@ namespace
 constexpr int ALARM_TICK_MS = 1000;
 /// How often a shown alarm window is laid out and drawn again.
 constexpr int64_t ALARM_REFRESH_MS = 60 * 1000;
-/// Center in both directions (horizontal 4 | vertical 8).
-constexpr int CENTER_BOTH = 12;
 /// The item property that keeps when the item's alarm was last acknowledged.
 constexpr const char* LAST_ACK_PROPERTY = "X-SORVANDINE-LASTALARMACK";
 
@@ -172,14 +172,10 @@ bool CWindowAlarm::Update(bool force)
     {
         const CConfig* config = CConfig::Get();
         const wxString skin = GetSkinName();
-        if (config && config->WindowPositionX.IsSet(skin, Id))
-        {
-            const wxPoint stored = config->GetWindowPosition(skin, Id);
-            const wxPoint position = CUtil::KeepOnScreen(wxRect(stored, m_Size), m_Size.x, m_Size.y, true);
-            Move(position.x, position.y, true);
-        }
-        else
-            Center(CENTER_BOTH);
+        const bool stored = config && config->WindowPositionX.IsSet(skin, Id);
+        const wxPoint position = WindowPlacement::AlarmPosition(
+            stored, stored ? config->GetWindowPosition(skin, Id) : wxPoint(), m_Position, m_Size, CDisplayInfo::Get());
+        Move(position.x, position.y, true);
         UpdateZOrder();
         Redraw(true, true);
         // In the "Copy" mode the delayed redraw shows the window once it has the background.

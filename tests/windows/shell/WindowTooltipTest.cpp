@@ -78,13 +78,13 @@ TEST(TooltipPlacement, FlipsIntoTheWorkAreaAndShiftsTheTextWithTheMargins)
     };
     for (const Case& c : cases)
     {
-        const TooltipPlacement placed = CWindowTooltip::Place(area, c.point, size, offset, margins);
+        const TooltipPlacement placed = WindowPlacement::PlaceTip(area, c.point, size, offset, margins);
         EXPECT_EQ(placed.corner, c.corner) << c.point.x << "," << c.point.y;
         EXPECT_EQ(placed.position, c.position) << c.point.x << "," << c.point.y;
         EXPECT_EQ(placed.shift, c.shift) << c.point.x << "," << c.point.y;
     }
     // No display holds the point: the tip goes to it.
-    const TooltipPlacement nowhere = CWindowTooltip::Place(wxRect(), wxPoint(2000, -50), size, offset, margins);
+    const TooltipPlacement nowhere = WindowPlacement::PlaceTip(wxRect(), wxPoint(2000, -50), size, offset, margins);
     EXPECT_EQ(nowhere.corner, 1);
     EXPECT_EQ(nowhere.position, wxPoint(2000, -50));
 }

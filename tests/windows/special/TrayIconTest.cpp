@@ -196,7 +196,7 @@ TEST(TrayIconOnDisplay, DISABLED_Hover)
     const CDisplayInfo& displays = CDisplayInfo::Get();
     const wxRect area = displays.GetClientArea(static_cast<unsigned>(displays.GetFromPoint(at)));
     const TooltipPlacement expected =
-        CWindowTooltip::Place(area, at, wxSize(80, 30), tooltip.GetOffset(), tooltip.GetTextMargins());
+        WindowPlacement::PlaceTip(area, at, wxSize(80, 30), tooltip.GetOffset(), tooltip.GetTextMargins());
     EXPECT_EQ(tooltip.GetPosition(), expected.position);
     EXPECT_EQ(tooltip.GetCorner(), expected.corner);
     EXPECT_TRUE(tooltip.GetImpl()->IsVisible());
