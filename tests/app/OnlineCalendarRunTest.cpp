@@ -9,7 +9,7 @@
 #include "core/ProgramPaths.h"
 #include "core/Util.h"
 #include "data/PasswordEncoding.h"
-#include "windows/EventListContent.h"
+#include "windows/lists/EventListContent.h"
 
 #include <gtest/gtest.h>
 
