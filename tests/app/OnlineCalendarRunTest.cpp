@@ -2,13 +2,10 @@
 // calendar of the calendar service (the fake services of the netsync tests, over TLS), it shows the
 // service's events in the default skin's event list, and an event a script adds goes up to the service.
 // A picture of the screen is kept as build/tests/online-calendar-run.png.
-#include "app/ProgramRun.h"
+#include "app/OnlineRun.h"
 #include "support/PrivateDisplay.h"
-#include "FakeServices.h"
 #include "GoogleFake.h"
-#include "core/ProgramPaths.h"
 #include "core/Util.h"
-#include "data/PasswordEncoding.h"
 #include "windows/lists/EventListContent.h"
 
 #include <gtest/gtest.h>
@@ -37,51 +34,13 @@ std::string OnlineRelative(int days)
     return Text(CEventListContent::FormatRelativeDate(OnlineDay(days), EventListSettings()));
 }
 
-/// The text after the marker up to the end of its line in the log, or "(missing)".
-std::string OnlineLineAfter(const std::string& log, const std::string& marker)
-{
-    const size_t at = log.find(marker);
-    if (at == std::string::npos) return "(missing)";
-    const size_t start = at + marker.size();
-    return log.substr(start, log.find('\n', start) - start);
-}
-
-/// The password as the options dialog stores it for a program whose configuration folder is folder (the
-/// key is that folder's seed, made here when missing).
-wxString OnlineStoredPassword(const wxString& folder, const std::string& password)
-{
-    const ProgramFolders saved = CProgramPaths::GetFolders();
-    ProgramFolders folders = saved;
-    folders.config = folder;
-    CProgramPaths::SetFolders(folders);
-    wxString stored = wxString::FromUTF8(password);
-    EncodeStoredPassword(stored, true);
-    CProgramPaths::SetFolders(saved);
-    return stored;
-}
-
-/// The default skin's windows as a first run lists them (a first run would replace the calendars too).
-std::string OnlineDefaultWindows()
-{
-    const char* const names[] = {"Alarm", "Tooltip", "TrayIcon", "Calendar", "Event List", "Todo List"};
-    std::string text = "[ActiveSkins]\nCount=" + std::to_string(WXSIZEOF(names)) + "\n";
-    for (size_t i = 0; i < WXSIZEOF(names); ++i)
-        text += "[ActiveSkins/Window" + std::to_string(i + 1) + "]\nSkin=Shadow4\nName=" + names[i] + "\n";
-    return text;
-}
-
-/// Ends the fake services this test started when it ends, before their folder goes.
-struct OnlineFakesEnd
-{
-    ~OnlineFakesEnd() { SyncTest::CFakeServices::Shutdown(); }
-};
 } // namespace
 
 TEST(OnlineCalendarRun, TheServicesEventsAreListedAndAScriptsEventGoesUp)
 {
     ::Test::TempDir fakesFolder;
     SyncTest::CFakeServices::SetFolder(Text(fakesFolder.Path()) + "fakes");
-    OnlineFakesEnd fakesEnd;
+    OnlineRun::FakesEnd fakesEnd;
     SyncTest::CFakeServices& fakes = SyncTest::CFakeServices::Get();
     ASSERT_TRUE(fakes.IsRunning());
     SyncTest::CGoogleFake google(fakes);
@@ -99,18 +58,14 @@ TEST(OnlineCalendarRun, TheServicesEventsAreListedAndAScriptsEventGoesUp)
     ASSERT_TRUE(display.Ready()) << display.Error();
     ProgramRun run;
     run.SetDisplay(display.Name());
-    run.SetVariable("SORVANDINE_GOOGLE_URL", fakes.TlsOrigin());
-    run.SetVariable("SORVANDINE_CA_BUNDLE", Text(fakesFolder.Path()) + "fakes/ca.pem");
-    for (const char* proxy : {"http_proxy!", "https_proxy!", "HTTP_PROXY!", "HTTPS_PROXY!", "all_proxy!", "ALL_PROXY!"})
-        run.SetVariable(proxy, "");
-    run.SetVariable("NO_PROXY", "127.0.0.1,localhost");
+    OnlineRun::UseFakeServices(run, fakes, Text(fakesFolder.Path()) + "fakes/");
     wxFileName::Mkdir(run.ConfigFolder(), 0700, wxPATH_MKDIR_FULL);
     ::Test::WriteFile(run.ConfigFolder() + wxS("sorvandine2.ini"),
-                      "[GlobalSettings]\nFirstRun=0\nTimeFormat=%H:%M\n" + OnlineDefaultWindows() +
+                      "[GlobalSettings]\nFirstRun=0\nTimeFormat=%H:%M\n" + OnlineRun::DefaultWindows() +
                           "[Calendars]\nCount=1\n"
                           "[Calendars/Calendar1]\nName=Team calendar\nPlugin=Google Calendar\nEnabled=1\n"
                           "[Google Calendar/Team calendar]\nCalendar=Team\nEmail=" +
-                          email + "\nPassword=" + Text(OnlineStoredPassword(run.ConfigFolder(), password)) +
+                          email + "\nPassword=" + Text(OnlineRun::StoredPassword(run.ConfigFolder(), password)) +
                           "\nKeepOfflineCopy=0\n");
     // Reads the rows each second until the service's events are there, then adds an event for tomorrow
     // to the calendar and sends it.
@@ -158,9 +113,9 @@ TEST(OnlineCalendarRun, TheServicesEventsAreListedAndAScriptsEventGoesUp)
             });
     ASSERT_TRUE(started) << run.Log();
     const std::string log = run.Log();
-    EXPECT_EQ(OnlineLineAfter(log, "event list rows: "),
+    EXPECT_EQ(OnlineRun::LineAfter(log, "event list rows: "),
               OnlineRelative(0) + " | 12:00 - 13:00 Planning | " + OnlineRelative(2) + " | Offsite");
-    EXPECT_EQ(OnlineLineAfter(log, "script event: "), "script-added");
+    EXPECT_EQ(OnlineRun::LineAfter(log, "script event: "), "script-added");
     EXPECT_NE(arrived.find("Added by a script"), std::string::npos) << arrived << "\n" << log;
     EXPECT_NE(arrived.find(OnlineDate(1)), std::string::npos) << arrived;
     // Exactly one new event was sent, in the form the service expects, and no box was shown.
