@@ -8,8 +8,6 @@
 #include "data/PasswordEncoding.h"
 #include "FakeServices.h"
 
-#include <curl/curl.h>
-
 #include <string>
 
 namespace OnlineRun
@@ -57,35 +55,6 @@ inline void UseFakeServices(ProgramRun& run, SyncTest::CFakeServices& fakes, con
     for (const char* proxy : {"http_proxy!", "https_proxy!", "HTTP_PROXY!", "HTTPS_PROXY!", "all_proxy!", "ALL_PROXY!"})
         run.SetVariable(proxy, "");
     run.SetVariable("NO_PROXY", "127.0.0.1,localhost");
-}
-
-inline size_t AppendAnswer(char* data, size_t size, size_t count, void* out)
-{
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-/// Sends a request to a control route of the fake services (a POST when body is given); the answer.
-inline std::string ControlRequest(SyncTest::CFakeServices& fakes, const std::string& path, const std::string& body = "")
-{
-    std::string text;
-    CURL* curl = curl_easy_init();
-    if (!curl) return text;
-    const std::string url = fakes.PlainOrigin() + path;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendAnswer);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &text);
-    if (!body.empty())
-    {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    }
-    curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    return text;
 }
 
 /// Ends the fake services a test started when it ends, before their folder goes.

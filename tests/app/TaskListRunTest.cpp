@@ -24,13 +24,13 @@ TEST(TaskListRun, WithTheCalendarPlugInTheTasksAndEventsShowAndStayInTheOfflineC
     OnlineRun::FakesEnd fakesEnd;
     SyncTest::CFakeServices& fakes = SyncTest::CFakeServices::Get();
     ASSERT_TRUE(fakes.IsRunning());
-    OnlineRun::ControlRequest(fakes, "/fake-rtm/reset", "{}");
-    OnlineRun::ControlRequest(fakes, "/fake-rtm/setup",
-                       "{\"api_key\": \"" RTM_TEST_API_KEY "\", \"secret\": \"" RTM_TEST_SHARED_SECRET "\", "
-                       "\"tokens\": [\"goodtoken\"], \"lists\": [{\"id\": \"1\", \"name\": \"Inbox\"}], \"series\": ["
-                       "{\"id\": \"100\", \"list_id\": \"1\", \"name\": \"Buy milk\", \"tasks\": [{\"id\": \"101\"}]},"
-                       "{\"id\": \"200\", \"list_id\": \"1\", \"name\": \"Write the report\", "
-                       "\"tasks\": [{\"id\": \"201\", \"priority\": \"1\"}]}]}");
+    fakes.Plain("POST", "/fake-rtm/reset", "{}");
+    fakes.Plain("POST", "/fake-rtm/setup",
+                "{\"api_key\": \"" RTM_TEST_API_KEY "\", \"secret\": \"" RTM_TEST_SHARED_SECRET "\", "
+                "\"tokens\": [\"goodtoken\"], \"lists\": [{\"id\": \"1\", \"name\": \"Inbox\"}], \"series\": ["
+                "{\"id\": \"100\", \"list_id\": \"1\", \"name\": \"Buy milk\", \"tasks\": [{\"id\": \"101\"}]},"
+                "{\"id\": \"200\", \"list_id\": \"1\", \"name\": \"Write the report\", "
+                "\"tasks\": [{\"id\": \"201\", \"priority\": \"1\"}]}]}");
     SyncTest::CGoogleFake google(fakes);
     const std::string email = "dave@example.com";
     const std::string password = "calendar password";
@@ -59,30 +59,29 @@ TEST(TaskListRun, WithTheCalendarPlugInTheTasksAndEventsShowAndStayInTheOfflineC
                           "\nKeepOfflineCopy=1\n");
     // Reads both lists' rows once both downloads have reached the store (the template rows are named by
     // their template and index, "item.1.0", "high.2.0", ...).
-    ::Test::WriteFile(
-        run.Program() + wxS("scripts/probe.lua"),
-        "local function Rows(window, names)\n"
-        "  local texts = {}\n"
-        "  for _, name in ipairs(names) do\n"
-        "    for t = 0, 8 do\n"
-        "      for i = 0, 10 do\n"
-        "        local text = Sorvandine_GetItemValue(window, name .. '.' .. t .. '.' .. i, 'text')\n"
-        "        if text then table.insert(texts, text) end\n"
-        "      end\n"
-        "    end\n"
-        "  end\n"
-        "  table.sort(texts)\n"
-        "  return table.concat(texts, ' | ')\n"
-        "end\n"
-        "Sorvandine_CreateTimer(1000, function()\n"
-        "  local tasks = Rows('Todo List', {'item', 'high', 'overdue'})\n"
-        "  local events = Rows('Event List', {'item'})\n"
-        "  if tasks:find('Write the report', 1, true) and tasks:find('Buy milk', 1, true)\n"
-        "     and events:find('Review', 1, true) then\n"
-        "    Sorvandine_Log('event list rows: ' .. events)\n"
-        "    Sorvandine_Log('task list rows: ' .. tasks)\n"
-        "  end\n"
-        "end)\n");
+    ::Test::WriteFile(run.Program() + wxS("scripts/probe.lua"),
+                      "local function Rows(window, names)\n"
+                      "  local texts = {}\n"
+                      "  for _, name in ipairs(names) do\n"
+                      "    for t = 0, 8 do\n"
+                      "      for i = 0, 10 do\n"
+                      "        local text = Sorvandine_GetItemValue(window, name .. '.' .. t .. '.' .. i, 'text')\n"
+                      "        if text then table.insert(texts, text) end\n"
+                      "      end\n"
+                      "    end\n"
+                      "  end\n"
+                      "  table.sort(texts)\n"
+                      "  return table.concat(texts, ' | ')\n"
+                      "end\n"
+                      "Sorvandine_CreateTimer(1000, function()\n"
+                      "  local tasks = Rows('Todo List', {'item', 'high', 'overdue'})\n"
+                      "  local events = Rows('Event List', {'item'})\n"
+                      "  if tasks:find('Write the report', 1, true) and tasks:find('Buy milk', 1, true)\n"
+                      "     and events:find('Review', 1, true) then\n"
+                      "    Sorvandine_Log('event list rows: ' .. events)\n"
+                      "    Sorvandine_Log('task list rows: ' .. tasks)\n"
+                      "  end\n"
+                      "end)\n");
 
     bool started = false;
     const std::string picture = SORVANDINE_TEST_BINARY_DIR "/task-list-run.png";
@@ -108,6 +107,6 @@ TEST(TaskListRun, WithTheCalendarPlugInTheTasksAndEventsShowAndStayInTheOfflineC
     EXPECT_EQ(log.find(password), std::string::npos);
     // Every call was signed, encoded, ordered and spaced as the task service wants, and every request
     // had the form the calendar service wants.
-    EXPECT_EQ(OnlineRun::ControlRequest(fakes, "/fake-rtm/violations"), "");
+    EXPECT_EQ(fakes.Plain("GET", "/fake-rtm/violations"), "");
     EXPECT_EQ(google.Violations(), "");
 }

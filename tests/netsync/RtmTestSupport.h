@@ -5,10 +5,10 @@
 #pragma once
 
 #include "FakeServices.h"
+#include "LoadedSyncPlugin.h"
 #include "SyncTestHost.h"
 #include "SyncTestSupport.h"
 
-#include <curl/curl.h>
 #include <wx/dynlib.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
@@ -26,28 +26,6 @@ namespace SyncTest
 constexpr const char* RTM_TEST_KEY = "3f8e1a7c5b9d2e4f6a8c0b1d3e5f7a9c";
 constexpr const char* RTM_TEST_SECRET = "c4e6a8b0d2f41357";
 
-inline size_t RtmAppend(char* data, size_t size, size_t count, void* out)
-{
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-inline std::string RtmPercentDecode(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '%' && i + 2 < text.size())
-        {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        }
-        else
-            out += text[i];
-    }
-    return out;
-}
-
 /// The tab-separated, percent-encoded lines of a text answer of the stand-in.
 inline std::vector<std::vector<std::string>> RtmRows(const std::string& text)
 {
@@ -64,7 +42,7 @@ inline std::vector<std::vector<std::string>> RtmRows(const std::string& text)
         {
             const size_t tab = line.find('\t', from);
             fields.push_back(
-                RtmPercentDecode(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from)));
+                PercentDecode(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from)));
             if (tab == std::string::npos) break;
             from = tab + 1;
         }
@@ -130,7 +108,7 @@ public:
                 if (amp == std::string::npos) amp = pairs.size();
                 const std::string pair = pairs.substr(from, amp - from);
                 const size_t eq = pair.find('=');
-                call.params[pair.substr(0, eq)] = RtmPercentDecode(pair.substr(eq + 1));
+                call.params[pair.substr(0, eq)] = PercentDecode(pair.substr(eq + 1));
                 from = amp + 1;
             }
             calls.push_back(call);
@@ -163,24 +141,7 @@ public:
 private:
     std::string Request(const std::string& method, const std::string& path, const std::string& body) const
     {
-        std::string text;
-        CURL* curl = curl_easy_init();
-        if (!curl) return text;
-        const std::string url = m_Fakes.PlainOrigin() + path;
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RtmAppend);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &text);
-        if (method == "POST")
-        {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        }
-        curl_easy_perform(curl);
-        curl_easy_cleanup(curl);
-        return text;
+        return m_Fakes.Plain(method, path, body);
     }
     CFakeServices& m_Fakes;
 };
@@ -236,35 +197,8 @@ private:
     std::string m_OldPath;
 };
 
-/// A plug-in library loaded as the program loads one, initialized; uninitialized and unloaded at the end.
-class CRtmLibrary
-{
-public:
-    explicit CRtmLibrary(const std::string& path)
-    {
-        wxLogNull quiet;
-        m_Library.Load(wxString::FromUTF8(path), wxDL_NOW | wxDL_VERBATIM | wxDL_QUIET);
-        if (auto initialize = Function<InitializeFunc>("Initialize")) initialize(wxString(), nullptr);
-    }
-    ~CRtmLibrary()
-    {
-        if (auto uninitialize = Function<UninitializeFunc>("Uninitialize")) uninitialize();
-    }
-    bool IsLoaded() const { return m_Library.IsLoaded(); }
-    template <typename Func> Func Function(const char* name)
-    {
-        if (!m_Library.IsLoaded() || !m_Library.HasSymbol(name)) return nullptr;
-        return reinterpret_cast<Func>(m_Library.GetSymbol(name));
-    }
-    std::unique_ptr<CCalendarHandler> Create(wxConfigBase* config, const wchar_t* id)
-    {
-        auto create = Function<CreateCalendarHandlerFunc>("CreateCalendarHandler");
-        return std::unique_ptr<CCalendarHandler>(create ? create(config, id) : nullptr);
-    }
-
-private:
-    wxDynamicLibrary m_Library;
-};
+/// The task list plug-in loaded as the program loads one.
+using CRtmLibrary = CLoadedSyncPlugin;
 
 /// A VTODO of the lines given (each without its line end).
 inline Component RtmTodo(const std::vector<std::string>& lines)
