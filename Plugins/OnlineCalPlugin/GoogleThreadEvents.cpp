@@ -4,6 +4,7 @@
 #include "GoogleFeed.h"
 #include "GoogleThread.h"
 #include "SyncHttp.h"
+#include "XmlEntryReader.h"
 
 #include <wx/file.h>
 #include <wx/intl.h>
@@ -140,15 +141,16 @@ int CGoogleThread::UploadEvent(icalcomponent* event, COfflineStore* store)
     if (result != SYNC_OK) return result;
 
     const wxMemoryBuffer& reply = request.GetBody();
+    CXmlEntryReader reader;
     for (const std::string& piece : ExtractEntries(static_cast<const char*>(reply.GetData()), reply.GetDataLen()))
     {
-        const std::unique_ptr<wxXmlDocument> document = ParseEntry(piece);
-        if (!document)
+        const CXmlEntryNode* root = reader.ReadRoot(piece.data(), piece.size());
+        if (!root)
         {
             SyncLog(m_Handler, LOG_ERROR, L"Unable to parse the <entry>.");
             continue;
         }
-        icalcomponent* answer = ParseGoogleEvent(document->GetRoot(), m_Handler, m_CalendarTitle);
+        icalcomponent* answer = ParseGoogleEvent(root, m_Handler, m_CalendarTitle);
         if (!answer) continue;
         const std::string oldUid = GetComponentUid(event);
         const std::string newUid = GetComponentUid(answer);
