@@ -49,7 +49,8 @@ bool SameTime(const wxDateTime& a, const wxDateTime& b)
 }
 } // namespace
 
-CDialogEvent::CDialogEvent(ComponentEntry* entry, const wxDateTime* day) : CDialogComponent(DIALOG_NAME_EVENT, entry)
+CDialogEvent::CDialogEvent(const CSkinContext& context, ComponentEntry* entry, const wxDateTime* day)
+    : CDialogComponent(context, DIALOG_NAME_EVENT, entry)
 {
     if (IsDuplicate()) return;
     SetTitle(entry ? _("Event") : _("New event"));
@@ -80,7 +81,7 @@ CDialogEvent::CDialogEvent(ComponentEntry* entry, const wxDateTime* day) : CDial
         const CComponentTemplate* tmpl = DefaultTemplate(false, &templateName);
         allDay = tmpl && tmpl->AllDayEvent;
         if (allDay) start.ResetTime();
-        SetComponent(CQuickAdd::CreateComponent(true, start, allDay, &preferred, templateName));
+        SetComponent(CQuickAdd::CreateComponent(m_Context.Settings(), true, start, allDay, &preferred, templateName));
         end = allDay ? NextDay(start) : start + NEW_EVENT_LENGTH;
     }
 

@@ -13,6 +13,7 @@
 
 class CActiveWindow;
 class CSkin;
+class CSkinContext;
 class CSkinInfo;
 class CTrayIcon;
 class CWindowSet;
@@ -69,6 +70,11 @@ public:
     /// description does not load (warned).
     CSkinInfo* GetSkinInfo(const wxString& skinName);
 
+    /// The services the windows of the skins loaded from now on work with (null: none); the manager hands
+    /// it to every skin it loads.
+    void SetContext(const CSkinContext* context) { m_Context = context; }
+    const CSkinContext* GetContext() const { return m_Context; }
+
     /// A new skin of that installed name, read for use (caller deletes): its description, then its
     /// elements, then its colours. Null when the name is not installed, no skin object can be made for
     /// it, or the description or elements do not read; the reason and "Initalization of skin" are logged.
@@ -100,4 +106,5 @@ private:
     wxArrayString m_SkinPaths;
     /// The broken skins the user was told about (once each).
     wxArrayString m_ReportedBroken;
+    const CSkinContext* m_Context = nullptr;
 };

@@ -7,15 +7,6 @@
 #include "windows/EventListContent.h"
 #include "windows/ItemListHeaded.h"
 
-/// What the event list asks of the application above the skin windows; the composition root sets it.
-/// A missing function does nothing (a menu then is a plain one). The menu's date is the day a new event
-/// gets.
-struct EventListHooks : ListMenuHooks
-{
-    /// Opens the event editor and shows it: on entry when given, else a new event on day (null: now).
-    std::function<void(ComponentEntry* entry, const wxDateTime* day)> openEditor;
-};
-
 class CItemListEvent : public CItemListHeaded
 {
 public:
@@ -46,7 +37,4 @@ public:
 
     /// The relative name of the day in the header format of the window (CEventListContent).
     static wxString FormatRelativeDate(const wxDateTime& date, const CWindowBase* window);
-
-    /// Installs what the lists ask of the application; returns the previous hooks. GUI thread.
-    static EventListHooks SetHooks(EventListHooks hooks);
 };

@@ -48,13 +48,20 @@ bool EarlierFirst(const std::unique_ptr<AlarmEntry>& a, const std::unique_ptr<Al
 }
 } // namespace
 
-CWindowAlarm::CWindowAlarm(CSkin* skin) : CWindowContainer(wxS("Alarm"), skin)
+CWindowAlarm::CWindowAlarm(CSkin* skin) : CWindowContainer(wxS("Alarm"), skin) { Init(); }
+
+CWindowAlarm::CWindowAlarm(const CSkinContext& context) : CWindowContainer(wxS("Alarm"), wxString(), context)
+{
+    Init();
+}
+
+void CWindowAlarm::Init()
 {
     // An alarm is never see-through, never lets clicks pass and, by default, stays above other windows.
     m_NormalAlpha = 255;
     m_MouseOverAlpha = 255;
     m_ClickThrough = false;
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = Context().Settings();
     m_ZOrder = (!config || config->KeepAlarmOnTop) ? WINDOW_POSITION_ON_TOP : WINDOW_POSITION_NORMAL;
     m_AlarmTimer.SetOwner(this, ID_TIMER_ALARM);
     Bind(wxEVT_TIMER, &CWindowAlarm::OnTimer, this, ID_TIMER_ALARM);
@@ -68,11 +75,7 @@ CWindowAlarm::~CWindowAlarm()
     StopSound();
 }
 
-CComponentStore* CWindowAlarm::GetStore()
-{
-    CWindowHost* host = CWindowHost::Get();
-    return host ? host->GetComponentStore() : nullptr;
-}
+CComponentStore* CWindowAlarm::GetStore() const { return Context().Store(); }
 
 void CWindowAlarm::StopSound()
 {
@@ -83,7 +86,7 @@ void CWindowAlarm::StopSound()
 void CWindowAlarm::ReadAlarms()
 {
     m_PendingAlarms.clear();
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = Context().Settings();
     if (CComponentStore* store = GetStore())
         for (const auto& [key, entry] : store->GetComponents())
         {
@@ -170,12 +173,13 @@ bool CWindowAlarm::Update(bool force)
     }
     else
     {
-        const CConfig* config = CConfig::Get();
+        const CConfig* config = Context().Settings();
         const wxString skin = GetSkinName();
         if (config && config->WindowPositionX.IsSet(skin, Id))
         {
             const wxPoint stored = config->GetWindowPosition(skin, Id);
-            const wxPoint position = CUtil::KeepOnScreen(wxRect(stored, m_Size), m_Size.x, m_Size.y, true);
+            const wxPoint position =
+                CUtil::KeepOnScreen(Context().Displays(), wxRect(stored, m_Size), m_Size.x, m_Size.y, true);
             Move(position.x, position.y, true);
         }
         else
@@ -223,7 +227,7 @@ void CWindowAlarm::DismissAlarm(const wxString& uid)
         m_DueAlarms.Remove(uid);
         m_Changed = true;
     }
-    if (CConfig* config = CConfig::Get())
+    if (CConfig* config = Context().Settings())
         if (config->SetAlarmSnoozeTime(wxInvalidDateTime, uid)) config->WriteAlarmSnoozeTimes();
     if (m_DueAlarms.empty())
     {
@@ -240,7 +244,7 @@ void CWindowAlarm::SnoozeAlarm(const wxString& uid, wxTimeSpan span)
     if (ComponentEntry* entry = store ? store->FindComponent(uid) : nullptr)
     {
         entry->alarmTime = until;
-        if (CConfig* config = CConfig::Get())
+        if (CConfig* config = Context().Settings())
         {
             config->SetAlarmSnoozeTime(until, uid);
             config->WriteAlarmSnoozeTimes();

@@ -31,7 +31,9 @@ class CWindowAlarm : public CWindowContainer
 public:
     /// The alarm window of a skin (null: a window without skin object). Opaque, never click-through,
     /// kept on top while KeepAlarmOnTop is on; its tick (timer 302) runs every second from here on.
-    explicit CWindowAlarm(CSkin* skin = nullptr);
+    explicit CWindowAlarm(CSkin* skin);
+    /// An alarm window without a skin, working with context (which outlives it).
+    explicit CWindowAlarm(const CSkinContext& context);
     /// Stops the sound it plays.
     ~CWindowAlarm() override;
 
@@ -70,10 +72,11 @@ public:
     wxTimer& GetAlarmTimer() { return m_AlarmTimer; }
 
 private:
+    void Init();
     void OnTimer(wxTimerEvent& event);
     void StopSound();
     /// The store the alarms come from (the host's), or null.
-    static CComponentStore* GetStore();
+    CComponentStore* GetStore() const;
 
     std::vector<std::unique_ptr<AlarmEntry>> m_PendingAlarms;
     wxArrayString m_DueAlarms;

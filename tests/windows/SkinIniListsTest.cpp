@@ -409,7 +409,8 @@ TEST(SkinIniListsShown, DISABLED_EventList)
     SkinTest::SavePng(SkinTest::Filled(240, 40, {255, 255, 255, 255}), dir / wxS("user/Legacy/white.png"));
 
     CSkinManager manager;
-    CTrayIcon tray;
+    manager.SetContext(&host.context);
+    CTrayIcon tray(host.context);
     CWindowContainer* window =
         WindowTest::LoadOnlyWindow(dir, settings, manager, tray, wxS("Legacy:lists.ini"), wxS("Event List"));
     ASSERT_NE(window, nullptr);

@@ -48,7 +48,7 @@ namespace
 CWindowContainer* AddWindow(const wxString& id, const wxRect& rect, const wxColour& colour = *wxRED)
 {
     CWindowSet* set = wxGetApp().GetWindowSet();
-    auto* window = new CWindowContainer(id, wxS("Test"));
+    auto* window = new CWindowContainer(id, wxS("Test"), wxGetApp().GetSkinContext());
     window->SetConfiguredSize(rect.width, rect.height);
     auto* box = new BoxItem(window, wxS("box"), colour);
     box->Set(wxS("w"), wxString::Format(wxS("%d"), rect.width));
@@ -222,7 +222,7 @@ DISPLAY_TEST(MANAGED, PositionSavedAfterAMoveIsReadBackByTheNextStart)
         // The next start: settings read from the file, a new window placed by the application.
         settings.Reload();
         ScopedWindowSet set;
-        auto* window = new CWindowContainer(wxS("Main"), wxS("Test"));
+        auto* window = new CWindowContainer(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
         window->SetConfiguredSize(120, 80);
         wxGetApp().GetWindowSet()->Windows.emplace_back(window);
         wxPoint next(0, 0);
@@ -249,7 +249,7 @@ DISPLAY_TEST(BARE, CopyModeShowsTheGrabbedBackgroundUnderTheWindow)
     ASSERT_TRUE(Shows(wxPoint(150, 150), *wxBLUE));
 
     // A window whose left half is a red item, its right half transparent.
-    auto* window = new CWindowContainer(wxS("Main"), wxS("Test"));
+    auto* window = new CWindowContainer(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
     window->SetConfiguredSize(100, 100);
     window->AddItem(
         (new BoxItem(window, wxS("half")))
@@ -268,10 +268,10 @@ DISPLAY_TEST(BARE, CopyModeShowsTheGrabbedBackgroundUnderTheWindow)
     window->Redraw(true, true); // hides, grabs what is beneath, draws and shows again
     EXPECT_TRUE(::Test::WaitFor([&] { return window->GetCopiedBackground().IsOk() && window->IsShown(); }, 10000));
     EXPECT_EQ(window->GetCopiedBackground().GetSize(), wxSize(100, 100));
-    EXPECT_EQ(
-        ColourText(wxColour(window->GetCopiedBackground().GetRed(70, 50), window->GetCopiedBackground().GetGreen(70, 50),
-                      window->GetCopiedBackground().GetBlue(70, 50))),
-        ColourText(*wxBLUE));
+    EXPECT_EQ(ColourText(wxColour(window->GetCopiedBackground().GetRed(70, 50),
+                                  window->GetCopiedBackground().GetGreen(70, 50),
+                                  window->GetCopiedBackground().GetBlue(70, 50))),
+              ColourText(*wxBLUE));
     Sync();
     EXPECT_TRUE(Shows(wxPoint(125, 150), *wxRED)) << ColourText(Probe(wxPoint(125, 150)));
     EXPECT_TRUE(Shows(wxPoint(175, 150), *wxBLUE)) << ColourText(Probe(wxPoint(175, 150)));
@@ -357,7 +357,7 @@ DISPLAY_TEST(COMPOSITED, FadesFollowTheClock)
     for (const Case& c : cases)
     {
         ScopedSettings settings("[DefaultSettings]\nTransparencyType=2\n" + c.settings);
-        CWindowContainer window(wxS("Main"), wxS("Test"));
+        CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
         window.SetConfiguredSize(40, 40);
         ASSERT_TRUE(window.Layout());
         window.Move(10, 10, false);

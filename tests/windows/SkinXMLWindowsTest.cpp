@@ -332,7 +332,7 @@ TEST_F(SkinNodesTest, TrayIconElement)
     {
         SCOPED_TRACE(c.body);
         auto skin = Read("<variables><variable name=\"tray\" default=\"second\"/></variables>" + std::string(c.body));
-        CTrayIcon tray;
+        CTrayIcon tray(CSkinContext::Alone());
         skin->SetupTrayIcon(&tray);
         EXPECT_EQ(tray.GetSkin(), skin.get());
         EXPECT_EQ(Text(tray.GetElementName()), c.element);

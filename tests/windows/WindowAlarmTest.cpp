@@ -84,7 +84,7 @@ protected:
     void NewAlarmWindow()
     {
         auto* set = new CWindowSet;
-        set->Alarm = std::make_unique<CWindowAlarm>();
+        set->Alarm = std::make_unique<CWindowAlarm>(wxGetApp().GetSkinContext());
         alarm = set->Alarm.get();
         alarm->GetAlarmTimer().Stop();
         alarm->AddItem(
