@@ -88,7 +88,7 @@ TEST(LuaRegistration, RegistersTheFortyThreeFunctionsInOrder)
     lua_setfield(L, -2, "__newindex");
     lua_setmetatable(L, LUA_GLOBALSINDEX);
 
-    Lua_RegisterFunctions(L);
+    Lua_RegisterFunctions(L, wxGetApp());
 
     std::vector<std::string> expected;
     for (const char* name : API_NAMES) expected.push_back(std::string("Sorvandine_") + name);

@@ -111,7 +111,7 @@ protected:
         app.SetControlWindow(new CControlWindow);
         app.SetLuaState(Lua_CreateState());
         L = app.GetLuaState();
-        Lua_RegisterFunctions(L);
+        Lua_RegisterFunctions(L, wxGetApp());
     }
     ~LuaFixture() override
     {
