@@ -24,7 +24,7 @@ public:
     CItemListEvent(const CItemListEvent& other) = default;
     CItem* Clone() const override;
 
-    /// Rebuilds the rows from the store of the window host (no store: no rows): the records of the
+    /// Rebuilds the rows from the store of the window's context (no store: no rows): the records of the
     /// window's EventListShowComingEvents days, each under a header for its day (or its days), with a
     /// separator before every header but the first. Content state 2 with a record, else 1.
     void Create() override;
