@@ -3,7 +3,7 @@
 // the program's popup menu kind, links, and the redraw after an editor saved.
 #pragma once
 
-#include "windows/AppRequests.h"
+#include "windows/shell/AppRequests.h"
 
 class CSorvandine;
 class wxFrame;

@@ -9,8 +9,8 @@
 #include "data/ComponentStore.h"
 #include "data/PluginManager.h"
 #include "dialogs/DialogMessage.h"
-#include "windows/AppRequests.h"
-#include "windows/SkinContext.h"
+#include "windows/shell/AppRequests.h"
+#include "windows/shell/SkinContext.h"
 #include "CalendarHandler.h"
 
 #include <wx/button.h>

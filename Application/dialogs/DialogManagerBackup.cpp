@@ -11,7 +11,7 @@
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "dialogs/DialogMessage.h"
-#include "windows/SkinContext.h"
+#include "windows/shell/SkinContext.h"
 #include "CalendarHandler.h"
 
 #include <wx/filedlg.h>

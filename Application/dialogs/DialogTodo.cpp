@@ -7,6 +7,7 @@
 #include "data/ComponentStore.h"
 #include "data/QuickAdd.h"
 #include "dialogs/DialogMessage.h"
+#include "windows/shell/SkinContext.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

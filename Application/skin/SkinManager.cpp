@@ -222,11 +222,13 @@ CSkin* CSkinManager::CreateSkin(const wxString& path, const wxString& name)
     return nullptr;
 }
 
+CSkin* CSkinManager::NewSkin(const wxString& path, const wxString& name) const { return CreateSkin(path, name); }
+
 CSkin* CSkinManager::LoadSkin(const wxString& name) const
 {
     std::unique_ptr<CSkin> skin;
     const int index = m_SkinNames.Index(name, true);
-    if (index != wxNOT_FOUND) skin.reset(CreateSkin(m_SkinPaths[index], name));
+    if (index != wxNOT_FOUND) skin.reset(NewSkin(m_SkinPaths[index], name));
     if (skin) skin->SetContext(m_Context);
     if (skin && !skin->Read(false))
     {

@@ -2,7 +2,7 @@
 #include "app/ControlWindow.h"
 #include "app/Sorvandine.h"
 #include "data/ComponentStore.h"
-#include "windows/AppRequests.h"
+#include "windows/shell/AppRequests.h"
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>

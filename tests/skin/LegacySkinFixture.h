@@ -2,6 +2,7 @@
 #pragma once
 
 #include "skin/SkinIni.h"
+#include "windows/build/SkinIniBuilder.h"
 #include "skin/SkinTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -25,12 +26,17 @@ public:
     wxString Path() const { return m_Dir / wxS("Legacy/skin.ini"); }
     wxString Folder() const { return m_Dir / wxS("Legacy/"); }
     void SavePicture(const wxImage& image, const wxString& name) const { SavePng(image, Folder() + name); }
-    /// The skin, not read yet.
-    std::unique_ptr<CSkinIni> Make() const { return std::make_unique<CSkinIni>(Path(), wxS("Legacy:skin.ini")); }
-    /// The skin read in full.
-    std::unique_ptr<CSkinIni> Read() const
+    /// The skin, not read yet, carrying context (null: none) to what it builds.
+    std::unique_ptr<CSkinIniBuilder> Make(const CSkinContext* context = nullptr) const
     {
-        auto skin = Make();
+        auto skin = std::make_unique<CSkinIniBuilder>(Path(), wxS("Legacy:skin.ini"));
+        skin->SetContext(context);
+        return skin;
+    }
+    /// The skin read in full (the conversion builds with context's settings).
+    std::unique_ptr<CSkinIniBuilder> Read(const CSkinContext* context = nullptr) const
+    {
+        auto skin = Make(context);
         EXPECT_TRUE(skin->Read(false));
         EXPECT_TRUE(skin->ReadElements());
         return skin;

@@ -8,7 +8,7 @@
 #include "app/ControlWindow.h"
 #include "app/Sorvandine.h"
 #include "data/ComponentStore.h"
-#include "windows/SkinContext.h"
+#include "windows/shell/SkinContext.h"
 
 #include <wx/app.h>
 #include <wx/window.h>

@@ -1,9 +1,9 @@
 // Window tests: the application as the skin windows see it, in a context of the test's own.
 #pragma once
 
-#include "windows/AppRequests.h"
-#include "windows/SkinContext.h"
-#include "windows/WindowHost.h"
+#include "windows/shell/AppRequests.h"
+#include "windows/shell/SkinContext.h"
+#include "windows/shell/WindowHost.h"
 #include "app/Sorvandine.h"
 #include "skin/Skin.h"
 #include "core/TextLink.h"
