@@ -155,7 +155,7 @@ bool CQuickAdd::ParseHour(wxString hourText, wxString minuteText, wxString ampm,
     return true;
 }
 
-icalcomponent* CQuickAdd::Parse(wxString text, wxArrayString* calendars)
+icalcomponent* CQuickAdd::Parse(wxString text, wxArrayString* calendars, const CConfig* settings)
 {
     icaltimetype start = icaltime_null_time();
     start.is_date = 1;
@@ -366,7 +366,7 @@ icalcomponent* CQuickAdd::Parse(wxString text, wxArrayString* calendars)
     // 9.-11. The item.
     const bool allDay = start.is_date != 0;
     const wxDateTime startTime = CUtil::IcalToDateTime(start);
-    icalcomponent* item = CreateComponent(event, startTime, allDay, calendars);
+    icalcomponent* item = CreateComponent(settings, event, startTime, allDay, calendars);
     CUtil::SetTextProperty(item, ICAL_SUMMARY_PROPERTY, title);
     const wxDateTime endTime = CUtil::IcalToDateTime(end);
     const bool endAllDay = end.is_date != 0;
@@ -388,17 +388,17 @@ icalcomponent* CQuickAdd::Parse(wxString text, wxArrayString* calendars)
     return item;
 }
 
-icalcomponent* CQuickAdd::CreateComponent(bool event, const wxDateTime& start, bool allDay, wxArrayString* calendars,
-                                          const wxString& templateName)
+icalcomponent* CQuickAdd::CreateComponent(const CConfig* settings, bool event, const wxDateTime& start, bool allDay,
+                                          wxArrayString* calendars, const wxString& templateName)
 {
     if (calendars) calendars->clear();
     icalcomponent* item = icalcomponent_new(event ? ICAL_VEVENT_COMPONENT : ICAL_VTODO_COMPONENT);
     icalcomponent_add_property(item, icalproperty_new_uid(CUtil::CreateGUID().utf8_str()));
 
     const CComponentTemplate* tmpl = nullptr;
-    if (CConfig* config = CConfig::Get())
+    if (settings)
     {
-        const auto& templates = event ? config->EventTemplates : config->TodoTemplates;
+        const auto& templates = event ? settings->EventTemplates : settings->TodoTemplates;
         if (auto found = templates.find(templateName.Lower()); found != templates.end()) tmpl = found->second.get();
     }
     if (tmpl)

@@ -16,6 +16,7 @@
 
 class CColor;
 class CElement;
+class CSkinContext;
 class CSkinInfo;
 class CTrayIcon;
 class CWindowAlarm;
@@ -57,6 +58,11 @@ public:
     virtual void SetupTrayIcon(CTrayIcon* trayIcon);
     /// The alarm window (caller owns), or null. Base: null.
     virtual CWindowAlarm* CreateAlarm();
+
+    /// The services of the window set the skin is loaded for, which the windows it makes work with (null:
+    /// none, the windows work alone). The skin only carries it; it is defined and used by the windows.
+    void SetContext(const CSkinContext* context) { m_Context = context; }
+    const CSkinContext* GetContext() const { return m_Context; }
 
     // ---- Elements and colours
     /// The element of exactly that name; null for an empty name (silently) or a missing one (a warning).
@@ -123,4 +129,5 @@ protected:
     CAppearanceList m_Categories;
     std::unordered_map<wxString, std::unique_ptr<CElement>> m_Elements;
     std::unordered_map<wxString, std::unique_ptr<CColor>> m_Colors;
+    const CSkinContext* m_Context = nullptr;
 };

@@ -229,6 +229,7 @@ CSkin* CSkinManager::LoadSkin(const wxString& name) const
     std::unique_ptr<CSkin> skin;
     const int index = m_SkinNames.Index(name, true);
     if (index != wxNOT_FOUND) skin.reset(NewSkin(m_SkinPaths[index], name));
+    if (skin) skin->SetContext(m_Context);
     if (skin && !skin->Read(false))
     {
         LogError(wxS("Loading of skin \"%s\" failed."), name);

@@ -105,7 +105,7 @@ CWindowTooltip* CSkinIniBuilder::CreateTooltip()
     background->SetWindow(window);
     window->SetBackground(background);
     auto* list = static_cast<CItemList*>(m_Sets[SET_TOOLTIP][1]->Clone());
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = window->Context().Settings();
     list->SetMaxWidth(config ? config->MaxTooltipWidth : -1);
     list->SetWindow(window);
     window->SetListItem(list);

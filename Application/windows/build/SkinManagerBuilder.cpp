@@ -6,6 +6,7 @@
 #include "windows/build/SkinXMLBuilder.h"
 #include "windows/special/TrayIcon.h"
 #include "windows/special/WindowAlarm.h"
+#include "windows/shell/SkinContext.h"
 #include "windows/shell/WindowContainer.h"
 #include "windows/build/WindowSet.h"
 #include "windows/shell/WindowTooltip.h"
@@ -57,7 +58,7 @@ CWindowSet* CSkinManagerBuilder::LoadSkins(const CActiveWindowArray& windows, CT
             break;
         }
     }
-    CConfig* config = CConfig::Get();
+    CConfig* config = GetContext() ? GetContext()->Settings() : nullptr;
     const bool showTrayIcon = config ? config->ShowTrayIcon : true;
 
     wxString message;

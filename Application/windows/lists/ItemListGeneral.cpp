@@ -227,13 +227,11 @@ void CItemListCalendar::Create()
 {
     ClearRows();
     m_RowComponents.clear();
-    const CConfig* config = CConfig::Get();
-    CWindowHost* host = CWindowHost::Get();
-    const CComponentStore* store = host ? host->GetComponentStore() : nullptr;
+    const CConfig* config = Context().Settings();
+    const CComponentStore* store = Context().Store();
     if (config && store)
     {
-        const wxString filterText = m_Window ? config->CalendarFilter.Get(m_Window->GetSkinName(), m_Window->Id)
-                                             : config->CalendarFilter.Get(wxString(), wxString());
+        const wxString filterText = Settings().CalendarFilter();
         const wxArrayString filter = wxStringTokenize(filterText, wxS(";"), wxTOKEN_STRTOK);
         for (const wxString& id : config->CalendarIds)
         {

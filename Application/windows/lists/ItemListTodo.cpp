@@ -1,5 +1,6 @@
 // Skin items: CItemListTodo, the task list: its rows, progress bars, menu, double click and drag and drop.
 #include "windows/lists/ItemListTodo.h"
+#include "windows/shell/AppRequests.h"
 
 #include "core/Config.h"
 #include "core/Log.h"
@@ -33,18 +34,6 @@ const wxString PROGRESS_PREFIX = wxS("progressbar.");
 /// The appearance target of task lists (the mask of their category layers).
 constexpr int TARGET_TASK_LIST = 4;
 
-CItemListTodo::TaskEditor& Editor()
-{
-    static CItemListTodo::TaskEditor editor;
-    return editor;
-}
-
-CComponentStore* Store()
-{
-    CWindowHost* host = CWindowHost::Get();
-    return host ? host->GetComponentStore() : nullptr;
-}
-
 wxImage DragPixel()
 {
     wxImage pixel = CUtil::CreateImage(1, 1, 128);
@@ -75,16 +64,9 @@ void CItemListTodo::SetProgressBar(CItemImage* bar)
     if (m_ProgressBar) m_ProgressBar->SetWindow(m_Window);
 }
 
-CItemListTodo::TaskEditor CItemListTodo::SetTaskEditor(TaskEditor editor)
-{
-    TaskEditor previous = std::move(Editor());
-    Editor() = std::move(editor);
-    return previous;
-}
-
 TodoListOptions CItemListTodo::ReadOptions() const
 {
-    return TodoListOptions::Read(CConfig::Get(), m_Window ? m_Window->GetSkinName() : wxString(),
+    return TodoListOptions::Read(Context().Settings(), m_Window ? m_Window->GetSkinName() : wxString(),
                                  m_Window ? m_Window->Id : wxString(), Id);
 }
 
@@ -97,11 +79,11 @@ void CItemListTodo::Create()
     // The rows the drag pointed at are gone or reused now.
     m_DragSource = m_DropTarget = nullptr;
     int taskRows = 0;
-    if (CComponentStore* store = Store())
+    if (CComponentStore* store = Context().Store())
     {
         const TodoListOptions options = ReadOptions();
         const wxDateTime now = CUtil::Now();
-        const std::vector<TodoListEntry> records = TodoList::BuildRecords(*store, options, now);
+        const std::vector<TodoListEntry> records = TodoList::BuildRecords(*store, options, now, Context().Settings());
         auto hasTemplate = [this](int index) { return GetTemplate(index) != nullptr; };
         // The rows are made when they come into view (a list of hundreds of tasks costs what a screenful
         // costs); a header and a separator at most before each task.
@@ -160,7 +142,7 @@ void CItemListTodo::Create()
 wxRect CItemListTodo::Draw(wxImage& target, bool full)
 {
     m_DropTarget = nullptr;
-    m_DrawStore = Store();
+    m_DrawStore = Context().Store();
     const wxRect drawn = CItemList::Draw(target, full);
     m_DrawStore = nullptr;
     return drawn;
@@ -253,7 +235,7 @@ void CItemListTodo::DrawDrag(wxImage& target, size_t index)
 
 void CItemListTodo::EnableTooltips(bool enable)
 {
-    CWindowHost* host = CWindowHost::Get();
+    CWindowHost* host = Context().Host();
     CWindowTooltip* tooltip = host ? host->GetTooltipWindow() : nullptr;
     if (!tooltip) return;
     if (enable)
@@ -306,7 +288,7 @@ EventResult CItemListTodo::OnLeftUp(wxMouseEvent& event)
     {
         const wxString source = m_DragSource->GetUID();
         const wxString target = m_DropTarget->GetUID();
-        if (CConfig* config = CConfig::Get())
+        if (CConfig* config = Context().Settings())
         {
             const int sourcePosition = config->GetCustomTodoPosition(source);
             const int targetPosition = config->GetCustomTodoPosition(target);
@@ -326,44 +308,45 @@ EventResult CItemListTodo::OnLeftUp(wxMouseEvent& event)
 
 EventResult CItemListTodo::OnLeftDClick(wxMouseEvent& event)
 {
-    const TaskEditor& editor = Editor();
-    if (!editor) return EVENT_RESULT_NONE;
+    CAppRequests* requests = Context().Requests();
+    if (!requests) return EVENT_RESULT_NONE;
     const int primary = ReadOptions().primary;
-    CComponentStore* store = Store();
+    CComponentStore* store = Context().Store();
     // Rows not made yet were never in view: the pointer is not over them.
     for (const auto& row : m_Rows)
     {
         if (!row || !row->GetTextRect().Contains(event.GetPosition())) continue;
         ComponentEntry* entry = store ? store->FindComponent(row->GetUID()) : nullptr;
         if (entry && entry->component)
-            editor(entry, 0, nullptr);
+            requests->OpenEditor(entry, nullptr);
         else
-            editor(nullptr, primary, row->GetData().IsNull() ? nullptr : &row->GetData());
+            requests->NewTask(primary, row->GetData().IsNull() ? nullptr : &row->GetData());
         return EVENT_RESULT_NONE;
     }
-    editor(nullptr, primary, nullptr);
+    requests->NewTask(primary, nullptr);
     return EVENT_RESULT_NONE;
 }
 
 bool CItemListTodo::MoveToGroup(const wxString& uid)
 {
-    CComponentStore* store = Store();
+    CComponentStore* store = Context().Store();
     if (!store || !m_DragSource || !m_DropTarget) return false;
     return TodoList::MoveToGroup(*store, ReadOptions().primary, uid, m_DragSource->GetData(), m_DropTarget->GetData());
 }
 
 wxMenu* CItemListTodo::CreateContextMenu(const wxPoint& point, wxString& title)
 {
-    CWindowHost* host = CWindowHost::Get();
-    wxMenu* menu = host ? host->NewContextMenu() : new wxMenu;
+    CAppRequests* requests = Context().Requests();
+    wxMenu* menu = requests ? requests->NewContextMenu() : nullptr;
+    if (!menu) menu = new wxMenu;
     wxDateTime date;
     ComponentEntry* entry = GetComponentAt(point, date);
     if (entry && !entry->component) entry = nullptr;
-    if (host)
+    if (requests)
     {
         std::vector<ComponentEntry*> items;
         if (entry) items.push_back(entry);
-        host->SetMenuContext(m_Window ? m_Window->GetSkinName() : wxString(), Id, items, entry ? &date : nullptr);
+        requests->SetMenuContext(m_Window ? m_Window->GetSkinName() : wxString(), Id, items, entry ? &date : nullptr);
     }
     TodoList::AppendMenuEntries(*menu, ReadOptions(), entry ? entry->component : nullptr);
     title = _("Todo list");

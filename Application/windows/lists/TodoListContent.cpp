@@ -146,7 +146,7 @@ wxString FormatTaskText(const ComponentEntry* entry, const TodoListOptions& opti
     return text;
 }
 
-wxVariant GetSortKey(int order, TodoListEntry& record, bool setGroup)
+wxVariant GetSortKey(int order, TodoListEntry& record, bool setGroup, const CConfig* positions)
 {
     icalcomponent* task = record.Entry ? record.Entry->component : nullptr;
     wxVariant key;
@@ -191,9 +191,8 @@ wxVariant GetSortKey(int order, TodoListEntry& record, bool setGroup)
     }
     case TODO_SORT_CUSTOM:
     {
-        const CConfig* config = CConfig::Get();
         const wxString uid = task ? CUtil::GetUID(task) : wxString();
-        return wxVariant(static_cast<long>(config ? config->GetCustomTodoPosition(uid) : -1));
+        return wxVariant(static_cast<long>(positions ? positions->GetCustomTodoPosition(uid) : -1));
     }
     default: return wxVariant(record.Text);
     }
@@ -287,7 +286,8 @@ void AddMissingCustomPositions(CConfig* config, const wxArrayPtrVoid& entries)
     if (added) config->WriteCustomTodoPositions();
 }
 
-std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListOptions options, const wxDateTime& now)
+std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListOptions options, const wxDateTime& now,
+                                        CConfig* positions)
 {
     ComponentFilter filter;
     filter.calendars = CUtil::StringToArray(options.calendarFilter, wxS(";"));
@@ -298,8 +298,7 @@ std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListOptions 
 
     const int primary = options.primary;
     const int secondary = options.secondary == primary ? TODO_SORT_ALPHABETICAL : options.secondary;
-    if (primary == TODO_SORT_CUSTOM || secondary == TODO_SORT_CUSTOM)
-        AddMissingCustomPositions(CConfig::Get(), entries);
+    if (primary == TODO_SORT_CUSTOM || secondary == TODO_SORT_CUSTOM) AddMissingCustomPositions(positions, entries);
     const wxDateTime today = TaskDayOf(now);
 
     std::vector<TodoListEntry> records;
@@ -323,8 +322,8 @@ std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListOptions 
         record.Entry = entry;
         record.PrimaryOrder = primary;
         record.SecondaryOrder = secondary;
-        record.PrimaryKey = GetSortKey(primary, record, true);
-        record.SecondaryKey = GetSortKey(secondary, record, false);
+        record.PrimaryKey = GetSortKey(primary, record, true, positions);
+        record.SecondaryKey = GetSortKey(secondary, record, false, positions);
         if (record.SecondaryKey.GetType() == TYPE_STRING_LIST)
         {
             const wxArrayString list = record.SecondaryKey.GetArrayString();

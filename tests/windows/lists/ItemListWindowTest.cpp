@@ -32,7 +32,7 @@ void RunItemListOnDisplayCase(::Test::PrivateDisplay::Profile profile, const std
 /// A case run on a display of the profile: the test PROFILE.NAME runs ItemListOnDisplay.DISABLED_NAME.
 #define LIST_DISPLAY_TEST(PROFILE, NAME)                                                                               \
     void NAME##OnDisplay();                                                                                            \
-    TEST(PROFILE, NAME) { RunItemListOnDisplayCase(::Test::PrivateDisplay::PROFILE, #NAME); }                                      \
+    TEST(PROFILE, NAME) { RunItemListOnDisplayCase(::Test::PrivateDisplay::PROFILE, #NAME); }                          \
     TEST(ItemListOnDisplay, DISABLED_##NAME) { NAME##OnDisplay(); }                                                    \
     void NAME##OnDisplay()
 
@@ -109,7 +109,7 @@ LIST_DISPLAY_TEST(BARE, GeneralListFilledByAScriptShowsItsRows)
     set->Skins[wxS("Lists")].reset(skin.release());
     wxGetApp().SetWindowSet(set);
     lua_State* L = Lua_CreateState();
-    Lua_RegisterFunctions(L);
+    Lua_RegisterFunctions(L, wxGetApp());
     wxGetApp().SetLuaState(L);
 
     EXPECT_EQ(Run(L, "Sorvandine_SetItemValue('Main', 'rows', 'list.1.type', '1')\n"
