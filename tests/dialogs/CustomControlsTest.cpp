@@ -350,8 +350,12 @@ TEST(LinkRouting, RefusedLinksNeverReachTheOpenerAndAreLoggedWithoutTheirControl
     EXPECT_TRUE(log.Has("Not opening the link \"https://example.org/?WARNING: forged\""));
     // The line break in the address did not start a line of its own in the log.
     for (const std::string& line : log.Lines())
+    {
         if (line.find("forged") != std::string::npos)
+        {
             EXPECT_NE(line.find("Not opening the link"), std::string::npos) << line;
+        }
+    }
 }
 
 // ---- HTML view: fonts ---------------------------------------------------------------------------------
