@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Draws the pictures of the dialogs' shared controls, packed into the resource archive under controls/.
+"""Draws the pictures of the dialogs' shared controls, packed into the resource archive under res/.
 
-Writes resources/controls/*.png: the page bar's tile and edge, the hover button's three backgrounds and
+Writes resources/res/*.png: the page bar's tile and edge, the hover button's three backgrounds and
 the five page icons of the options dialog. The PNGs are committed, so the build never runs this; run it
 again after changing the art:
 
@@ -26,7 +26,7 @@ import sys
 from PIL import Image, ImageDraw
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-OUT = "resources/controls/"
+OUT = "resources/res/"
 SS = 8  # supersampling factor
 
 # The default skin's ink and accent (tools/skin-art.py), and the light bar's own greys.

@@ -6,8 +6,8 @@
 
 namespace
 {
-const wxString PANEL_CENTRE = wxS("controls/button-bg-center.png");
-const wxString PANEL_EDGE = wxS("controls/button-bg-edge.png");
+const wxString PANEL_CENTRE = wxS("res/button-bg-center.png");
+const wxString PANEL_EDGE = wxS("res/button-bg-edge.png");
 
 wxBitmap PanelBitmap(const wxString& entry)
 {

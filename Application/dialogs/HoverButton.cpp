@@ -8,9 +8,9 @@
 namespace
 {
 /// The archive entries of the three backgrounds; the hover button's size is the normal one's.
-const wxString BUTTON_BG_NORMAL = wxS("controls/button-bg-normal.png");
-const wxString BUTTON_BG_HOVER = wxS("controls/button-bg-hover.png");
-const wxString BUTTON_BG_PRESSED = wxS("controls/button-bg-pressed.png");
+const wxString BUTTON_BG_NORMAL = wxS("res/button-bg-normal.png");
+const wxString BUTTON_BG_HOVER = wxS("res/button-bg-hover.png");
+const wxString BUTTON_BG_PRESSED = wxS("res/button-bg-pressed.png");
 /// How far the icon moves right and down while the button is pressed.
 constexpr int PRESSED_SHIFT = 2;
 constexpr int BUTTON_LABEL_POINTS = 8;

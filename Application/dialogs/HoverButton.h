@@ -19,7 +19,7 @@ public:
     /// For the toolkit's run-time class information; Create makes the window.
     CHoverButton();
     /// A button with the label drawn under the icon (also its window name) and the icon read from the
-    /// resource archive at image ("controls/button-general.png"). Its size is the normal background's.
+    /// resource archive at image ("res/button-general.png"). Its size is the normal background's.
     CHoverButton(const wxString& label, wxWindow* parent, int id, const wxString& image);
     bool Create(const wxString& label, wxWindow* parent, int id, const wxString& image);
 

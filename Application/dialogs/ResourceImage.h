@@ -5,7 +5,7 @@
 #include <wx/string.h>
 
 /// The entry's picture from the resource archive in the resources folder, decoded as PNG. entry is the
-/// path inside the archive ("controls/button-bg-normal.png"). A picture that cannot be opened or decoded
+/// path inside the archive ("res/button-bg-normal.png"). A picture that cannot be opened or decoded
 /// comes back empty (not IsOk(), zero size) without a message: the controls then draw nothing for it.
 wxImage LoadResourceImage(const wxString& entry);
 

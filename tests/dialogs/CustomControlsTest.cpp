@@ -38,12 +38,12 @@ using ControlsTest::ScopedResourceArchive;
 
 namespace
 {
-const wxString NORMAL_BG = wxS("controls/button-bg-normal.png");
-const wxString HOVER_BG = wxS("controls/button-bg-hover.png");
-const wxString PRESSED_BG = wxS("controls/button-bg-pressed.png");
-const wxString PANEL_TILE = wxS("controls/button-bg-center.png");
-const wxString PANEL_EDGE = wxS("controls/button-bg-edge.png");
-const wxString GENERAL_ICON = wxS("controls/button-general.png");
+const wxString NORMAL_BG = wxS("res/button-bg-normal.png");
+const wxString HOVER_BG = wxS("res/button-bg-hover.png");
+const wxString PRESSED_BG = wxS("res/button-bg-pressed.png");
+const wxString PANEL_TILE = wxS("res/button-bg-center.png");
+const wxString PANEL_EDGE = wxS("res/button-bg-edge.png");
+const wxString GENERAL_ICON = wxS("res/button-general.png");
 /// Rounding in the toolkit's blending, per channel.
 constexpr int BLEND_TOLERANCE = 4;
 
@@ -112,10 +112,10 @@ TEST(ControlPictures, TheArchiveHoldsEveryPictureAndTheNormalButtonMatchesTheBar
                               PANEL_TILE,
                               PANEL_EDGE,
                               GENERAL_ICON,
-                              wxS("controls/button-calendars.png"),
-                              wxS("controls/button-skins.png"),
-                              wxS("controls/button-hotkeys.png"),
-                              wxS("controls/button-advanced.png")};
+                              wxS("res/button-calendars.png"),
+                              wxS("res/button-skins.png"),
+                              wxS("res/button-hotkeys.png"),
+                              wxS("res/button-advanced.png")};
     for (const wxString& name : names) EXPECT_TRUE(LoadResourceImage(name).IsOk()) << name;
 
     const wxImage normal = LoadResourceImage(NORMAL_BG);
@@ -130,7 +130,7 @@ TEST(ControlPictures, TheArchiveHoldsEveryPictureAndTheNormalButtonMatchesTheBar
         repeated = Compose(repeated, Rows(tile, 4, normal.GetHeight()), x, 0);
     EXPECT_LE(LargestDifference(repeated, Compose(repeated, normal, 0, 0)), 1);
     // Icons fit above the label.
-    for (const wxString& name : {GENERAL_ICON, wxString(wxS("controls/button-advanced.png"))})
+    for (const wxString& name : {GENERAL_ICON, wxString(wxS("res/button-advanced.png"))})
     {
         const wxImage icon = LoadResourceImage(name);
         EXPECT_LT(icon.GetWidth(), normal.GetWidth()) << name;
@@ -142,7 +142,7 @@ TEST(ControlPictures, AMissingPictureIsEmptyAndSaysNothing)
 {
     ScopedResourceArchive archive;
     ::Test::LogCapture log(::Test::ALL_LEVELS);
-    const wxImage missing = LoadResourceImage(wxS("controls/no-such-picture.png"));
+    const wxImage missing = LoadResourceImage(wxS("res/no-such-picture.png"));
     EXPECT_FALSE(missing.IsOk());
     EXPECT_EQ(log.Text(), "");
 }
@@ -462,7 +462,7 @@ struct PageBar
         for (const auto& page : pages)
         {
             auto* button =
-                new CHoverButton(page[0], bar, id++, wxString(wxS("controls/button-")) + page[1] + wxS(".png"));
+                new CHoverButton(page[0], bar, id++, wxString(wxS("res/button-")) + page[1] + wxS(".png"));
             row->Add(button, 0, wxALL, 4);
             buttons.push_back(button);
         }
@@ -522,7 +522,7 @@ TEST(ControlsOnDisplay, DISABLED_HoverButtonStates)
     ScopedResourceArchive archive;
     PageBar page;
     CHoverButton* button = page.buttons[2]; // "Skins"
-    const wxString icon = wxS("controls/button-skins.png");
+    const wxString icon = wxS("res/button-skins.png");
     MouseEvents raw(button);
     int clicks = 0;
     page.frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) { clicks += event.GetId() == button->GetId(); });
