@@ -14,6 +14,7 @@
 #include "data/QuickAdd.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/HotkeyControlXmlHandler.h"
 #include "platform/FileAccess.h"
 #include "platform/InstanceChannel.h"
 #include "platform/NativeDialogs.h"
@@ -446,6 +447,7 @@ bool CSorvandine::Startup()
     // image handlers.
     CSkinArchiveFSHandler::InstallFileSystemHandlers();
     wxXmlResource::Get()->InitAllHandlers();
+    wxXmlResource::Get()->AddHandler(new CHotkeyControlXmlHandler);
     wxInitAllImageHandlers();
 
     // 14. The help book.

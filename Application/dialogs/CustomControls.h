@@ -21,18 +21,6 @@ private:
     wxDECLARE_DYNAMIC_CLASS(CBitmapPanel);
 };
 
-/// A text field that records a key combination. Not built yet: a plain text field.
-class CHotkeyControl : public wxTextCtrl
-{
-public:
-    CHotkeyControl();
-    /// The Windows virtual-key code stored in the settings for a toolkit key code; other codes unchanged.
-    static int ToVirtualKey(int keyCode);
-
-private:
-    wxDECLARE_DYNAMIC_CLASS(CHotkeyControl);
-};
-
 /// A bitmap button that changes its picture under the mouse. Not built yet: a plain bitmap button.
 class CHoverButton : public wxBitmapButton
 {
