@@ -16,7 +16,7 @@
 #include "app/LuaApi.h"
 #include "data/LuaCall.h"
 #include "dialogs/DialogMessage.h"
-#include "dialogs/CustomControls.h"
+#include "dialogs/HotkeyControl.h"
 #include "dialogs/Dialogs.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/PowerMonitor.h"

@@ -12,6 +12,7 @@
 #include "data/LuaCall.h"
 #include "data/PluginManager.h"
 #include "data/QuickAdd.h"
+#include "dialogs/CustomControls.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
 #include "platform/FileAccess.h"
@@ -446,6 +447,7 @@ bool CSorvandine::Startup()
     // image handlers.
     CSkinArchiveFSHandler::InstallFileSystemHandlers();
     wxXmlResource::Get()->InitAllHandlers();
+    RegisterDialogControls();
     wxInitAllImageHandlers();
 
     // 14. The help book.

@@ -6,7 +6,8 @@
 
 class CCalendarHandler;
 
-/// One system-wide hot key: the virtual-key code, the modifier bits and the script function it runs.
+/// One system-wide hot key: the toolkit's key code (CHotkeyControl::ToVirtualKey gives the virtual-key
+/// code it is registered under), the modifier bits and the script function it runs.
 class CHotkeyInfo
 {
 public:

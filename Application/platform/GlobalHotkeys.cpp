@@ -44,6 +44,8 @@ KeySym ToKeysym(int code)
 
 } // namespace
 
+bool IsWindowsKeySymbol(unsigned long rawKeyCode) { return rawKeyCode == XK_Super_L || rawKeyCode == XK_Super_R; }
+
 /// The GDK event filter: every X event passes it before GDK translates it.
 struct HotkeyFilter
 {

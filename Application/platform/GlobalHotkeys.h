@@ -26,6 +26,10 @@ enum class HotkeyResult
     UNAVAILABLE, ///< no X11 display (a Wayland session)
 };
 
+/// Whether a key event's raw key code (the X key symbol the toolkit passes on) is a Windows (Super) key:
+/// the toolkit's own key code calls those keys Alt.
+bool IsWindowsKeySymbol(unsigned long rawKeyCode);
+
 class CGlobalHotkeys
 {
 public:
