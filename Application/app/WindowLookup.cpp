@@ -190,7 +190,7 @@ void CSorvandine::Redraw(bool refreshBackground)
         if (tooltip)
         {
             tipWasVisible = tipShowed;
-            wxArrayPtrVoid events;
+            std::vector<ComponentEntry*> events;
             if (m_ComponentStore && m_ComponentStore->GetItems(events, today, EVENTS_OF_DAY, nullptr))
                 tooltip->SetTrayTooltip(CWindowTooltip::CreateTooltip(tooltip, events, nullptr, wxRect(), today));
             else

@@ -112,12 +112,12 @@ public:
 
     // ---- Action strings (Action.cpp) -------------------------------------------------------------
     /// The action of a text "Name(arg, 'arg', \"arg\")"; null for an empty text or a parse error
-    /// (logged). The caller owns the result.
-    static CAction* ParseAction(const wxString& text);
+    /// (logged).
+    static std::unique_ptr<CAction> ParseAction(const wxString& text);
     /// Name('arg1','arg2'); empty for null.
     static wxString ActionToString(const CAction* action);
     /// A copy, or null for null.
-    static CAction* CloneAction(const CAction* action);
+    static std::unique_ptr<CAction> CloneAction(const CAction* action);
 
     // ---- Dates and times (UtilDate.cpp) ----------------------------------------------------------
     // Dates are local times. Formats and the weekend come from the settings (GetUtilSettings).

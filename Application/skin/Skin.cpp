@@ -8,6 +8,7 @@
 #include "core/Util.h"
 #include "skin/Color.h"
 #include "skin/Element.h"
+#include "skin/SkinInfo.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -36,11 +37,8 @@ bool CSkin::Read(bool) { return false; }
 bool CSkin::ReadElements() { return false; }
 bool CSkin::ReadColors() { return false; }
 void CSkin::ReadCategories() {}
-CWindowContainer* CSkin::CreateWindow(const wxString&) { return nullptr; }
-CWindowTooltip* CSkin::CreateTooltip() { return nullptr; }
 void CSkin::SetupTrayIcon(CTrayIcon*) {}
-CWindowAlarm* CSkin::CreateAlarm() { return nullptr; }
-CSkinInfo* CSkin::GetInfo() { return nullptr; }
+std::unique_ptr<CSkinInfo> CSkin::GetInfo() { return nullptr; }
 const wxArrayString* CSkin::GetLanguages() const { return nullptr; }
 wxString CSkin::GetName() const { return m_Name; }
 void CSkin::LoadScripts(lua_State*) {}

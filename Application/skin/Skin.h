@@ -48,15 +48,15 @@ public:
     virtual bool ReadColors();
     /// Fills the appearance categories (once the script state exists). Base: nothing.
     virtual void ReadCategories();
-    /// A new window for the window id (which may carry an instance suffix ".2"), owned by the caller; null
-    /// when the skin has no such window. Base: null.
-    virtual CWindowContainer* CreateWindow(const wxString& windowId);
-    /// The tooltip window (caller owns), or null. Base: null.
-    virtual CWindowTooltip* CreateTooltip();
+    /// A new window for the window id (which may carry an instance suffix ".2"); null when the skin has no
+    /// such window. Base: null.
+    virtual std::unique_ptr<CWindowContainer> CreateWindow(const wxString& windowId);
+    /// A new tooltip window, or null. Base: null.
+    virtual std::unique_ptr<CWindowTooltip> CreateTooltip();
     /// Gives the tray icon the skin's tray picture and actions. Base: nothing.
     virtual void SetupTrayIcon(CTrayIcon* trayIcon);
-    /// The alarm window (caller owns), or null. Base: null.
-    virtual CWindowAlarm* CreateAlarm();
+    /// A new alarm window, or null. Base: null.
+    virtual std::unique_ptr<CWindowAlarm> CreateAlarm();
 
     // ---- Elements and colours
     /// The element of exactly that name; null for an empty name (silently) or a missing one (a warning).
@@ -74,8 +74,8 @@ public:
     virtual wxColour GetColor(const wxString& text) const;
 
     // ---- Description
-    /// A new description of the skin (caller deletes), or null. Base: null.
-    virtual CSkinInfo* GetInfo();
+    /// A new description of the skin, or null. Base: null.
+    virtual std::unique_ptr<CSkinInfo> GetInfo();
     /// The languages the skin's texts come in (owned by the skin), or null. Base: null.
     virtual const wxArrayString* GetLanguages() const;
     virtual wxString GetName() const;

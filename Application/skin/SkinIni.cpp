@@ -360,9 +360,9 @@ bool CSkinIni::ReadElements()
     return true;
 }
 
-CSkinInfo* CSkinIni::GetInfo()
+std::unique_ptr<CSkinInfo> CSkinIni::GetInfo()
 {
-    auto* info = new CSkinInfo;
+    auto info = std::make_unique<CSkinInfo>();
     info->Flags = SKIN_INFO_INI | SKIN_INFO_TOOLTIP | SKIN_INFO_TRAYICON;
     if (m_HasMessageBox) info->Flags |= SKIN_INFO_ALARM;
     info->WindowIds.Add(wxS("Calendar"));
@@ -484,14 +484,14 @@ wxString CSkinIni::HexToColour(const wxString& text)
     return CUtil::ColourToString(wxColour(value & 255, (value >> 8) & 255, (value >> 16) & 255, 255));
 }
 
-CAction* CSkinIni::ConvertCommand(const wxString& command)
+std::unique_ptr<CAction> CSkinIni::ConvertCommand(const wxString& command)
 {
     const wxArrayString words = wxStringTokenize(command + wxS(" "), wxS(" "), wxTOKEN_STRTOK);
-    if (words.empty()) return new CAction;
+    if (words.empty()) return std::make_unique<CAction>();
     for (const Command& entry : COMMANDS)
     {
         if (words[0].CmpNoCase(entry.word) != 0) continue;
-        auto* action = new CAction;
+        auto action = std::make_unique<CAction>();
         action->Name = entry.function;
         const wxString second = words.size() > 1 ? words[1] : wxString();
         if (entry.second == Command::AFTER_SIGN)

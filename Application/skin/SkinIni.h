@@ -49,17 +49,17 @@ public:
     bool ReadElements() override;
     /// Profiles fill the categories during Read: nothing more to do.
     void ReadCategories() override {}
-    /// A new window (caller owns) of clones of the "Calendar", "Event List" or "Todo List" set; the window
+    /// A new window of clones of the "Calendar", "Event List" or "Todo List" set; the window
     /// id may carry an instance suffix. Null with a warning for any other id.
-    CWindowContainer* CreateWindow(const wxString& windowId) override;
-    /// A new tooltip window (caller owns) when the tooltip set holds exactly its two items, else null.
-    CWindowTooltip* CreateTooltip() override;
-    /// A new alarm window (caller owns) of clones of the alarm set, also when the set is empty.
-    CWindowAlarm* CreateAlarm() override;
+    std::unique_ptr<CWindowContainer> CreateWindow(const wxString& windowId) override;
+    /// A new tooltip window when the tooltip set holds exactly its two items, else null.
+    std::unique_ptr<CWindowTooltip> CreateTooltip() override;
+    /// A new alarm window of clones of the alarm set, also when the set is empty.
+    std::unique_ptr<CWindowAlarm> CreateAlarm() override;
     /// Gives the tray icon this skin and the tray element.
     void SetupTrayIcon(CTrayIcon* trayIcon) override;
-    /// A new description (caller deletes): flags, the windows the information read found, the variables.
-    CSkinInfo* GetInfo() override;
+    /// A new description: flags, the windows the information read found, the variables.
+    std::unique_ptr<CSkinInfo> GetInfo() override;
 
     // ---- Value conversions shared by the section converters
     /// The Align value of a legacy align code (column in the low bits, row 16 centre, 32 bottom);
@@ -75,7 +75,7 @@ public:
     /// text is no number.
     static wxString HexToColour(const wxString& text);
     /// A new action (caller owns) for a legacy command; null with a warning for an unknown one.
-    static CAction* ConvertCommand(const wxString& command);
+    static std::unique_ptr<CAction> ConvertCommand(const wxString& command);
     /// The origin of a numbered section's position: negative coordinates count from the right or bottom.
     static int OriginFromSigns(int x, int y);
 
@@ -92,7 +92,7 @@ public:
     static wxArrayString GetActionFunctions();
 
     /// The items converted into a set, in order (owned by the skin).
-    const std::vector<CItem*>& GetItems(ItemSet set) const { return m_Sets[set]; }
+    std::vector<CItem*> GetItems(ItemSet set) const;
     /// The number the next time section's element gets ("ini.time.N"); it grows over the whole run.
     static int GetTimeElementCounter();
     const wxFileName& GetPath() const { return m_Path; }
@@ -142,8 +142,8 @@ private:
 
     /// The number of the next time section's element; the counter goes up by one.
     static int NextTimeElement();
-    /// Gives a new item (taken over) to a set, or deletes it for SET_NONE.
-    void AddToSet(ItemSet set, CItem* item);
+    /// Gives the item to a set, or drops it for SET_NONE.
+    void AddToSet(ItemSet set, std::unique_ptr<CItem> item);
     /// Deletes the items of a set.
     void ClearSet(ItemSet set);
     /// The location of a bitmap named relative to the INI file's folder; empty (with a warning) when the
@@ -167,7 +167,7 @@ private:
     /// task list converted later gets a copy).
     CAppearance* m_HeaderLayer = nullptr;
     CItemGroupItem* m_HeaderRow = nullptr;
-    std::vector<CItem*> m_Sets[SET_COUNT];
+    std::vector<std::unique_ptr<CItem>> m_Sets[SET_COUNT];
     int m_IconLayer = 20; ///< layer of the next profile icon
     wxString m_TrayElement;
     bool m_HasTodoList = false;

@@ -238,7 +238,7 @@ EventResult CItem::OnMiddleUp(wxMouseEvent&) { return EVENT_RESULT_NONE; }
 EventResult CItem::OnMiddleDClick(wxMouseEvent&) { return EVENT_RESULT_NONE; }
 EventResult CItem::OnMouseWheel(wxMouseEvent&) { return EVENT_RESULT_NONE; }
 
-wxMenu* CItem::CreateContextMenu(const wxPoint&, wxString&) { return nullptr; }
+std::unique_ptr<wxMenu> CItem::CreateContextMenu(const wxPoint&, wxString&) { return nullptr; }
 
 // ---- Relations ----------------------------------------------------------------------------------------
 

@@ -188,22 +188,9 @@ bool CItemCalendar::IsInMonth(const wxDateTime& day, const wxDateTime& shownMont
 
 ComponentFilter CItemCalendar::MakeFilter() const
 {
-    ComponentFilter filter;
     const CConfig* config = CConfig::Get();
-    if (!config || !m_Window) return filter;
-    const wxString skin = m_Window->GetSkinName();
-    const auto split = [](const wxString& text)
-    {
-        wxArrayString parts = CUtil::StringToArray(text, wxS(";"));
-        wxArrayString kept;
-        for (const wxString& part : parts)
-            if (!part.empty()) kept.Add(part);
-        return kept;
-    };
-    filter.calendars = split(config->CalendarFilter.Get(skin, m_Window->Id));
-    filter.excludedCategories = split(config->ExcludedCategories.Get(skin, m_Window->Id));
-    filter.includedCategories = split(config->IncludedCategories.Get(skin, m_Window->Id));
-    return filter;
+    if (!config || !m_Window) return ComponentFilter();
+    return ComponentFilter::FromSettings(*config, m_Window->GetSkinName(), m_Window->Id);
 }
 
 std::vector<ComponentEntry*> CItemCalendar::GetDayItems(const wxDateTime& day, const ComponentFilter& filter) const
@@ -214,10 +201,7 @@ std::vector<ComponentEntry*> CItemCalendar::GetDayItems(const wxDateTime& day, c
     const CWindowHost* host = CWindowHost::Get();
     CComponentStore* store = host ? host->GetComponentStore() : nullptr;
     if (!store) return items;
-    wxArrayPtrVoid found;
-    store->GetItems(found, day, EVENTS_OF_DAY | TODOS_OF_DAY, &filter);
-    items.reserve(found.size());
-    for (void* entry : found) items.push_back(static_cast<ComponentEntry*>(entry));
+    store->GetItems(items, day, EVENTS_OF_DAY | TODOS_OF_DAY, &filter);
     return items;
 }
 
@@ -265,10 +249,8 @@ bool CItemCalendar::VisitCell(Mode mode, const wxDateTime& day, const wxDateTime
         if (!host || !host->GetTooltipWindow() || !m_PassFilter) return false;
         const std::vector<ComponentEntry*> items = GetDayItems(day, *m_PassFilter);
         if (items.empty()) return false;
-        wxArrayPtrVoid entries;
-        for (ComponentEntry* entry : items) entries.Add(entry);
         std::unique_ptr<CTooltip> tip(
-            CWindowTooltip::CreateTooltip(host->GetTooltipWindow(), entries, m_Window, cell, day));
+            CWindowTooltip::CreateTooltip(host->GetTooltipWindow(), items, m_Window, cell, day));
         if (!tip) return false;
         m_Tooltips.push_back(std::move(tip));
         return false;
@@ -456,7 +438,7 @@ EventResult CItemCalendar::OnMouseWheel(wxMouseEvent& event)
     return EVENT_RESULT_UPDATE_ALL;
 }
 
-wxMenu* CItemCalendar::CreateContextMenu(const wxPoint& point, wxString& title)
+std::unique_ptr<wxMenu> CItemCalendar::CreateContextMenu(const wxPoint& point, wxString& title)
 {
     const wxDateTime day = HitTest(point);
     CWindowHost* host = CWindowHost::Get();
@@ -475,8 +457,8 @@ wxMenu* CItemCalendar::CreateContextMenu(const wxPoint& point, wxString& title)
 
     const CConfig* config = CConfig::Get();
     const bool plain = config && m_Window && config->DisableTextFormatting.Get(m_Window->GetSkinName(), m_Window->Id);
-    wxMenu* menu = host ? host->NewContextMenu() : nullptr;
-    if (!menu) menu = new wxMenu;
+    std::unique_ptr<wxMenu> menu(host ? host->NewContextMenu() : nullptr);
+    if (!menu) menu = std::make_unique<wxMenu>();
     auto* deleteMenu = new wxMenu;
     for (size_t i = 0; i < items.size(); ++i)
     {
@@ -501,7 +483,7 @@ EventResult CItemCalendar::OnLeftDClick(wxMouseEvent& event)
 {
     const wxPoint point = event.GetPosition();
     wxString title;
-    std::unique_ptr<wxMenu> menu(CreateContextMenu(point, title));
+    std::unique_ptr<wxMenu> menu = CreateContextMenu(point, title);
     if (menu)
     {
         if (m_Window)

@@ -103,11 +103,11 @@ wxString ItemText(const AlarmListEntry& record, const AlarmListSettings& setting
     if (settings.showCalendar)
     {
         wxString names;
-        for (void* calendar : record.Entry->calendars)
+        for (const CCalendarHandler* calendar : record.Entry->calendars)
         {
             if (!calendar) continue;
             if (!names.empty()) names += wxS(", ");
-            names += static_cast<const CCalendarHandler*>(calendar)->id;
+            names += calendar->id;
         }
         text += wxS(" [") + names + wxS("]");
     }
@@ -132,7 +132,7 @@ CItemListAlarm::CItemListAlarm(CSkin* skin, CWindowContainer* window)
 {
 }
 
-CItem* CItemListAlarm::Clone() const { return new CItemListAlarm(*this); }
+std::unique_ptr<CItem> CItemListAlarm::Clone() const { return std::make_unique<CItemListAlarm>(*this); }
 
 AlarmListHooks CItemListAlarm::SetHooks(AlarmListHooks hooks)
 {
@@ -219,7 +219,7 @@ void CItemListAlarm::Create()
         if (text.empty()) continue;
         const wxString uid = record.Entry->key ? *record.Entry->key : CUtil::GetUID(component);
 
-        if (RowSpec* header = AddRowSpec(TEMPLATE_HEADER, nullptr))
+        if (RowDescription* header = AddRowDescription(TEMPLATE_HEADER, nullptr))
         {
             const bool task = icalcomponent_isa(component) == ICAL_VTODO_COMPONENT;
             const icaltimetype reference =
@@ -231,11 +231,11 @@ void CItemListAlarm::Create()
             auto item = std::make_shared<RowItem>();
             item->uid = uid; // in the template's layers
             header->item = std::move(item);
-            SetSpecText(*header, headerText);
+            SetDescriptionText(*header, headerText);
             header->date = now;
         }
 
-        if (RowSpec* row = AddRowSpec(TEMPLATE_ITEM, record.Entry))
+        if (RowDescription* row = AddRowDescription(TEMPLATE_ITEM, record.Entry))
         {
             auto item = std::make_shared<RowItem>();
             item->uid = uid;
@@ -246,7 +246,7 @@ void CItemListAlarm::Create()
                                                       CAppearanceList::Pointers(categories), -1);
             row->item = std::move(item);
             row->multiline = settings.showFullSummary;
-            SetSpecText(*row, text);
+            SetDescriptionText(*row, text);
             row->date = now;
         }
     }
@@ -263,7 +263,7 @@ EventResult CItemListAlarm::OnLeftDClick(wxMouseEvent& event)
     return EVENT_RESULT_NONE;
 }
 
-wxMenu* CItemListAlarm::CreateContextMenu(const wxPoint& point, wxString& title)
+std::unique_ptr<wxMenu> CItemListAlarm::CreateContextMenu(const wxPoint& point, wxString& title)
 {
     const AlarmListHooks& hooks = AlarmHooks();
     if (hooks.setMenuContext) hooks.setMenuContext({}, nullptr);
@@ -273,7 +273,7 @@ wxMenu* CItemListAlarm::CreateContextMenu(const wxPoint& point, wxString& title)
     if (hooks.setMenuContext) hooks.setMenuContext({entry}, date.IsValid() ? &date : nullptr);
     if (!entry->component) return nullptr;
 
-    wxMenu* menu = NewMenu(hooks);
+    std::unique_ptr<wxMenu> menu = NewMenu(hooks);
     menu->Append(ID_MENU_DISMISS_ALARM, _("Dismiss"));
     menu->AppendSeparator();
     int id = ID_MENU_SNOOZE_FIRST;

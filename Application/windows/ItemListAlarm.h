@@ -17,11 +17,11 @@ struct AlarmListHooks : ListMenuHooks
 class CItemListAlarm : public CItemListHeaded
 {
 public:
-    /// The row templates: unlike the other lists, the item row comes first and the header second.
+    /// The row templates, in the order of the other lists: the header row, then the item row.
     enum
     {
-        TEMPLATE_ITEM = 0,
-        TEMPLATE_HEADER = 1,
+        TEMPLATE_HEADER = 0,
+        TEMPLATE_ITEM = 1,
         TEMPLATE_COUNT = 2
     };
     /// The appearance target of the alarm list (the store's categories choose layers by it).
@@ -29,7 +29,7 @@ public:
 
     CItemListAlarm(CSkin* skin, CWindowContainer* window);
     CItemListAlarm(const CItemListAlarm& other) = default;
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
 
     /// Rebuilds the rows from the due list of the alarm window the list lies in (none: no rows), the
     /// earliest alarm target first: per alarm a separator (but before the first), a header and an item
@@ -40,7 +40,7 @@ public:
     /// Over a row of a known item: "Dismiss", the snooze times (ids from ID_MENU_SNOOZE_FIRST, one per
     /// positive configured time), "Edit..." and "Delete" of the event or task; title "Alarm". Elsewhere
     /// null. The caller owns the menu.
-    wxMenu* CreateContextMenu(const wxPoint& point, wxString& title) override;
+    std::unique_ptr<wxMenu> CreateContextMenu(const wxPoint& point, wxString& title) override;
 
     /// The span of a number of minutes as the header shows it: days, hours and minutes that are not 0
     /// ("1 day 2 hours"); for an all-day item whole days only, a part of a day counting as a day when

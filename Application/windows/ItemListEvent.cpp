@@ -29,7 +29,7 @@ CItemListEvent::CItemListEvent(CSkin* skin, CWindowContainer* window)
 {
 }
 
-CItem* CItemListEvent::Clone() const { return new CItemListEvent(*this); }
+std::unique_ptr<CItem> CItemListEvent::Clone() const { return std::make_unique<CItemListEvent>(*this); }
 
 EventListHooks CItemListEvent::SetHooks(EventListHooks hooks)
 {
@@ -52,7 +52,7 @@ void CItemListEvent::Create()
     CComponentStore* store = host ? host->GetComponentStore() : nullptr;
     std::vector<EventListEntry> records;
     // The rows' texts stay in the block the build wrote them into.
-    if (store) records = CEventListContent::Build(*store, CUtil::Now(), settings, SpecTexts());
+    if (store) records = CEventListContent::Build(*store, CUtil::Now(), settings, DescriptionTexts());
 
     // The rows are made when they come into view; an item's UID and layers are worked out once, the
     // occurrences of a series share them.
@@ -69,16 +69,16 @@ void CItemListEvent::Create()
         if (CEventListContent::NeedsHeader(previous, record, settings))
         {
             if (!m_Rows.empty()) AddSeparatorRow();
-            if (RowSpec* header = AddRowSpec(TEMPLATE_HEADER, nullptr))
+            if (RowDescription* header = AddRowDescription(TEMPLATE_HEADER, nullptr))
             {
-                SetSpecText(*header, CEventListContent::FormatEventDate(record, settings));
-                SetSpecData(*header, wxVariant(record.Day));
+                SetDescriptionText(*header, CEventListContent::FormatEventDate(record, settings));
+                SetDescriptionData(*header, wxVariant(record.Day));
                 header->date = record.Day;
             }
         }
         previous = &record;
 
-        RowSpec* row = AddRowSpec(TEMPLATE_ITEM, record.Entry);
+        RowDescription* row = AddRowDescription(TEMPLATE_ITEM, record.Entry);
         if (!row) continue;
         uint32_t& at = itemIndex.Find(record.Entry);
         if (at == CEntryIndex::NONE)
@@ -126,7 +126,7 @@ EventResult CItemListEvent::OnLeftDClick(wxMouseEvent& event)
     return EVENT_RESULT_NONE;
 }
 
-wxMenu* CItemListEvent::CreateContextMenu(const wxPoint& point, wxString& title)
+std::unique_ptr<wxMenu> CItemListEvent::CreateContextMenu(const wxPoint& point, wxString& title)
 {
     const EventListHooks& hooks = EventHooks();
     wxDateTime day;
@@ -135,7 +135,7 @@ wxMenu* CItemListEvent::CreateContextMenu(const wxPoint& point, wxString& title)
     if (entry) items.push_back(entry);
     if (hooks.setMenuContext) hooks.setMenuContext(items, entry && day.IsValid() ? &day : nullptr);
 
-    wxMenu* menu = NewMenu(hooks);
+    std::unique_ptr<wxMenu> menu = NewMenu(hooks);
     menu->Append(wxID_NEW, _("New event"));
     menu->Append(ID_MENU_EDIT_EVENT, _("Edit event"));
     menu->Append(ID_MENU_DELETE_EVENT, _("Delete event"));

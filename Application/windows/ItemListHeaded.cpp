@@ -42,10 +42,10 @@ ComponentEntry* CItemListHeaded::FindStoreEntry(const wxString& uid)
     return store ? store->FindComponent(uid) : nullptr;
 }
 
-wxMenu* CItemListHeaded::NewMenu(const ListMenuHooks& hooks)
+std::unique_ptr<wxMenu> CItemListHeaded::NewMenu(const ListMenuHooks& hooks)
 {
-    wxMenu* menu = hooks.newMenu ? hooks.newMenu() : nullptr;
-    return menu ? menu : new wxMenu;
+    std::unique_ptr<wxMenu> menu(hooks.newMenu ? hooks.newMenu() : nullptr);
+    return menu ? std::move(menu) : std::make_unique<wxMenu>();
 }
 
-void CItemListHeaded::AddSeparatorRow() { AddRowSpec(-1, nullptr); }
+void CItemListHeaded::AddSeparatorRow() { AddRowDescription(-1, nullptr); }

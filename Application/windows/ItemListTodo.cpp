@@ -57,19 +57,18 @@ CItemListTodo::CItemListTodo(CSkin* skin, CWindowContainer* window)
 }
 
 CItemListTodo::CItemListTodo(const CItemListTodo& other)
-    : CItemList(other),
-      m_ProgressBar(other.m_ProgressBar ? static_cast<CItemImage*>(other.m_ProgressBar->Clone()) : nullptr),
+    : CItemList(other), m_ProgressBar(other.m_ProgressBar ? CloneItem(*other.m_ProgressBar) : nullptr),
       m_DragImage(DragPixel())
 {
 }
 
 CItemListTodo::~CItemListTodo() = default;
 
-CItem* CItemListTodo::Clone() const { return new CItemListTodo(*this); }
+std::unique_ptr<CItem> CItemListTodo::Clone() const { return std::make_unique<CItemListTodo>(*this); }
 
-void CItemListTodo::SetProgressBar(CItemImage* bar)
+void CItemListTodo::SetProgressBar(std::unique_ptr<CItemImage> bar)
 {
-    m_ProgressBar.reset(bar);
+    m_ProgressBar = std::move(bar);
     if (m_ProgressBar) m_ProgressBar->SetWindow(m_Window);
 }
 
@@ -80,10 +79,10 @@ CItemListTodo::TaskEditor CItemListTodo::SetTaskEditor(TaskEditor editor)
     return previous;
 }
 
-TodoListOptions CItemListTodo::ReadOptions() const
+TodoListSettings CItemListTodo::ReadSettings() const
 {
-    return TodoListOptions::Read(CConfig::Get(), m_Window ? m_Window->GetSkinName() : wxString(),
-                                 m_Window ? m_Window->Id : wxString(), Id);
+    return TodoListSettings::Read(CConfig::Get(), m_Window ? m_Window->GetSkinName() : wxString(),
+                                  m_Window ? m_Window->Id : wxString(), Id);
 }
 
 // ---- Content ----------------------------------------------------------------------------------------------
@@ -97,7 +96,7 @@ void CItemListTodo::Create()
     int taskRows = 0;
     if (CComponentStore* store = Store())
     {
-        const TodoListOptions options = ReadOptions();
+        const TodoListSettings options = ReadSettings();
         const wxDateTime now = CUtil::Now();
         const std::vector<TodoListEntry> records = TodoList::BuildRecords(*store, options, now);
         auto hasTemplate = [this](int index) { return GetTemplate(index) != nullptr; };
@@ -109,16 +108,16 @@ void CItemListTodo::Create()
             {
                 previousHeader = record.HeaderText;
                 if (!m_Rows.empty())
-                    if (CItemGroupItem* separator = CreateSeparatorRow())
+                    if (std::unique_ptr<CItemGroupItem> separator = CreateSeparatorRow())
                     {
-                        AddRow(separator);
+                        AddRow(std::move(separator));
                         m_RowComponents.push_back(nullptr);
                     }
-                if (CItemGroupItem* header = CreateRow(TODO_ROW_HEADER, wxString()))
+                if (std::unique_ptr<CItemGroupItem> header = CreateRow(TODO_ROW_HEADER, wxString()))
                 {
                     header->SetText(record.HeaderText);
                     header->SetData(record.GroupValue);
-                    AddRow(header);
+                    AddRow(std::move(header));
                     m_RowComponents.push_back(nullptr);
                 }
             }
@@ -126,7 +125,7 @@ void CItemListTodo::Create()
             const int rowTemplate = TodoList::ChooseTemplate(task, now, hasTemplate);
             if (rowTemplate == TODO_ROW_NONE) continue;
             const wxString uid = CUtil::GetUID(task);
-            CItemGroupItem* row = CreateRow(rowTemplate, uid);
+            std::unique_ptr<CItemGroupItem> row = CreateRow(rowTemplate, uid);
             if (!row) continue;
 
             const int priorityPart = TodoList::PriorityPart(task);
@@ -142,7 +141,7 @@ void CItemListTodo::Create()
             row->SetData(record.GroupValue);
             row->SetMultiline(options.fullSummary);
             row->SetDate(CComponentStore::GetTodoDue(task));
-            AddRow(row);
+            AddRow(std::move(row));
             m_RowComponents.push_back(record.Entry);
             ++taskRows;
         }
@@ -255,7 +254,7 @@ void CItemListTodo::EnableTooltips(bool enable)
 EventResult CItemListTodo::OnLeftDown(wxMouseEvent& event)
 {
     const EventResult result = CItemList::OnLeftDown(event);
-    if (!ReadOptions().HasCustomOrder() || !Rect.Contains(event.GetPosition())) return result;
+    if (!ReadSettings().HasCustomOrder() || !Rect.Contains(event.GetPosition())) return result;
     // Only a window on the screen can hold the pointer (and only one there gets presses).
     CWindowImplWin32* impl = m_Window ? m_Window->GetImpl() : nullptr;
     if (impl && impl->IsVisible()) impl->CaptureMouse();
@@ -318,7 +317,7 @@ EventResult CItemListTodo::OnLeftDClick(wxMouseEvent& event)
 {
     const TaskEditor& editor = Editor();
     if (!editor) return EVENT_RESULT_NONE;
-    const int primary = ReadOptions().primary;
+    const int primary = ReadSettings().primary;
     CComponentStore* store = Store();
     for (const auto& row : m_Rows)
     {
@@ -338,13 +337,13 @@ bool CItemListTodo::MoveToGroup(const wxString& uid)
 {
     CComponentStore* store = Store();
     if (!store || !m_DragSource || !m_DropTarget) return false;
-    return TodoList::MoveToGroup(*store, ReadOptions().primary, uid, m_DragSource->GetData(), m_DropTarget->GetData());
+    return TodoList::MoveToGroup(*store, ReadSettings().primary, uid, m_DragSource->GetData(), m_DropTarget->GetData());
 }
 
-wxMenu* CItemListTodo::CreateContextMenu(const wxPoint& point, wxString& title)
+std::unique_ptr<wxMenu> CItemListTodo::CreateContextMenu(const wxPoint& point, wxString& title)
 {
     CWindowHost* host = CWindowHost::Get();
-    wxMenu* menu = host ? host->NewContextMenu() : new wxMenu;
+    std::unique_ptr<wxMenu> menu(host ? host->NewContextMenu() : new wxMenu);
     wxDateTime date;
     ComponentEntry* entry = GetComponentAt(point, date);
     if (entry && !entry->component) entry = nullptr;
@@ -354,7 +353,7 @@ wxMenu* CItemListTodo::CreateContextMenu(const wxPoint& point, wxString& title)
         if (entry) items.push_back(entry);
         host->SetMenuContext(m_Window ? m_Window->GetSkinName() : wxString(), Id, items, entry ? &date : nullptr);
     }
-    TodoList::AppendMenuEntries(*menu, ReadOptions(), entry ? entry->component : nullptr);
+    TodoList::AppendMenuEntries(*menu, ReadSettings(), entry ? entry->component : nullptr);
     title = _("Todo list");
     return menu;
 }

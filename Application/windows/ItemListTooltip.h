@@ -18,7 +18,7 @@ public:
 
     CItemListTooltip(CSkin* skin, CWindowContainer* window);
     CItemListTooltip(const CItemListTooltip& other) = default;
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
 
     /// Rebuilds the rows from the current tip of the application's tooltip window (no window or no tip:
     /// no rows). A template the skin leaves out suppresses its rows; the others are still made.

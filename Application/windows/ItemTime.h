@@ -15,7 +15,7 @@ public:
     CItemTime(CSkin* skin, CWindowContainer* window);
     CItemTime(const CItemTime& other) = default;
 
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
     /// The base resolution; a picture element without w or h makes the item the point (x1, y1).
     void Create() override;
     wxRect Draw(wxImage& target, bool full) override;

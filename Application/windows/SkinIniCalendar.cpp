@@ -67,10 +67,10 @@ bool CSkinIni::CreatePartElement(wxFileConfig& ini, const wxString& prefix, cons
 
 CItemCalendar* CSkinIni::FindDays(const wxChar* warning) const
 {
-    const std::vector<CItem*>& items = m_Sets[SET_CALENDAR];
+    const std::vector<std::unique_ptr<CItem>>& items = m_Sets[SET_CALENDAR];
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         if ((*it)->Id == DAYS_ID)
-            if (auto* days = dynamic_cast<CItemCalendar*>(*it)) return days;
+            if (auto* days = dynamic_cast<CItemCalendar*>(it->get())) return days;
     LogWarning(wxS("%s"), warning);
     return nullptr;
 }
@@ -104,7 +104,7 @@ void CSkinIni::ConvertBackground(wxFileConfig& ini)
     else
         return; // neither a picture nor a colour: no background
     image->Set(wxS("element"), element);
-    AddToSet(SET_CALENDAR, image.release());
+    AddToSet(SET_CALENDAR, std::move(image));
 }
 
 void CSkinIni::ConvertDays(wxFileConfig& ini)
@@ -162,7 +162,7 @@ void CSkinIni::ConvertDays(wxFileConfig& ini)
     days->Set(wxS("layout"), layout == CItemCalendar::LAYOUT_HORIZONTAL || layout == CItemCalendar::LAYOUT_VERTICAL
                                  ? LAYOUTS[layout]
                                  : LAYOUTS[CItemCalendar::LAYOUT_GRID]);
-    AddToSet(SET_CALENDAR, days.release());
+    AddToSet(SET_CALENDAR, std::move(days));
 }
 
 void CSkinIni::ConvertWeekdays(wxFileConfig& ini)
@@ -266,7 +266,7 @@ void CSkinIni::ConvertMonth(wxFileConfig& ini)
     month->Set(wxS("element"), element);
     month->Set(wxS("color"), HexToColour(ini.Read(wxS("MonthFontColor"), wxEmptyString)));
     month->Set(wxS("align"), CUtil::AlignToString(ConvertAlign(legacyAlign)));
-    AddToSet(SET_CALENDAR, month.release());
+    AddToSet(SET_CALENDAR, std::move(month));
 }
 
 void CSkinIni::ConvertYear(wxFileConfig& ini)
@@ -282,5 +282,5 @@ void CSkinIni::ConvertYear(wxFileConfig& ini)
     year->Set(wxS("element"), element);
     year->Set(wxS("color"), HexToColour(ini.Read(wxS("YearFontColor"), wxEmptyString)));
     year->Set(wxS("align"), CUtil::AlignToString(ConvertAlign(ReadInt(ini, wxS("YearAlign"), 0))));
-    AddToSet(SET_CALENDAR, year.release());
+    AddToSet(SET_CALENDAR, std::move(year));
 }

@@ -49,18 +49,19 @@ CSkinIni::~CSkinIni()
     for (int set = 0; set < SET_COUNT; ++set) ClearSet(static_cast<ItemSet>(set));
 }
 
-void CSkinIni::AddToSet(ItemSet set, CItem* item)
+void CSkinIni::AddToSet(ItemSet set, std::unique_ptr<CItem> item)
 {
-    if (set == SET_NONE)
-        delete item;
-    else
-        m_Sets[set].push_back(item);
+    if (set != SET_NONE) m_Sets[set].push_back(std::move(item));
 }
 
-void CSkinIni::ClearSet(ItemSet set)
+void CSkinIni::ClearSet(ItemSet set) { m_Sets[set].clear(); }
+
+std::vector<CItem*> CSkinIni::GetItems(ItemSet set) const
 {
-    for (CItem* item : m_Sets[set]) delete item;
-    m_Sets[set].clear();
+    std::vector<CItem*> items;
+    items.reserve(m_Sets[set].size());
+    for (const auto& item : m_Sets[set]) items.push_back(item.get());
+    return items;
 }
 
 // ---- Numbered sections -------------------------------------------------------------------------
@@ -85,7 +86,7 @@ void CSkinIni::ConvertTime(wxFileConfig& ini)
     time->Set(wxS("color"), HexToColour(ini.Read(wxS("FontColor"), wxEmptyString)));
     time->Set(wxS("align"), CUtil::AlignToString(ConvertAlign(ReadInt(ini, wxS("Align"), 0))));
     time->SetFormat(ini.Read(wxS("Format"), wxEmptyString));
-    AddToSet(SetOfWindow(window, true), time.release());
+    AddToSet(SetOfWindow(window, true), std::move(time));
 }
 
 void CSkinIni::ConvertImage(wxFileConfig& ini)
@@ -110,7 +111,7 @@ void CSkinIni::ConvertImage(wxFileConfig& ini)
     }
     image->Set(wxS("element"), bitmapName);
     SetPosition(image.get(), x, y, origin);
-    AddToSet(SetOfWindow(window, false), image.release());
+    AddToSet(SetOfWindow(window, false), std::move(image));
 }
 
 void CSkinIni::ConvertButton(wxFileConfig& ini)
@@ -127,5 +128,5 @@ void CSkinIni::ConvertButton(wxFileConfig& ini)
     // Normal, pressed and mouse-over pictures side by side.
     CreateBitmapElement(bitmapName, 3, 0, bitmapName);
     button->Set(wxS("element"), bitmapName);
-    AddToSet(SetOfWindow(window, false), button.release());
+    AddToSet(SetOfWindow(window, false), std::move(button));
 }

@@ -124,7 +124,7 @@ CWindowSet* CSkinManager::LoadSkins(const CActiveWindowArray& windows, CTrayIcon
 CActiveWindowArray CSkinManager::DefaultRecords(const wxString& skin, std::vector<std::unique_ptr<CActiveWindow>>& made)
 {
     CActiveWindowArray records;
-    std::unique_ptr<CSkinInfo> info{GetSkinInfo(skin)};
+    std::unique_ptr<CSkinInfo> info = GetSkinInfo(skin);
     if (!info) return records;
     wxArrayString ids;
     ids.Add(ALARM_ID);
@@ -157,7 +157,7 @@ std::unique_ptr<CWindowSet> CSkinManager::BuildSet(const CActiveWindowArray& rec
             skin = loaded->second.get(); // null: it failed before and is not tried again
         else
         {
-            std::unique_ptr<CSkin> read(LoadSkin(record->skin));
+            std::unique_ptr<CSkin> read = LoadSkin(record->skin);
             skin = read.get();
             set->Skins[record->skin] = std::move(read);
         }
@@ -165,13 +165,13 @@ std::unique_ptr<CWindowSet> CSkinManager::BuildSet(const CActiveWindowArray& rec
 
         LogDebug(wxS("Creating window \"%s\"."), record->name);
         if (record->name == ALARM_ID)
-            set->Alarm.reset(skin->CreateAlarm()); // a second record replaces (and deletes) the first window
+            set->Alarm = skin->CreateAlarm(); // a second record replaces (and deletes) the first window
         else if (record->name == TOOLTIP_ID)
-            set->Tooltip.reset(skin->CreateTooltip());
+            set->Tooltip = skin->CreateTooltip();
         else if (record->name == TRAY_ICON_ID)
             traySkin = skin;
-        else if (CWindowContainer* window = skin->CreateWindow(record->name))
-            set->Windows.emplace_back(window);
+        else if (std::unique_ptr<CWindowContainer> window = skin->CreateWindow(record->name))
+            set->Windows.push_back(std::move(window));
     }
     if (set->Windows.empty()) return set;
     if (traySkin)

@@ -24,7 +24,7 @@ const struct
 /// The FREE layout reads a coordinate pair per day: 31 days.
 const size_t COORD_COUNT = 62;
 
-wxString NonZero(const wxString& text) { return CUtil::StringToInt(text) != 0 ? wxS("1") : wxS("0"); }
+wxString FlagText(const wxString& text) { return CUtil::StringToInt(text) != 0 ? wxS("1") : wxS("0"); }
 } // namespace
 
 CItemCalendar* ReadCalendarNode(CSkinXML& reader, CWindowContainer* window, const wxXmlNode* node)
@@ -57,12 +57,12 @@ CItemCalendar* ReadCalendarNode(CSkinXML& reader, CWindowContainer* window, cons
             if (entry.group == CItemCalendar::GROUP_EXDAYS)
             {
                 calendar->Set(wxS("exdays.showpreexdays"),
-                              NonZero(reader.GetAttribute(child, wxS("showpreexdays"), wxS("1"))));
+                              FlagText(reader.GetAttribute(child, wxS("showpreexdays"), wxS("1"))));
                 calendar->Set(wxS("exdays.showpostexdays"),
-                              NonZero(reader.GetAttribute(child, wxS("showpostexdays"), wxS("1"))));
+                              FlagText(reader.GetAttribute(child, wxS("showpostexdays"), wxS("1"))));
             }
             else if (entry.group == CItemCalendar::GROUP_EVENTS)
-                calendar->Set(wxS("events.separate"), NonZero(reader.GetAttribute(child, wxS("separate"), wxS("0"))));
+                calendar->Set(wxS("events.separate"), FlagText(reader.GetAttribute(child, wxS("separate"), wxS("0"))));
             else if (entry.group == CItemCalendar::GROUP_WEEKDAYS)
             {
                 const int abbreviate = CUtil::StringToInt(reader.GetAttribute(child, wxS("abbreviate"), wxS("1")));

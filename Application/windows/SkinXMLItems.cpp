@@ -136,7 +136,7 @@ bool CSkinXML::ReadItemAttributes(CWindowContainer*, const wxXmlNode* node, CIte
     return !element.empty() || dynamic_cast<CItemButton*>(item) != nullptr;
 }
 
-void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, CItemList* list)
+void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, std::unique_ptr<CItemList> list)
 {
     // Groups and row templates nest through this function: a skin nesting them without bound would run
     // the stack out, here and in every walk over the items later.
@@ -157,9 +157,9 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
     const auto addToParent = [&](std::unique_ptr<CItem> item)
     {
         if (group)
-            group->AddItem(item.release());
+            group->AddItem(std::move(item));
         else if (window)
-            window->AddItem(item.release());
+            window->AddItem(std::move(item));
     };
     bool listAdded = false;
     for (wxXmlNode* node = first; node; node = node->GetNext())
@@ -304,7 +304,7 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
                 if (list && window && !listAdded)
                 {
                     listAdded = true;
-                    window->AddItem(list);
+                    window->AddItem(std::move(list));
                 }
             }
             else if (!name.IsSameAs(wxS("appearance"), false) && !name.IsSameAs(wxS("separator"), false) &&
@@ -313,11 +313,5 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
         }
     }
     // A walk cut short never reached the row template: the list is the window's all the same.
-    if (list && !listAdded)
-    {
-        if (window)
-            window->AddItem(list);
-        else
-            delete list;
-    }
+    if (list && !listAdded && window) window->AddItem(std::move(list));
 }

@@ -33,18 +33,18 @@ wxArrayString Names(std::initializer_list<const wxChar*> names)
 }
 } // namespace
 
-CItemGroupItem* CSkinXML::CreateGroupItem(CWindowContainer* window, wxXmlNode* node)
+std::unique_ptr<CItemGroupItem> CSkinXML::CreateGroupItem(CWindowContainer* window, wxXmlNode* node)
 {
-    auto* row = new CItemGroupItem(this, window);
+    auto row = std::make_unique<CItemGroupItem>(this, window);
     row->Id = GetAttribute(node, wxS("id"), wxEmptyString);
-    ReadItems(window, row, node->GetChildren(), nullptr);
+    ReadItems(window, row.get(), node->GetChildren(), nullptr);
     return row;
 }
 
-CItemImage* CSkinXML::ReadProgressBar(CWindowContainer* window, const wxXmlNode* node)
+std::unique_ptr<CItemImage> CSkinXML::ReadProgressBar(CWindowContainer* window, const wxXmlNode* node)
 {
     auto bar = std::make_unique<CItemImage>(this, window);
-    return ReadItemAttributes(window, node, bar.get()) ? bar.release() : nullptr;
+    return ReadItemAttributes(window, node, bar.get()) ? std::move(bar) : nullptr;
 }
 
 void CSkinXML::ReadListNode(CWindowContainer* window, wxXmlNode* node, CItemList* list,
@@ -76,8 +76,8 @@ void CSkinXML::ReadListTemplates(CWindowContainer* window, wxXmlNode* node, CIte
             auto separator = std::make_unique<CItemImage>(this, window);
             ReadItemAttributes(window, child, separator.get());
             const wxArrayInt padding = CUtil::StringToIntArray(GetAttribute(child, wxS("padding"), wxS("0,0,0,0")));
-            // The first separator counts: a later one stays ours and goes.
-            if (list->SetSeparator(separator.get(), padding)) separator.release();
+            // The first separator counts: a later one goes.
+            list->SetSeparator(std::move(separator), padding);
         }
         else if (categories && name.IsSameAs(wxS("category"), false))
             list->GetCategories().AddArrayByName(GetAttribute(child, wxS("id"), wxEmptyString), ReadAppearances(child));
@@ -134,7 +134,7 @@ std::unique_ptr<CItem> ReadGeneralList(CSkinXML& skin, CWindowContainer* window,
                       [&](wxXmlNode* child)
                       {
                           if (!child->GetName().IsSameAs(wxS("progressbar"), false)) return;
-                          if (CItemImage* bar = skin.ReadProgressBar(window, child)) general->SetProgressBar(bar);
+                          if (auto bar = skin.ReadProgressBar(window, child)) general->SetProgressBar(std::move(bar));
                       });
     return list;
 }

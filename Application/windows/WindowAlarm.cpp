@@ -209,7 +209,7 @@ void CWindowAlarm::DismissAlarm(const wxString& uid)
             CUtil::AddXProperty(component, LAST_ACK_PROPERTY, wxString::FromUTF8(icaltime_as_ical_string(ack)));
             CUtil::SetDateTimeProperty(component, ICAL_LASTMODIFIED_PROPERTY, &now, false);
             // The commit recomputes the item's alarm from the acknowledgement and rebuilds this list.
-            const wxArrayPtrVoid calendars = entry->calendars;
+            const std::vector<CCalendarHandler*> calendars = entry->calendars;
             store->AddComponent(icalcomponent_new_clone(component), calendars, MODE_WRITE | MODE_OVERWRITE);
             store->FlushComponents();
         }

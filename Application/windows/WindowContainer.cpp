@@ -96,9 +96,9 @@ CWindowContainer::~CWindowContainer()
     m_Layers.clear();
 }
 
-void CWindowContainer::AddItem(CItem* item)
+void CWindowContainer::AppendItem(std::unique_ptr<CItem> item)
 {
-    if (item) Items.emplace_back(item);
+    if (item) Items.push_back(std::move(item));
 }
 
 CItem* CWindowContainer::FindItem(const wxString& id) const
@@ -161,9 +161,10 @@ bool CWindowContainer::PostAction(const CAction* action) const
     return true;
 }
 
-void CWindowContainer::SetOnCreate(CAction* action)
+void CWindowContainer::SetOnCreate(std::unique_ptr<CAction> created)
 {
-    OnCreate.reset(action);
+    OnCreate = std::move(created);
+    CAction* action = OnCreate.get();
     if (!action) return;
     action->Values.clear();
     for (size_t i = 0; i < action->Arguments.size(); ++i)

@@ -135,12 +135,13 @@ void CWindowTooltip::SetListItem(CItem* item)
     if (!m_ListItem) m_ListItem = item;
 }
 
-void CWindowTooltip::SetBackground(CItemImage* item)
+void CWindowTooltip::SetBackground(std::unique_ptr<CItemImage> owned)
 {
-    if (m_Background || !item) return;
+    if (m_Background || !owned) return;
+    CItemImage* item = owned.get();
     m_Background = item;
     // Drawn first, under everything else.
-    Items.insert(Items.begin(), std::unique_ptr<CItem>(item));
+    Items.insert(Items.begin(), std::move(owned));
     item->Set(wxS("frame"), wxS("1"));
     m_BackgroundMargins = CUtil::StringToIntArray(item->Get(wxS("margins")));
 }

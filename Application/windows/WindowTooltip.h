@@ -10,8 +10,10 @@
 #include <wx/dynarray.h>
 #include <wx/timer.h>
 #include <memory>
+#include <vector>
 
 class CItemImage;
+struct ComponentEntry;
 
 /// The id of the tooltip window, whose per-window settings it reads.
 constexpr const wxChar* TOOLTIP_WINDOW_ID = wxS("Tooltip");
@@ -62,7 +64,7 @@ public:
     /// one entry per component entry (ComponentEntry*, in their order) as seen on day: the header is the
     /// times, summary, age, location and calendars as the settings ask, the text the description and
     /// for to-dos the lines TooltipTodoItems chooses. Null without entries.
-    static CTooltip* CreateTooltip(const CWindowTooltip* tooltipWindow, const wxArrayPtrVoid& entries,
+    static CTooltip* CreateTooltip(const CWindowTooltip* tooltipWindow, const std::vector<ComponentEntry*>& entries,
                                    CWindowBase* owner, const wxRect& area, const wxDateTime& day);
     /// Deletes the pending tray tip and keeps this one (owned); the caller disables the window first.
     void SetTrayTooltip(CTooltip* tip);
@@ -95,7 +97,7 @@ public:
     CItem* GetListItem() const { return m_ListItem; }
     /// The background picture, which the window takes over as its first item; its frame follows the
     /// corner and its margins are mirrored with it. Only the first call counts.
-    void SetBackground(CItemImage* item);
+    void SetBackground(std::unique_ptr<CItemImage> item);
     CItemImage* GetBackground() const { return m_Background; }
 
 private:

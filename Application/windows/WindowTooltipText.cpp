@@ -138,8 +138,9 @@ wxString TodoLines(const ComponentEntry& entry, wxString body)
 }
 } // namespace
 
-CTooltip* CWindowTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow, const wxArrayPtrVoid& entries,
-                                        CWindowBase* owner, const wxRect& area, const wxDateTime& day)
+CTooltip* CWindowTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow,
+                                        const std::vector<ComponentEntry*>& entries, CWindowBase* owner,
+                                        const wxRect& area, const wxDateTime& day)
 {
     if (entries.empty()) return nullptr;
     const CConfig* config = CConfig::Get();
@@ -148,9 +149,8 @@ CTooltip* CWindowTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow, con
     // The tooltip's list gives each line the layers of its item's categories.
     auto* list = tooltipWindow ? dynamic_cast<CItemListTooltip*>(tooltipWindow->GetListItem()) : nullptr;
     auto tip = std::make_unique<CTooltip>(area, owner);
-    for (size_t i = 0; i < entries.GetCount(); ++i)
+    for (const ComponentEntry* entry : entries)
     {
-        const auto* entry = static_cast<const ComponentEntry*>(entries[i]);
         if (!entry || !entry->component) continue;
         auto text = std::make_unique<CTooltipText>();
         text->Header = Header(*entry, day);

@@ -36,8 +36,7 @@ public:
         icalcomponent* event =
             icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:reloaded\r\nDTSTART:20241201T100000\r\n"
                                           "SUMMARY:back\r\nEND:VEVENT\r\n");
-        wxArrayPtrVoid calendars;
-        calendars.Add(this);
+        std::vector<CCalendarHandler*> calendars = {this};
         wxGetApp().GetComponentStore()->AddComponent(event, calendars, 0);
     }
     int reloads = 0;
@@ -116,8 +115,7 @@ TEST_F(ControlWindowTest, HeartbeatCommitsAndWritesSettingsOnceTheyStoppedChangi
 {
     icalcomponent* event =
         icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:queued\r\nDTSTART:20241201T100000\r\nEND:VEVENT\r\n");
-    wxArrayPtrVoid calendars;
-    calendars.Add(calendar);
+    std::vector<CCalendarHandler*> calendars = {calendar};
     store->AddComponent(event, calendars, 0);
     control->Tick();
     EXPECT_NE(store->FindComponent(wxS("queued")), nullptr) << "the tick commits the queue";
@@ -446,7 +444,7 @@ TEST_F(ControlWindowTest, QuickAddGoesToTheTemplatesCalendarsOrTheFirstWritableO
         }
         ASSERT_NE(added, nullptr);
         ASSERT_EQ(added->calendars.size(), 1u);
-        EXPECT_EQ(static_cast<CCalendarHandler*>(added->calendars[0])->id, wxString::FromUTF8(c.target));
+        EXPECT_EQ(added->calendars[0]->id, wxString::FromUTF8(c.target));
         EXPECT_TRUE(messages.Messages().empty());
     }
     config->EventTemplates.clear();

@@ -153,11 +153,11 @@ TEST_F(ComponentStoreTest, NewerAdditionReplacesQueuedDeletionWithoutOverwrite)
 TEST_F(ComponentStoreTest, OverwriteReportsTheCalendarsThatLeft)
 {
     auto* existing = new ComponentEntry(Event("UID:o1\nSUMMARY:old"), Calendars({&a, &b, &c}), 0);
-    auto* incoming = new ComponentEntry(Event("UID:o1\nSUMMARY:new"), Calendars({&b}), MODE_OVERWRITE);
+    auto incoming = std::make_unique<ComponentEntry>(Event("UID:o1\nSUMMARY:new"), Calendars({&b}), MODE_OVERWRITE);
     incoming->alarmTime = Local(2024, 3, 1, 9);
     existing->lastOccurrence = Local(2024, 2, 1);
-    wxArrayPtrVoid dropped;
-    EXPECT_TRUE(CComponentStore::Merge(existing, incoming, dropped));
+    std::vector<CCalendarHandler*> dropped;
+    EXPECT_TRUE(CComponentStore::Merge(existing, std::move(incoming), dropped));
     ASSERT_EQ(dropped.size(), 2u);
     EXPECT_EQ(dropped[0], &a);
     EXPECT_EQ(dropped[1], &c);
@@ -359,7 +359,7 @@ TEST_F(ComponentStoreTest, InvalidDatesGetNoDaySlotAndHugeDurationsAreClamped)
         EXPECT_EQ(Text(entry->alarmTime), t.alarm);
         auto shown = [&fresh](const wxDateTime& day)
         {
-            wxArrayPtrVoid out;
+            std::vector<ComponentEntry*> out;
             return fresh.GetItems(out, day, EVENTS_OF_DAY | TODOS_OF_DAY, nullptr);
         };
         for (const wxDateTime& day : t.shownOn) EXPECT_TRUE(shown(day)) << Text(day);

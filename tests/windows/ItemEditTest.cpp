@@ -40,7 +40,7 @@ void RunItemEditOnDisplayCase(::Test::PrivateDisplay::Profile profile, const std
 /// A case run on a display of the profile: the test PROFILE.NAME runs ItemEditOnDisplay.DISABLED_NAME.
 #define ITEM_EDIT_DISPLAY_TEST(PROFILE, NAME)                                                                          \
     void NAME##OnDisplay();                                                                                            \
-    TEST(PROFILE, NAME) { RunItemEditOnDisplayCase(::Test::PrivateDisplay::PROFILE, #NAME); }                                      \
+    TEST(PROFILE, NAME) { RunItemEditOnDisplayCase(::Test::PrivateDisplay::PROFILE, #NAME); }                          \
     TEST(ItemEditOnDisplay, DISABLED_##NAME) { NAME##OnDisplay(); }                                                    \
     void NAME##OnDisplay()
 
@@ -72,7 +72,7 @@ struct EditWindow
         item->SetBgColor(wxS("255,255,255"));
         item->SetAction(CUtil::ParseAction(wxS("Add('#TEXT#', #ID#, 'fixed')")));
         item->SetUpdateAction(CUtil::ParseAction(wxS("Changed(#TEXT#)")));
-        window.AddItem(item);
+        window.AddItem(std::unique_ptr<CItem>(item));
     }
     /// Lays out, places and draws the window (the field follows).
     void Show()

@@ -204,7 +204,7 @@ TEST(ItemImage, KeysAndTheElementMessages)
     EXPECT_EQ(CItemImage(&pictures.skin, nullptr).GetUpdateRate(), -1);
 
     // A copy carries the keys, the state and its own actions.
-    std::unique_ptr<CItem> copy(button.Clone());
+    std::unique_ptr<CItem> copy = button.Clone();
     button.Set(wxS("action"), wxS("Changed()"));
     EXPECT_EQ(copy->Get(wxS("action")).ToStdString(), "Once('1')");
     EXPECT_EQ(copy->Get(wxS("margins")).ToStdString(), "1,2,3,4");
@@ -249,12 +249,12 @@ TEST(ItemButton, FollowsTheMouseAndPostsItsActions)
     button->Set(wxS("dblclkaction"), wxS("Twice(#ID#)"));
     button->Set(wxS("holdaction"), wxS("Hold(#ID#)"));
     button->Set(wxS("rightaction"), wxS("Right(#ID#, 2)"));
-    window.AddItem(button);
+    window.AddItem(std::unique_ptr<CItem>(button));
     auto* two = new CItemButton(&pictures.skin, &window);
     two->Set(wxS("element"), wxS("two"));
     two->Set(wxS("x1"), wxS("30"));
     two->Set(wxS("y1"), wxS("10"));
-    window.AddItem(two);
+    window.AddItem(std::unique_ptr<CItem>(two));
     ASSERT_TRUE(window.Layout());
     ASSERT_EQ(button->Rect, wxRect(10, 10, 10, 10)); // sized by the normal frame
 

@@ -183,7 +183,7 @@ TEST_F(AlarmListTest, DoubleClickOnHeaderOrItemOpensTheEditorAndTheMenuOffersThe
     for (const Case& c : cases)
     {
         wxString title;
-        std::unique_ptr<wxMenu> menu(list->CreateContextMenu(CentreOf(c.row), title));
+        std::unique_ptr<wxMenu> menu = list->CreateContextMenu(CentreOf(c.row), title);
         ASSERT_NE(menu, nullptr) << c.row;
         EXPECT_EQ(title, wxS("Alarm"));
         std::vector<int> ids;

@@ -88,7 +88,7 @@ protected:
         {
             auto* row = new CItemGroupItem(&skin, nullptr);
             row->Id = ids[index];
-            list->SetTemplate(index, row);
+            list->SetTemplate(index, std::unique_ptr<CItemGroupItem>(row));
             auto* layer = new CAppearance();
             layer->element = wxS("mono");
             layer->padding = {{2, 2, 2, 2}};
@@ -98,8 +98,8 @@ protected:
         separator->Set(wxS("element"), wxS("line"));
         wxArrayInt padding;
         for (int value : {0, 1, 0, 1}) padding.Add(value);
-        list->SetSeparator(separator, padding);
-        window.AddItem(list);
+        list->SetSeparator(std::unique_ptr<CItemImage>(separator), padding);
+        window.AddItem(std::unique_ptr<CItem>(list));
     }
 
     void Add(const std::string& lines)
@@ -345,7 +345,7 @@ TEST_F(ItemListEventTest, MenuOverARowActsOnItsEvent)
     for (size_t row : {1, 0})
     {
         wxString title;
-        std::unique_ptr<wxMenu> menu(list->CreateContextMenu(CentreOf(row), title));
+        std::unique_ptr<wxMenu> menu = list->CreateContextMenu(CentreOf(row), title);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(title, wxS("Event list"));
         ASSERT_EQ(menu->GetMenuItemCount(), 3u);

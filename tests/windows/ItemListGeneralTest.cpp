@@ -56,7 +56,7 @@ std::unique_ptr<CItemListGeneral> GeneralList(CSkin* skin)
     {
         auto* row = new CItemGroupItem(skin, nullptr);
         row->Id = index == 0 ? wxS("h") : wxS("i");
-        list->SetTemplate(index, row);
+        list->SetTemplate(index, std::unique_ptr<CItemGroupItem>(row));
         auto* layer = new CAppearance();
         layer->element = wxS("mono");
         list->GetAppearances().AddAt(index, layer);
@@ -197,7 +197,7 @@ TEST(ItemListGeneral, ProgressBarIsCutToTheRowsPercentage)
         bar->Set(wxS("y1"), wxS("0"));
         bar->Set(wxS("w"), wxS("80"));
         bar->Set(wxS("h"), wxS("4"));
-        list->SetProgressBar(bar);
+        list->SetProgressBar(std::unique_ptr<CItemImage>(bar));
         list->Set(wxS("list.1.text"), wxS("Row"));
         list->Set(wxS("list.2.text"), wxS("Row"));
         list->Set(wxS("list.2.progress"), c.progress);
@@ -251,7 +251,7 @@ TEST(ItemListCalendar, ListsTheStoresCalendarsByTheSettingsAndTheirState)
         {
             auto* row = new CItemGroupItem(&skin.skin, nullptr);
             row->Id = index == 0 ? wxS("a") : wxS("n");
-            list.SetTemplate(index, row);
+            list.SetTemplate(index, std::unique_ptr<CItemGroupItem>(row));
             auto* layer = new CAppearance();
             layer->element = wxS("mono");
             list.GetAppearances().AddAt(index, layer);

@@ -81,9 +81,9 @@ CItemGroupItem* Template(CSkin* skin, const wxString& id, const wxString& childI
 {
     auto* row = new CItemGroupItem(skin, nullptr);
     row->Id = id;
-    row->AddItem(
+    row->AddItem(std::unique_ptr<CItem>(
         (new WindowTest::BoxItem(nullptr, childId))
-            ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("4")}, {wxS("h"), wxS("4")}}));
+            ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("4")}, {wxS("h"), wxS("4")}})));
     return row;
 }
 
@@ -96,8 +96,8 @@ std::unique_ptr<CItemList> TwoTemplateList(CSkin* skin, int x = 0, int y = 0)
     list->Set(wxS("x1"), wxString::Format(wxS("%i"), x));
     list->Set(wxS("y1"), wxString::Format(wxS("%i"), y));
     SpanParent(*list);
-    list->SetTemplate(0, Template(skin, wxS("header"), wxS("h")));
-    list->SetTemplate(1, Template(skin, wxS("item"), wxS("i")));
+    list->SetTemplate(0, std::unique_ptr<CItemGroupItem>(Template(skin, wxS("header"), wxS("h"))));
+    list->SetTemplate(1, std::unique_ptr<CItemGroupItem>(Template(skin, wxS("item"), wxS("i"))));
     for (int index = 0; index < 2; ++index)
     {
         list->GetAppearances().AddAt(index, Layer(wxS("red16"), 0));
@@ -106,7 +106,7 @@ std::unique_ptr<CItemList> TwoTemplateList(CSkin* skin, int x = 0, int y = 0)
     return list;
 }
 
-struct RowSpec
+struct BuiltRow
 {
     int templateIndex;
     const wxChar* uid;
@@ -114,16 +114,16 @@ struct RowSpec
 };
 
 /// One build as the list kinds make it, then the layout of a 200x400 parent.
-void Build(CItemList& list, const std::vector<RowSpec>& rows)
+void Build(CItemList& list, const std::vector<BuiltRow>& rows)
 {
     list.ClearRows();
     list.GetRowComponents().clear();
-    for (const RowSpec& spec : rows)
+    for (const BuiltRow& spec : rows)
     {
-        CItemGroupItem* row = list.CreateRow(spec.templateIndex, spec.uid);
+        std::unique_ptr<CItemGroupItem> row = list.CreateRow(spec.templateIndex, spec.uid);
         if (!row) continue;
         row->SetText(spec.text);
-        list.AddRow(row);
+        list.AddRow(std::move(row));
         list.GetRowComponents().push_back(nullptr);
     }
     list.Create();
@@ -163,7 +163,7 @@ TEST(ItemList, ListWithoutTheTemplateMakesNoRowForIt)
 {
     ListSkin skin;
     CItemList list(&skin.skin, nullptr, 2);
-    list.SetTemplate(1, Template(&skin.skin, wxS("item"), wxS("i")));
+    list.SetTemplate(1, std::unique_ptr<CItemGroupItem>(Template(&skin.skin, wxS("item"), wxS("i"))));
     EXPECT_EQ(list.CreateRow(0, wxS("a")), nullptr);
     EXPECT_EQ(list.CreateSeparatorRow(), nullptr);
     std::unique_ptr<CItemGroupItem> row(list.CreateRow(1, wxS("a")));
@@ -177,8 +177,8 @@ TEST(ItemList, RowsAreReusedByUidOnlyForTheirOwnTemplate)
     struct Case
     {
         const char* name;
-        std::vector<RowSpec> first;
-        std::vector<RowSpec> second;
+        std::vector<BuiltRow> first;
+        std::vector<BuiltRow> second;
         /// Per row of the second build: the marker it carries ("" for a new row) and its child.
         std::vector<std::pair<std::string, const wxChar*>> expected;
     };
@@ -252,7 +252,7 @@ TEST(ItemList, RowDrawsItsIconsAtTheirOffsetsBeforeItsText)
     ListSkin skin;
     CItemList list(&skin.skin, nullptr, 2);
     SpanParent(list);
-    list.SetTemplate(1, new CItemGroupItem(&skin.skin, nullptr));
+    list.SetTemplate(1, std::make_unique<CItemGroupItem>(&skin.skin, nullptr));
     list.GetAppearances().AddAt(1, Layer(wxS("red16"), 0));
     list.GetAppearances().AddAt(1, Layer(wxS("green12"), 1));
     list.GetAppearances().AddAt(1, Layer(wxS("mono"), 2, {{3, 0, 0, 0}}, 4));
@@ -291,16 +291,16 @@ TEST(ItemList, SeparatorRowsStretchThePictureInsideThePadding)
     separator->Set(wxS("scaling"), wxS("STRETCH"));
     wxArrayInt padding;
     for (int value : {2, 3, 4, 5}) padding.Add(value);
-    EXPECT_TRUE(list.SetSeparator(separator, padding));
-    CItemImage second(&skin.skin, nullptr);
+    EXPECT_TRUE(list.SetSeparator(std::unique_ptr<CItemImage>(separator), padding));
+    auto second = std::make_unique<CItemImage>(&skin.skin, nullptr);
     wxArrayInt two;
     two.Add(7);
     two.Add(7);
-    EXPECT_FALSE(list.SetSeparator(&second, two)) << "the first separator counts";
+    EXPECT_FALSE(list.SetSeparator(std::move(second), two)) << "the first separator counts";
     EXPECT_EQ(list.Get(wxS("separator.padding")), wxS("2,3,4,5"));
 
     list.ClearRows();
-    list.AddRow(list.CreateSeparatorRow());
+    list.AddRow(std::unique_ptr<CItemGroupItem>(list.CreateSeparatorRow()));
     list.Create();
     list.ResolveWidth();
     list.ResolveHeight();
@@ -349,7 +349,7 @@ TEST(ItemList, RowLinksFollowTheMouseAndOpenOnlyWhenReleasedOnThem)
         CItemGroupItem::SetLinkOpener([&](const CTextLink* link) { opened.push_back(link->target); });
     CItemList list(&skin.skin, nullptr, 2);
     SpanParent(list);
-    list.SetTemplate(1, new CItemGroupItem(&skin.skin, nullptr));
+    list.SetTemplate(1, std::make_unique<CItemGroupItem>(&skin.skin, nullptr));
     list.GetAppearances().AddAt(1, Layer(wxS("mono"), 0, {{2, 2, 2, 2}}));
     Build(list, {{1, wxS("a"), wxS("Go http://example.com/x now")}});
     CItemGroupItem& row = *list.GetRows()[0];
@@ -408,14 +408,14 @@ TEST(ItemList, MaxWidthSizesAListWhoseParentWidthIsNotKnown)
     ListSkin skin;
     CItemList list(&skin.skin, nullptr, 2);
     list.Set(wxS("x1"), wxS("5"));
-    list.SetTemplate(1, new CItemGroupItem(&skin.skin, nullptr));
+    list.SetTemplate(1, std::make_unique<CItemGroupItem>(&skin.skin, nullptr));
     list.GetAppearances().AddAt(1, Layer(wxS("mono"), 0, {{3, 0, 4, 0}}));
     list.ClearRows();
     for (const wxChar* text : {wxS("ab"), wxS("abcdef"), wxS("abcd")})
     {
-        CItemGroupItem* row = list.CreateRow(1, wxEmptyString);
+        std::unique_ptr<CItemGroupItem> row = list.CreateRow(1, wxEmptyString);
         row->SetText(text);
-        list.AddRow(row);
+        list.AddRow(std::move(row));
     }
     list.Create();
     list.ResolveWidth();

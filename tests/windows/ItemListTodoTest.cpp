@@ -123,7 +123,7 @@ protected:
         {
             auto* row = new CItemGroupItem(&skin, window);
             row->Id = wxString::Format(wxS("row%i"), index);
-            list->SetTemplate(index, row);
+            list->SetTemplate(index, std::unique_ptr<CItemGroupItem>(row));
             list->GetAppearances().AddAt(index, TodoLayer(icon, 0));
             list->GetAppearances().AddAt(index, TodoLayer(wxS("mono"), 1, {{0, 0, 0, 4}}));
         }
@@ -134,8 +134,8 @@ protected:
         wxArrayInt padding;
         padding.Add(0, 4);
         padding[1] = 2;
-        ASSERT_TRUE(list->SetSeparator(separator, padding));
-        window->AddItem(list);
+        ASSERT_TRUE(list->SetSeparator(std::unique_ptr<CItemImage>(separator), padding));
+        window->AddItem(std::unique_ptr<CItem>(list));
     }
     void TearDown() override
     {
@@ -159,12 +159,7 @@ protected:
         ASSERT_TRUE(store.AddComponent(PluginTest::Make("VTODO", lines).release(), StoreTest(), MODE_WRITE));
         ASSERT_TRUE(store.FlushComponents());
     }
-    wxArrayPtrVoid StoreTest()
-    {
-        wxArrayPtrVoid calendars;
-        calendars.Add(home);
-        return calendars;
-    }
+    std::vector<CCalendarHandler*> StoreTest() { return {home}; }
 
     void SetOrders(int primary, int secondary)
     {
@@ -267,7 +262,7 @@ TEST_F(TodoListItemTest, TheProgressBarCoversTheDonePartOfItsRow)
                                      {wxS("y2"), wxS("0")},
                                      {wxS("origin2"), wxS("BOTTOM-RIGHT")}})
         bar->Set(key, value);
-    list->SetProgressBar(bar);
+    list->SetProgressBar(std::unique_ptr<CItemImage>(bar));
     EXPECT_EQ(Text(list->Get(wxS("progressbar.element"))), "bar");
     AddTask("UID:a\nSUMMARY:Half\nSTATUS:IN-PROCESS\nPERCENT-COMPLETE:40");
     AddTask("UID:b\nSUMMARY:Open\nSTATUS:NEEDS-ACTION\nPERCENT-COMPLETE:40");
@@ -307,7 +302,7 @@ TEST_F(TodoListItemTest, TheMenuLeavesItsContextForTheCommandsWhichWriteTheFile)
     CControlWindow& control = m_App.ControlWindow();
     const wxRect text = Row("Report")->GetTextRect();
     wxString title;
-    std::unique_ptr<wxMenu> menu(list->CreateContextMenu(text.GetPosition() + wxPoint(2, 2), title));
+    std::unique_ptr<wxMenu> menu = list->CreateContextMenu(text.GetPosition() + wxPoint(2, 2), title);
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(dynamic_cast<CContextMenu*>(menu.get()), nullptr) << "the program's own kind of menu";
     EXPECT_EQ(Text(title), "Todo list");
@@ -329,7 +324,7 @@ TEST_F(TodoListItemTest, TheMenuLeavesItsContextForTheCommandsWhichWriteTheFile)
     EXPECT_EQ(config.GetTodoListSorting(wxS("Test"), wxS("tasks"), true), TODO_SORT_PRIORITY);
 
     // Below the rows: no task, no status entries, nothing to edit or delete; the date stays.
-    menu.reset(list->CreateContextMenu(wxPoint(150, 390), title));
+    menu = list->CreateContextMenu(wxPoint(150, 390), title);
     EXPECT_TRUE(control.MenuItems.empty());
     EXPECT_EQ(menu->FindItem(ID_MENU_STATUS_NEEDS_ACTION), nullptr);
     EXPECT_FALSE(menu->FindItem(ID_MENU_EDIT_TASK)->IsEnabled());
@@ -477,7 +472,10 @@ class TodoListItemOnDisplay : public TodoListItemTest
 {
 };
 
-TEST(MANAGED, APointerDragOfSixPixelsReordersTheTasks) { RunTodoListItemOnDisplayCase("APointerDragOfSixPixelsReordersTheTasks"); }
+TEST(MANAGED, APointerDragOfSixPixelsReordersTheTasks)
+{
+    RunTodoListItemOnDisplayCase("APointerDragOfSixPixelsReordersTheTasks");
+}
 
 TEST_F(TodoListItemOnDisplay, DISABLED_APointerDragOfSixPixelsReordersTheTasks)
 {

@@ -40,7 +40,7 @@ struct SkinWindow
     template <class T> T* Add(T* item, const std::vector<std::pair<const wxChar*, const wxChar*>>& properties)
     {
         for (const auto& [key, value] : properties) item->Set(key, value);
-        window.AddItem(item);
+        window.AddItem(std::unique_ptr<CItem>(item));
         EXPECT_TRUE(window.Layout());
         return item;
     }

@@ -258,7 +258,7 @@ TEST(ItemTimeKeys, SetGetAndCloneCarryEveryValue)
         {"timezone", "-03:30"},
     };
     for (const auto& [key, value] : values) item.Set(wxString::FromUTF8(key).Upper(), wxString::FromUTF8(value));
-    std::unique_ptr<CItem> copy(item.Clone());
+    std::unique_ptr<CItem> copy = item.Clone();
     for (const auto& [key, value] : values)
     {
         EXPECT_EQ(Text(item.Get(wxString::FromUTF8(key))), value) << key;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "windows/Item.h"
+#include "windows/ItemList.h"
 #include "windows/WindowContainer.h"
 #include "app/Sorvandine.h"
 #include "core/Action.h"
@@ -34,7 +35,7 @@ public:
     {
         Id = id;
     }
-    CItem* Clone() const override { return new BoxItem(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<BoxItem>(*this); }
 
     /// Fills the rectangle (clipped to the picture) with the colour, opaque.
     wxRect Draw(wxImage& target, bool) override
