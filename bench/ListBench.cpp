@@ -50,10 +50,10 @@ struct Fixture
         auto* font = new CElementFont(wxS("font"));
         font->SetFaceName(wxS("DejaVu Sans"));
         font->SetSize(9);
-        skin.AddElement(font, false);
+        skin.AddElement(std::unique_ptr<CElement>(font), false);
         auto* icon = new CElementBitmap(wxS("icon"));
         icon->SetSourceImage(CUtil::CreateImage(12, 12, 255));
-        skin.AddElement(icon, false);
+        skin.AddElement(std::unique_ptr<CElement>(icon), false);
         list = std::make_unique<BenchList>(&skin);
         list->Set(wxS("x2"), wxS("0"));
         list->Set(wxS("origin2"), wxS("TOP-RIGHT"));

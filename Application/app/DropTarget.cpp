@@ -192,7 +192,8 @@ bool CDropTarget::InstallFile(const wxFileName& file, bool quiet)
             for (const auto& plugin : plugins->GetPlugins())
             {
                 if (!(plugin->supportFlags & PluginSupportFlags::IMPORT)) continue;
-                std::unique_ptr<CCalendarHandler> importer(plugins->CreateCalendarHandler(plugin->name, wxEmptyString));
+                std::unique_ptr<CCalendarHandler> importer =
+                    plugins->CreateCalendarHandler(plugin->name, wxEmptyString);
                 if (!importer || !importer->CanImport(file.GetFullPath())) continue;
                 if (ImportFile(importer.get(), file.GetFullPath(), nullptr, quiet)) return true;
             }

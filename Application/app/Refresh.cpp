@@ -227,7 +227,7 @@ void CSorvandine::SetDefaults(bool skinOnly)
     CPluginSetting** settings = nullptr;
     if (!skinOnly)
     {
-        handler.reset(m_PluginManager->CreateCalendarHandler(ICS_PLUGIN, _("Default")));
+        handler = m_PluginManager->CreateCalendarHandler(ICS_PLUGIN, _("Default"));
         if (handler)
         {
             calendar.name = _("Default");
@@ -316,8 +316,8 @@ void CSorvandine::ImportOldVersionFiles()
     question += wxS("\n") + wxString(_("Do you want to import them?"));
     if (CMessageFunnel::MessageBox(question, wxS("Sorvandine"), wxYES_NO | wxICON_QUESTION) != wxYES) return;
 
-    std::unique_ptr<CCalendarHandler> target(m_PluginManager->CreateCalendarHandler(ICS_PLUGIN, _("Default")));
-    std::unique_ptr<CCalendarHandler> importer(m_PluginManager->CreateCalendarHandler(INI_PLUGIN, wxS("Dummy")));
+    std::unique_ptr<CCalendarHandler> target = m_PluginManager->CreateCalendarHandler(ICS_PLUGIN, _("Default"));
+    std::unique_ptr<CCalendarHandler> importer = m_PluginManager->CreateCalendarHandler(INI_PLUGIN, wxS("Dummy"));
     if (!target || !importer) return;
     for (const wxString& file : files)
     {

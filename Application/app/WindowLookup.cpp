@@ -194,7 +194,7 @@ void CSorvandine::Redraw(bool refreshBackground)
             if (m_ComponentStore && m_ComponentStore->GetItems(events, today, EVENTS_OF_DAY, nullptr))
                 tooltip->SetTrayTooltip(CWindowTooltip::CreateTooltip(tooltip, events, nullptr, wxRect(), today));
             else
-                tooltip->SetTrayTooltip(new CTooltip);
+                tooltip->SetTrayTooltip(std::make_unique<CTooltip>());
         }
     }
 

@@ -299,10 +299,14 @@ CCalendarHandler* CComponentStore::GetCalendar(const wxString& calendarId) const
     return found == m_Calendars.end() ? nullptr : found->second.get();
 }
 
-void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* handler)
+void CComponentStore::AddCalendar(const wxString& calendarId, std::unique_ptr<CCalendarHandler> handler)
 {
     std::unique_ptr<CCalendarHandler>& held = m_Calendars[calendarId];
-    if (held.get() == handler) return;
+    if (held == handler)
+    {
+        (void)handler.release(); // the handler held already: it keeps one owner
+        return;
+    }
     // The entries leave the old handler; a filter by calendar sees the new one.
     m_ChangeCount = StoreDetail::NewChangeStamp();
     if (held)
@@ -324,7 +328,7 @@ void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* 
         wxCriticalSectionLocker locker(m_Lock);
         forget(m_Pending);
     }
-    held.reset(handler);
+    held = std::move(handler);
 }
 
 void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot)

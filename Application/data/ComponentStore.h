@@ -219,9 +219,9 @@ public:
     ComponentEntry* FindComponent(const wxString& uid) const;
     /// The handler of the calendar id (exact), or null. GUI thread.
     CCalendarHandler* GetCalendar(const wxString& calendarId) const;
-    /// Takes the handler over under the calendar id; a handler held under that id is deleted. The
-    /// way CreateCalendar stores what the plug-in made. GUI thread.
-    void AddCalendar(const wxString& calendarId, CCalendarHandler* handler);
+    /// Keeps the handler under the calendar id; a handler held under that id is deleted. The way
+    /// CreateCalendar stores what the plug-in made. GUI thread.
+    void AddCalendar(const wxString& calendarId, std::unique_ptr<CCalendarHandler> handler);
     /// Day-index slots of an event: from the local day of the year of DTSTART to that of its end
     /// (minus 1 each), wrapping from 365 to 0; all 366 for a series or an event of a year or more.
     /// An end that is not a valid date or lies before the start counts as the start; a start that is

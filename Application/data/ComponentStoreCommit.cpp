@@ -366,7 +366,9 @@ void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
 
 CCalendarHandler* CComponentStore::CreateCalendar(const wxString& calendarId, const wxString& pluginName)
 {
-    CCalendarHandler* handler = m_Plugins ? m_Plugins->CreateCalendarHandler(pluginName, calendarId) : nullptr;
-    if (handler) AddCalendar(calendarId, handler); // a handler held under the id goes (with its threads)
+    std::unique_ptr<CCalendarHandler> made =
+        m_Plugins ? m_Plugins->CreateCalendarHandler(pluginName, calendarId) : nullptr;
+    CCalendarHandler* handler = made.get();
+    if (made) AddCalendar(calendarId, std::move(made)); // a handler held under the id goes (with its threads)
     return handler;
 }

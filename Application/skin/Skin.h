@@ -61,14 +61,14 @@ public:
     // ---- Elements and colours
     /// The element of exactly that name; null for an empty name (silently) or a missing one (a warning).
     virtual CElement* GetElement(const wxString& name) const;
-    /// Takes the element over. An element of the same name stays (the new one is deleted, false) unless
-    /// replace is set (the old one is deleted). Null: a warning and false.
-    virtual bool AddElement(CElement* element, bool replace);
+    /// Takes the element. An element of the same name stays (the new one goes, false) unless replace is
+    /// set (the old one goes). Null: a warning and false.
+    virtual bool AddElement(std::unique_ptr<CElement> element, bool replace);
     /// Decodes the bytes (type from fileName's extension, else detected) into the bitmap element
     /// elementName, replacing any element of that name. Bytes that do not decode: a warning, no change.
     virtual void CreateImage(const wxMemoryBuffer& data, const wxString& fileName, const wxString& elementName);
-    /// Takes the colour over, replacing one of the same name silently. Null: a warning and false.
-    virtual bool AddColor(CColor* color);
+    /// Takes the colour, replacing one of the same name silently. Null: a warning and false.
+    virtual bool AddColor(std::unique_ptr<CColor> color);
     /// The adjusted value of the colour of that name; for any other text the text read as "r,g,b[,a]"
     /// (missing components 255, so "" is opaque white).
     virtual wxColour GetColor(const wxString& text) const;

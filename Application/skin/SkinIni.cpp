@@ -426,23 +426,23 @@ bool CSkinIni::CreateBitmapElement(const wxString& bitmapName, int components, i
     if (name.empty()) return false;
     const wxString location = GetBitmapLocation(name);
     if (location.empty()) return false;
-    CElementBitmap* bitmap = nullptr;
+    std::unique_ptr<CElementBitmap> bitmap;
     if (components == DIGIT_COMPONENTS)
     {
         // The strip stays one picture: the font cuts its cells from it by the alphabet.
-        auto* font = new CElementBitmapFont(elementName);
+        auto font = std::make_unique<CElementBitmapFont>(elementName);
         font->SetAlphabet(wxS("0123456789"));
         font->SetSeparation(separation);
-        bitmap = font;
+        bitmap = std::move(font);
     }
     else
     {
-        bitmap = new CElementBitmap(elementName);
+        bitmap = std::make_unique<CElementBitmap>(elementName);
         bitmap->SetFrameCount(components);
         if (components == DAY_STRIP_COMPONENTS) bitmap->SetSkipFirst(true);
     }
     bitmap->SetFile(location);
-    AddElement(bitmap, false);
+    AddElement(std::move(bitmap), false);
     return true;
 }
 
@@ -464,7 +464,7 @@ bool CSkinIni::CreateFontElement(const wxString& fontText, const wxString& eleme
     const int fontScale = config ? config->FontScale.Get(GetName(), wxEmptyString) : 100;
     size = static_cast<int>(fontScale * 0.01 * size);
     const int weight = fields[4];
-    auto* font = new CElementFont(elementName);
+    auto font = std::make_unique<CElementFont>(elementName);
     font->SetSize(size);
     font->SetFamily(FONT_FAMILY_DEFAULT);
     font->SetStyle(fields[5] == 1 ? FONT_STYLE_ITALIC : FONT_STYLE_NORMAL);
@@ -473,7 +473,7 @@ bool CSkinIni::CreateFontElement(const wxString& fontText, const wxString& eleme
                                                  : FONT_WEIGHT_NORMAL);
     font->SetUnderlined(fields[6] == 1);
     font->SetFaceName(fontText.AfterLast('/'));
-    AddElement(font, false);
+    AddElement(std::move(font), false);
     return true;
 }
 

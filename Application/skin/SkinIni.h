@@ -74,7 +74,7 @@ public:
     /// The colour text "r,g,b,a" of a hexadecimal legacy colour written blue, green, red; black when the
     /// text is no number.
     static wxString HexToColour(const wxString& text);
-    /// A new action (caller owns) for a legacy command; null with a warning for an unknown one.
+    /// A new action for a legacy command; null with a warning for an unknown one.
     static std::unique_ptr<CAction> ConvertCommand(const wxString& command);
     /// The origin of a numbered section's position: negative coordinates count from the right or bottom.
     static int OriginFromSigns(int x, int y);

@@ -190,9 +190,9 @@ private:
     /// the skin's limits (logged when not); false when they are not, or the text is no XML.
     bool LoadDocument(const std::string& bytes, const wxString& name, wxXmlDocument& document);
     bool RegisterWindow(wxXmlNode* node);
-    /// A new element for an element node (caller owns), or null for a node of another name.
+    /// A new element for an element node, or null for a node of another name.
     std::unique_ptr<CElement> CreateElement(const wxXmlNode* node, int fontScale) const;
-    /// A new colour for a "color" node (caller owns).
+    /// A new colour for a "color" node.
     std::unique_ptr<CColor> CreateColor(const wxXmlNode* node) const;
     void ReadVariables(const wxXmlNode* node);
     void ReadThemes(const wxXmlNode* node);

@@ -94,7 +94,7 @@ public:
     virtual EventResult OnMiddleDClick(wxMouseEvent& event);
     virtual EventResult OnMouseWheel(wxMouseEvent& event);
 
-    /// The item's own context menu for a point inside it (the caller owns it), or null.
+    /// The item's own context menu for a point inside it, or null.
     virtual std::unique_ptr<wxMenu> CreateContextMenu(const wxPoint& point, wxString& title);
     virtual void SetWindow(CWindowContainer* window);
     virtual void SetLayer(CWindowLayer* layer);

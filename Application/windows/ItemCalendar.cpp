@@ -249,8 +249,8 @@ bool CItemCalendar::VisitCell(Mode mode, const wxDateTime& day, const wxDateTime
         if (!host || !host->GetTooltipWindow() || !m_PassFilter) return false;
         const std::vector<ComponentEntry*> items = GetDayItems(day, *m_PassFilter);
         if (items.empty()) return false;
-        std::unique_ptr<CTooltip> tip(
-            CWindowTooltip::CreateTooltip(host->GetTooltipWindow(), items, m_Window, cell, day));
+        std::unique_ptr<CTooltip> tip =
+            CWindowTooltip::CreateTooltip(host->GetTooltipWindow(), items, m_Window, cell, day);
         if (!tip) return false;
         m_Tooltips.push_back(std::move(tip));
         return false;

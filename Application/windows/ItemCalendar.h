@@ -67,7 +67,7 @@ public:
     EventResult OnMouseWheel(wxMouseEvent& event) override;
     /// The day menu when the day has items, else the new-event editor for the day under the point.
     EventResult OnLeftDClick(wxMouseEvent& event) override;
-    /// The day menu of the day under the point (the caller owns it), or null; sets the menu context to
+    /// The day menu of the day under the point, or null; sets the menu context to
     /// that day and its items, or, with no day under the point, to no day and no items.
     std::unique_ptr<wxMenu> CreateContextMenu(const wxPoint& point, wxString& title) override;
     /// A calendar always has content.

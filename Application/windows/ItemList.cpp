@@ -580,8 +580,8 @@ void CItemList::CreateRowTooltip(size_t index)
     // The store may have let go of the row's item since the rows were built: it is looked up again.
     ComponentEntry* entry = row && m_RowComponents[index] && store ? store->FindComponent(row->GetUID()) : nullptr;
     if (!entry) return;
-    std::unique_ptr<CTooltip> tooltip(
-        CWindowTooltip::CreateTooltip(host->GetTooltipWindow(), {entry}, m_Window, row->GetTextRect(), row->GetDate()));
+    std::unique_ptr<CTooltip> tooltip =
+        CWindowTooltip::CreateTooltip(host->GetTooltipWindow(), {entry}, m_Window, row->GetTextRect(), row->GetDate());
     if (tooltip) m_Tooltips.push_back(std::move(tooltip));
 }
 

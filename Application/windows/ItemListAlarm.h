@@ -39,7 +39,7 @@ public:
     EventResult OnLeftDClick(wxMouseEvent& event) override;
     /// Over a row of a known item: "Dismiss", the snooze times (ids from ID_MENU_SNOOZE_FIRST, one per
     /// positive configured time), "Edit..." and "Delete" of the event or task; title "Alarm". Elsewhere
-    /// null. The caller owns the menu.
+    /// null.
     std::unique_ptr<wxMenu> CreateContextMenu(const wxPoint& point, wxString& title) override;
 
     /// The span of a number of minutes as the header shows it: days, hours and minutes that are not 0

@@ -41,7 +41,7 @@ public:
     /// event now. Always EVENT_RESULT_NONE.
     EventResult OnLeftDClick(wxMouseEvent& event) override;
     /// "New event", "Edit event" and "Delete event" (the last two only over a row whose event the store
-    /// has); title "Event list". The caller owns the menu.
+    /// has); title "Event list".
     std::unique_ptr<wxMenu> CreateContextMenu(const wxPoint& point, wxString& title) override;
 
     /// The relative name of the day in the header format of the window (CEventListContent).

@@ -36,7 +36,7 @@ protected:
     const CItemGroupItem* GetRowAt(const wxPoint& point) const;
     /// The store's entry of the UID; null for an empty UID, without a store or when the store lacks it.
     static ComponentEntry* FindStoreEntry(const wxString& uid);
-    /// A new empty popup menu from the hooks, else a plain one; the caller owns it.
+    /// A new empty popup menu from the hooks, else a plain one.
     static std::unique_ptr<wxMenu> NewMenu(const ListMenuHooks& hooks);
     /// Appends a separator row (when the skin has a separator) that shows no component; it is made when it
     /// comes into view.

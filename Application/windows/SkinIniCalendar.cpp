@@ -97,9 +97,9 @@ void CSkinIni::ConvertBackground(wxFileConfig& ini)
     else if (mode == BACKGROUND_SOLID)
     {
         // One opaque pixel of the colour, stretched over the window.
-        auto* solid = new CElementSolid(element);
+        auto solid = std::make_unique<CElementSolid>(element);
         solid->SetColor(CUtil::StringToIntArray(HexToColour(solidColor)));
-        AddElement(solid, false);
+        AddElement(std::move(solid), false);
     }
     else
         return; // neither a picture nor a colour: no background

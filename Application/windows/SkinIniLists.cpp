@@ -279,9 +279,9 @@ void CSkinIni::ConvertMessageBox(wxFileConfig& ini)
     // A transparent button over everything: a click anywhere dismisses the alarms.
     wxFileName archive(CProgramPaths::Get(PATH_RESOURCES) + RESOURCE_ARCHIVE);
     archive.MakeAbsolute();
-    auto* transparent = new CElementBitmap(wxS("ini.alarm.button"));
+    auto transparent = std::make_unique<CElementBitmap>(wxS("ini.alarm.button"));
     transparent->SetFile(wxS("file:") + CUtil::EscapeFileName(archive.GetFullPath()) + TRANSPARENT_ENTRY);
-    AddElement(transparent, false);
+    AddElement(std::move(transparent), false);
     auto button = std::make_unique<CItemButton>(this, nullptr);
     Place(button.get(), wxS("0"), wxS("0"), wxS("0"), wxS("0"), ALIGN_BOTTOM_RIGHT);
     button->Id = wxS("dismiss");
@@ -355,11 +355,11 @@ void CSkinIni::CreateBalloonElement(const wxString& elementName, const wxColour&
         for (int x = 0; x < BALLOON_WIDTH; ++x) picture.SetAlpha(x, y, mask.GetRed(x, y));
 
     // One frame per corner the tip opens at: the tail always points at the mouse.
-    auto* balloon = new CElementBitmap(elementName);
+    auto balloon = std::make_unique<CElementBitmap>(elementName);
     std::unique_ptr<wxImage> leftRight = CUtil::MirrorImage(true, picture);
     balloon->SetImage(CUtil::MirrorImage(false, *leftRight), 4);
     balloon->SetImage(CUtil::MirrorImage(false, picture), 3);
     balloon->SetImage(std::move(leftRight), 2);
     balloon->SetImage(std::make_unique<wxImage>(picture), 1);
-    AddElement(balloon, false);
+    AddElement(std::move(balloon), false);
 }

@@ -27,10 +27,10 @@ const size_t COORD_COUNT = 62;
 wxString FlagText(const wxString& text) { return CUtil::StringToInt(text) != 0 ? wxS("1") : wxS("0"); }
 } // namespace
 
-CItemCalendar* ReadCalendarNode(CSkinXML& reader, CWindowContainer* window, const wxXmlNode* node)
+std::unique_ptr<CItemCalendar> ReadCalendarNode(CSkinXML& reader, CWindowContainer* window, const wxXmlNode* node)
 {
-    auto* calendar = new CItemCalendar(&reader, window);
-    reader.ReadItemPosition(node, calendar);
+    auto calendar = std::make_unique<CItemCalendar>(&reader, window);
+    reader.ReadItemPosition(node, calendar.get());
     calendar->Set(wxS("layout"), reader.GetAttribute(node, wxS("layout"), wxS("GRID")));
     wxArrayInt coords = CUtil::StringToIntArray(reader.GetAttribute(node, wxS("coords"), wxEmptyString));
     while (coords.size() < COORD_COUNT) coords.Add(0);

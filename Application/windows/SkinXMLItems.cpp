@@ -291,7 +291,7 @@ void CSkinXML::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode*
         }
         case KIND_GROUP: addToParent(SkinXMLLists::ReadGroup(*this, window, node, false)); break;
         case KIND_SCROLLGROUP: addToParent(SkinXMLLists::ReadGroup(*this, window, node, true)); break;
-        case KIND_CALENDAR: addToParent(std::unique_ptr<CItem>(ReadCalendarNode(*this, window, node))); break;
+        case KIND_CALENDAR: addToParent(ReadCalendarNode(*this, window, node)); break;
         case KIND_LIST: addToParent(SkinXMLLists::ReadGeneralList(*this, window, node)); break;
         case KIND_CALENDARLIST: addToParent(SkinXMLLists::ReadCalendarList(*this, window, node)); break;
         case KIND_EVENTLIST: addToParent(SkinXMLEventList::ReadEventList(*this, window, node)); break;

@@ -297,9 +297,8 @@ std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListSettings
 
     std::vector<TodoListEntry> records;
     records.reserve(entries.size());
-    for (void* item : entries)
+    for (ComponentEntry* entry : entries)
     {
-        auto* entry = static_cast<ComponentEntry*>(item);
         icalcomponent* task = entry ? entry->component : nullptr;
         if (!task) continue;
         const icalproperty_status status = CComponentStore::GetTodoStatus(task);

@@ -146,10 +146,10 @@ void CWindowTooltip::SetBackground(std::unique_ptr<CItemImage> owned)
     m_BackgroundMargins = CUtil::StringToIntArray(item->Get(wxS("margins")));
 }
 
-void CWindowTooltip::SetTrayTooltip(CTooltip* tip)
+void CWindowTooltip::SetTrayTooltip(std::unique_ptr<CTooltip> tip)
 {
     if (m_CurrentTip && m_CurrentTip == m_TrayTip.get()) CloseTip();
-    m_TrayTip.reset(tip);
+    m_TrayTip = std::move(tip);
 }
 
 // ---- Opening ------------------------------------------------------------------------------------------

@@ -60,14 +60,15 @@ public:
     /// The corner the last tip opened at (1 to 4; 0 before the first).
     int GetCorner() const { return m_Corner; }
 
-    /// A new tip (the caller owns it) over area of owner (null, with an empty area: the tray tip), with
+    /// A new tip over area of owner (null, with an empty area: the tray tip), with
     /// one entry per component entry (ComponentEntry*, in their order) as seen on day: the header is the
     /// times, summary, age, location and calendars as the settings ask, the text the description and
     /// for to-dos the lines TooltipTodoItems chooses. Null without entries.
-    static CTooltip* CreateTooltip(const CWindowTooltip* tooltipWindow, const std::vector<ComponentEntry*>& entries,
-                                   CWindowBase* owner, const wxRect& area, const wxDateTime& day);
-    /// Deletes the pending tray tip and keeps this one (owned); the caller disables the window first.
-    void SetTrayTooltip(CTooltip* tip);
+    static std::unique_ptr<CTooltip> CreateTooltip(const CWindowTooltip* tooltipWindow,
+                                                   const std::vector<ComponentEntry*>& entries, CWindowBase* owner,
+                                                   const wxRect& area, const wxDateTime& day);
+    /// Deletes the pending tray tip and keeps this one; the caller disables the window first.
+    void SetTrayTooltip(std::unique_ptr<CTooltip> tip);
     const CTooltip* GetTrayTooltip() const { return m_TrayTip.get(); }
 
     /// The mouse moved: over window (the event in its layout coordinates) or, for a null window, over

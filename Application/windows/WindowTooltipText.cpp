@@ -138,9 +138,9 @@ wxString TodoLines(const ComponentEntry& entry, wxString body)
 }
 } // namespace
 
-CTooltip* CWindowTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow,
-                                        const std::vector<ComponentEntry*>& entries, CWindowBase* owner,
-                                        const wxRect& area, const wxDateTime& day)
+std::unique_ptr<CTooltip> CWindowTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow,
+                                                        const std::vector<ComponentEntry*>& entries, CWindowBase* owner,
+                                                        const wxRect& area, const wxDateTime& day)
 {
     if (entries.empty()) return nullptr;
     const CConfig* config = CConfig::Get();
@@ -171,5 +171,5 @@ CTooltip* CWindowTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow,
         }
         tip->Lines.push_back(std::move(text));
     }
-    return tip->Lines.empty() ? nullptr : tip.release();
+    return tip->Lines.empty() ? nullptr : std::move(tip);
 }

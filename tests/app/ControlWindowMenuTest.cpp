@@ -158,7 +158,7 @@ protected:
             if (contains(withoutHandler, k)) continue;
             auto* handler = new CountingHandler(id.wc_str());
             handler->SetEnabled(!contains(disabled, k));
-            store.AddCalendar(id, handler);
+            store.AddCalendar(id, std::unique_ptr<CCalendarHandler>(handler));
             handlers.push_back(handler);
         }
     }

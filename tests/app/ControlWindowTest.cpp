@@ -54,7 +54,7 @@ protected:
         wxGetApp().SetComponentStore(new CComponentStore);
         store = wxGetApp().GetComponentStore();
         calendar = new ReloadingHandler(L"Home");
-        store->AddCalendar(wxS("Home"), calendar);
+        store->AddCalendar(wxS("Home"), std::unique_ptr<CCalendarHandler>(calendar));
         config->CalendarIds.Add(wxS("Home"));
         control = new CControlWindow;
         wxGetApp().SetControlWindow(control);
@@ -389,7 +389,7 @@ TEST_F(ControlWindowTest, ACalendarWhosePluginIsMissingIsShownToTheUserOnceASess
 TEST_F(ControlWindowTest, QuickAddGoesToTheTemplatesCalendarsOrTheFirstWritableOne)
 {
     auto* work = new ReloadingHandler(L"Work");
-    store->AddCalendar(wxS("Work"), work);
+    store->AddCalendar(wxS("Work"), std::unique_ptr<CCalendarHandler>(work));
     config->CalendarIds.Add(wxS("Work"));
     struct Case
     {

@@ -54,8 +54,8 @@ protected:
         wxGetApp().SetComponentStore(store);
         a = new RecordingHandler(L"A");
         b = new RecordingHandler(L"B");
-        store->AddCalendar(wxS("A"), a);
-        store->AddCalendar(wxS("B"), b);
+        store->AddCalendar(wxS("A"), std::unique_ptr<CCalendarHandler>(a));
+        store->AddCalendar(wxS("B"), std::unique_ptr<CCalendarHandler>(b));
     }
     ~CommitTest() override
     {
@@ -279,7 +279,7 @@ TEST_F(CommitTest, ChangesAskedForFromInsideAHandlerCallWaitForTheCommitToEnd)
 TEST_F(CommitTest, ReplacingACalendarDeletesTheOldHandlerAfterItLeftEveryItem)
 {
     Hold("UID:x\nDTSTART:20240301T100000", {a, b});
-    store->AddCalendar(wxS("A"), new RecordingHandler(L"A"));
+    store->AddCalendar(wxS("A"), std::make_unique<RecordingHandler>(L"A"));
     EXPECT_EQ(CalendarsOf("x"), std::vector<CCalendarHandler*>({b}));
     a = nullptr; // deleted by the store
 }

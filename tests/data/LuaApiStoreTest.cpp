@@ -35,8 +35,8 @@ protected:
         store = wxGetApp().GetComponentStore();
         home = new RecordingHandler(L"Home");
         work = new RecordingHandler(L"Work");
-        store->AddCalendar(wxS("Home"), home);
-        store->AddCalendar(wxS("Work"), work);
+        store->AddCalendar(wxS("Home"), std::unique_ptr<CCalendarHandler>(home));
+        store->AddCalendar(wxS("Work"), std::unique_ptr<CCalendarHandler>(work));
         Add(Event("A", "20240315T100000", "Dentist"), {home});
         Add(Event("B", "20240316T090000", "Meeting"), {home, work});
         Add("BEGIN:VTODO\nUID:T\nDTSTAMP:20240101T000000Z\nSUMMARY:Report\nEND:VTODO\n", {work});

@@ -28,7 +28,7 @@ protected:
             todo->AddItem(std::unique_ptr<CItem>(item));
         }
         skin = new CSkin(wxS("Shadow"));
-        skin->AddElement(new CElementBitmap(wxS("Background")), false);
+        skin->AddElement(std::make_unique<CElementBitmap>(wxS("Background")), false);
         set = InstallWindows({calendar, copy, nullptr, todo, other}, {skin});
     }
 

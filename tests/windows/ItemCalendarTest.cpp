@@ -81,7 +81,7 @@ protected:
         {
             auto* element = new CElementBitmap(name);
             element->SetSourceImage(Solid(16, 16, colour));
-            skin.AddElement(element, false);
+            skin.AddElement(std::unique_ptr<CElement>(element), false);
         }
         calendar = new CItemCalendar(&skin, &window);
         calendar->Rect = wxRect(0, 0, 210, 180);

@@ -56,7 +56,7 @@ struct EditWindow
         auto* font = new CElementFont(wxS("font"));
         font->SetFaceName(wxS("DejaVu Sans"));
         font->SetSize(14);
-        skin.AddElement(font, false);
+        skin.AddElement(std::unique_ptr<CElement>(font), false);
         window.SetConfiguredSize(300, 60);
         item = new CItemEdit(&skin, &window);
         item->Id = wxS("quick");

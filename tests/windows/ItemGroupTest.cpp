@@ -45,7 +45,7 @@ private:
         auto* element = new CElementBitmap(name);
         element->SetSourceImage(picture);
         element->SetFrameCount(frames);
-        skin.AddElement(element, false);
+        skin.AddElement(std::unique_ptr<CElement>(element), false);
     }
 };
 

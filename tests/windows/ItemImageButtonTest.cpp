@@ -51,10 +51,10 @@ public:
         Add(wxS("three"), {RED, GREEN, BLUE});
         Add(wxS("two"), {RED, GREEN});
         Add(wxS("single"), {BLUE});
-        skin.AddElement(new CElement(wxS("plain")), false);
+        skin.AddElement(std::make_unique<CElement>(wxS("plain")), false);
         auto* solid = new CElementSolid(wxS("solid"));
         solid->Set(wxS("color"), wxS("255,0,0"));
-        skin.AddElement(solid, false);
+        skin.AddElement(std::unique_ptr<CElement>(solid), false);
     }
     CSkin skin;
 
@@ -64,7 +64,7 @@ private:
         auto* element = new CElementBitmap(name);
         element->SetSourceImage(Strip(colours));
         element->SetFrameCount(static_cast<int>(colours.size()));
-        skin.AddElement(element, false);
+        skin.AddElement(std::unique_ptr<CElement>(element), false);
     }
 };
 

@@ -73,7 +73,7 @@ protected:
         auto* line = new CElementBitmap(wxS("line"));
         wxImage picture = CUtil::CreateImage(8, 2, 255);
         line->SetSourceImage(picture);
-        skin.AddElement(line, false);
+        skin.AddElement(std::unique_ptr<CElement>(line), false);
 
         window.SetConfiguredSize(300, 400);
         list = new CItemListEvent(&skin, &window);

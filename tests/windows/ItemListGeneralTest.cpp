@@ -39,7 +39,7 @@ public:
         wxImage picture = CUtil::CreateImage(4, 4, 255);
         picture.SetRGB(wxRect(0, 0, 4, 4), 0, 255, 0);
         green->SetSourceImage(picture);
-        skin.AddElement(green, false);
+        skin.AddElement(std::unique_ptr<CElement>(green), false);
         WindowTest::AddMonoFont(skin, wxS("mono"), 10);
     }
     CSkin skin;
@@ -226,7 +226,7 @@ TEST(ItemListCalendar, ListsTheStoresCalendarsByTheSettingsAndTheirState)
     {
         auto* handler = new CCalendarHandler(nullptr, id, L"Fixture");
         handler->enabled = std::wstring(id) == L"Work";
-        app.Store().AddCalendar(id, handler);
+        app.Store().AddCalendar(id, std::unique_ptr<CCalendarHandler>(handler));
     }
     struct Case
     {

@@ -53,7 +53,7 @@ private:
     {
         auto* element = new CElementBitmap(name);
         element->SetSourceImage(picture);
-        skin.AddElement(element, false);
+        skin.AddElement(std::unique_ptr<CElement>(element), false);
     }
 };
 

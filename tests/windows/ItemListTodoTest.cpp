@@ -151,7 +151,7 @@ protected:
     {
         auto* element = new CElementBitmap(name);
         element->SetSourceImage(Picture(colour));
-        skin.AddElement(element, false);
+        skin.AddElement(std::unique_ptr<CElement>(element), false);
     }
 
     void AddTask(const std::string& lines)

@@ -147,7 +147,7 @@ protected:
         }
         else
         {
-            auto* tip = new CTooltip;
+            auto tip = std::make_unique<CTooltip>();
             for (const Line& line : lines)
             {
                 auto text = std::make_unique<CTooltipText>();
@@ -155,7 +155,7 @@ protected:
                 text->Text = wxString::FromUTF8(line.text);
                 tip->Lines.push_back(std::move(text));
             }
-            tooltip->SetTrayTooltip(tip);
+            tooltip->SetTrayTooltip(std::move(tip));
             tooltip->OpenAt(300, 300, 30000);
         }
         ASSERT_NE(tooltip->GetCurrentTip(), nullptr);
@@ -370,8 +370,8 @@ TEST_F(TooltipListTest, TipsOfItemsTakeTheListsLayersOfTheirCategories)
     const std::vector<ComponentEntry*> entries = {work.get(), home.get()};
     const wxDateTime day(17, wxDateTime::Dec, 2026);
 
-    std::unique_ptr<CTooltip> tip(
-        CWindowTooltip::CreateTooltip(tooltip.get(), entries, owner.get(), wxRect(0, 0, 10, 10), day));
+    std::unique_ptr<CTooltip> tip =
+        CWindowTooltip::CreateTooltip(tooltip.get(), entries, owner.get(), wxRect(0, 0, 10, 10), day);
     ASSERT_NE(tip, nullptr);
     ASSERT_EQ(tip->Lines.size(), 2u);
     ASSERT_EQ(tip->Lines[0]->Appearances.size(), 1u);
@@ -380,7 +380,7 @@ TEST_F(TooltipListTest, TipsOfItemsTakeTheListsLayersOfTheirCategories)
     EXPECT_TRUE(tip->Lines[1]->Appearances.empty()) << "no layers for Home";
 
     // Without the tooltip window (or its list) the lines carry no layers.
-    std::unique_ptr<CTooltip> bare(CWindowTooltip::CreateTooltip(nullptr, entries, owner.get(), wxRect(), day));
+    std::unique_ptr<CTooltip> bare = CWindowTooltip::CreateTooltip(nullptr, entries, owner.get(), wxRect(), day);
     ASSERT_NE(bare, nullptr);
     EXPECT_TRUE(bare->Lines[0]->Appearances.empty());
 }

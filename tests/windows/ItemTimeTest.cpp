@@ -288,14 +288,14 @@ public:
                 for (int y = 0; y < 2; ++y) strip.SetRGB((frame - 1) * 2 + x, y, frame * 10, 0, 0);
         hours->SetSourceImage(strip);
         hours->SetFrameCount(23);
-        skin.AddElement(hours, false);
+        skin.AddElement(std::unique_ptr<CElement>(hours), false);
 
         auto* hand = new CElementBitmap(wxS("Hand"));
         wxImage bar = CUtil::CreateImage(5, 41, 255);
         for (int y = 0; y < 41; ++y)
             for (int x = 0; x < 5; ++x) bar.SetRGB(x, y, y < 5 ? 0 : 255, y < 5 ? 0 : 255, 255);
         hand->SetSourceImage(bar);
-        skin.AddElement(hand, false);
+        skin.AddElement(std::unique_ptr<CElement>(hand), false);
     }
     CSkin skin;
 };
@@ -407,7 +407,7 @@ TEST(ItemTimeHand, MissingAndUnsupportedElementsDrawNothing)
 {
     ::Test::ScopedTimeZone zone("UTC");
     ClockSkin clock;
-    clock.skin.AddElement(new CElement(wxS("Plain")), false);
+    clock.skin.AddElement(std::make_unique<CElement>(wxS("Plain")), false);
     struct Case
     {
         const char* element;
@@ -441,7 +441,7 @@ TEST(ItemTimeText, BitmapAndSystemFontsDrawTheFormattedTime)
         for (int y = 0; y < 3; ++y) strip.SetRGB(x, y, 20 * (x / 2 + 1), 0, 0);
     digits->SetSourceImage(strip);
     digits->SetAlphabet(wxS("0123456789:"));
-    skin.AddElement(digits, false);
+    skin.AddElement(std::unique_ptr<CElement>(digits), false);
     CElementFont* font = WindowTest::AddMonoFont(skin, wxS("Mono"), 12);
 
     auto digital = PlacedItem(
@@ -521,7 +521,7 @@ TEST(ItemTimeSample, AnalogueClock)
     {
         auto* element = new CElementBitmap(wxString::FromUTF8(name));
         element->SetSourceImage(picture);
-        skin.AddElement(element, false);
+        skin.AddElement(std::unique_ptr<CElement>(element), false);
     }
     struct Layer
     {

@@ -99,7 +99,7 @@ TEST(WindowTooltip, TheTrayTipOpensInTheCornerTheWorkAreaLeaves)
     background->Set(wxS("margins"), wxS("1,2,3,4"));
     tooltip.SetBackground(std::unique_ptr<CItemImage>(background));
     ASSERT_EQ(tooltip.Items.front().get(), background);
-    tooltip.SetTrayTooltip(new CTooltip);
+    tooltip.SetTrayTooltip(std::make_unique<CTooltip>());
     struct Case
     {
         wxPoint point;
@@ -259,8 +259,8 @@ std::vector<std::pair<std::string, std::string>> TipTexts(const std::vector<std:
         owned.push_back(std::make_unique<ComponentEntry>(component, std::vector<CCalendarHandler*>(), 0));
         entries.push_back(owned.back().get());
     }
-    std::unique_ptr<CTooltip> tip(
-        CWindowTooltip::CreateTooltip(nullptr, entries, nullptr, wxRect(), wxDateTime(17, wxDateTime::Dec, 2026)));
+    std::unique_ptr<CTooltip> tip =
+        CWindowTooltip::CreateTooltip(nullptr, entries, nullptr, wxRect(), wxDateTime(17, wxDateTime::Dec, 2026));
     std::vector<std::pair<std::string, std::string>> texts;
     if (!tip) return texts;
     for (const auto& line : tip->Lines) texts.emplace_back(line->Header.utf8_string(), line->Text.utf8_string());
