@@ -48,6 +48,14 @@ void CMessageFunnel::SetScriptedAnswers(const wxArrayString& words)
     g_nextAnswer = 0;
 }
 
+void CMessageFunnel::EndScriptedAnswers()
+{
+    std::lock_guard<std::mutex> guard(g_funnelLock);
+    g_scripted = false;
+    g_scriptAnswers.clear();
+    g_nextAnswer = 0;
+}
+
 CMessageFunnel::Recorder CMessageFunnel::SetRecorder(Recorder recorder)
 {
     std::lock_guard<std::mutex> guard(g_funnelLock);

@@ -32,6 +32,8 @@ public:
     /// From now on questions are answered without any dialog by these words, in order ("yes", "no",
     /// "ok", "cancel" or numbers); once they are used up, by the first button, as Enter would.
     static void SetScriptedAnswers(const wxArrayString& words);
+    /// Questions show their dialogs again.
+    static void EndScriptedAnswers();
     /// Sets (or with an empty function clears) what is told of every message and its answer (0 for a
     /// message that needs none); returns the previous one.
     using Recorder = std::function<void(const MessageRequest&, int answer)>;
