@@ -43,8 +43,8 @@ public:
     const wxArrayString& GetSkinNames() const { return m_SkinNames; }
     const wxArrayString& GetSkinPaths() const { return m_SkinPaths; }
 
-    /// Builds the windows of the active list (records of the settings) into a new set owned by the
-    /// caller. When the list names no installed skin, or no window but the alarm, tooltip and tray
+    /// Builds the windows of the active list (records of the settings) into a new set, which the caller
+    /// takes into a unique_ptr at once (the design's signature keeps the plain pointer). When the list names no installed skin, or no window but the alarm, tooltip and tray
     /// records, the user is told (a message box) and the first installed skin, or the skin found, is
     /// loaded with its default windows instead; that list replaces the settings' active windows, which
     /// deletes the records of windows. When the skins named make no window at all (a skin that does not
