@@ -3,9 +3,10 @@
 // redraw it causes, a redraw after a commit (nothing kept from before holds), and the store's share: the
 // 42 day queries one by one and in one range query. Run by hand on an X display.
 #include "DisplayBenchMain.h"
-#include "windows/ItemCalendar.h"
-#include "windows/WindowContainer.h"
-#include "windows/WindowHost.h"
+#include "windows/build/SkinXMLBuilder.h"
+#include "windows/lists/ItemCalendar.h"
+#include "windows/shell/WindowContainer.h"
+#include "windows/shell/WindowHost.h"
 #include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
@@ -94,7 +95,7 @@ struct CalendarWindow
         for (const auto& item : window->Items)
             if (auto* found = dynamic_cast<CItemCalendar*>(item.get())) calendar = found;
     }
-    CSkinXML skin;
+    CSkinXMLBuilder skin;
     std::unique_ptr<CWindowContainer> window;
     CItemCalendar* calendar = nullptr;
 };

@@ -2,16 +2,17 @@
 // with assorted rules): the records alone, and the default skin's event list built and drawn, the first
 // time and after a commit that changed one event (the other rows are kept). Run by hand on an X display.
 #include "DisplayBenchMain.h"
+#include "windows/build/SkinXMLBuilder.h"
 #include "CalendarHandler.h"
 #include "app/Sorvandine.h"
 #include "core/Config.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "skin/SkinXML.h"
-#include "windows/EventListContent.h"
-#include "windows/ItemListEvent.h"
-#include "windows/WindowContainer.h"
-#include "windows/WindowHost.h"
+#include "windows/lists/EventListContent.h"
+#include "windows/lists/ItemListEvent.h"
+#include "windows/shell/WindowContainer.h"
+#include "windows/shell/WindowHost.h"
 
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
@@ -182,7 +183,7 @@ public:
         benchmark::DoNotOptimize(list.Draw(picture, true));
     }
 
-    CSkinXML skin;
+    CSkinXMLBuilder skin;
     bool ready = false;
 
 private:

@@ -6,7 +6,7 @@
 #include "core/Util.h"
 #include "skin/Appearance.h"
 #include "skin/Element.h"
-#include "windows/Item.h"
+#include "windows/shell/Item.h"
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>

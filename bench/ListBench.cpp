@@ -5,7 +5,7 @@
 #include "skin/Appearance.h"
 #include "skin/Element.h"
 #include "skin/Skin.h"
-#include "windows/ItemList.h"
+#include "windows/lists/ItemList.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>

@@ -2,7 +2,7 @@
 // upload, draw) and one fade step, which only changes the window alpha. Run by hand on an X display (a
 // compositor running or not); the "Synced" variants also wait until the X server has done the work.
 #include "DisplayBenchMain.h"
-#include "windows/WindowImplWin32.h"
+#include "windows/shell/WindowImplWin32.h"
 #include "core/Log.h"
 #include "app/Sorvandine.h"
 

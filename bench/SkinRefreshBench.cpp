@@ -2,14 +2,15 @@
 // the skins folders scanned, the skin's default windows (with its alarm, tooltip and tray icon) loaded and
 // created, and every window laid out and drawn once. Run by hand on an X display.
 #include "DisplayBenchMain.h"
+#include "windows/build/SkinManagerBuilder.h"
 #include "app/Sorvandine.h"
 #include "core/Config.h"
 #include "core/ConfigRecords.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
-#include "windows/TrayIcon.h"
-#include "windows/WindowContainer.h"
-#include "windows/WindowSet.h"
+#include "windows/special/TrayIcon.h"
+#include "windows/shell/WindowContainer.h"
+#include "windows/build/WindowSet.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/config.h>
@@ -72,7 +73,7 @@ void BM_RefreshDefaultSkin(benchmark::State& state)
     // No user skins: a folder that is not there.
     const wxString userSkins = wxFileName::GetTempDir() + wxS("/sorvandine2-bench-no-skins/");
     {
-        CSkinManager manager;
+        CSkinManagerBuilder manager;
         std::unique_ptr<CSkinInfo> info;
         if (manager.ScanSkins(programSkins, userSkins)) info = manager.GetSkinInfo(DEFAULT_SKIN);
         if (!info)
@@ -86,7 +87,7 @@ void BM_RefreshDefaultSkin(benchmark::State& state)
     int drawn = 0;
     for (auto _ : state)
     {
-        CSkinManager manager;
+        CSkinManagerBuilder manager;
         manager.ScanSkins(programSkins, userSkins);
         std::unique_ptr<CWindowSet> set(manager.LoadSkins(settings.config->GetActiveWindowList(), &trayIcon));
         if (!set)

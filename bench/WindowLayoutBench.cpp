@@ -2,8 +2,8 @@
 // 100% and 150% scale, and the redraw of one dirty layer (what the layer timer does every second for a
 // clock). The items fill their rectangles with a half-transparent colour. Run by hand on an X display.
 #include "DisplayBenchMain.h"
-#include "windows/Item.h"
-#include "windows/WindowContainer.h"
+#include "windows/shell/Item.h"
+#include "windows/shell/WindowContainer.h"
 #include "core/Config.h"
 #include "core/Log.h"
 #include "app/Sorvandine.h"

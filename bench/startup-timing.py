@@ -13,7 +13,9 @@ and for a later start (the day's backup is there), as the median of --runs start
 two calendars taken in turn. In the same run a bare libical parse of the calendar file (read and
 icalparser_parse_string through ctypes, in a process of its own) is timed, median of as many parses. The items' share of a
 figure is (large - default) / parse. With --idle-seconds the program's use of a core while idle with
-the large calendar is measured as well (the default skin shows a clock).
+the large calendar is measured as well (the default skin shows a clock), and the X server's over the same
+time (its process found by the display's lock file). The pointer rests in the screen's bottom-right
+corner, away from the windows: a pointer resting on a window opens its tips, which is no idle program.
 
 Usage: bench/startup-timing.py [--program PATH] [--runs 5] [--items 10000] [--idle-seconds 60]
 Needs X11 tools only through libX11 (ctypes); run it on an X server of its own (Xvfb) with no other
@@ -115,6 +117,20 @@ class MapWatcher:
         self.x11.XSelectInput(self.display, self.x11.XDefaultRootWindow(self.display), self.SUBSTRUCTURE_NOTIFY_MASK)
         self.x11.XFlush(self.display)
 
+    def park_pointer(self):
+        """Moves the pointer to the screen's bottom-right corner, where no window of the default skin lies."""
+        self.x11.XDefaultScreen.argtypes = [ctypes.c_void_p]
+        self.x11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                          ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
+        screen = self.x11.XDefaultScreen(self.display)
+        width = self.x11.XDisplayWidth(self.display, screen)
+        height = self.x11.XDisplayHeight(self.display, screen)
+        self.x11.XWarpPointer(self.display, 0, self.x11.XDefaultRootWindow(self.display), 0, 0, 0, 0, width - 1,
+                              height - 1)
+        self.x11.XFlush(self.display)
+
     def wait(self, title, deadline):
         """The perf_counter time at which a window of the title was mapped, or None by the deadline."""
         event = ctypes.create_string_buffer(192)
@@ -136,6 +152,16 @@ class MapWatcher:
         event = ctypes.create_string_buffer(192)
         while self.x11.XPending(self.display):
             self.x11.XNextEvent(self.display, event)
+
+
+def server_pid():
+    """The process of the X server of $DISPLAY (from its lock file), or None."""
+    number = os.environ.get("DISPLAY", "").split(":")[-1].split(".")[0]
+    try:
+        with open("/tmp/.X%s-lock" % number) as lock:
+            return int(lock.read().strip())
+    except (OSError, ValueError):
+        return None
 
 
 def cpu_seconds(pid):
@@ -203,15 +229,20 @@ def one_start(program, folders, watcher, first_of_day, limit=60.0):
 
 
 def idle_use(program, folders, watcher, seconds):
-    """The share of a core the program uses while idle, after its start has settled."""
+    """The shares of a core the program and the X server (None when not found) use while the program is
+    idle, after its start has settled."""
     process = folders.start(program)
     watcher.wait(CALENDAR_TITLE, time.perf_counter() + 60)
     time.sleep(10)
+    server = server_pid()
     begin, cpu = time.perf_counter(), cpu_seconds(process.pid)
+    server_cpu = cpu_seconds(server) if server else 0.0
     time.sleep(seconds)
-    share = (cpu_seconds(process.pid) - cpu) / (time.perf_counter() - begin)
+    elapsed = time.perf_counter() - begin
+    share = (cpu_seconds(process.pid) - cpu) / elapsed
+    server_share = (cpu_seconds(server) - server_cpu) / elapsed if server else None
     stop(process)
-    return share
+    return share, server_share
 
 
 BARE_PARSE = """
@@ -246,6 +277,7 @@ def main():
 
     root = tempfile.mkdtemp(prefix="sorvandine-startup-")
     watcher = MapWatcher()
+    watcher.park_pointer()
     default, large = Folders(root, "default"), Folders(root, "large")
     # A first run of each makes its settings and its calendar "Default" (Default.ics).
     for folders in (default, large):
@@ -282,8 +314,10 @@ def main():
         idle_share = (medians["large"][1] - medians["default"][1]) / parse
         print("%-24s %10s %10s %12.2f %12.2f" % ("%s start: items' share" % kind, "", "", window_share, idle_share))
     if args.idle_seconds > 0:
-        share = idle_use(program, large, watcher, args.idle_seconds)
+        share, server_share = idle_use(program, large, watcher, args.idle_seconds)
         print("idle with the large calendar: %.3f%% of a core over %.0f s" % (share * 100, args.idle_seconds))
+        if server_share is not None:
+            print("  the X server meanwhile: %.3f%% of a core" % (server_share * 100))
     if args.keep:
         print("folders kept in", root)
     else:

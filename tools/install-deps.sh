@@ -16,6 +16,7 @@ PACKAGES=(
   python3-pil # tools/skin-art.py, which redraws the committed pictures of the default skin
   gettext # msgfmt: the skin tests build their message catalog
   python3 openssl # the online plug-ins' tests: local fake services, with a certificate authority made per run
+  libssl-dev # the task list plug-in's request signatures (MD5 of OpenSSL's libcrypto)
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

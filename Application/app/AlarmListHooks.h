@@ -2,7 +2,7 @@
 // menu context and the program's popup menu kind).
 #pragma once
 
-#include "windows/ItemListAlarm.h"
+#include "windows/lists/ItemListAlarm.h"
 
 /// The hooks the application installs for the alarm lists.
 AlarmListHooks MakeAlarmListHooks();

@@ -20,9 +20,9 @@
 #include "dialogs/Dialogs.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/PowerMonitor.h"
-#include "windows/WindowSet.h"
-#include "windows/TrayIcon.h"
-#include "windows/WindowTooltip.h"
+#include "windows/build/WindowSet.h"
+#include "windows/special/TrayIcon.h"
+#include "windows/shell/WindowTooltip.h"
 #include "CalendarHandler.h"
 
 #include <wx/config.h>

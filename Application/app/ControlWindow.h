@@ -16,7 +16,7 @@
 
 #include "core/Commands.h"
 #include "data/LuaCall.h"
-#include "windows/MenuSource.h"
+#include "windows/shell/MenuSource.h"
 
 #include <functional>
 #include <memory>

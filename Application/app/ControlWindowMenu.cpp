@@ -15,10 +15,10 @@
 #include "dialogs/Dialogs.h"
 #include "platform/Desktop.h"
 #include "platform/ToolkitWindow.h"
-#include "windows/Item.h"
-#include "windows/WindowAlarm.h"
-#include "windows/WindowContainer.h"
-#include "windows/WindowSet.h"
+#include "windows/shell/Item.h"
+#include "windows/special/WindowAlarm.h"
+#include "windows/shell/WindowContainer.h"
+#include "windows/build/WindowSet.h"
 #include "CalendarHandler.h"
 
 #include <wx/filename.h>

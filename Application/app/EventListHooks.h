@@ -2,7 +2,7 @@
 // window's menu context and the program's popup menu kind).
 #pragma once
 
-#include "windows/ItemListEvent.h"
+#include "windows/lists/ItemListEvent.h"
 
 /// The hooks the application installs for the event lists.
 EventListHooks MakeEventListHooks();

@@ -17,9 +17,9 @@
 #include "data/ComponentStore.h"
 #include "platform/Desktop.h"
 #include "skin/Skin.h"
-#include "windows/WindowSet.h"
-#include "windows/WindowAlarm.h"
-#include "windows/WindowContainer.h"
+#include "windows/build/WindowSet.h"
+#include "windows/special/WindowAlarm.h"
+#include "windows/shell/WindowContainer.h"
 
 #include <wx/config.h>
 #include <wx/intl.h>

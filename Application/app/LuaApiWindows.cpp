@@ -11,9 +11,9 @@
 #include "core/Util.h"
 #include "dialogs/ContextMenu.h"
 #include "skin/Skin.h"
-#include "windows/WindowSet.h"
-#include "windows/Item.h"
-#include "windows/WindowContainer.h"
+#include "windows/build/WindowSet.h"
+#include "windows/shell/Item.h"
+#include "windows/shell/WindowContainer.h"
 
 #include <memory>
 

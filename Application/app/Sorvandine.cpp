@@ -20,15 +20,15 @@
 #include "platform/InstanceChannel.h"
 #include "platform/NativeDialogs.h"
 #include "platform/Process.h"
-#include "skin/SkinManager.h"
+#include "windows/build/SkinManagerBuilder.h"
 #include "skin/SkinArchiveFSHandler.h"
-#include "windows/ItemListTodo.h"
-#include "windows/WindowImplWin32.h"
-#include "windows/WindowSet.h"
-#include "windows/TrayIcon.h"
-#include "windows/WindowAlarm.h"
-#include "windows/WindowContainer.h"
-#include "windows/WindowTooltip.h"
+#include "windows/lists/ItemListTodo.h"
+#include "windows/shell/WindowImplWin32.h"
+#include "windows/build/WindowSet.h"
+#include "windows/special/TrayIcon.h"
+#include "windows/special/WindowAlarm.h"
+#include "windows/shell/WindowContainer.h"
+#include "windows/shell/WindowTooltip.h"
 #include "CalendarHandler.h"
 
 #include <wx/cmdline.h>
@@ -535,7 +535,7 @@ void CSorvandine::CreateMainObjects()
 
     // The main objects, in this order.
     SetControlWindow(new CControlWindow);
-    m_SkinManager = std::make_unique<CSkinManager>();
+    m_SkinManager = std::make_unique<CSkinManagerBuilder>();
     SetPluginManager(new CPluginManager);
     SetComponentStore(new CComponentStore);
     m_TrayIcon = std::make_unique<CTrayIcon>();

@@ -6,7 +6,8 @@
 #include "core/OwnedWindow.h"
 #include "core/ProgramPaths.h"
 #include "data/ComponentStore.h"
-#include "windows/WindowHost.h"
+#include "windows/build/SkinManagerBuilder.h"
+#include "windows/shell/WindowHost.h"
 
 #include <wx/app.h>
 #include <wx/datetime.h>
@@ -219,7 +220,7 @@ private:
     };
 
     std::unique_ptr<CConfig> m_Config;
-    std::unique_ptr<CSkinManager> m_SkinManager;
+    std::unique_ptr<CSkinManagerBuilder> m_SkinManager;
     std::unique_ptr<CPluginManager> m_PluginManager;
     std::unique_ptr<CComponentStore> m_ComponentStore;
     WindowPtr<CControlWindow> m_ControlWindow;

@@ -11,7 +11,7 @@
 #include "data/ComponentStore.h"
 #include "data/PasswordEncoding.h"
 #include "dialogs/DialogMessage.h"
-#include "windows/WindowImplWin32.h"
+#include "windows/shell/WindowImplWin32.h"
 
 #include <libical/ical.h>
 #include <wx/filedlg.h>

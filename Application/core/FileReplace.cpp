@@ -8,22 +8,36 @@
 
 #include <vector>
 
-bool ReplaceFileContent(const wxString& target, const void* data, size_t size, wxString& error)
+namespace
 {
-    Platform::FileStamp like;
+/// Writes the last bytes to a created working copy and puts it in the target's place.
+bool CommitAndReplace(Platform::WorkingCopy& copy, const wxString& target, const void* data, size_t size,
+                      wxString& error)
+{
     int code = 0;
-    if (!Platform::StampFile(target, like, code)) like = Platform::FileStamp();
-    Platform::WorkingCopy copy;
     Platform::WorkingCopy::Step step;
-    if (!copy.Create(target, like, code))
-        error = wxS("Unable to create a file beside ") + target + wxS(": ") + Platform::ErrorText(code);
-    else if (!copy.Commit(data, size, step, code))
+    if (!copy.Commit(data, size, step, code))
         error = wxS("Unable to write ") + target + wxS(": ") + Platform::ErrorText(code);
     else if (!copy.Replace(false, code))
         error = wxS("Unable to replace ") + target + wxS(": ") + Platform::ErrorText(code);
     else
         return true;
     return false;
+}
+} // namespace
+
+bool ReplaceFileContent(const wxString& target, const void* data, size_t size, wxString& error)
+{
+    Platform::FileStamp like;
+    int code = 0;
+    if (!Platform::StampFile(target, like, code)) like = Platform::FileStamp();
+    Platform::WorkingCopy copy;
+    if (!copy.Create(target, like, code))
+    {
+        error = wxS("Unable to create a file beside ") + target + wxS(": ") + Platform::ErrorText(code);
+        return false;
+    }
+    return CommitAndReplace(copy, target, data, size, error);
 }
 
 bool ReplaceFileFromStream(const wxString& target, wxInputStream& source, wxString& error)
@@ -54,14 +68,7 @@ bool ReplaceFileFromStream(const wxString& target, wxInputStream& source, wxStri
         error = wxS("Unable to read what goes into ") + target;
         return false;
     }
-    Platform::WorkingCopy::Step step;
-    if (!copy.Commit(nullptr, 0, step, code))
-        error = wxS("Unable to write ") + target + wxS(": ") + Platform::ErrorText(code);
-    else if (!copy.Replace(false, code))
-        error = wxS("Unable to replace ") + target + wxS(": ") + Platform::ErrorText(code);
-    else
-        return true;
-    return false;
+    return CommitAndReplace(copy, target, nullptr, 0, error);
 }
 
 bool ReplaceFileWithCopy(const wxString& target, const wxString& source, wxString& error)

@@ -55,6 +55,8 @@ public:
     /// The leading base-10 number of the text (sign allowed, white space before it skipped); 0 when the
     /// text does not start with one ("12px" is 12, "px" is 0).
     static int StringToInt(const wxString& text);
+    /// "1" when the text reads as a non-zero number, else "0" (a skin's flag attribute as a setting).
+    static wxString FlagText(const wxString& text);
     /// Comma-separated integers; every piece gives a value (0 when it has no number), so "5,,7," is
     /// 5, 0, 7, 0. An empty text gives an empty array.
     static wxArrayInt StringToIntArray(const wxString& text);

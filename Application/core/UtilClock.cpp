@@ -1,6 +1,7 @@
 // Application core: the overridable clock behind CUtil::Now.
 #include "core/Util.h"
 
+#include <ctime>
 #include <mutex>
 
 namespace
@@ -12,7 +13,9 @@ wxDateTime g_nowOverride; // invalid: the real clock
 wxDateTime CUtil::Now()
 {
     std::lock_guard<std::mutex> guard(g_clockLock);
-    return g_nowOverride.IsValid() ? g_nowOverride : wxDateTime::Now();
+    // The same whole second as wxDateTime::Now(), without its round trip through the local broken-down
+    // time (mktime reads the zone again at every call, and clocks ask every second).
+    return g_nowOverride.IsValid() ? g_nowOverride : wxDateTime(time(nullptr));
 }
 
 void CUtil::SetNowOverride(const wxDateTime& now)

@@ -119,17 +119,7 @@ bool IsLaunchable(const wxFileName& file)
 }
 } // namespace
 
-wxString CUtil::AddPathSeparator(const wxString& path)
-{
-    if (path.EndsWith(wxS("/")) || path.EndsWith(wxS("\\"))) return path;
-    return path + wxFileName::GetPathSeparator();
-}
-
-wxString CUtil::GetExecutablePath()
-{
-    static const wxString cached = Platform::ExecutablePath();
-    return cached;
-}
+wxString CUtil::FlagText(const wxString& text) { return StringToInt(text) != 0 ? wxS("1") : wxS("0"); }
 
 int CUtil::StringToAlign(const wxString& text)
 {

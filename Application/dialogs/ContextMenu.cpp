@@ -1,6 +1,6 @@
 // Dialogs: the popup menu, which keeps the tooltip window closed while it lives.
 #include "dialogs/ContextMenu.h"
-#include "windows/WindowTooltip.h"
+#include "windows/shell/WindowTooltip.h"
 
 namespace
 {

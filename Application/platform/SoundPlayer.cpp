@@ -91,6 +91,17 @@ void CloseAudio()
     g_state = AudioState::CLOSED;
 }
 
+bool CloseAudioWhenSilent()
+{
+    if (g_state != AudioState::OPEN) return false;
+    ReapFinished();
+    if (!g_sounds.empty() || Mix_Playing(-1) > 0) return false;
+    CloseAudio();
+    return true;
+}
+
+bool IsAudioOpen() { return g_state == AudioState::OPEN; }
+
 int PlaySoundFile(const std::string& path, std::string* error)
 {
     if (!OpenAudio(error)) return 0;

@@ -12,6 +12,12 @@ bool OpenAudio(std::string* error);
 bool IsAudioUnavailable();
 /// Stops every sound and closes the device; the next sound opens it again.
 void CloseAudio();
+/// Closes the device when it is open and no sound plays any more (an open device keeps the audio
+/// library's thread, and the sound server, mixing silence); the next sound opens it again. True when it
+/// closed it.
+bool CloseAudioWhenSilent();
+/// Whether the audio device is open.
+bool IsAudioOpen();
 /// Starts playing a local sound file (WAV, OGG, MP3, FLAC) and returns its id (above 0), or 0 with the
 /// reason in error. Never fetches anything: path must be a local file name.
 int PlaySoundFile(const std::string& path, std::string* error);

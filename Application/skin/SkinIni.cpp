@@ -177,6 +177,8 @@ int CSkinIni::GetTimeElementCounter() { return g_TimeElementCounter; }
 
 int CSkinIni::NextTimeElement() { return g_TimeElementCounter++; }
 
+CSkinIni::~CSkinIni() = default;
+
 // ---- Reading -----------------------------------------------------------------------------------
 
 bool CSkinIni::Read(bool infoOnly)

@@ -1,7 +1,8 @@
 // Skin model: CSkinIni, a legacy skin of one INI file beside the bitmaps it names. It converts the file on
 // load into what a skin.xml skin has (elements named "ini....", appearance layers, items) and owns the five
 // item sets the converters fill; every window request clones the items of one set into a new window.
-// The converters and windows that make items are defined with the windows, which they need.
+// The sections that make items and the windows are converted and made by CSkinIniBuilder (windows/build);
+// this reader alone reads the skin's information, its variables, elements and profiles.
 #pragma once
 
 #include "skin/Skin.h"
@@ -13,12 +14,6 @@
 #include <vector>
 
 class CAction;
-class CAppearance;
-class CItem;
-class CItemGroupItem;
-class CItemList;
-class wxColour;
-class CItemCalendar;
 class wxFileConfig;
 
 class CSkinIni : public CSkin
@@ -38,10 +33,10 @@ public:
 
     /// path: the INI file; nothing is read yet.
     CSkinIni(const wxString& path, const wxString& name);
-    /// Deletes the items of every set.
     ~CSkinIni() override;
 
-    /// Lists the file's sections and converts them (infoOnly: only reads what GetInfo needs). Defines the
+    /// Lists the file's sections and converts them (infoOnly: only reads what GetInfo needs; the sections
+    /// that make items are converted by the builder only). Defines the
     /// variables "Visible_month", "Eventlist_width" and "Todolist_width" either way. True when some section
     /// was handled (infoOnly: a "Sorvandine" or "Background" section).
     bool Read(bool infoOnly) override;
@@ -49,15 +44,8 @@ public:
     bool ReadElements() override;
     /// Profiles fill the categories during Read: nothing more to do.
     void ReadCategories() override {}
-    /// A new window of clones of the "Calendar", "Event List" or "Todo List" set; the window
-    /// id may carry an instance suffix. Null with a warning for any other id.
-    std::unique_ptr<CWindowContainer> CreateWindow(const wxString& windowId) override;
-    /// A new tooltip window when the tooltip set holds exactly its two items, else null.
-    std::unique_ptr<CWindowTooltip> CreateTooltip() override;
-    /// A new alarm window of clones of the alarm set, also when the set is empty.
-    std::unique_ptr<CWindowAlarm> CreateAlarm() override;
-    /// Gives the tray icon this skin and the tray element.
-    void SetupTrayIcon(CTrayIcon* trayIcon) override;
+    // The windows (CSkin::CreateWindow, CreateTooltip, CreateAlarm, SetupTrayIcon) are made by
+    // CSkinIniBuilder.
     /// A new description: flags, the windows the information read found, the variables.
     std::unique_ptr<CSkinInfo> GetInfo() override;
 
@@ -91,13 +79,11 @@ public:
     /// global scripts define them all.
     static wxArrayString GetActionFunctions();
 
-    /// The items converted into a set, in order (owned by the skin).
-    std::vector<CItem*> GetItems(ItemSet set) const;
     /// The number the next time section's element gets ("ini.time.N"); it grows over the whole run.
     static int GetTimeElementCounter();
     const wxFileName& GetPath() const { return m_Path; }
 
-private:
+protected:
     // ---- Dispatch
     /// One section by the full table; mainSeen and daysConverted carry over between sections.
     void ConvertSection(wxFileConfig& ini, const wxString& section, bool& mainSeen, bool& daysConverted);
@@ -109,43 +95,29 @@ private:
     /// The larger of the width key and left + right of the margins key.
     static int ListWidth(wxFileConfig& ini, const wxString& widthKey, const wxString& marginsKey);
 
-    // ---- Fixed parts: the calendar, list, alarm and tooltip sections
-    void ConvertBackground(wxFileConfig& ini);
-    void ConvertYear(wxFileConfig& ini);
-    void ConvertMonth(wxFileConfig& ini);
-    void ConvertDays(wxFileConfig& ini);
-    void ConvertToday(wxFileConfig& ini);
-    void ConvertWeekdays(wxFileConfig& ini);
-    void ConvertEvent(wxFileConfig& ini);
-    void ConvertWeekNumbers(wxFileConfig& ini);
-    void ConvertTodo(wxFileConfig& ini);
-    void ConvertToolTip(wxFileConfig& ini);
-    void ConvertMessageBox(wxFileConfig& ini);
-    void ConvertEventList(wxFileConfig& ini);
-    /// Gives the list a header row and layer copied from the event list's (group and template 0).
-    void AddHeaderTemplate(CItemList* list);
-    /// Registers a picture element of the tooltip's balloon in the colour: frames 1 to 4 with the tail at
-    /// the bottom left, bottom right, top left and top right, for the corner the tip opens at.
-    void CreateBalloonElement(const wxString& elementName, const wxColour& colour);
-    /// The element of a calendar part: a bitmap from its "...BitmapName" key when its rasterizer is "BITMAP",
-    /// else a font from its "...Font" key. False when nothing was made.
-    bool CreatePartElement(wxFileConfig& ini, const wxString& prefix, const wxString& elementName, int components,
-                           int separation);
-    /// The last days item of the Calendar set; null (with the warning) when there is none.
-    CItemCalendar* FindDays(const wxChar* warning) const;
+    // ---- Fixed parts: the calendar, list, alarm and tooltip sections, and the numbered sections that
+    // make items. They make items, so the builder converts them; this reader passes them over.
+    virtual void ConvertBackground(wxFileConfig& /*ini*/) {}
+    virtual void ConvertYear(wxFileConfig& /*ini*/) {}
+    virtual void ConvertMonth(wxFileConfig& /*ini*/) {}
+    virtual void ConvertDays(wxFileConfig& /*ini*/) {}
+    virtual void ConvertToday(wxFileConfig& /*ini*/) {}
+    virtual void ConvertWeekdays(wxFileConfig& /*ini*/) {}
+    virtual void ConvertEvent(wxFileConfig& /*ini*/) {}
+    virtual void ConvertWeekNumbers(wxFileConfig& /*ini*/) {}
+    virtual void ConvertTodo(wxFileConfig& /*ini*/) {}
+    virtual void ConvertToolTip(wxFileConfig& /*ini*/) {}
+    virtual void ConvertMessageBox(wxFileConfig& /*ini*/) {}
+    virtual void ConvertEventList(wxFileConfig& /*ini*/) {}
+    virtual void ConvertTime(wxFileConfig& /*ini*/) {}
+    virtual void ConvertImage(wxFileConfig& /*ini*/) {}
+    virtual void ConvertButton(wxFileConfig& /*ini*/) {}
 
-    // ---- Numbered sections and profiles
-    void ConvertTime(wxFileConfig& ini);
-    void ConvertImage(wxFileConfig& ini);
-    void ConvertButton(wxFileConfig& ini);
+    // ---- Profiles
     void ConvertProfile(wxFileConfig& ini);
 
     /// The number of the next time section's element; the counter goes up by one.
     static int NextTimeElement();
-    /// Gives the item to a set, or drops it for SET_NONE.
-    void AddToSet(ItemSet set, std::unique_ptr<CItem> item);
-    /// Deletes the items of a set.
-    void ClearSet(ItemSet set);
     /// The location of a bitmap named relative to the INI file's folder; empty (with a warning) when the
     /// name leaves that folder.
     wxString GetBitmapLocation(const wxString& bitmapName) const;
@@ -163,11 +135,6 @@ private:
     wxArrayInt m_EventListItemPadding;
     wxArrayInt m_TodoItemPadding;
     int m_TodoWidth = -1;
-    /// The event list's header layer and row: owned by the event list, used only while the skin reads (a
-    /// task list converted later gets a copy).
-    CAppearance* m_HeaderLayer = nullptr;
-    CItemGroupItem* m_HeaderRow = nullptr;
-    std::vector<std::unique_ptr<CItem>> m_Sets[SET_COUNT];
     int m_IconLayer = 20; ///< layer of the next profile icon
     wxString m_TrayElement;
     bool m_HasTodoList = false;

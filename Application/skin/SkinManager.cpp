@@ -222,11 +222,16 @@ std::unique_ptr<CSkin> CSkinManager::CreateSkin(const wxString& path, const wxSt
     return nullptr;
 }
 
+std::unique_ptr<CSkin> CSkinManager::NewSkin(const wxString& path, const wxString& name) const
+{
+    return CreateSkin(path, name);
+}
+
 std::unique_ptr<CSkin> CSkinManager::LoadSkin(const wxString& name) const
 {
     std::unique_ptr<CSkin> skin;
     const int index = m_SkinNames.Index(name, true);
-    if (index != wxNOT_FOUND) skin = CreateSkin(m_SkinPaths[index], name);
+    if (index != wxNOT_FOUND) skin = NewSkin(m_SkinPaths[index], name);
     if (skin && !skin->Read(false))
     {
         LogError(wxS("Loading of skin \"%s\" failed."), name);

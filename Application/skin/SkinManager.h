@@ -1,5 +1,6 @@
-// Skin model: CSkinManager finds the installed skins, describes them, loads the active ones into a
-// window set and runs the user's scripts.
+// Skin model: CSkinManager finds the installed skins, describes and reads them and runs the user's
+// scripts. Loading the active skins into a window set (CSkinManager::LoadSkins) is CSkinManagerBuilder's
+// (windows/build).
 #pragma once
 
 #include <wx/arrstr.h>
@@ -11,14 +12,9 @@
 #include <utility>
 #include <vector>
 
-class CActiveWindow;
 class CSkin;
 class CSkinInfo;
-class CTrayIcon;
-class CWindowSet;
 struct lua_State;
-
-using CActiveWindowArray = std::vector<CActiveWindow*>;
 
 class CSkinManager
 {
@@ -43,19 +39,6 @@ public:
     const wxArrayString& GetSkinNames() const { return m_SkinNames; }
     const wxArrayString& GetSkinPaths() const { return m_SkinPaths; }
 
-    /// Builds the windows of the active list (records of the settings) into a new set, which the caller
-    /// takes into a unique_ptr at once (the design's signature keeps the plain pointer). When the list names no installed skin, or no window but the alarm, tooltip and tray
-    /// records, the user is told (a message box) and the first installed skin, or the skin found, is
-    /// loaded with its default windows instead; that list replaces the settings' active windows, which
-    /// deletes the records of windows. When the skins named make no window at all (a skin that does not
-    /// read), the first skin that does, fallbackSkin first, is shown with its default windows: the user is
-    /// told once per broken skin and session, and the settings keep their active windows, so the broken
-    /// skin is shown again once it reads. The tray icon gets the skin of a "TrayIcon" record, or none.
-    /// Null when no skin window could be made at all, or the program is asked to end (logged); the caller
-    /// keeps its windows then.
-    CWindowSet* LoadSkins(const CActiveWindowArray& windows, CTrayIcon* trayIcon,
-                          const wxString& fallbackSkin = wxString());
-
     /// Runs every file of the scripts folder whose name holds ".lua" in L, in name order; failures are
     /// logged and the rest still run. Hidden files and folders are passed over. Precompiled chunks are
     /// refused: only source text is loaded. False when the folder cannot be read.
@@ -69,7 +52,7 @@ public:
     /// description does not load (warned).
     std::unique_ptr<CSkinInfo> GetSkinInfo(const wxString& skinName);
 
-    /// A new skin of that installed name, read for use: its description, then its
+    /// A new skin of that installed name (made by NewSkin), read for use: its description, then its
     /// elements, then its colours. Null when the name is not installed, no skin object can be made for
     /// it, or the description or elements do not read; the reason and "Initalization of skin" are logged.
     std::unique_ptr<CSkin> LoadSkin(const wxString& name) const;
@@ -79,25 +62,20 @@ public:
     /// the legacy INI skin reader; anything else null.
     static std::unique_ptr<CSkin> CreateSkin(const wxString& path, const wxString& name);
 
+protected:
+    /// The skin object LoadSkin reads: here CreateSkin's.
+    virtual std::unique_ptr<CSkin> NewSkin(const wxString& path, const wxString& name) const;
+
+    wxArrayString m_SkinNames;
+    wxArrayString m_SkinPaths;
+
 private:
     /// A folder by the file it is on the disk (device, inode).
     using FolderIdentity = std::pair<uint64_t, uint64_t>;
 
     bool ScanFolder(const wxString& folder, std::set<FolderIdentity>& visited);
-    /// Records of the alarm, tooltip and tray icon and of the default windows (else every window) of the
-    /// skin, made into made; empty when the skin's description does not read.
-    CActiveWindowArray DefaultRecords(const wxString& skin, std::vector<std::unique_ptr<CActiveWindow>>& made);
-    /// The windows of the records, each skin read once, in a new set; its window list is empty when none
-    /// could be made. The tray icon is set up only for a set with windows. Null once the program is asked
-    /// to end.
-    std::unique_ptr<CWindowSet> BuildSet(const CActiveWindowArray& records, CTrayIcon* trayIcon);
     /// Appends a new name (logging found with logged), or logs that the name is listed and gives it the
     /// path when replace says so for the listed path.
     void AddSkin(const wxString& name, const wxString& path, const wxString& found, const wxString& logged,
                  const wxString& entry, bool (*replace)(const wxString& listed, const wxString& path));
-
-    wxArrayString m_SkinNames;
-    wxArrayString m_SkinPaths;
-    /// The broken skins the user was told about (once each).
-    wxArrayString m_ReportedBroken;
 };

@@ -9,18 +9,12 @@
 #include <wx/string.h>
 #include <wx/xml/xml.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CElement;
-class CItem;
-class CItemGroup;
-class CItemGroupItem;
-class CItemImage;
-class CItemList;
 class CElementBitmap;
 class CColor;
 class wxFSFile;
@@ -66,48 +60,8 @@ public:
     /// one runs. The scripts see the state's standard library.
     void LoadScripts(lua_State* L) override;
 
-    // The windows of the description (defined with the windows, which they need).
-    /// A new window (not shown) for a registered window id, which may carry an instance suffix
-    /// ("Main.2"): the node's size, threshold, update rate (-1 keeps the window's own) and create-time
-    /// action, then its items, read with that id as the window scope of variables. Null (logged) for an id
-    /// with "/" or one the skin does not define (exact case). The scope ends on every way out.
-    std::unique_ptr<CWindowContainer> CreateWindow(const wxString& windowId) override;
-    /// A new tooltip window with the "tooltip" node's threshold, offset (exactly two numbers,
-    /// else a warning) and text margins, and its items; null when the skin has no such node.
-    std::unique_ptr<CWindowTooltip> CreateTooltip() override;
-    /// A new alarm window with the "alarm" node's size and threshold, and its items; null
-    /// (logged) when the skin has no such node.
-    std::unique_ptr<CWindowAlarm> CreateAlarm() override;
-    /// Gives the tray icon this skin and the element of the "trayicon" node (even an empty one), or the
-    /// built-in tray picture when there is no such node.
-    void SetupTrayIcon(CTrayIcon* trayIcon) override;
-    /// Walks the node chain from first and makes one item per item node, in document order: into the group
-    /// when one is given, else into the window; a list's row templates are read for the list given. A chain
-    /// nested deeper than MAX_ITEM_NESTING is left out with an error; a request to end cuts the walk short.
-    void ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, std::unique_ptr<CItemList> list);
-    /// A new list row template: named by the node's "id" (default
-    /// empty), with the node's children read as its items, positioned relative to the row.
-    std::unique_ptr<CItemGroupItem> CreateGroupItem(CWindowContainer* window, wxXmlNode* node);
-    /// Reads a list node into list: its position attributes, then its sub-nodes (ReadListTemplates).
-    void ReadListNode(CWindowContainer* window, wxXmlNode* node, CItemList* list, const wxArrayString& templateNames,
-                      bool categories, const std::function<void(wxXmlNode*)>& other = {});
-    /// Reads the sub-nodes of node into list, in document order (for a list node, or a tooltip or alarm
-    /// node whose children are its list's parts). A sub-node named templateNames[i] (case ignored) becomes
-    /// row template i and its "appearance" children the list's appearance group i; "separator" gives the
-    /// separator picture and its "padding"; "category" (when categories is on) adds its layers to the list's
-    /// category store by its "id". Any other sub-node goes to other when given (the kinds' own sub-nodes,
-    /// such as "progressbar") and is otherwise passed over.
-    void ReadListTemplates(CWindowContainer* window, wxXmlNode* node, CItemList* list,
-                           const wxArrayString& templateNames, bool categories,
-                           const std::function<void(wxXmlNode*)>& other = {});
-    /// The picture item of a list's "progressbar" sub-node when it names an element, else null (nothing
-    /// logged).
-    std::unique_ptr<CItemImage> ReadProgressBar(CWindowContainer* window, const wxXmlNode* node);
-    /// Sets the item's name, position expressions and visibility from the node's position attributes.
-    void ReadItemPosition(const wxXmlNode* node, CItem* item);
-    /// Reads the position and picture attributes into item; true when it is usable: it names an
-    /// element, or it is a button (which runs its actions without a picture).
-    bool ReadItemAttributes(CWindowContainer* window, const wxXmlNode* node, CItemImage* item);
+    // The windows and items of the description (CSkin::CreateWindow, CreateTooltip, CreateAlarm,
+    // SetupTrayIcon, ReadItems and the list readers) are made by CSkinXMLBuilder (windows/build).
 
     /// The attribute's value (also when empty) when the node has it, else defaultValue; variable
     /// references expanded either way. Attribute names are case-sensitive.
@@ -219,6 +173,4 @@ private:
     /// The include nodes and element nodes read by this Read so far.
     size_t m_IncludesRead = 0;
     size_t m_NodesRead = 0;
-    /// How deep ReadItems is nested now (groups and row templates inside each other).
-    int m_ItemDepth = 0;
 };

@@ -291,17 +291,20 @@ bool CIcsFile::Read(const wxString& path)
 {
     m_Problem = wxS("the file could not be read");
     std::string text;
-    {
-        wxLogNull quiet; // the caller reports a file that cannot be read
-        wxFFile file(path, wxS("rb"));
-        if (!file.IsOpened()) return false;
-        const wxFileOffset length = file.Length();
-        if (length < 0) return false;
-        text.resize(static_cast<size_t>(length));
-        if (length > 0 && file.Read(&text[0], text.size()) != text.size()) return false;
-    }
+    if (!ReadText(path, text)) return false;
     Parse(std::move(text));
     return true;
+}
+
+bool CIcsFile::ReadText(const wxString& path, std::string& text)
+{
+    wxLogNull quiet; // the caller reports a file that cannot be read
+    wxFFile file(path, wxS("rb"));
+    if (!file.IsOpened()) return false;
+    const wxFileOffset length = file.Length();
+    if (length < 0) return false;
+    text.resize(static_cast<size_t>(length));
+    return length == 0 || file.Read(&text[0], text.size()) == text.size();
 }
 
 void CIcsFile::Parse(std::string text)

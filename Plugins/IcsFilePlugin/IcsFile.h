@@ -29,6 +29,8 @@ public:
     /// Reads and parses the whole file, replacing the set. False when the file cannot be read. An empty
     /// file (or one of blanks and line ends only) gives an empty set that reads clean.
     bool Read(const wxString& path);
+    /// The whole file as bytes; false when it cannot be read.
+    static bool ReadText(const wxString& path, std::string& text);
     /// Parses iCalendar text into the set, replacing it, in time linear in the text's length, and keeps
     /// the text. A UTF-8 byte order mark before the text is skipped. What the text holds beyond what the
     /// set can keep (see IsClean) is left out of the set.

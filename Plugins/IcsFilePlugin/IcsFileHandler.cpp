@@ -431,7 +431,7 @@ void CIcsFileHandler::Reload()
     else
     {
         std::string text;
-        if (!ReadText(path, text))
+        if (!CIcsFile::ReadText(path, text))
         {
             HandlerLog(this, LOG_ERROR, L"Unable to open file \"%s\" for reading.", W(path));
             ReadUnclean(path, wxEmptyString);
@@ -457,17 +457,6 @@ void CIcsFileHandler::Reload()
                   Sorvandine_AddComponent(item, this, 0);
               });
     HandlerLog(this, LOG_INFO, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, W(path));
-}
-
-bool CIcsFileHandler::ReadText(const wxString& path, std::string& text)
-{
-    wxLogNull quiet; // the caller reports a file that cannot be read
-    wxFFile file(path, wxS("rb"));
-    if (!file.IsOpened()) return false;
-    const wxFileOffset length = file.Length();
-    if (length < 0) return false;
-    text.resize(static_cast<size_t>(length));
-    return length == 0 || file.Read(&text[0], text.size()) == text.size();
 }
 
 void CIcsFileHandler::KeepLostFile(const wxString& path)

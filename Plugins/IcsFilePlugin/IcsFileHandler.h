@@ -88,8 +88,6 @@ private:
     void ReadClean(const wxString& path);
     /// True (and logged) when the last read was unclean: the caller writes nothing.
     bool RefuseUncleanWrite(const wxString& path);
-    /// The whole file as bytes; false when it cannot be read.
-    static bool ReadText(const wxString& path, std::string& text);
     /// The calendar's file went away after it was read with items (deleted, or renamed by another program):
     /// from now on until a save or a read of a new file, the calendar is what the file held when last read
     /// or written, so reloads hand its items back and the next save writes it whole into a new file. The

@@ -85,12 +85,17 @@ wxString HandlerFormatV(const wchar_t* format, va_list args)
     return wxString::FormatV(WideFormat(format ? format : L""), args);
 }
 
-void HandlerLog(CCalendarHandler* handler, int level, const wchar_t* format, ...)
+void HandlerLogV(const CCalendarHandler* handler, int level, const wchar_t* format, va_list args)
+{
+    wxString text = HandlerFormatV(format, args);
+    if (handler) text = handler->id + wxS(": ") + text;
+    Sorvandine_Log(level, text.wc_str());
+}
+
+void HandlerLog(const CCalendarHandler* handler, int level, const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
-    wxString text = HandlerFormatV(format, args);
+    HandlerLogV(handler, level, format, args);
     va_end(args);
-    if (handler) text = handler->id + wxS(": ") + text;
-    Sorvandine_Log(level, text.wc_str());
 }

@@ -91,7 +91,9 @@ private:
 /// Formats the text ("%s" takes a const wchar_t*, "%hs" a const char*), puts the handler's id and ": "
 /// in front and hands the line to the host's log at the level (a LogLevel of the exports header; any
 /// other value counts as debug). A "%" in the id or in an argument is harmless.
-void HandlerLog(CCalendarHandler* handler, int level, const wchar_t* format, ...);
+void HandlerLog(const CCalendarHandler* handler, int level, const wchar_t* format, ...);
+/// HandlerLog for wrappers with arguments of their own.
+void HandlerLogV(const CCalendarHandler* handler, int level, const wchar_t* format, va_list args);
 /// The text HandlerLog formats, without the prefix, for wrappers of their own.
 wxString HandlerFormatV(const wchar_t* format, va_list args);
 

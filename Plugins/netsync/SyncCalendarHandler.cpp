@@ -94,10 +94,8 @@ void SyncLog(const CCalendarHandler* handler, int level, const wchar_t* format, 
 {
     va_list args;
     va_start(args, format);
-    wxString text = HandlerFormatV(format, args);
+    HandlerLogV(handler, level, format, args);
     va_end(args);
-    if (handler) text = handler->id + wxS(": ") + text;
-    Sorvandine_Log(level, text.wc_str());
 }
 
 bool SyncLogWanted(int level)

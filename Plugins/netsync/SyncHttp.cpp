@@ -409,8 +409,10 @@ CSyncRequest::~CSyncRequest()
 {
     if (m_Handle) curl_easy_cleanup(m_Handle);
     if (m_Headers) curl_slist_free_all(m_Headers);
-    // The decoded proxy password is not left in freed memory.
+    // The decoded proxy password, and a login's form with the account's password, are not left in freed
+    // memory.
     std::fill(m_ProxyCredentials.begin(), m_ProxyCredentials.end(), '\0');
+    std::fill(m_PostBody.begin(), m_PostBody.end(), '\0');
 }
 
 int CSyncRequest::OnProgress(void* request, curl_off_t, curl_off_t, curl_off_t, curl_off_t)

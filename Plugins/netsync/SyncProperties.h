@@ -1,5 +1,5 @@
 // Online calendars: helpers that add properties to the components the online plug-ins build from
-// their services' replies.
+// their services' replies, and read back the X properties they keep there.
 #pragma once
 
 #include <libical/ical.h>
@@ -11,3 +11,6 @@ void AddXProperty(icalcomponent* component, const wxString& name, const wxString
 void AddTextProperty(icalcomponent* component, int kind, const wxString& text);
 /// Adds a property of the libical kind with a DATE-TIME value of time.
 void AddDateTimeProperty(icalcomponent* component, int kind, const icaltimetype& time);
+/// The value text of the first X property named name (exactly, case-sensitive); empty when there is none
+/// or that first one has no value.
+wxString GetXPropertyText(icalcomponent* component, const wxString& name);

@@ -10,12 +10,12 @@
 #include "dialogs/ContextMenu.h"
 #include "dialogs/Dialogs.h"
 #include "plugins/PluginTestSupport.h"
-#include "windows/Item.h"
-#include "windows/TrayIcon.h"
-#include "windows/WindowHost.h"
-#include "windows/WindowAlarm.h"
-#include "windows/WindowContainer.h"
-#include "windows/WindowSet.h"
+#include "windows/shell/Item.h"
+#include "windows/special/TrayIcon.h"
+#include "windows/shell/WindowHost.h"
+#include "windows/special/WindowAlarm.h"
+#include "windows/shell/WindowContainer.h"
+#include "windows/build/WindowSet.h"
 
 #include <gtest/gtest.h>
 #include <wx/config.h>

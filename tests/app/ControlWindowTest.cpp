@@ -11,7 +11,7 @@
 #include "data/PluginManager.h"
 #include "dialogs/DialogMessage.h"
 #include "platform/PowerMonitor.h"
-#include "windows/TrayIcon.h"
+#include "windows/special/TrayIcon.h"
 #include "CalendarHandler.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "app/ProgramRun.h"
 #include "support/PrivateDisplay.h"
 #include "core/Util.h"
-#include "windows/EventListContent.h"
+#include "windows/lists/EventListContent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // Tests of the layer order: a source folder of the program includes only its own folder and the
 // folders below it (platform, core, data, skin, windows, dialogs, app). The handler base the plug-ins
-// share sits with the calendar data.
+// share sits with the calendar data. Inside windows/ the sub-folders keep an order of their own (shell,
+// items, special, lists, build), and only build/ reads skins. No source file defines methods of a class
+// that a header of another folder declares.
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -18,6 +23,20 @@ namespace
 {
 /// The layers, lowest first.
 const std::vector<std::string> LAYERS = {"platform", "core", "data", "skin", "windows", "dialogs", "app"};
+/// The sub-folders of windows/, lowest first: the window shell, the item kinds, the special windows, the
+/// lists and calendar, and what builds windows from a skin.
+const std::vector<std::string> ROOMS = {"shell", "items", "special", "lists", "build"};
+/// The skin readers: inside windows/ only build/ includes them.
+const std::vector<std::string> SKIN_READERS = {"skin/SkinXML.h", "skin/SkinIni.h", "skin/SkinManager.h",
+                                               "skin/SkinInfo.h", "skin/SkinArchiveFSHandler.h"};
+
+/// The members that may be defined outside the folder of their class's header, with the folder they are
+/// defined in: the base skin's window factories make no window, but their results own window types that
+/// the skin layer cannot complete, so they are defined beside the builders that override them.
+const std::set<std::tuple<std::string, std::string, std::string>> FOREIGN_MEMBERS = {
+    {"CSkin", "CreateWindow", "windows/build"},
+    {"CSkin", "CreateTooltip", "windows/build"},
+    {"CSkin", "CreateAlarm", "windows/build"}};
 
 /// Folders outside Application/ whose headers the program includes by bare name, with their layer.
 struct SharedFolder
@@ -26,10 +45,35 @@ struct SharedFolder
     std::string layer;
 };
 
-int LayerIndex(const std::string& layer)
+int IndexIn(const std::vector<std::string>& order, const std::string& name)
 {
-    const auto found = std::find(LAYERS.begin(), LAYERS.end(), layer);
-    return found == LAYERS.end() ? -1 : static_cast<int>(found - LAYERS.begin());
+    const auto found = std::find(order.begin(), order.end(), name);
+    return found == order.end() ? -1 : static_cast<int>(found - order.begin());
+}
+
+int LayerIndex(const std::string& layer) { return IndexIn(LAYERS, layer); }
+
+/// The .h and .cpp files of a folder and of its sub-folders, in name order.
+std::vector<fs::path> SourceFiles(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    if (!fs::is_directory(folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp")) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+/// The room of windows/ a path lies in ("windows/lists/ItemList.h" or a file under
+/// Application/windows/lists), empty for any other path.
+std::string RoomOf(const fs::path& relative)
+{
+    auto part = relative.begin();
+    if (part == relative.end() || *part != "windows" || ++part == relative.end()) return std::string();
+    return IndexIn(ROOMS, part->string()) >= 0 ? part->string() : std::string();
 }
 
 /// The layer an include names: "folder/..." names that folder; a bare name is found beside the file,
@@ -60,29 +104,91 @@ std::vector<std::string> FindLayerViolations(const fs::path& application, const 
     std::vector<std::string> violations;
     for (const auto& [folder, layer] : folders)
     {
-        if (!fs::is_directory(folder)) continue;
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(folder))
+        for (const fs::path& file : SourceFiles(folder))
         {
-            const std::string extension = entry.path().extension().string();
-            if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp")) files.push_back(entry.path());
-        }
-        std::sort(files.begin(), files.end());
-        for (const fs::path& file : files)
-        {
+            // The room of a file of windows/: its includes of other rooms run down their order too.
+            const std::string room =
+                layer == "windows" ? RoomOf(fs::path("windows") / fs::relative(file, folder)) : std::string();
+            if (layer == "windows" && room.empty())
+                violations.push_back(file.filename().string() + " (windows/ outside its sub-folders)");
             std::ifstream in(file);
             std::string line;
             std::smatch match;
             while (std::getline(in, line))
             {
                 if (!std::regex_search(line, match, INCLUDE)) continue;
-                const std::string target = TargetLayer(application, layer, folder, shared, match[1]);
+                const std::string include = match[1];
+                const std::string target = TargetLayer(application, layer, file.parent_path(), shared, include);
+                const std::string name = file.filename().string() + ": " + include;
                 if (!target.empty() && LayerIndex(target) > LayerIndex(layer))
-                    violations.push_back(file.filename().string() + ": " + match[1].str() + " (" + layer + " -> " +
-                                         target + ")");
+                    violations.push_back(name + " (" + layer + " -> " + target + ")");
+                if (room.empty()) continue;
+                const std::string targetRoom = RoomOf(include);
+                if (!targetRoom.empty() && IndexIn(ROOMS, targetRoom) > IndexIn(ROOMS, room))
+                    violations.push_back(name + " (windows/" + room + " -> windows/" + targetRoom + ")");
+                if (room != "build" && IndexIn(SKIN_READERS, include) >= 0)
+                    violations.push_back(name + " (windows/" + room + " reads skins)");
             }
         }
     }
+    return violations;
+}
+
+/// The classes (and structs) that the headers of the folders define, by name, with the folder of the
+/// header (relative to its root, e.g. "windows/lists"). Forward declarations do not count.
+std::map<std::string, std::string> DeclaringFolders(const std::vector<std::pair<fs::path, fs::path>>& roots)
+{
+    static const std::regex CLASS(R"re(^\s*(?:class|struct)\s+(C\w+)\b[^;]*$)re");
+    std::map<std::string, std::string> folders;
+    for (const auto& [root, folder] : roots)
+        for (const fs::path& file : SourceFiles(folder))
+        {
+            if (file.extension() != ".h") continue;
+            std::ifstream in(file);
+            std::string line;
+            std::smatch match;
+            while (std::getline(in, line))
+                if (std::regex_search(line, match, CLASS))
+                    folders.emplace(match[1], fs::relative(file.parent_path(), root).generic_string());
+        }
+    return folders;
+}
+
+/// Every definition of a member of a class (CName::...) in a source file of another folder than the
+/// header that declares the class, as "file: CName (folder -> folder)", once per file and class; the
+/// members of FOREIGN_MEMBERS in their folder are passed over.
+std::vector<std::string> FindForeignDefinitions(const fs::path& application, const std::vector<SharedFolder>& shared)
+{
+    std::vector<std::pair<fs::path, fs::path>> roots;
+    for (const std::string& layer : LAYERS) roots.emplace_back(application, application / layer);
+    for (const SharedFolder& folder : shared) roots.emplace_back(folder.folder.parent_path(), folder.folder);
+    const std::map<std::string, std::string> declared = DeclaringFolders(roots);
+
+    // A definition starts at the line's beginning: an optional return type, then "CName::" (nested
+    // names allowed) and the member's name followed by "(" or, for static data, "=" or "{".
+    static const std::regex DEFINITION(R"re(^(?:[\w:<>,*&]+\s+)*(C\w+)::(?:\w+::)*(~?\w+)\s*(?:\(|=|\{))re");
+    std::vector<std::string> violations;
+    for (const auto& [root, folder] : roots)
+        for (const fs::path& file : SourceFiles(folder))
+        {
+            if (file.extension() != ".cpp") continue;
+            const std::string here = fs::relative(file.parent_path(), root).generic_string();
+            std::set<std::string> reported;
+            std::ifstream in(file);
+            std::string line;
+            std::smatch match;
+            while (std::getline(in, line))
+            {
+                if (!std::regex_search(line, match, DEFINITION)) continue;
+                const auto found = declared.find(match[1]);
+                if (found == declared.end() || found->second == here ||
+                    FOREIGN_MEMBERS.count({match[1].str(), match[2].str(), here}) > 0 ||
+                    !reported.insert(match[1]).second)
+                    continue;
+                violations.push_back(file.filename().string() + ": " + match[1].str() + " (" + here + " -> " +
+                                     found->second + ")");
+            }
+        }
     return violations;
 }
 
@@ -109,6 +215,15 @@ TEST(LayerOrder, EveryIncludeOfTheProgramRunsDownTheLayers)
     EXPECT_TRUE(violations.empty()) << Join(violations);
 }
 
+TEST(LayerOrder, EveryClassIsDefinedInTheFolderOfItsHeader)
+{
+    const fs::path source = fs::path(SORVANDINE_TEST_SOURCE_DIR).parent_path();
+    ASSERT_TRUE(fs::is_directory(source / "Application" / "core"));
+    const std::vector<std::string> violations =
+        FindForeignDefinitions(source / "Application", {{source / "Plugins" / "common", "data"}});
+    EXPECT_TRUE(violations.empty()) << Join(violations);
+}
+
 TEST(LayerOrder, AnIncludeAgainstTheOrderIsReported)
 {
     ::Test::TempDir temp;
@@ -120,8 +235,8 @@ TEST(LayerOrder, AnIncludeAgainstTheOrderIsReported)
     Write(application / "data" / "Store.h", "#include \"core/Log.h\"\n#include \"Handler.h\"\n");
     Write(shared / "Handler.h", "#include \"Exports.h\"\n");
     Write(application / "data" / "Exports.h", "#pragma once\n");
-    Write(application / "windows" / "Window.h", "#pragma once\n");
-    Write(application / "app" / "App.cpp", "#include \"windows/Window.h\"\n#include \"data/Store.h\"\n");
+    Write(application / "windows" / "shell" / "Window.h", "#pragma once\n");
+    Write(application / "app" / "App.cpp", "#include \"windows/shell/Window.h\"\n#include \"data/Store.h\"\n");
     const std::vector<SharedFolder> folders = {{shared, "data"}};
     EXPECT_EQ(Join(FindLayerViolations(application, folders)), "");
 
@@ -134,4 +249,75 @@ TEST(LayerOrder, AnIncludeAgainstTheOrderIsReported)
     EXPECT_EQ(Join(FindLayerViolations(application, folders)), "Bad.cpp: core/Log.h (platform -> core)\n"
                                                                "Config.cpp: data/Store.h (core -> data)\n"
                                                                "Skinned.h: skin/Skin.h (data -> skin)\n");
+}
+
+TEST(LayerOrder, AnIncludeAgainstTheOrderOfTheWindowFoldersIsReported)
+{
+    ::Test::TempDir temp;
+    const fs::path application = fs::path(temp.Path().ToStdString()) / "Application";
+    const fs::path windows = application / "windows";
+    Write(application / "skin" / "Skin.h", "#pragma once\n");
+    Write(application / "skin" / "SkinXML.h", "#include \"skin/Skin.h\"\n");
+    Write(windows / "shell" / "Window.h", "#include \"skin/Skin.h\"\n#include \"Shape.h\"\n");
+    Write(windows / "shell" / "Shape.h", "#pragma once\n");
+    Write(windows / "items" / "Image.h", "#include \"windows/shell/Window.h\"\n");
+    Write(windows / "special" / "Alarm.h", "#include \"windows/shell/Window.h\"\n");
+    Write(windows / "lists" / "List.h", "#include \"windows/items/Image.h\"\n#include \"windows/special/Alarm.h\"\n");
+    Write(windows / "build" / "Builder.cpp", "#include \"skin/SkinXML.h\"\n#include \"windows/lists/List.h\"\n");
+    EXPECT_EQ(Join(FindLayerViolations(application, {})), "");
+
+    // An item that includes a list, the shell that includes an item, a list that reads the skin's
+    // description, and a file left in windows/ outside the sub-folders.
+    Write(windows / "items" / "Text.cpp", "#include \"windows/items/Image.h\"\n#include \"windows/lists/List.h\"\n");
+    Write(windows / "shell" / "Window.cpp", "#include \"Window.h\"\n#include \"windows/items/Image.h\"\n");
+    Write(windows / "lists" / "Calendar.cpp", "#include \"skin/Skin.h\"\n#include \"skin/SkinXML.h\"\n");
+    Write(windows / "Loose.h", "#pragma once\n");
+    EXPECT_EQ(Join(FindLayerViolations(application, {})),
+              "Loose.h (windows/ outside its sub-folders)\n"
+              "Text.cpp: windows/lists/List.h (windows/items -> windows/lists)\n"
+              "Calendar.cpp: skin/SkinXML.h (windows/lists reads skins)\n"
+              "Window.cpp: windows/items/Image.h (windows/shell -> windows/items)\n");
+}
+
+TEST(LayerOrder, AMethodDefinedOutsideTheFolderOfItsClassIsReported)
+{
+    ::Test::TempDir temp;
+    const fs::path root(temp.Path().ToStdString());
+    const fs::path application = root / "Application";
+    const fs::path shared = root / "common";
+    Write(application / "skin" / "Skin.h",
+          "class CSkin\n{\n};\nclass CSkinXML : public CSkin\n{\n    class CurrentWindow\n    {\n    };\n};\n");
+    Write(application / "skin" / "Skin.cpp", "CSkinXML::CSkinXML() {}\nbool CSkinXML::Read(bool "
+                                             "infoOnly)\n{\n}\nCSkinXML::CurrentWindow::~CurrentWindow() {}\n");
+    Write(application / "windows" / "lists" / "List.h", "struct CListRow\n{\n};\nclass CItemList;\n");
+    Write(application / "windows" / "lists" / "List.cpp", "const int CListRow::LIMIT = 3;\n");
+    Write(shared / "Handler.h", "class CHandler\n{\n};\n");
+    Write(shared / "Handler.cpp", "CHandler::~CHandler() = default;\n");
+    // Calls, qualified names in bodies and types of free functions are no definitions.
+    Write(application / "app" / "App.cpp",
+          "CSkinXML::CurrentWindow Make();\nvoid Run()\n{\n    CSkinXML::Read(true);\n    x = CListRow::LIMIT;\n}\n");
+    // The base skin's window factories beside the builders.
+    Write(application / "windows" / "build" / "SkinWindows.cpp",
+          "std::unique_ptr<CWindowContainer> CSkin::CreateWindow(const wxString&) { return nullptr; }\n"
+          "std::unique_ptr<CWindowAlarm> CSkin::CreateAlarm() { return nullptr; }\n");
+    const std::vector<SharedFolder> folders = {{shared, "data"}};
+    EXPECT_EQ(Join(FindForeignDefinitions(application, folders)), "");
+
+    // Another member of the skin beside them, or a factory in another folder, is reported.
+    Write(application / "windows" / "build" / "SkinWindows.cpp",
+          "std::unique_ptr<CWindowTooltip> CSkin::CreateTooltip() { return nullptr; }\nbool CSkin::Read(bool) {}\n");
+    Write(application / "windows" / "shell" / "Window.cpp",
+          "std::unique_ptr<CWindowContainer> CSkin::CreateWindow(const wxString&) { return nullptr; }\n");
+    Write(application / "windows" / "build" / "SkinXMLWindows.cpp",
+          "CWindow* CSkinXML::CreateWindow(const wxString& id)\n{\n}\nvoid CSkinXML::ReadItems() {}\n");
+    Write(application / "windows" / "shell" / "Row.cpp", "int CListRow::Height() const { return 1; }\n");
+    Write(application / "data" / "Store.cpp", "CHandler::CHandler() {}\n");
+    Write(application / "app" / "Refresh.cpp", "CSkinXML::CurrentWindow::CurrentWindow(CSkinXML& skin) {}\n");
+    EXPECT_EQ(Join(FindForeignDefinitions(application, folders)),
+              "Store.cpp: CHandler (data -> common)\n"
+              "SkinWindows.cpp: CSkin (windows/build -> skin)\n"
+              "SkinXMLWindows.cpp: CSkinXML (windows/build -> skin)\n"
+              "Row.cpp: CListRow (windows/shell -> windows/lists)\n"
+              "Window.cpp: CSkin (windows/shell -> skin)\n"
+              "Refresh.cpp: CSkinXML (app -> skin)\n");
 }

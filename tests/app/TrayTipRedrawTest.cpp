@@ -7,9 +7,9 @@
 #include "skin/Element.h"
 #include "skin/Skin.h"
 #include "support/PrivateDisplay.h"
-#include "windows/TrayIcon.h"
-#include "windows/WindowSet.h"
-#include "windows/WindowTooltip.h"
+#include "windows/special/TrayIcon.h"
+#include "windows/build/WindowSet.h"
+#include "windows/shell/WindowTooltip.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST(TrayTipRedrawOnDisplay, DISABLED_Reopens)
     const CDisplayInfo& displays = CDisplayInfo::Get();
     const wxRect area = displays.GetClientArea(static_cast<unsigned>(displays.GetFromPoint(icon)));
     EXPECT_EQ(tooltip->GetPosition(),
-              CWindowTooltip::Place(area, icon, wxSize(80, 30), wxPoint(0, 0), tooltip->GetTextMargins()).position);
+              WindowPlacement::PlaceTip(area, icon, wxSize(80, 30), wxPoint(0, 0), tooltip->GetTextMargins()).position);
 
     wxGetApp().SetWindowSet(nullptr);
     wxGetApp().SetTrayIcon(nullptr);

@@ -6,8 +6,8 @@
 #include "app/Sorvandine.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/Dialogs.h"
-#include "windows/WindowSet.h"
-#include "windows/WindowContainer.h"
+#include "windows/build/WindowSet.h"
+#include "windows/shell/WindowContainer.h"
 
 #include <gtest/gtest.h>
 #include <wx/intl.h>

@@ -5,7 +5,7 @@
 #include "core/Config.h"
 #include "app/Sorvandine.h"
 #include "support/TestSupport.h"
-#include "windows/WindowContainer.h"
+#include "windows/shell/WindowContainer.h"
 
 #include <gtest/gtest.h>
 #include <wx/config.h>

@@ -6,7 +6,7 @@
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "support/ScopedTimeZone.h"
-#include "windows/WindowAlarm.h"
+#include "windows/special/WindowAlarm.h"
 
 #include <libical/ical.h>
 #include <wx/config.h>

@@ -4,7 +4,7 @@
 #include "data/LuaTestSupport.h"
 
 #include "skin/Element.h"
-#include "windows/Item.h"
+#include "windows/shell/Item.h"
 
 using namespace LuaTest;
 

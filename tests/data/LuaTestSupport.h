@@ -11,8 +11,8 @@
 #include "data/ComponentStore.h"
 #include "app/LuaApi.h"
 #include "skin/Skin.h"
-#include "windows/WindowSet.h"
-#include "windows/WindowContainer.h"
+#include "windows/build/WindowSet.h"
+#include "windows/shell/WindowContainer.h"
 
 #include <gtest/gtest.h>
 

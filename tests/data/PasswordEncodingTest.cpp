@@ -4,7 +4,7 @@
 #include "core/Util.h"
 #include "data/PasswordEncoding.h"
 #include "support/TestSupport.h"
-#include "windows/WindowImplWin32.h"
+#include "windows/shell/WindowImplWin32.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>

@@ -28,9 +28,13 @@ Control port (plain HTTP, JSON bodies):
                  id, port, method, target, start ms, end ms ("-" while running), headers ("Name: value"
                  lines), body
 
-Routes of the services are added by modules beside this file named routes_NAME.py, each with a
-function register(state) that calls state.add_route(method, path_regex, handler); a handler takes the
-request record and returns (status, headers dict, body bytes or str).
+Routes of the services are added by modules beside this file named routes_NAME.py (every such module
+unless --routes names some), each with a function register(state) that calls
+state.add_route(method, path_regex, handler); a handler takes the request record and returns (status,
+headers dict, body bytes or str). A module may add requests of its own to the control port with
+state.add_control(method, path, handler) (the handler takes the JSON body, a dict, and returns
+(status, text)), and be told of every reset with state.on_reset(function). state.ports holds the
+ports once the servers listen.
 """
 import argparse
 import http.server
@@ -83,6 +87,9 @@ class State:
         self.routes = []
         self.release = threading.Event()
         self.next_id = 1
+        self.controls = {}
+        self.reset_hooks = []
+        self.ports = {}
 
     def reset(self):
         with self.lock:
@@ -91,6 +98,8 @@ class State:
             self.faults = []
             self.release.set()
             self.release = threading.Event()
+        for hook in self.reset_hooks:
+            hook()
 
     def free_hangs(self):
         with self.lock:
@@ -99,6 +108,12 @@ class State:
 
     def add_route(self, method, pattern, handler):
         self.routes.append((method, re.compile(pattern), handler))
+
+    def add_control(self, method, path, handler):
+        self.controls[(method, path)] = handler
+
+    def on_reset(self, hook):
+        self.reset_hooks.append(hook)
 
     def record(self, port, method, target, headers, body):
         with self.lock:
@@ -137,6 +152,7 @@ def encode(value):
 
 class ServiceHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    current = None  # the request being answered
 
     def log_message(self, format, *args):
         pass
@@ -164,6 +180,10 @@ class ServiceHandler(http.server.BaseHTTPRequestHandler):
         if "content-type" not in names:
             self.send_header("Content-Type", "text/plain; charset=utf-8")
         self.send_header("Content-Length", str(len(body)))
+        # The call ends for the recorder as its answer leaves, before the client can have read it: a
+        # stamp taken after the write may come after the client's next call has already begun.
+        if self.current is not None:
+            self.current.end = now_ms()
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
@@ -172,12 +192,15 @@ class ServiceHandler(http.server.BaseHTTPRequestHandler):
     def serve(self):
         body = self.read_body()
         request = STATE.record(self.server.kind, self.command, self.path, list(self.headers.items()), body)
+        self.current = request
         try:
             self.answer(request)
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
             self.close_connection = True
         finally:
-            request.end = now_ms()
+            if request.end is None:
+                request.end = now_ms()
+            self.current = None
 
     def answer(self, request):
         fault, release = STATE.take_fault(request)
@@ -225,9 +248,18 @@ class ControlHandler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def module_control(self, method, data):
+        handler = STATE.controls.get((method, urllib.parse.urlsplit(self.path).path))
+        if not handler:
+            return False
+        status, text = handler(data)
+        self.reply(status, text)
+        return True
+
     def do_GET(self):
         if self.path != "/log":
-            self.reply(404, "unknown\n")
+            if not self.module_control("GET", dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(self.path).query))):
+                self.reply(404, "unknown\n")
             return
         with STATE.lock:
             lines = []
@@ -252,7 +284,8 @@ class ControlHandler(http.server.BaseHTTPRequestHandler):
             with STATE.lock:
                 STATE.faults.append(data)
         else:
-            self.reply(404, "unknown\n")
+            if not self.module_control("POST", data):
+                self.reply(404, "unknown\n")
             return
         self.reply(200, "ok\n")
 
@@ -335,7 +368,7 @@ def tls_context(cert, key):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dir", required=True)
-    parser.add_argument("--routes", default="")
+    parser.add_argument("--routes", default=None)
     args = parser.parse_args()
     os.makedirs(args.dir, exist_ok=True)
 
@@ -344,8 +377,13 @@ def main():
     trusted = make_server_certificate(args.dir, "server", authority)
     foreign = make_server_certificate(args.dir, "foreign", other)
 
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    for name in filter(None, args.routes.split(",")):
+    here = os.path.dirname(os.path.abspath(__file__))
+    sys.path.insert(0, here)
+    # Without --routes, every routes module beside this file.
+    names = args.routes.split(",") if args.routes is not None else sorted(
+        entry[len("routes_"):-len(".py")] for entry in os.listdir(here)
+        if entry.startswith("routes_") and entry.endswith(".py"))
+    for name in filter(None, names):
         importlib.import_module("routes_" + name).register(STATE)
 
     servers = {
@@ -358,6 +396,7 @@ def main():
     for server in servers.values():
         threading.Thread(target=server.serve_forever, daemon=True).start()
     ready = {name: server.server_address[1] for name, server in servers.items()}
+    STATE.ports = dict(ready)
     ready["ca"] = authority[1]
     ready["other_ca"] = other[1]
     print(json.dumps(ready), flush=True)

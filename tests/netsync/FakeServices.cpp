@@ -38,6 +38,20 @@ int ReadyNumber(const std::string& line, const std::string& name)
     return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size());
 }
 
+std::vector<std::string> SplitFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return fields;
+        start = tab + 1;
+    }
+}
+} // namespace
+
 std::string PercentDecode(const std::string& text)
 {
     std::string out;
@@ -53,20 +67,6 @@ std::string PercentDecode(const std::string& text)
     }
     return out;
 }
-
-std::vector<std::string> SplitFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;)
-    {
-        const size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return fields;
-        start = tab + 1;
-    }
-}
-} // namespace
 
 std::string FakeRequest::Header(const std::string& name) const
 {
@@ -166,10 +166,23 @@ std::string CFakeServices::PlainOrigin() const { return "http://127.0.0.1:" + st
 bool CFakeServices::Control(const std::string& method, const std::string& path, const std::string& body,
                             std::string* reply) const
 {
+    return Send("control", method, path, body, reply);
+}
+
+std::string CFakeServices::Plain(const std::string& method, const std::string& path, const std::string& body) const
+{
+    std::string reply;
+    Send("plain", method, path, body, &reply);
+    return reply;
+}
+
+bool CFakeServices::Send(const std::string& port, const std::string& method, const std::string& path,
+                         const std::string& body, std::string* reply) const
+{
     CURL* curl = curl_easy_init();
     if (!curl) return false;
     std::string text;
-    const std::string url = "http://127.0.0.1:" + std::to_string(Port("control")) + path;
+    const std::string url = "http://127.0.0.1:" + std::to_string(Port(port)) + path;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

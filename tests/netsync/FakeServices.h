@@ -25,6 +25,9 @@ struct FakeRequest
     std::string Header(const std::string& name) const;
 };
 
+/// The text with its %XX escapes read.
+std::string PercentDecode(const std::string& text);
+
 class CFakeServices
 {
 public:
@@ -64,12 +67,20 @@ public:
     static int ClosedPort();
     /// A JSON string literal of the text.
     static std::string Json(const std::string& text);
+    /// A request to the control port (a service's own ones too: see the routes_NAME.py modules); true for
+    /// a 200 reply, whose body goes to reply.
+    bool Control(const std::string& method, const std::string& path, const std::string& body,
+                 std::string* reply = nullptr) const;
+    /// A request to the plain HTTP service (where a service's stand-in keeps its test routes, such as
+    /// "/fake-rtm/..."): a POST with body when method is "POST", else a GET; the answer's body.
+    std::string Plain(const std::string& method, const std::string& path, const std::string& body = "") const;
 
 private:
     CFakeServices() = default;
+    /// Sends the request to the fakes' port of that name; true for a 200 reply, whose body goes to reply.
+    bool Send(const std::string& port, const std::string& method, const std::string& path, const std::string& body,
+              std::string* reply) const;
     void Start();
-    bool Control(const std::string& method, const std::string& path, const std::string& body,
-                 std::string* reply = nullptr) const;
 
     int m_Pid = -1;
     std::map<std::string, int> m_Ports;

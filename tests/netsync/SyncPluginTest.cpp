@@ -3,11 +3,11 @@
 // binding, local symbols) by this test program, which exports the host functions. Its worker talks to
 // the fake services over TLS.
 #include "FakeServices.h"
+#include "LoadedSyncPlugin.h"
 #include "PluginSetting.h"
 #include "SyncTestHost.h"
 #include "SyncTestSupport.h"
 
-#include <wx/dynlib.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
 
@@ -15,64 +15,9 @@
 
 using namespace SyncTest;
 
-namespace SyncTest
-{
-/// A plug-in library loaded as the program loads one, initialized; uninitialized and unloaded at the end.
-class CLoadedSyncPlugin
-{
-public:
-    explicit CLoadedSyncPlugin(const std::string& path)
-    {
-        wxLogNull quiet;
-        m_Library.Load(wxString::FromUTF8(path), wxDL_NOW | wxDL_VERBATIM | wxDL_QUIET);
-        if (auto initialize = Function<InitializeFunc>("Initialize")) initialize(wxString(), nullptr);
-    }
-    ~CLoadedSyncPlugin()
-    {
-        if (auto uninitialize = Function<UninitializeFunc>("Uninitialize")) uninitialize();
-    }
-    bool IsLoaded() const { return m_Library.IsLoaded(); }
-    template <typename Func> Func Function(const char* name)
-    {
-        if (!m_Library.IsLoaded() || !m_Library.HasSymbol(name)) return nullptr;
-        return reinterpret_cast<Func>(m_Library.GetSymbol(name));
-    }
-    std::unique_ptr<CCalendarHandler> Create(wxConfigBase* config, const wchar_t* id)
-    {
-        auto create = Function<CreateCalendarHandlerFunc>("CreateCalendarHandler");
-        return std::unique_ptr<CCalendarHandler>(create ? create(config, id) : nullptr);
-    }
-
-private:
-    wxDynamicLibrary m_Library;
-};
-
-} // namespace SyncTest
-
 namespace
 {
 const char* const PROBE_LIBRARY = SYNC_PROBE_PLUGIN;
-
-/// What nm lists of the library's dynamic symbols: "TYPE NAME" lines (defined or undefined).
-std::vector<std::pair<char, std::string>> DynamicSymbolsOf(const std::string& path, const char* option)
-{
-    std::vector<std::pair<char, std::string>> symbols;
-    const std::string command = std::string("nm -D ") + option + " '" + path + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return symbols;
-    char line[1024];
-    while (fgets(line, sizeof line, pipe))
-    {
-        std::istringstream fields(line);
-        std::vector<std::string> words;
-        for (std::string word; fields >> word;) words.push_back(word);
-        if (words.size() < 2) continue;
-        const std::string& type = words[words.size() - 2];
-        symbols.emplace_back(type.size() == 1 ? type[0] : '?', words.back().substr(0, words.back().find('@')));
-    }
-    pclose(pipe);
-    return symbols;
-}
 
 /// A probe calendar's settings, written before its handler reads them.
 void ConfigureProbe(wxConfigBase& config, const wxString& id, const std::string& origin, bool keepOffline)

@@ -27,6 +27,19 @@ void CHostRecorder::Reset()
     m_Proxy = ProxyParameters();
     m_LogMask = 0x1F;
     m_Paths.clear();
+    m_ModalHandler = nullptr;
+}
+
+void CHostRecorder::SetModalHandler(std::function<void(const HostCall&)> handler)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_ModalHandler = std::move(handler);
+}
+
+std::function<void(const HostCall&)> CHostRecorder::GetModalHandler() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_ModalHandler;
 }
 
 void CHostRecorder::Record(HostCall call)
@@ -178,6 +191,10 @@ extern "C"
         call.async = async;
         call.text = std::string(text.utf8_str());
         CHostRecorder::Get().Record(call);
+        if (!async)
+        {
+            if (auto handler = CHostRecorder::Get().GetModalHandler()) handler(call);
+        }
         return async ? 0 : wxID_OK;
     }
 

@@ -60,6 +60,11 @@ public:
     /// Waits until the test holds for the calls so far (checked on every new call), at most timeoutMs.
     bool WaitFor(const std::function<bool(const std::vector<HostCall>&)>& test, int timeoutMs) const;
 
+    /// What the "user" does while a modal message is shown (async false), before it is closed with OK; the
+    /// recorder's set-up has none. Reset clears it.
+    void SetModalHandler(std::function<void(const HostCall&)> handler);
+    std::function<void(const HostCall&)> GetModalHandler() const;
+
     void SetProxy(const ProxyParameters& proxy);
     ProxyParameters GetProxy() const;
     void SetLogMask(int mask);
@@ -76,6 +81,7 @@ private:
     ProxyParameters m_Proxy;
     int m_LogMask = 0x1F;
     std::map<int, wxString> m_Paths;
+    std::function<void(const HostCall&)> m_ModalHandler;
 };
 
 /// Sets the program's configuration folder, where the encoding of stored values keeps its seed.

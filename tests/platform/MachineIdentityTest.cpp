@@ -2,7 +2,7 @@
 // there is none, and the process-wide identifier built once.
 #include "platform/MachineIdentity.h"
 #include "support/TestSupport.h"
-#include "windows/WindowImplWin32.h"
+#include "windows/shell/WindowImplWin32.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>

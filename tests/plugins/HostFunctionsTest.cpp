@@ -7,7 +7,7 @@
 #include "app/Sorvandine.h"
 #include "data/SorvandineExports.h"
 #include "dialogs/DialogMessage.h"
-#include "windows/WindowImplWin32.h"
+#include "windows/shell/WindowImplWin32.h"
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "skin/SkinIni.h"
+#include "windows/build/SkinIniBuilder.h"
 #include "skin/SkinTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -26,9 +27,12 @@ public:
     wxString Folder() const { return m_Dir / wxS("Legacy/"); }
     void SavePicture(const wxImage& image, const wxString& name) const { SavePng(image, Folder() + name); }
     /// The skin, not read yet.
-    std::unique_ptr<CSkinIni> Make() const { return std::make_unique<CSkinIni>(Path(), wxS("Legacy:skin.ini")); }
+    std::unique_ptr<CSkinIniBuilder> Make() const
+    {
+        return std::make_unique<CSkinIniBuilder>(Path(), wxS("Legacy:skin.ini"));
+    }
     /// The skin read in full.
-    std::unique_ptr<CSkinIni> Read() const
+    std::unique_ptr<CSkinIniBuilder> Read() const
     {
         auto skin = Make();
         EXPECT_TRUE(skin->Read(false));

@@ -3,6 +3,7 @@
 // elements are created and its pictures loaded; the run must end without a crash or a hang (the sanitizer
 // run checks memory as well) and without a toolkit assertion.
 #include "skin/SkinMutation.h"
+#include "windows/build/SkinIniBuilder.h"
 #include "skin/SkinTestSupport.h"
 
 #include "core/CoreTestSupport.h"
@@ -67,7 +68,7 @@ TEST(SkinIniMutation, AThousandMutatedSkinsReadWithoutHarm)
             else
                 ++refused;
         }
-        CSkinIni skin(path, wxS("Legacy:skin.ini"));
+        CSkinIniBuilder skin(path, wxS("Legacy:skin.ini"));
         skin.Read(false);
         skin.ReadElements();
         for (int set = 0; set < CSkinIni::SET_COUNT; ++set)

@@ -3,6 +3,8 @@
 // description, a file in Windows-1252, and the value conversions (align codes, colours, font texts, bitmap
 // strips kept inside the skin's folder, commands) and profiles.
 #include "skin/LegacySkinFixture.h"
+#include "windows/build/SkinManagerBuilder.h"
+#include "windows/build/SkinIniBuilder.h"
 #include "skin/SkinTestSupport.h"
 
 #include "core/Action.h"
@@ -442,7 +444,7 @@ TEST_F(SkinIniTest, TheSkinManagerDescribesAndLoadsAScannedLegacySkin)
     ::Test::WriteFile(dir / wxS("user/Old/clock.ini"), "[Sorvandine]\nTodoW=120\n[Time1]\nX=1\n");
     ::Test::WriteFile(dir / wxS("user/Old/empty.ini"), "no sections here\n");
     wxFileName::Mkdir(dir / wxS("program"), 0755, wxPATH_MKDIR_FULL);
-    CSkinManager manager;
+    CSkinManagerBuilder manager;
     ASSERT_TRUE(manager.ScanSkins(dir / wxS("program"), dir / wxS("user")));
 
     std::unique_ptr<CSkinInfo> info(manager.GetSkinInfo(wxS("Old:clock.ini")));
@@ -458,6 +460,6 @@ TEST_F(SkinIniTest, TheSkinManagerDescribesAndLoadsAScannedLegacySkin)
     EXPECT_EQ(manager.LoadSkin(wxS("Old:empty.ini")), nullptr);
     EXPECT_TRUE(log.Has("Loading of skin \"Old:empty.ini\" failed.")) << log.Text();
     std::unique_ptr<CSkin> loaded(manager.LoadSkin(wxS("Old:clock.ini")));
-    ASSERT_NE(dynamic_cast<CSkinIni*>(loaded.get()), nullptr);
-    EXPECT_EQ(static_cast<CSkinIni*>(loaded.get())->GetItems(CSkinIni::SET_CALENDAR).size(), 1u);
+    ASSERT_NE(dynamic_cast<CSkinIniBuilder*>(loaded.get()), nullptr);
+    EXPECT_EQ(static_cast<CSkinIniBuilder*>(loaded.get())->GetItems(CSkinIni::SET_CALENDAR).size(), 1u);
 }

@@ -6,6 +6,7 @@
 // deep nesting, huge tiles, huge pictures and descriptions) are each read, made into windows and drawn in
 // a process of their own, within a time and a memory budget.
 #include "skin/HostileSkins.h"
+#include "windows/build/SkinManagerBuilder.h"
 #include "skin/SkinMutation.h"
 #include "skin/SkinTestSupport.h"
 #include "skin/SkinXMLTestSupport.h"
@@ -14,7 +15,7 @@
 #include "skin/Element.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
-#include "windows/WindowContainer.h"
+#include "windows/shell/WindowContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -317,7 +318,7 @@ TEST(SkinXMLMutation, DISABLED_HostileSkinRead)
     CoreTest::ScopedConfig settings;
     ::Test::LogCapture log(LOG_ERROR | LOG_WARNING);
     const wxString path = wxString::FromUTF8(file);
-    std::unique_ptr<CSkin> skin(CSkinManager::CreateSkin(path, wxS("Hostile")));
+    std::unique_ptr<CSkin> skin(CSkinManagerBuilder::CreateSkin(path, wxS("Hostile")));
     ASSERT_NE(skin, nullptr);
     if (skin->Read(false) && skin->ReadElements())
     {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "skin/SkinXML.h"
+#include "windows/build/SkinXMLBuilder.h"
 #include "support/TestSupport.h"
 
 #include <wx/wfstream.h>
@@ -62,9 +63,9 @@ public:
     }
 
     /// A new reader of the skin (not read yet).
-    std::unique_ptr<CSkinXML> Make(const wxString& name = wxS("Fixture")) const
+    std::unique_ptr<CSkinXMLBuilder> Make(const wxString& name = wxS("Fixture")) const
     {
-        return std::make_unique<CSkinXML>(m_SkinFile, name, m_Kind == Kind::Archive);
+        return std::make_unique<CSkinXMLBuilder>(m_SkinFile, name, m_Kind == Kind::Archive);
     }
     /// The skin.xml of a folder skin, or the archive.
     const wxString& SkinFile() const { return m_SkinFile; }

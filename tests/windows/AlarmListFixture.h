@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/Sorvandine.h"
-#include "windows/ItemListAlarm.h"
-#include "windows/WindowAlarm.h"
-#include "windows/WindowSet.h"
+#include "windows/lists/ItemListAlarm.h"
+#include "windows/special/WindowAlarm.h"
+#include "windows/build/WindowSet.h"
 #include "windows/MonoFont.h"
 #include "core/Config.h"
 #include "core/UtilSettings.h"

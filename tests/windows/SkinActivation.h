@@ -2,8 +2,9 @@
 // loads its windows.
 #pragma once
 
-#include "windows/TrayIcon.h"
-#include "windows/WindowSet.h"
+#include "windows/special/TrayIcon.h"
+#include "windows/build/SkinManagerBuilder.h"
+#include "windows/build/WindowSet.h"
 #include "windows/WindowTestItems.h"
 #include "core/ConfigRecords.h"
 #include "skin/SkinManager.h"
@@ -16,8 +17,9 @@ namespace WindowTest
 {
 /// Scans the skins of the folder's "program" and "user" folders, makes the skin's window the only active
 /// one and loads it into the application's window set: that window, or null (a failure of the test).
-inline CWindowContainer* LoadOnlyWindow(const ::Test::TempDir& dir, ScopedSettings& settings, CSkinManager& manager,
-                                        CTrayIcon& tray, const wxString& skin, const wxString& name)
+inline CWindowContainer* LoadOnlyWindow(const ::Test::TempDir& dir, ScopedSettings& settings,
+                                        CSkinManagerBuilder& manager, CTrayIcon& tray, const wxString& skin,
+                                        const wxString& name)
 {
     wxFileName::Mkdir(dir / wxS("program"), 0755, wxPATH_MKDIR_FULL);
     if (!manager.ScanSkins(dir / wxS("program"), dir / wxS("user")))

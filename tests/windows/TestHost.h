@@ -1,7 +1,7 @@
 // Window tests: the application as the skin windows see it, installed for a scope.
 #pragma once
 
-#include "windows/WindowHost.h"
+#include "windows/shell/WindowHost.h"
 
 #include <wx/datetime.h>
 

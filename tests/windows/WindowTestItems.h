@@ -3,9 +3,10 @@
 // skin window.
 #pragma once
 
-#include "windows/Item.h"
-#include "windows/ItemList.h"
-#include "windows/WindowContainer.h"
+#include "windows/build/SkinXMLBuilder.h"
+#include "windows/lists/ItemList.h"
+#include "windows/shell/Item.h"
+#include "windows/shell/WindowContainer.h"
 #include "app/Sorvandine.h"
 #include "core/Action.h"
 #include "core/Commands.h"
@@ -84,7 +85,7 @@ private:
 
 /// Reads the items of the skin's window "Main" into window as the skin reader does; returns the lines
 /// logged meanwhile at the levels (a failure and a note of its own when the skin has no such window).
-inline std::vector<std::string> ReadMainItems(CSkinXML& skin, CWindowContainer& window,
+inline std::vector<std::string> ReadMainItems(CSkinXMLBuilder& skin, CWindowContainer& window,
                                               int levels = LOG_ERROR | LOG_WARNING)
 {
     wxXmlNode* node = skin.GetWindowNode(wxS("Main"));

@@ -1,0 +1,37 @@
+// Online calendar plug-in: reads one entry of a feed into an XML tree. A download reads thousands of
+// entries one by one (so that a broken entry costs only itself), so one parser serves them all and the
+// tree is built straight from its callbacks.
+#pragma once
+
+#include <wx/xml/xml.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// Reads pieces of UTF-8 XML into wxXmlDocument trees as the toolkit's own loader does (namespace
+/// prefixes kept in the names, whitespace-only text dropped, CDATA and comments as their own nodes),
+/// reusing one parser between pieces. Unlike that loader it keeps the text up to the next node whole,
+/// leading line breaks included. Not for use from two threads at once.
+class CXmlEntryReader
+{
+public:
+    CXmlEntryReader();
+    ~CXmlEntryReader();
+    CXmlEntryReader(const CXmlEntryReader&) = delete;
+    CXmlEntryReader& operator=(const CXmlEntryReader&) = delete;
+
+    /// The piece as a document (the caller's); null when it is not well-formed or has no root element.
+    /// A document type declaration is refused: an entry never carries one.
+    std::unique_ptr<wxXmlDocument> Read(const char* bytes, size_t length);
+
+    /// From now on the root keeps only the child elements of these names (as written, prefix included),
+    /// with everything inside them; other children, and text and comments directly below the root, are
+    /// left out of the tree (they are still checked to be well-formed). An empty list keeps everything.
+    void KeepOnlyChildren(const std::vector<std::string>& names);
+
+private:
+    struct SParse;
+    std::unique_ptr<SParse> m_Parse;
+};
