@@ -5,6 +5,7 @@
 #include "DisplayBenchMain.h"
 #include "windows/build/SkinXMLBuilder.h"
 #include "windows/lists/ItemCalendar.h"
+#include "windows/shell/SkinContext.h"
 #include "windows/shell/WindowContainer.h"
 #include "windows/shell/WindowHost.h"
 #include "app/Sorvandine.h"
@@ -62,9 +63,9 @@ public:
         for (int i = 0; i < ITEMS; ++i)
             m_Store.AddComponent(icalcomponent_new_from_string(ItemText(i, random).c_str()), none, 0);
         m_Store.FlushComponents();
-        m_Previous = CWindowHost::Set(this);
+        context.SetHost(this);
+        context.SetSettings(wxGetApp().GetConfig());
     }
-    ~BenchHost() override { CWindowHost::Set(m_Previous); }
     lua_State* GetLuaState() const override { return nullptr; }
     std::vector<CWindowBase*> GetSkinWindows() const override { return {}; }
     CWindowTooltip* GetTooltipWindow() const override { return nullptr; }
@@ -74,11 +75,19 @@ public:
     void SetDisplayDate(const wxDateTime& date) override { m_Date = wxDateTime(1, date.GetMonth(), date.GetYear()); }
     CComponentStore* GetComponentStore() const override { return const_cast<CComponentStore*>(&m_Store); }
 
+    /// What the calendar window works with: this host.
+    CSkinContext context;
+
 private:
     CComponentStore m_Store;
     wxDateTime m_Date = wxDateTime(1, wxDateTime::Jun, 2025);
-    CWindowHost* m_Previous;
 };
+
+BenchHost& Host()
+{
+    static BenchHost* host = new BenchHost;
+    return *host;
+}
 
 /// The default skin read once, with its calendar window.
 struct CalendarWindow
@@ -90,6 +99,7 @@ struct CalendarWindow
         if (!skin.Read(false) || !skin.ReadElements()) return;
         skin.ReadColors();
         skin.ReadCategories();
+        skin.SetContext(&Host().context);
         window = skin.CreateWindow(wxS("Calendar"));
         if (!window) return;
         for (const auto& item : window->Items)
@@ -99,12 +109,6 @@ struct CalendarWindow
     std::unique_ptr<CWindowContainer> window;
     CItemCalendar* calendar = nullptr;
 };
-
-BenchHost& Host()
-{
-    static BenchHost* host = new BenchHost;
-    return *host;
-}
 
 /// Counts the pixels the calendar drew, to show it drew its days.
 int Drawn(const wxImage& image)

@@ -12,6 +12,7 @@
 #include "windows/lists/EventListContent.h"
 #include "windows/lists/ItemListEvent.h"
 #include "windows/shell/WindowContainer.h"
+#include "windows/shell/SkinContext.h"
 #include "windows/shell/WindowHost.h"
 
 #include <benchmark/benchmark.h>
@@ -133,19 +134,17 @@ class ListSetup : public CWindowHost
 public:
     ListSetup() : skin(SORVANDINE_PROGRAM_DIR "/skins/Shadow4/skin.xml", wxS("Shadow4"), false)
     {
-        m_Previous = CWindowHost::Set(this);
         auto* config = new CConfig;
         config->EventListShowComingEvents.Set(wxEmptyString, wxEmptyString, DAYS);
         wxGetApp().SetConfig(config);
+        context.SetHost(this);
+        context.SetSettings(config);
+        skin.SetContext(&context);
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
         ready = skin.Read(false) && skin.ReadElements() && skin.ReadColors();
         skin.ReadCategories();
     }
-    ~ListSetup() override
-    {
-        CWindowHost::Set(m_Previous);
-        wxGetApp().SetConfig(nullptr);
-    }
+    ~ListSetup() override { wxGetApp().SetConfig(nullptr); }
     lua_State* GetLuaState() const override { return nullptr; }
     std::vector<CWindowBase*> GetSkinWindows() const override { return {}; }
     CWindowTooltip* GetTooltipWindow() const override { return nullptr; }
@@ -183,11 +182,10 @@ public:
         benchmark::DoNotOptimize(list.Draw(picture, true));
     }
 
+    /// What the windows work with: this host and the settings above.
+    CSkinContext context;
     CSkinXMLBuilder skin;
     bool ready = false;
-
-private:
-    CWindowHost* m_Previous;
 };
 
 /// The rows the list made (those in view, and those measured for their kind's height).

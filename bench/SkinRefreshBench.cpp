@@ -83,11 +83,14 @@ void BM_RefreshDefaultSkin(benchmark::State& state)
         }
         settings.SetActive(info->DefaultWindows);
     }
-    CTrayIcon trayIcon;
+    // The windows work with the application, as the program's do.
+    const CSkinContext& context = wxGetApp().GetSkinContext();
+    CTrayIcon trayIcon(context);
     int drawn = 0;
     for (auto _ : state)
     {
         CSkinManagerBuilder manager;
+        manager.SetContext(&context);
         manager.ScanSkins(programSkins, userSkins);
         std::unique_ptr<CWindowSet> set(manager.LoadSkins(settings.config->GetActiveWindowList(), &trayIcon));
         if (!set)

@@ -46,7 +46,7 @@ private:
 /// A window of 60 items of 40 x 50 in a 10 x 6 grid; rows 0-1, 2-3 and 4-5 have their own update rates.
 std::unique_ptr<CWindowContainer> MakeWindow()
 {
-    auto window = std::make_unique<CWindowContainer>(wxS("Bench"), wxS("Bench"));
+    auto window = std::make_unique<CWindowContainer>(wxS("Bench"), wxS("Bench"), wxGetApp().GetSkinContext());
     const int rates[] = {0, 1000, 60000};
     for (int i = 0; i < 60; ++i)
     {

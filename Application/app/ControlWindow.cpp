@@ -258,7 +258,7 @@ void CControlWindow::OnQuickAdd(wxCommandEvent& event)
         return;
     }
     wxArrayString names;
-    icalcomponent* item = CQuickAdd::Parse(event.GetString(), &names);
+    icalcomponent* item = CQuickAdd::Parse(event.GetString(), &names, Config());
     if (!item)
     {
         CDialogMessage::ShowError(nullptr, _("Parse Error!"),
@@ -348,7 +348,8 @@ void CControlWindow::Tick()
         app.Redraw(false);
         if (!(now.GetHour() == 0 && now.GetMinute() == 0)) m_RedrawTimer.StartOnce(15000);
         if (config && config->AutomaticBackupCount > 0)
-            CDialogManager::AutomaticBackup(app.GetPath(PATH_BACKUPS), config->AutomaticBackupCount);
+            CDialogManager::AutomaticBackup(app.GetComponentStore(), app.GetPath(PATH_BACKUPS),
+                                            config->AutomaticBackupCount);
     }
 
     // 4. Today's tooltip at the tray icon after start-up and after a day change.
@@ -378,7 +379,7 @@ void CControlWindow::OnTimer(wxTimerEvent& event)
         if (!set || !set->Tooltip || !app.GetTrayIcon()) break;
         wxPoint point = app.GetTrayIcon()->GetIconPosition();
         if (point.x == -1 || point.y == -1) break;
-        point = CUtil::KeepOnScreen(wxRect(point, wxSize(0, 0)), 20, 0, true);
+        point = CUtil::KeepOnScreen(app.GetSkinContext().Displays(), wxRect(point, wxSize(0, 0)), 20, 0, true);
         set->Tooltip->OpenAt(point.x, point.y, Config() ? Config()->TrayShowDuration : 30000);
         break;
     }

@@ -16,7 +16,6 @@
 
 #include "core/Commands.h"
 #include "data/LuaCall.h"
-#include "windows/shell/MenuSource.h"
 
 #include <functional>
 #include <memory>
@@ -76,7 +75,7 @@ struct CScriptHandlerInfo
     wxString data;
 };
 
-class CControlWindow : public wxFrame, public CMenuSource
+class CControlWindow : public wxFrame
 {
 public:
     CControlWindow();
@@ -91,7 +90,7 @@ public:
     /// The main menu for a window (null: the tray icon's full main menu) at a point in window pixels;
     /// the caller deletes it. With FullMenus off and Shift not held, the menu of the item under the
     /// point stands alone when the item has one; otherwise it is the main menu's last submenu.
-    wxMenu* CreateMenu(CWindowBase* window, const wxPoint& point) override;
+    wxMenu* CreateMenu(CWindowBase* window, const wxPoint& point);
     /// The submenus of the main menu; the menu they are appended to owns them.
     CContextMenu* CreateCalendarsMenu();
     CContextMenu* CreateMonthMenu();

@@ -3,7 +3,7 @@
 // menus, the skin windows' keys and the script API send.
 #include "app/AppAccess.h"
 #include "app/ControlWindow.h"
-#include "app/ListHooks.h"
+#include "app/ApplicationRequests.h"
 #include "app/Sorvandine.h"
 #include "core/Config.h"
 #include "core/Log.h"
@@ -203,15 +203,17 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
     const int id = event.GetId();
     LogDebug(wxS("CControlWindow::OnCommand(%i)"), id);
     CSorvandine& app = wxGetApp();
+    const CSkinContext& context = app.GetSkinContext();
     ComponentEntry* first = MenuItems.empty() ? nullptr : MenuItems.front();
+    const auto ShowEditor = CApplicationRequests::ShowEditor;
 
     if (id >= ID_MENU_OPEN_ITEM_FIRST && id <= ID_MENU_OPEN_ITEM_LAST)
     {
         const size_t n = static_cast<size_t>(id - ID_MENU_OPEN_ITEM_FIRST);
         if (n >= MenuItems.size()) return;
         ComponentEntry* entry = MenuItems[n];
-        wxFrame* editor = IsTask(entry) ? static_cast<wxFrame*>(new CDialogTodo(entry, 0, nullptr))
-                                        : new CDialogEvent(entry, MenuDate.IsValid() ? &MenuDate : nullptr);
+        wxFrame* editor = IsTask(entry) ? static_cast<wxFrame*>(new CDialogTodo(context, entry, 0, nullptr))
+                                        : new CDialogEvent(context, entry, MenuDate.IsValid() ? &MenuDate : nullptr);
         editor->Show();
     }
     else if (id >= ID_MENU_DELETE_ITEM_FIRST && id <= ID_MENU_DELETE_ITEM_LAST)
@@ -253,17 +255,17 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
         case ID_MENU_NEW_TASK:
         {
             const wxVariant day(MenuDate);
-            ShowEditor(new CDialogTodo(nullptr, 9, &day)); // 9: start and due date
+            ShowEditor(new CDialogTodo(context, nullptr, 9, &day)); // 9: start and due date
             break;
         }
         case ID_MENU_EDIT_TASK:
         {
-            ShowEditor(new CDialogTodo(first, 0, nullptr));
+            ShowEditor(new CDialogTodo(context, first, 0, nullptr));
             break;
         }
         case ID_MENU_EDIT_EVENT:
         {
-            ShowEditor(new CDialogEvent(first, nullptr));
+            ShowEditor(new CDialogEvent(context, first, nullptr));
             break;
         }
         case ID_MENU_DELETE_TASK:
@@ -271,7 +273,7 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
             if (first) DeleteItem(first);
             break;
         case ID_MENU_MANAGER:
-            if (!RaiseOpenDialog(DIALOG_NAME_MANAGER)) (new CDialogManager)->Show();
+            if (!RaiseOpenDialog(DIALOG_NAME_MANAGER)) (new CDialogManager(context))->Show();
             break;
         case wxID_ABOUT:
             if (!RaiseOpenDialog(DIALOG_NAME_ABOUT)) (new CDialogAbout)->Show();
@@ -288,7 +290,7 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
         }
         case wxID_NEW:
         {
-            ShowEditor(new CDialogEvent(nullptr, &MenuDate));
+            ShowEditor(new CDialogEvent(context, nullptr, &MenuDate));
             break;
         }
         case wxID_EXIT: wxTheApp->ExitMainLoop(); break;

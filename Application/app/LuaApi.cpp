@@ -2,7 +2,6 @@
 // for logging, messages, the displayed date, alarms, dialogs, calendars, settings, skin variables,
 // timers, downloads, global event handlers and texts. The window functions are in LuaApiWindows.cpp,
 // the store functions in LuaApiStore.cpp.
-#include "app/AppAccess.h"
 #include "app/LuaApi.h"
 #include "app/LuaApiPrivate.h"
 
@@ -43,13 +42,9 @@ const DialogCommand DIALOG_COMMANDS[] = {
     {wxS("manager"), ID_MENU_MANAGER}, {wxS("options"), wxID_PREFERENCES},
 };
 
-using AppAccess::Config;
-using AppAccess::Store;
-using AppAccess::Control;
-
-CWindowAlarm* AlarmWindow()
+CWindowAlarm* AlarmWindow(lua_State* L)
 {
-    CWindowSet* set = wxGetApp().GetWindowSet();
+    CWindowSet* set = LuaApi::App(L).GetWindowSet();
     return set ? set->Alarm.get() : nullptr;
 }
 
@@ -68,6 +63,8 @@ wxString TopLevelGroup(const wxString& group) { return group.StartsWith(wxS("/")
 
 namespace LuaApi
 {
+CSorvandine& App(lua_State* L) { return *static_cast<CSorvandine*>(lua_touserdata(L, lua_upvalueindex(1))); }
+
 wxString CheckText(lua_State* L, int arg) { return CUtil::FromUTF8(luaL_checklstring(L, arg, nullptr)); }
 
 wxString OptText(lua_State* L, int arg) { return CUtil::FromUTF8(luaL_optlstring(L, arg, "", nullptr)); }
@@ -111,7 +108,7 @@ using namespace LuaApi;
 
 // ---- Registration ---------------------------------------------------------------------------------
 
-void Lua_RegisterFunctions(lua_State* L)
+void Lua_RegisterFunctions(lua_State* L, CSorvandine& app)
 {
     static const luaL_Reg functions[] = {
         {"Sorvandine_Log", Lua_Log},
@@ -161,7 +158,9 @@ void Lua_RegisterFunctions(lua_State* L)
     if (!L) return;
     for (const luaL_Reg& function : functions)
     {
-        lua_pushcclosure(L, function.func, 0);
+        // Every function finds the application through its upvalue, never through a global lookup.
+        lua_pushlightuserdata(L, &app);
+        lua_pushcclosure(L, function.func, 1);
         lua_setfield(L, LUA_GLOBALSINDEX, function.name);
     }
 }
@@ -184,19 +183,20 @@ int Lua_Message(lua_State* L)
     request.text = text;
     request.style = style;
     const CLuaWaitScope waiting; // the user's time to answer is not the script's
-    const int answer = CMessageFunnel::Show(request, false,
-                                            [&]
-                                            {
-                                                wxMessageDialog dialog(Control(), text, MESSAGE_CAPTION, style);
-                                                return dialog.ShowModal();
-                                            });
+    const int answer =
+        CMessageFunnel::Show(request, false,
+                             [&]
+                             {
+                                 wxMessageDialog dialog(App(L).GetControlWindow(), text, MESSAGE_CAPTION, style);
+                                 return dialog.ShowModal();
+                             });
     lua_pushinteger(L, answer);
     return 1;
 }
 
 int Lua_GetDisplayDate(lua_State* L)
 {
-    const wxDateTime& date = wxGetApp().GetDisplayDate();
+    const wxDateTime& date = App(L).GetDisplayDate();
     if (!date.IsValid()) return 0;
     lua_pushinteger(L, date.GetDay());
     lua_pushinteger(L, static_cast<int>(date.GetMonth()));
@@ -213,7 +213,7 @@ int Lua_SetDisplayDate(lua_State* L)
     if (month < 0 || month > 11 || day < 1 ||
         day > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month), year))
         return 0;
-    wxGetApp().SetDisplayDate(
+    App(L).SetDisplayDate(
         wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month), year));
     return 0;
 }
@@ -222,21 +222,21 @@ int Lua_Redraw(lua_State* L)
 {
     const bool refreshBackground = luaL_checkinteger(L, 1) == 1;
     const wxString windowName = OptText(L, 2);
-    CSorvandine& app = wxGetApp();
+    CSorvandine& app = App(L);
     if (windowName.empty())
     {
         app.Redraw(refreshBackground);
         return 0;
     }
     wxPoint nextPosition(0, 0);
-    for (CWindowBase* window : FindWindowsOrWarn("Redraw", windowName))
+    for (CWindowBase* window : FindWindowsOrWarn(L, "Redraw", windowName))
         app.PlaceWindow(window, refreshBackground, &nextPosition);
     return 0;
 }
 
-int Lua_Refresh(lua_State*)
+int Lua_Refresh(lua_State* L)
 {
-    wxGetApp().RequestRefresh();
+    App(L).RequestRefresh();
     return 0;
 }
 
@@ -267,7 +267,7 @@ int Lua_Version(lua_State* L)
 int Lua_GetAlarmItems(lua_State* L)
 {
     std::vector<wxString> uids;
-    if (CWindowAlarm* alarm = AlarmWindow())
+    if (CWindowAlarm* alarm = AlarmWindow(L))
         for (const wxString& uid : alarm->GetDueAlarms()) uids.push_back(uid);
     PushTextTable(L, uids, 0);
     return 1;
@@ -277,7 +277,7 @@ int Lua_DismissAlarm(lua_State* L)
 {
     const wxString uid = CheckText(L, 1);
     if (WarnIf("DismissAlarm", uid.empty(), wxS("The GUID parameter is missing."))) return 0;
-    if (CWindowAlarm* alarm = AlarmWindow()) alarm->DismissAlarm(uid);
+    if (CWindowAlarm* alarm = AlarmWindow(L)) alarm->DismissAlarm(uid);
     return 0;
 }
 
@@ -286,8 +286,8 @@ int Lua_SnoozeAlarm(lua_State* L)
     const wxString uid = CheckText(L, 1);
     int seconds = CheckInt(L, 2);
     if (WarnIf("SnoozeAlarm", uid.empty(), wxS("The GUID parameter is missing."))) return 0;
-    if (seconds < 1) seconds = Config() ? Config()->AlarmDefaultSnoozeTime : 60;
-    if (CWindowAlarm* alarm = AlarmWindow()) alarm->SnoozeAlarm(uid, wxTimeSpan::Seconds(seconds));
+    if (seconds < 1) seconds = App(L).GetConfig() ? App(L).GetConfig()->AlarmDefaultSnoozeTime : 60;
+    if (CWindowAlarm* alarm = AlarmWindow(L)) alarm->SnoozeAlarm(uid, wxTimeSpan::Seconds(seconds));
     return 0;
 }
 
@@ -300,7 +300,7 @@ int Lua_OpenDialog(lua_State* L)
     for (const DialogCommand& command : DIALOG_COMMANDS)
     {
         if (name.CmpNoCase(command.name) != 0) continue;
-        if (CControlWindow* control = Control())
+        if (CControlWindow* control = App(L).GetControlWindow())
         {
             // A new event or task from a script gets no preset day.
             control->MenuDate = wxDateTime();
@@ -320,7 +320,7 @@ int Lua_EnableCalendar(lua_State* L)
     const char* bytes = luaL_checklstring(L, 1, &length);
     const bool enable = luaL_checkinteger(L, 2) != 0;
     const wxString id = wxString::FromUTF8(bytes, length);
-    CComponentStore* store = Store();
+    CComponentStore* store = App(L).GetComponentStore();
     CCalendarHandler* handler = store && !id.empty() ? store->GetCalendar(id) : nullptr;
     if (!handler)
     {
@@ -328,7 +328,7 @@ int Lua_EnableCalendar(lua_State* L)
         return 0;
     }
     handler->SetEnabled(enable);
-    if (CConfig* config = Config()) config->WriteCalendarEnabled(id, enable);
+    if (CConfig* config = App(L).GetConfig()) config->WriteCalendarEnabled(id, enable);
     if (enable)
     {
         handler->Start(nullptr);
@@ -386,10 +386,10 @@ int Lua_SetOption(lua_State* L)
 namespace
 {
 /// The skins of the current window set with that name (ignoring case), in the set's order.
-std::vector<CSkin*> SkinsNamed(const wxString& name)
+std::vector<CSkin*> SkinsNamed(lua_State* L, const wxString& name)
 {
     std::vector<CSkin*> skins;
-    if (CWindowSet* set = wxGetApp().GetWindowSet())
+    if (CWindowSet* set = App(L).GetWindowSet())
         for (const auto& skin : set->Skins)
             if (skin.second && skin.second->GetName().CmpNoCase(name) == 0) skins.push_back(skin.second.get());
     return skins;
@@ -402,7 +402,7 @@ int Lua_GetVariable(lua_State* L)
     const wxString windowId = CheckText(L, 2);
     const wxString variable = CheckText(L, 3);
     if (WarnIf("GetVariable", skinName.empty() || windowId.empty() || variable.empty())) return 0;
-    const std::vector<CSkin*> skins = SkinsNamed(skinName);
+    const std::vector<CSkin*> skins = SkinsNamed(L, skinName);
     PushText(L, skins.empty() ? wxString() : skins.front()->GetVariable(windowId, variable));
     return 1;
 }
@@ -414,7 +414,7 @@ int Lua_SetVariable(lua_State* L)
     const wxString variable = CheckText(L, 3);
     const wxString value = CheckText(L, 4);
     if (WarnIf("SetVariable", skinName.empty() || windowId.empty() || variable.empty())) return 0;
-    for (CSkin* skin : SkinsNamed(skinName))
+    for (CSkin* skin : SkinsNamed(L, skinName))
         skin->AddVariable(windowId, variable, value, wxEmptyString, wxEmptyString, false);
     return 0;
 }
@@ -426,7 +426,8 @@ int Lua_CreateTimer(lua_State* L)
     const int interval = CheckInt(L, 1);
     luaL_checktype(L, 2, LUA_TFUNCTION);
     const wxString data = OptText(L, 3);
-    if (CControlWindow* control = Control()) control->AddScriptTimer(interval, ReferenceFunction(L, 2), data);
+    if (CControlWindow* control = App(L).GetControlWindow())
+        control->AddScriptTimer(interval, ReferenceFunction(L, 2), data);
     return 0;
 }
 
@@ -435,7 +436,7 @@ int Lua_Download(lua_State* L)
     const wxString url = CheckText(L, 1);
     luaL_checktype(L, 2, LUA_TFUNCTION);
     const wxString data = OptText(L, 3);
-    if (CControlWindow* control = Control())
+    if (CControlWindow* control = App(L).GetControlWindow())
         control->StartDownload(url, ReferenceFunction(L, 2), wxEmptyString, wxEmptyString, data);
     return 0;
 }
@@ -447,7 +448,8 @@ int Lua_DownloadElement(lua_State* L)
     const wxString element = CheckText(L, 3);
     const wxString skin = CheckText(L, 4);
     const wxString data = OptText(L, 5);
-    if (CControlWindow* control = Control()) control->StartDownload(url, ReferenceFunction(L, 2), element, skin, data);
+    if (CControlWindow* control = App(L).GetControlWindow())
+        control->StartDownload(url, ReferenceFunction(L, 2), element, skin, data);
     return 0;
 }
 
@@ -459,10 +461,11 @@ int Lua_SetEventHandler(lua_State* L)
     const wxString data = OptText(L, 4);
     if (windowName.empty())
     {
-        if (CControlWindow* control = Control()) control->AddEventHandler(ReferenceFunction(L, 1), eventId, data);
+        if (CControlWindow* control = App(L).GetControlWindow())
+            control->AddEventHandler(ReferenceFunction(L, 1), eventId, data);
         return 0;
     }
-    CWindowContainer* window = FindSingleWindow("SetEventHandler", windowName);
+    CWindowContainer* window = FindSingleWindow(L, "SetEventHandler", windowName);
     if (!window) return 0;
     const int reference = ReferenceFunction(L, 1);
     if (!window->SetEventHandler(eventId, reference, data)) luaL_unref(L, LUA_REGISTRYINDEX, reference);
@@ -485,7 +488,7 @@ int Lua_ConvertString(lua_State* L)
 int Lua_GetString(lua_State* L)
 {
     const wxString text = CheckText(L, 1);
-    wxLocale* locale = wxGetApp().GetLocale();
+    wxLocale* locale = App(L).GetLocale();
     PushText(L, locale && !text.empty() ? wxString(locale->GetString(text)) : text);
     return 1;
 }

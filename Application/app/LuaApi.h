@@ -1,6 +1,6 @@
 // Composition root: the script API. The 43 functions scripts call (globals "Sorvandine_<Name>", C
-// functions Lua_<Name>); they reach the store, the windows, the dialogs and the application, so they
-// live above all of them. The state they run in is data/LuaState.h. Everything here runs on the GUI
+// functions Lua_<Name>); they reach the store, the windows, the dialogs and the application (given to them
+// as an upvalue), so they live above all of them. The state they run in is data/LuaState.h. Everything here runs on the GUI
 // thread.
 //
 // The Lua library is the C++ build: a Lua error unwinds the C++ frames of the API functions as an
@@ -9,8 +9,11 @@
 
 #include "data/LuaState.h"
 
-/// Registers the 43 API functions as globals of L, in their fixed order.
-void Lua_RegisterFunctions(lua_State* L);
+class CSorvandine;
+
+/// Registers the 43 API functions as globals of L, in their fixed order; each carries app (which outlives
+/// the state) as its first upvalue and acts on it.
+void Lua_RegisterFunctions(lua_State* L, CSorvandine& app);
 
 // The API functions, in registration order. Each reads its arguments from L, pushes its results and
 // returns their number; failed checks log a warning "Lua_<Name>(): ..." and return no value.

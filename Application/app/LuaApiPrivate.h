@@ -13,11 +13,16 @@ extern "C"
 #include <lua.h>
 }
 
+class CSorvandine;
 class CWindowBase;
 class CWindowContainer;
 
 namespace LuaApi
 {
+/// The application the API functions were registered for: the light userdata every function carries as
+/// its first upvalue.
+CSorvandine& App(lua_State* L);
+
 /// A required string argument as text: UTF-8, else the system code page (raises the library's
 /// argument error when it is missing or no string).
 wxString CheckText(lua_State* L, int arg);
@@ -42,11 +47,11 @@ bool WarnIf(const char* name, bool failed, const wxString& warning = MISSING_PAR
 
 /// The windows the name finds (Sorvandine::FindWindows); warns "The window "%s" was not found." when
 /// there is none.
-std::vector<CWindowBase*> FindWindowsOrWarn(const char* name, const wxString& windowName);
+std::vector<CWindowBase*> FindWindowsOrWarn(lua_State* L, const char* name, const wxString& windowName);
 /// The single skin window the name finds; warns and gives null when none or several match.
-CWindowContainer* FindSingleWindow(const char* name, const wxString& windowName);
+CWindowContainer* FindSingleWindow(lua_State* L, const char* name, const wxString& windowName);
 /// FindWindowsOrWarn, warning "The window parameter is missing." for an empty name.
-std::vector<CWindowBase*> FindNamedWindows(const char* name, const wxString& windowName);
+std::vector<CWindowBase*> FindNamedWindows(lua_State* L, const char* name, const wxString& windowName);
 /// The first window FindNamedWindows gives, or null.
-CWindowBase* FindFirstWindow(const char* name, const wxString& windowName);
+CWindowBase* FindFirstWindow(lua_State* L, const char* name, const wxString& windowName);
 } // namespace LuaApi

@@ -1,6 +1,5 @@
 // Composition root: the script API's functions on the component store: listing, reading, creating,
 // replacing and deleting items, and committing the queued changes.
-#include "app/AppAccess.h"
 #include "app/LuaApi.h"
 #include "app/LuaApiPrivate.h"
 
@@ -26,8 +25,6 @@ struct BufferFree
 {
     void operator()(char* text) const { icalmemory_free_buffer(text); }
 };
-
-using AppAccess::Store;
 
 bool IsItem(icalcomponent* component)
 {
@@ -73,7 +70,7 @@ int Lua_ListAllComponents(lua_State* L)
     const wxString calendarId = OptText(L, 1);
     const wxString dateText = OptText(L, 2);
     std::vector<wxString> uids;
-    CComponentStore* store = Store();
+    CComponentStore* store = App(L).GetComponentStore();
     auto visit = [&](const ComponentEntry* entry)
     {
         if (!entry || !entry->component) return;
@@ -111,10 +108,10 @@ int Lua_ListAllComponents(lua_State* L)
 namespace
 {
 /// The committed entry of the UID; warns (with notFound when there is none) and gives null.
-const ComponentEntry* FindCommitted(const char* name, const wxString& uid, const wxString& notFound)
+const ComponentEntry* FindCommitted(lua_State* L, const char* name, const wxString& uid, const wxString& notFound)
 {
     if (WarnIf(name, uid.empty(), wxS("The uid parameter is missing."))) return nullptr;
-    CComponentStore* store = Store();
+    CComponentStore* store = App(L).GetComponentStore();
     const ComponentEntry* entry = store ? store->FindComponent(uid) : nullptr;
     return WarnIf(name, !entry || !entry->component, notFound) ? nullptr : entry;
 }
@@ -122,7 +119,8 @@ const ComponentEntry* FindCommitted(const char* name, const wxString& uid, const
 
 int Lua_GetComponent(lua_State* L)
 {
-    const ComponentEntry* entry = FindCommitted("GetComponent", CheckText(L, 1), wxS("The component cannot be found."));
+    const ComponentEntry* entry =
+        FindCommitted(L, "GetComponent", CheckText(L, 1), wxS("The component cannot be found."));
     if (!entry) return 0;
     const std::unique_ptr<char, BufferFree> text(icalcomponent_as_ical_string_r(entry->component));
     lua_pushstring(L, text ? text.get() : "");
@@ -133,9 +131,9 @@ int Lua_DeleteComponent(lua_State* L)
 {
     const wxString uid = CheckText(L, 1);
     const wxString calendarId = OptText(L, 2);
-    const ComponentEntry* entry = FindCommitted("DeleteComponent", uid, wxS("The component doesn't exist."));
+    const ComponentEntry* entry = FindCommitted(L, "DeleteComponent", uid, wxS("The component doesn't exist."));
     if (!entry) return 0;
-    CComponentStore* store = Store();
+    CComponentStore* store = App(L).GetComponentStore();
     std::vector<CCalendarHandler*> calendars = entry->calendars; // no id: every calendar of the item
     if (!calendarId.empty())
     {
@@ -157,7 +155,7 @@ int Lua_CreateComponent(lua_State* L)
     const wxString text = CheckText(L, 1);
     const wxString calendarId = OptText(L, 2);
     if (WarnIf("CreateComponent", text.empty(), wxS("The uid parameter is missing."))) return 0;
-    CComponentStore* store = Store();
+    CComponentStore* store = App(L).GetComponentStore();
     std::vector<CCalendarHandler*> calendars;
     if (!calendarId.empty())
     {
@@ -189,7 +187,7 @@ int Lua_UpdateComponent(lua_State* L)
     if (WarnIf("UpdateComponent", text.empty(), wxS("The uid parameter is missing."))) return 0;
     ComponentPtr component = ParseItem("UpdateComponent", text);
     if (!component) return 0;
-    CComponentStore* store = Store();
+    CComponentStore* store = App(L).GetComponentStore();
     const wxString uid = CUtil::GetUID(component.get());
     const ComponentEntry* entry = store && !uid.empty() ? store->FindComponent(uid) : nullptr;
     if (WarnIf("UpdateComponent", !entry, wxS("The component doesn't exist."))) return 0;
@@ -199,7 +197,7 @@ int Lua_UpdateComponent(lua_State* L)
 
 int Lua_FlushComponents(lua_State* L)
 {
-    CComponentStore* store = Store();
+    CComponentStore* store = App(L).GetComponentStore();
     lua_pushboolean(L, store && store->FlushComponents());
     return 1;
 }

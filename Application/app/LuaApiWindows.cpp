@@ -1,6 +1,5 @@
 // Composition root: the script API's window functions: listing, showing and hiding windows, items and
 // skin elements, window size and position, and script menus.
-#include "app/AppAccess.h"
 #include "app/LuaApi.h"
 #include "app/LuaApiPrivate.h"
 
@@ -22,19 +21,17 @@ namespace
 /// The label that makes a script menu entry a separator (compared exactly).
 const char* const MENU_SEPARATOR = "---";
 
-using AppAccess::Config;
-
 /// Whether the window's WindowVisible setting is on.
 bool IsVisibleSetting(const CWindowBase* window)
 {
-    const CConfig* config = Config();
+    const CConfig* config = window->Context().Settings();
     return config && config->WindowVisible.Get(window->GetSkinName(), window->Id);
 }
 
 /// Sets the window's WindowVisible setting and writes the settings at once.
 void StoreVisibleSetting(const CWindowBase* window, bool visible)
 {
-    if (CConfig* config = Config())
+    if (CConfig* config = window->Context().Settings())
     {
         config->WindowVisible.Set(window->GetSkinName(), window->Id, visible);
         config->WriteSettings(true);
@@ -42,9 +39,9 @@ void StoreVisibleSetting(const CWindowBase* window, bool visible)
 }
 
 /// The skin of the current window set named exactly skinName; warns when there is none.
-CSkin* FindSkinOrWarn(const char* name, const wxString& skinName)
+CSkin* FindSkinOrWarn(lua_State* L, const char* name, const wxString& skinName)
 {
-    CWindowSet* set = wxGetApp().GetWindowSet();
+    CWindowSet* set = LuaApi::App(L).GetWindowSet();
     if (!set)
     {
         LuaApi::Warn(name, wxS("There is no current skin."));
@@ -97,28 +94,28 @@ void BuildScriptMenu(lua_State* L, int table, ScriptMenu& script)
 
 namespace LuaApi
 {
-std::vector<CWindowBase*> FindWindowsOrWarn(const char* name, const wxString& windowName)
+std::vector<CWindowBase*> FindWindowsOrWarn(lua_State* L, const char* name, const wxString& windowName)
 {
-    std::vector<CWindowBase*> windows = wxGetApp().FindWindows(windowName);
+    std::vector<CWindowBase*> windows = App(L).FindWindows(windowName);
     if (windows.empty()) Warn(name, wxS("The window \"%s\" was not found."), windowName);
     return windows;
 }
 
-std::vector<CWindowBase*> FindNamedWindows(const char* name, const wxString& windowName)
+std::vector<CWindowBase*> FindNamedWindows(lua_State* L, const char* name, const wxString& windowName)
 {
     if (WarnIf(name, windowName.empty(), wxS("The window parameter is missing."))) return {};
-    return FindWindowsOrWarn(name, windowName);
+    return FindWindowsOrWarn(L, name, windowName);
 }
 
-CWindowBase* FindFirstWindow(const char* name, const wxString& windowName)
+CWindowBase* FindFirstWindow(lua_State* L, const char* name, const wxString& windowName)
 {
-    const std::vector<CWindowBase*> windows = FindNamedWindows(name, windowName);
+    const std::vector<CWindowBase*> windows = FindNamedWindows(L, name, windowName);
     return windows.empty() ? nullptr : windows.front();
 }
 
-CWindowContainer* FindSingleWindow(const char* name, const wxString& windowName)
+CWindowContainer* FindSingleWindow(lua_State* L, const char* name, const wxString& windowName)
 {
-    const std::vector<CWindowBase*> windows = wxGetApp().FindWindows(windowName);
+    const std::vector<CWindowBase*> windows = App(L).FindWindows(windowName);
     if (windows.empty())
     {
         Warn(name, wxS("Unable to find window \"%s\"."), windowName);
@@ -138,7 +135,7 @@ using namespace LuaApi;
 int Lua_GetWindows(lua_State* L)
 {
     std::vector<wxString> names;
-    if (CWindowSet* set = wxGetApp().GetWindowSet())
+    if (CWindowSet* set = App(L).GetWindowSet())
         for (CWindowContainer* window : set->GetWindows())
             if (window) names.push_back(window->GetSkinName() + wxS("::") + window->Id);
     PushTextTable(L, names, 0);
@@ -147,7 +144,7 @@ int Lua_GetWindows(lua_State* L)
 
 int Lua_HideWindow(lua_State* L)
 {
-    for (CWindowBase* window : FindNamedWindows("HideWindow", CheckText(L, 1)))
+    for (CWindowBase* window : FindNamedWindows(L, "HideWindow", CheckText(L, 1)))
     {
         StoreVisibleSetting(window, false);
         window->Hide(false);
@@ -157,7 +154,7 @@ int Lua_HideWindow(lua_State* L)
 
 int Lua_ShowWindow(lua_State* L)
 {
-    for (CWindowBase* window : FindNamedWindows("ShowWindow", CheckText(L, 1)))
+    for (CWindowBase* window : FindNamedWindows(L, "ShowWindow", CheckText(L, 1)))
     {
         StoreVisibleSetting(window, true);
         window->Redraw(true, false);
@@ -169,7 +166,7 @@ int Lua_ShowWindow(lua_State* L)
 
 int Lua_IsWindowVisible(lua_State* L)
 {
-    for (CWindowBase* window : FindNamedWindows("IsWindowVisible", CheckText(L, 1)))
+    for (CWindowBase* window : FindNamedWindows(L, "IsWindowVisible", CheckText(L, 1)))
     {
         if (!IsVisibleSetting(window)) continue;
         lua_pushboolean(L, 1);
@@ -182,7 +179,7 @@ int Lua_GetAllItems(lua_State* L)
 {
     const wxString windowName = CheckText(L, 1);
     if (windowName.empty()) return 0;
-    CWindowContainer* window = FindSingleWindow("GetAllItems", windowName);
+    CWindowContainer* window = FindSingleWindow(L, "GetAllItems", windowName);
     if (!window) return 0;
     std::vector<wxString> ids;
     for (const auto& item : window->Items)
@@ -194,9 +191,10 @@ int Lua_GetAllItems(lua_State* L)
 namespace
 {
 /// The item that (window name, item id) names, with the API's warnings; null when there is none.
-CItem* FindItemOrWarn(const char* name, const wxString& windowName, const wxString& itemId, const wxString& notFound)
+CItem* FindItemOrWarn(lua_State* L, const char* name, const wxString& windowName, const wxString& itemId,
+                      const wxString& notFound)
 {
-    CWindowContainer* window = FindSingleWindow(name, windowName);
+    CWindowContainer* window = FindSingleWindow(L, name, windowName);
     if (!window) return nullptr;
     CItem* item = window->FindItem(itemId);
     if (!item) Warn(name, notFound, itemId, windowName);
@@ -211,7 +209,7 @@ int Lua_GetItemValue(lua_State* L)
     const wxString key = CheckText(L, 3);
     if (WarnIf("GetItemValue", windowName.empty() || itemId.empty() || key.empty())) return 0;
     CItem* item =
-        FindItemOrWarn("GetItemValue", windowName, itemId, wxS("Unable to find item \"%s\" from window \"%s\"."));
+        FindItemOrWarn(L, "GetItemValue", windowName, itemId, wxS("Unable to find item \"%s\" from window \"%s\"."));
     if (!item) return 0;
     PushText(L, item->Get(key));
     return 1;
@@ -225,7 +223,7 @@ int Lua_SetItemValue(lua_State* L)
     const wxString value = CheckText(L, 4);
     if (WarnIf("SetItemValue", windowName.empty() || itemId.empty() || key.empty())) return 0;
     if (CItem* item =
-            FindItemOrWarn("SetItemValue", windowName, itemId, wxS("Unable to find item %s from window \"%s\".")))
+            FindItemOrWarn(L, "SetItemValue", windowName, itemId, wxS("Unable to find item %s from window \"%s\".")))
         item->Set(key, value);
     return 0;
 }
@@ -236,7 +234,7 @@ int Lua_GetElementValue(lua_State* L)
     const wxString element = CheckText(L, 2);
     const wxString key = CheckText(L, 3);
     if (WarnIf("GetElementValue", skinName.empty() || element.empty() || key.empty())) return 0;
-    CSkin* skin = FindSkinOrWarn("GetElementValue", skinName);
+    CSkin* skin = FindSkinOrWarn(L, "GetElementValue", skinName);
     if (!skin) return 0;
     PushText(L, skin->Get(element, key));
     return 1;
@@ -249,7 +247,7 @@ int Lua_SetElementValue(lua_State* L)
     const wxString key = CheckText(L, 3);
     const wxString value = CheckText(L, 4);
     if (WarnIf("SetElementValue", skinName.empty() || element.empty() || key.empty())) return 0;
-    if (CSkin* skin = FindSkinOrWarn("SetElementValue", skinName)) skin->Set(element, key, value);
+    if (CSkin* skin = FindSkinOrWarn(L, "SetElementValue", skinName)) skin->Set(element, key, value);
     return 0;
 }
 
@@ -258,7 +256,7 @@ int Lua_ShowMenu(lua_State* L)
     const int x = CheckInt(L, 1);
     const int y = CheckInt(L, 2);
     luaL_checktype(L, 3, LUA_TTABLE);
-    CControlWindow* control = wxGetApp().GetControlWindow();
+    CControlWindow* control = App(L).GetControlWindow();
     ScriptMenu script;
     BuildScriptMenu(L, 3, script);
 
@@ -296,13 +294,13 @@ int PushPair(lua_State* L, int first, int second)
 
 int Lua_GetWindowSize(lua_State* L)
 {
-    const CWindowBase* window = FindFirstWindow("GetWindowSize", CheckText(L, 1));
+    const CWindowBase* window = FindFirstWindow(L, "GetWindowSize", CheckText(L, 1));
     return window ? PushPair(L, window->GetSize().x, window->GetSize().y) : 0;
 }
 
 int Lua_GetWindowPosition(lua_State* L)
 {
-    const CWindowBase* window = FindFirstWindow("GetWindowPosition", CheckText(L, 1));
+    const CWindowBase* window = FindFirstWindow(L, "GetWindowPosition", CheckText(L, 1));
     return window ? PushPair(L, window->GetPosition().x, window->GetPosition().y) : 0;
 }
 
@@ -311,11 +309,11 @@ int Lua_SetWindowPosition(lua_State* L)
     const wxString windowName = CheckText(L, 1);
     const int x = CheckInt(L, 2);
     const int y = CheckInt(L, 3);
-    CWindowBase* window = FindFirstWindow("SetWindowPosition", windowName);
+    CWindowBase* window = FindFirstWindow(L, "SetWindowPosition", windowName);
     if (!window) return 0;
     window->Move(x, y, false);
     // A window placed by a script hangs on nothing any more.
-    if (CConfig* config = Config())
+    if (CConfig* config = App(L).GetConfig())
     {
         config->LinkedScreenEdge.Set(window->GetSkinName(), window->Id, 0);
         config->LinkedWindow.Set(window->GetSkinName(), window->Id, wxEmptyString);

@@ -3,9 +3,7 @@
 #include "core/Action.h"
 #include "core/Config.h"
 #include "app/ControlWindow.h"
-#include "app/AlarmListHooks.h"
-#include "app/EventListHooks.h"
-#include "app/ListHooks.h"
+#include "app/ApplicationRequests.h"
 #include "core/IPCServer.h"
 #include "core/Log.h"
 #include "core/MessageFunnel.h"
@@ -168,36 +166,20 @@ void CSorvandine::LuaStateCloser::operator()(lua_State* state) const
     if (state) lua_close(state);
 }
 
-CSorvandine::CSorvandine()
+CSorvandine::CSorvandine() : m_Requests(std::make_unique<CApplicationRequests>(*this))
 {
     // Questions asked below the dialogs (plug-in manager, links) show the program's own box.
     CDialogMessage::InstallPresenter();
-    CWindowHost::Set(this);
-    // Backups save the files of the calendars in the store.
-    CDialogManager::SetStoreSource([this] { return m_ComponentStore.get(); });
-    // Event lists open the editor and fill the menu context through these.
-    CItemListEvent::SetHooks(MakeEventListHooks());
-    // A task list's double click opens the task editor, preset from the group under the pointer.
-    CItemListTodo::SetTaskEditor([](ComponentEntry* entry, int presetField, const wxVariant* presetValue)
-                                 { ShowEditor(new CDialogTodo(entry, presetField, presetValue)); });
-    // The editors save into the store and have the windows redrawn.
-    CDialogComponent::SetStoreSource([this] { return m_ComponentStore.get(); });
-    CDialogComponent::SetSavedListener([this] { Redraw(false); });
-    // So do the alarm lists, with the editor of the item's kind.
-    CItemListAlarm::SetHooks(MakeAlarmListHooks());
+    // The skin windows and the editors see the application through this; the settings and the command
+    // target join it as they are made.
+    m_SkinContext.SetHost(this);
+    m_SkinContext.SetRequests(m_Requests.get());
 }
 
 CSorvandine::~CSorvandine()
 {
     CComponentStore::SetSettingsSource(nullptr);
-    CDialogManager::SetStoreSource(nullptr);
-    CItemListEvent::SetHooks(EventListHooks());
-    CItemListTodo::SetTaskEditor(nullptr);
-    CDialogComponent::SetStoreSource(nullptr);
-    CDialogComponent::SetSavedListener(nullptr);
-    CItemListAlarm::SetHooks(AlarmListHooks());
     CDialogMessage::UninstallPresenter();
-    if (CWindowHost::Get() == this) CWindowHost::Set(nullptr);
     // Whatever a test left installed goes before the members it would call back into.
     if (m_ComponentStore) m_ComponentStore->SetListener(nullptr);
     // A command held for a start-up that did not complete still owns its action.
@@ -536,9 +518,10 @@ void CSorvandine::CreateMainObjects()
     // The main objects, in this order.
     SetControlWindow(new CControlWindow);
     m_SkinManager = std::make_unique<CSkinManagerBuilder>();
+    m_SkinManager->SetContext(&m_SkinContext);
     SetPluginManager(new CPluginManager);
     SetComponentStore(new CComponentStore);
-    m_TrayIcon = std::make_unique<CTrayIcon>();
+    m_TrayIcon = std::make_unique<CTrayIcon>(m_SkinContext);
     m_IPCServer = std::make_unique<CIPCServer>();
     if (const wxString socket = InstanceSocketPath(); !socket.empty()) m_IPCServer->Create(socket);
 }
@@ -555,7 +538,7 @@ void CSorvandine::AfterFirstRefresh()
     }
 
     if (m_Config->AutomaticBackupCount >= 1)
-        CDialogManager::AutomaticBackup(GetPath(PATH_BACKUPS), m_Config->AutomaticBackupCount);
+        CDialogManager::AutomaticBackup(m_ComponentStore.get(), GetPath(PATH_BACKUPS), m_Config->AutomaticBackupCount);
 }
 
 bool CSorvandine::OnCmdLineHelp(wxCmdLineParser& parser)
@@ -633,6 +616,7 @@ void CSorvandine::SetConfig(CConfig* config)
 {
     if (config == m_Config.get()) return;
     CConfig::Install(config);
+    m_SkinContext.SetSettings(config);
     if (config) config->SetCalendarProvider(this);
     m_Config.reset(config);
 }
@@ -741,7 +725,7 @@ void CSorvandine::SetControlWindow(CControlWindow* window)
     if (window == m_ControlWindow.get()) return;
     // Posts from other threads go to the new window from now on, and never to a destroyed one.
     CCommandTarget::Set(window);
-    CMenuSource::Set(window);
+    m_SkinContext.SetCommandTarget(window);
     m_ControlWindow.reset(window);
 }
 

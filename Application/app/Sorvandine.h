@@ -7,6 +7,7 @@
 #include "core/ProgramPaths.h"
 #include "data/ComponentStore.h"
 #include "windows/build/SkinManagerBuilder.h"
+#include "windows/shell/SkinContext.h"
 #include "windows/shell/WindowHost.h"
 
 #include <wx/app.h>
@@ -18,7 +19,9 @@
 #include <memory>
 #include <vector>
 
+class CApplicationRequests;
 class CConfig;
+class CDisplayInfo;
 class CSkinManager;
 class CPluginManager;
 class CControlWindow;
@@ -146,12 +149,17 @@ public:
     void SetWindowSet(CWindowSet* set);
     void SetTrayIcon(CTrayIcon* icon);
     void SetLocale(wxLocale* locale);
+    /// The displays the windows are placed on (null: the toolkit's); the caller keeps them alive while set.
+    void SetDisplays(const CDisplayInfo* displays) { m_SkinContext.SetDisplays(displays); }
     /// Closes the current script state and installs the given one (null: none).
     void SetLuaState(lua_State* state);
     /// Changes with every SetLuaState: a registry reference made in one state is no use in another.
     unsigned GetLuaStateSerial() const { return m_LuaStateSerial; }
 
     CConfig* GetConfig() const { return m_Config.get(); }
+    /// The services the skin windows, the tray icon and the editors work with: the settings, this
+    /// application as their host, its requests, the displays and the control window as command target.
+    const CSkinContext& GetSkinContext() const { return m_SkinContext; }
     CSkinManager* GetSkinManager() const { return m_SkinManager.get(); }
     CPluginManager* GetPluginManager() const { return m_PluginManager.get(); }
     CComponentStore* GetComponentStore() const override { return m_ComponentStore.get(); }
@@ -202,11 +210,6 @@ private:
     std::vector<CWindowBase*> GetSkinWindows() const override;
     CWindowTooltip* GetTooltipWindow() const override;
     void RedrawAll() override { Redraw(false); }
-    wxMenu* NewContextMenu() const override;
-    void SetMenuContext(const wxString& skin, const wxString& itemId, const std::vector<ComponentEntry*>& items,
-                        const wxDateTime* date) override;
-    void ForgetMenuDate() override;
-    void OpenEventEditor(const wxDateTime& day) override;
     /// Tells the user (once a session per calendar) that the plug-in a calendar needs is not there.
     void ReportMissingPlugin(const CCalendarInfo& calendar);
 
@@ -219,6 +222,8 @@ private:
         void operator()(lua_State* state) const;
     };
 
+    std::unique_ptr<CApplicationRequests> m_Requests;
+    CSkinContext m_SkinContext;
     std::unique_ptr<CConfig> m_Config;
     std::unique_ptr<CSkinManagerBuilder> m_SkinManager;
     std::unique_ptr<CPluginManager> m_PluginManager;

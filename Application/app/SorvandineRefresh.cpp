@@ -196,7 +196,7 @@ bool CSorvandine::Refresh()
     if (m_LuaState)
     {
         lua_State* L = m_LuaState.get();
-        Lua_RegisterFunctions(L);
+        Lua_RegisterFunctions(L, *this);
         {
             ScopedWorkingFolder programFolder(GetPath(PATH_PROGRAM));
             m_SkinManager->LoadScripts(L);

@@ -242,7 +242,7 @@ void CSorvandine::UpdateWindowLinks()
 {
     if (!m_Config) return;
     CConfig& config = *m_Config;
-    const CDisplayInfo& displays = CDisplayInfo::Get();
+    const CDisplayInfo& displays = m_SkinContext.Displays();
     const std::vector<CWindowBase*> windows = GetSkinWindows();
     const auto isVisible = [&config](const CWindowBase* window)
     { return config.WindowVisible.Get(window->GetSkinName(), window->Id); };
@@ -273,7 +273,7 @@ bool CSorvandine::PlaceWindow(CWindowBase* window, bool refreshBackground, wxPoi
     const wxString& id = window->Id;
     if (auto* container = dynamic_cast<CWindowContainer*>(window)) container->Layout();
     const wxSize size = window->GetSize();
-    const CDisplayInfo& displays = CDisplayInfo::Get();
+    const CDisplayInfo& displays = m_SkinContext.Displays();
 
     wxPoint position(0, 0);
     if (m_Config && m_Config->WindowPositionX.IsSet(skin, id))
@@ -296,7 +296,7 @@ bool CSorvandine::PlaceWindow(CWindowBase* window, bool refreshBackground, wxPoi
         if (CWindowBase* target = GetLinkedWindow(all, window))
             position.y = target->GetPosition().y + target->GetSize().y;
     }
-    position = CUtil::KeepOnScreen(wxRect(position, size), size.x, size.y, false);
+    position = CUtil::KeepOnScreen(m_SkinContext.Displays(), wxRect(position, size), size.x, size.y, false);
     window->Move(position.x, position.y, false);
     window->Redraw(true, refreshBackground);
 
@@ -313,22 +313,4 @@ bool CSorvandine::PlaceWindow(CWindowBase* window, bool refreshBackground, wxPoi
         impl->Refresh(true, nullptr);
     }
     return visible;
-}
-
-wxMenu* CSorvandine::NewContextMenu() const { return new CContextMenu; }
-
-void CSorvandine::SetMenuContext(const wxString& skin, const wxString& itemId,
-                                 const std::vector<ComponentEntry*>& items, const wxDateTime* date)
-{
-    CControlWindow* control = m_ControlWindow.get();
-    if (!control) return;
-    control->MenuSkin = skin;
-    control->MenuWindow = itemId;
-    control->MenuItems = items;
-    if (date) control->MenuDate = *date;
-}
-
-void CSorvandine::ForgetMenuDate()
-{
-    if (CControlWindow* control = m_ControlWindow.get()) control->MenuDate = wxDateTime();
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class CDisplayInfo;
 class CAction;
 struct CTextLink;
 struct lua_State;
@@ -296,17 +297,21 @@ public:
     /// smaller) shows on some display. Acts only when the KeepOnScreen setting is on or force is set; the
     /// window's own position when it already shows enough somewhere, else the display needing the
     /// smallest move wins (the earlier one on a tie).
-    static wxPoint KeepOnScreen(const wxRect& window, int minVisibleWidth, int minVisibleHeight, bool force);
+    static wxPoint KeepOnScreen(const CDisplayInfo& displays, const wxRect& window, int minVisibleWidth,
+                                int minVisibleHeight, bool force);
     /// Top-left corner of the whole desktop: the smallest x and the smallest y of all displays, and
     /// never more than 0.
-    static wxPoint GetScreenOrigin();
+    static wxPoint GetScreenOrigin(const CDisplayInfo& displays);
     /// A skin size scaled by the WindowScale percentage of the skin's window (screen size back to skin
     /// size when inverse), truncated toward zero; an empty skin and window take the default value.
     static wxSize ScaleSize(int width, int height, const wxString& skin, const wxString& window, bool inverse);
+    /// A size scaled by scale percent (back when inverse), truncated toward zero; a scale of 100 or below
+    /// 1 leaves it as it is.
+    static wxSize ScaleSize(int width, int height, long scale, bool inverse);
     /// Sizes and places a dialog from its saved geometry (skin, name): centred on the primary display the
     /// first time, else at the saved place kept on screen and offset by 20 x cascade pixels.
-    static void RestoreWindowGeometry(wxTopLevelWindow* window, const wxString& skin, const wxString& name, int cascade,
-                                      int defaultWidth, int defaultHeight);
+    static void RestoreWindowGeometry(const CDisplayInfo& displays, wxTopLevelWindow* window, const wxString& skin,
+                                      const wxString& name, int cascade, int defaultWidth, int defaultHeight);
     /// Saves a dialog's position, size and maximized state under (skin, name); nothing while iconized,
     /// only the maximized flag while maximized.
     static void SaveWindowGeometry(const wxString& skin, const wxString& name, const wxTopLevelWindow* window);

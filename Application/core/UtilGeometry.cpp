@@ -1,6 +1,6 @@
 // Application core: window geometry and screen placement: keeping windows reachable when displays
 // change, the saved position and size of dialogs, the per-window scale of skin sizes, and the top-left
-// corner of the whole desktop. Displays come from CDisplayInfo, settings from the settings object.
+// corner of the whole desktop. Displays are the caller's, settings come from the settings object.
 #include "core/Util.h"
 #include "core/Config.h"
 #include "platform/DisplayInfo.h"
@@ -79,9 +79,8 @@ bool KeepOnScreenSetting()
 }
 
 /// The primary display's rectangle (the first display when none is marked primary).
-wxRect PrimaryScreen()
+wxRect PrimaryScreen(const CDisplayInfo& displays)
 {
-    const CDisplayInfo& displays = CDisplayInfo::Get();
     if (displays.GetCount() == 0) return wxRect(wxPoint(0, 0), wxGetDisplaySize());
     for (unsigned i = 0; i < displays.GetCount(); ++i)
         if (displays.IsPrimary(i)) return displays.GetGeometry(i);
@@ -94,7 +93,8 @@ int TruncateToInt(double value)
 }
 } // namespace
 
-wxPoint CUtil::KeepOnScreen(const wxRect& window, int minVisibleWidth, int minVisibleHeight, bool force)
+wxPoint CUtil::KeepOnScreen(const CDisplayInfo& displays, const wxRect& window, int minVisibleWidth,
+                            int minVisibleHeight, bool force)
 {
     const wxPoint own = window.GetPosition();
     if (!force && !KeepOnScreenSetting()) return own;
@@ -105,7 +105,6 @@ wxPoint CUtil::KeepOnScreen(const wxRect& window, int minVisibleWidth, int minVi
     int best = NO_MOVE;
     wxPoint result = own;
 
-    const CDisplayInfo& displays = CDisplayInfo::Get();
     for (unsigned i = 0; i < displays.GetCount(); ++i)
     {
         const wxRect d = displays.GetGeometry(i);
@@ -158,10 +157,9 @@ wxPoint CUtil::KeepOnScreen(const wxRect& window, int minVisibleWidth, int minVi
     return result;
 }
 
-wxPoint CUtil::GetScreenOrigin()
+wxPoint CUtil::GetScreenOrigin(const CDisplayInfo& displays)
 {
     wxPoint origin(0, 0);
-    const CDisplayInfo& displays = CDisplayInfo::Get();
     for (unsigned i = 0; i < displays.GetCount(); ++i)
     {
         const wxRect geometry = displays.GetGeometry(i);
@@ -173,7 +171,11 @@ wxPoint CUtil::GetScreenOrigin()
 
 wxSize CUtil::ScaleSize(int width, int height, const wxString& skin, const wxString& window, bool inverse)
 {
-    const long scale = ReadWindowSetting(KEY_SCALE, skin, window, FULL_SCALE);
+    return ScaleSize(width, height, ReadWindowSetting(KEY_SCALE, skin, window, FULL_SCALE), inverse);
+}
+
+wxSize CUtil::ScaleSize(int width, int height, long scale, bool inverse)
+{
     // A scale of zero or below has no inverse and no sensible size: such a window stays unscaled.
     if (scale == FULL_SCALE || scale <= 0) return wxSize(width, height);
     double factor = scale * 0.01;
@@ -181,8 +183,8 @@ wxSize CUtil::ScaleSize(int width, int height, const wxString& skin, const wxStr
     return wxSize(TruncateToInt(width * factor), TruncateToInt(height * factor));
 }
 
-void CUtil::RestoreWindowGeometry(wxTopLevelWindow* window, const wxString& skin, const wxString& name, int cascade,
-                                  int defaultWidth, int defaultHeight)
+void CUtil::RestoreWindowGeometry(const CDisplayInfo& displays, wxTopLevelWindow* window, const wxString& skin,
+                                  const wxString& name, int cascade, int defaultWidth, int defaultHeight)
 {
     if (!window) return;
     const int width = ReadWindowSetting(KEY_SIZE_X, skin, name, UNSET);
@@ -198,14 +200,15 @@ void CUtil::RestoreWindowGeometry(wxTopLevelWindow* window, const wxString& skin
             size = wxSize(defaultWidth, defaultHeight);
         else if (size.y < SHORT_DIALOG)
             size.y = SHORT_DIALOG_HEIGHT;
-        const wxRect screen = PrimaryScreen();
+        const wxRect screen = PrimaryScreen(displays);
         window->SetSize(screen.x + (screen.width - size.x) / 2, screen.y + (screen.height - size.y) / 2, size.x,
                         size.y);
     }
     else
     {
         // Partly unset values are used as they are: a size of -1 keeps the window's own size.
-        const wxPoint place = KeepOnScreen(wxRect(x, y, width, height), DIALOG_MIN_VISIBLE, DIALOG_MIN_VISIBLE, false);
+        const wxPoint place =
+            KeepOnScreen(displays, wxRect(x, y, width, height), DIALOG_MIN_VISIBLE, DIALOG_MIN_VISIBLE, false);
         window->SetSize(place.x + CASCADE_STEP * cascade, place.y + CASCADE_STEP * cascade, width, height,
                         wxSIZE_ALLOW_MINUS_ONE);
     }

@@ -395,7 +395,7 @@ void ReadDuration(QuickAddTokens& line, QuickAddFields& fields)
 }
 } // namespace
 
-icalcomponent* CQuickAdd::Parse(wxString text, wxArrayString* calendars)
+icalcomponent* CQuickAdd::Parse(wxString text, wxArrayString* calendars, const CConfig* settings)
 {
     QuickAddTokens line(std::move(text));
     QuickAddFields fields;
@@ -411,7 +411,7 @@ icalcomponent* CQuickAdd::Parse(wxString text, wxArrayString* calendars)
     const icaltimetype& end = fields.end;
     const bool allDay = start.is_date != 0;
     const wxDateTime startTime = CUtil::IcalToDateTime(start);
-    icalcomponent* item = CreateComponent(fields.event, startTime, allDay, calendars);
+    icalcomponent* item = CreateComponent(settings, fields.event, startTime, allDay, calendars);
     CUtil::SetTextProperty(item, ICAL_SUMMARY_PROPERTY, title);
     const wxDateTime endTime = CUtil::IcalToDateTime(end);
     const bool endAllDay = end.is_date != 0;
@@ -433,17 +433,17 @@ icalcomponent* CQuickAdd::Parse(wxString text, wxArrayString* calendars)
     return item;
 }
 
-icalcomponent* CQuickAdd::CreateComponent(bool event, const wxDateTime& start, bool allDay, wxArrayString* calendars,
-                                          const wxString& templateName)
+icalcomponent* CQuickAdd::CreateComponent(const CConfig* settings, bool event, const wxDateTime& start, bool allDay,
+                                          wxArrayString* calendars, const wxString& templateName)
 {
     if (calendars) calendars->clear();
     icalcomponent* item = icalcomponent_new(event ? ICAL_VEVENT_COMPONENT : ICAL_VTODO_COMPONENT);
     icalcomponent_add_property(item, icalproperty_new_uid(CUtil::CreateGUID().utf8_str()));
 
     const CComponentTemplate* tmpl = nullptr;
-    if (CConfig* config = CConfig::Get())
+    if (settings)
     {
-        const auto& templates = event ? config->EventTemplates : config->TodoTemplates;
+        const auto& templates = event ? settings->EventTemplates : settings->TodoTemplates;
         if (auto found = templates.find(templateName.Lower()); found != templates.end()) tmpl = found->second.get();
     }
     if (tmpl)

@@ -8,6 +8,8 @@
 
 #include <libical/ical.h>
 
+class CConfig;
+
 class CQuickAdd
 {
 public:
@@ -18,8 +20,8 @@ public:
     /// A new VEVENT or VTODO (owned by the caller) from the line: its kind, times, date and duration are
     /// recognised and cut out, the rest is the title. calendars receives the calendar ids the template
     /// names. Numbers that make no date or time (the 31st of April, hour 25, month 13) stay in the title.
-    /// The current date comes from CUtil::Now.
-    static icalcomponent* Parse(wxString text, wxArrayString* calendars);
+    /// The current date comes from CUtil::Now, the template from settings (null: none).
+    static icalcomponent* Parse(wxString text, wxArrayString* calendars, const CConfig* settings);
 
     /// Sets the time's hour and minute from the texts ("10", "30", "pm"; minute and am/pm may be empty)
     /// and makes it a local date-time. False, leaving the time as it was, when they make no time of day
@@ -27,8 +29,8 @@ public:
     static bool ParseHour(wxString hour, wxString minute, wxString ampm, icaltimetype* time);
 
     /// A new VEVENT (event) or VTODO with a new UID, the fields of the template of that kind named
-    /// templateName (ignoring case; when there is one; its recurrence computed from start), DTSTAMP and
-    /// LAST-MODIFIED. calendars receives the calendar ids the template names.
-    static icalcomponent* CreateComponent(bool event, const wxDateTime& start, bool allDay, wxArrayString* calendars,
-                                          const wxString& templateName = wxS("quickadd"));
+    /// templateName in settings (ignoring case; when there is one; its recurrence computed from start),
+    /// DTSTAMP and LAST-MODIFIED. calendars receives the calendar ids the template names.
+    static icalcomponent* CreateComponent(const CConfig* settings, bool event, const wxDateTime& start, bool allDay,
+                                          wxArrayString* calendars, const wxString& templateName = wxS("quickadd"));
 };

@@ -9,6 +9,8 @@
 #include "data/ComponentStore.h"
 #include "data/PluginManager.h"
 #include "dialogs/DialogMessage.h"
+#include "windows/shell/AppRequests.h"
+#include "windows/shell/SkinContext.h"
 #include "CalendarHandler.h"
 
 #include <wx/button.h>
@@ -25,9 +27,6 @@
 
 namespace
 {
-std::function<CComponentStore*()> g_storeSource;
-std::function<void()> g_savedListener;
-
 /// The property that marks an item the user may not change.
 const char* const READONLY_PROPERTY = "X-SORVANDINE-READONLY";
 
@@ -50,19 +49,6 @@ bool IsMarkedReadOnly(icalcomponent* component)
 
 namespace EditorDetail
 {
-CComponentStore* Store() { return g_storeSource ? g_storeSource() : nullptr; }
-
-const CComponentTemplate* DefaultTemplate(bool tasks, wxString* name)
-{
-    CConfig* config = CConfig::Get();
-    if (!config) return nullptr;
-    const wxString& templateName = tasks ? config->DefaultTodoTemplate : config->DefaultEventTemplate;
-    if (name) *name = templateName;
-    const auto& templates = tasks ? config->TodoTemplates : config->EventTemplates;
-    auto found = templates.find(templateName.Lower());
-    return found == templates.end() ? nullptr : found->second.get();
-}
-
 bool ReadTime(icalcomponent* component, icalproperty_kind kind, wxDateTime& out, bool& dateOnly)
 {
     icalproperty* property = component ? icalcomponent_get_first_property(component, kind) : nullptr;
@@ -106,15 +92,16 @@ wxDateTime PreviousDay(const wxDateTime& day)
 }
 } // namespace EditorDetail
 
-CDialogComponent::CDialogComponent(const wxString& name, ComponentEntry* entry)
-    : wxFrame(nullptr, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name), m_Entry(entry)
+CDialogComponent::CDialogComponent(const CSkinContext& context, const wxString& name, ComponentEntry* entry)
+    : wxFrame(nullptr, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name),
+      m_Context(context), m_Entry(entry)
 {
     if (entry && entry->component)
     {
         m_Uid = CUtil::GetUID(entry->component);
         m_Original = FindOpenEditor(m_Uid);
         if (m_Original) return; // builds nothing: Show raises the open editor
-        CComponentStore* store = EditorDetail::Store();
+        CComponentStore* store = GetStore();
         bool writable = false;
         for (CCalendarHandler* calendar : entry->calendars)
             if (store && TakesItems(*store, calendar, icalcomponent_isa(entry->component) == ICAL_VTODO_COMPONENT))
@@ -129,9 +116,18 @@ CDialogComponent::~CDialogComponent()
     if (m_Component) icalcomponent_free(m_Component);
 }
 
-void CDialogComponent::SetStoreSource(std::function<CComponentStore*()> source) { g_storeSource = std::move(source); }
+CComponentStore* CDialogComponent::GetStore() const { return m_Context.Store(); }
 
-void CDialogComponent::SetSavedListener(std::function<void()> listener) { g_savedListener = std::move(listener); }
+const CComponentTemplate* CDialogComponent::DefaultTemplate(bool tasks, wxString* name) const
+{
+    const CConfig* config = m_Context.Settings();
+    if (!config) return nullptr;
+    const wxString& templateName = tasks ? config->DefaultTodoTemplate : config->DefaultEventTemplate;
+    if (name) *name = templateName;
+    const auto& templates = tasks ? config->TodoTemplates : config->EventTemplates;
+    auto found = templates.find(templateName.Lower());
+    return found == templates.end() ? nullptr : found->second.get();
+}
 
 CDialogComponent* CDialogComponent::FindOpenEditor(const wxString& uid) const
 {
@@ -180,12 +176,12 @@ wxWindow* CDialogComponent::CreateCalendarChoice(bool tasks, const wxArrayString
     m_Calendar = new wxChoice(m_Panel, wxID_ANY);
     m_Calendar->SetName(wxS("calendar"));
     m_CalendarIds.clear();
-    CComponentStore* store = EditorDetail::Store();
+    CComponentStore* store = GetStore();
     if (store)
     {
         // The order of the settings first; calendars the settings do not list after them, by id.
         wxArrayString ids;
-        if (CConfig* config = CConfig::Get())
+        if (const CConfig* config = m_Context.Settings())
             for (const wxString& id : config->CalendarIds)
                 if (store->GetCalendar(id) && ids.Index(id, true) == wxNOT_FOUND) ids.Add(id);
         wxArrayString others;
@@ -265,7 +261,7 @@ void CDialogComponent::FinishLayout(wxSizer* fields)
 bool CDialogComponent::Save()
 {
     if (m_ReadOnly || m_Original || !m_Component) return false;
-    CComponentStore* store = EditorDetail::Store();
+    CComponentStore* store = GetStore();
     const int choice = m_Calendar ? m_Calendar->GetSelection() : wxNOT_FOUND;
     CCalendarHandler* chosen =
         store && choice != wxNOT_FOUND ? store->GetCalendar(m_CalendarIds[static_cast<size_t>(choice)]) : nullptr;
@@ -304,7 +300,7 @@ bool CDialogComponent::Save()
     }
     // A calendar that cannot store its part tells the user itself and writes it with its next save.
     store->FlushComponents();
-    if (g_savedListener) g_savedListener();
+    if (CAppRequests* requests = m_Context.Requests()) requests->Saved();
     return true;
 }
 

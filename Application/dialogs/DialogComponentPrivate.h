@@ -12,11 +12,6 @@ class wxTimePickerCtrl;
 
 namespace EditorDetail
 {
-/// The store the editors save to, or null.
-CComponentStore* Store();
-/// The user's default template of the kind (null when none is set or it is missing); name receives
-/// the name the settings give.
-const CComponentTemplate* DefaultTemplate(bool tasks, wxString* name);
 /// The local time of the first property of the kind and whether it is a DATE; false when there is none.
 bool ReadTime(icalcomponent* component, icalproperty_kind kind, wxDateTime& out, bool& dateOnly);
 /// Shows a local time in a date and a time control (nothing for an invalid time).

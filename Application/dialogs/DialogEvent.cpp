@@ -6,6 +6,7 @@
 #include "data/ComponentStore.h"
 #include "data/QuickAdd.h"
 #include "dialogs/DialogMessage.h"
+#include "windows/shell/SkinContext.h"
 
 #include <wx/checkbox.h>
 #include <wx/datectrl.h>
@@ -49,7 +50,8 @@ bool SameTime(const wxDateTime& a, const wxDateTime& b)
 }
 } // namespace
 
-CDialogEvent::CDialogEvent(ComponentEntry* entry, const wxDateTime* day) : CDialogComponent(DIALOG_NAME_EVENT, entry)
+CDialogEvent::CDialogEvent(const CSkinContext& context, ComponentEntry* entry, const wxDateTime* day)
+    : CDialogComponent(context, DIALOG_NAME_EVENT, entry)
 {
     if (IsDuplicate()) return;
     SetTitle(entry ? _("Event") : _("New event"));
@@ -80,7 +82,7 @@ CDialogEvent::CDialogEvent(ComponentEntry* entry, const wxDateTime* day) : CDial
         const CComponentTemplate* tmpl = DefaultTemplate(false, &templateName);
         allDay = tmpl && tmpl->AllDayEvent;
         if (allDay) start.ResetTime();
-        SetComponent(CQuickAdd::CreateComponent(true, start, allDay, &preferred, templateName));
+        SetComponent(CQuickAdd::CreateComponent(m_Context.Settings(), true, start, allDay, &preferred, templateName));
         end = allDay ? NextDay(start) : start + NEW_EVENT_LENGTH;
     }
 

@@ -11,6 +11,7 @@
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "dialogs/DialogMessage.h"
+#include "windows/shell/SkinContext.h"
 #include "CalendarHandler.h"
 
 #include <wx/filedlg.h>
@@ -23,8 +24,6 @@
 
 namespace
 {
-std::function<CComponentStore*()> g_backupStoreSource;
-
 const wxString WILDCARD = wxS("Archive (*.zip)|*.zip");
 /// The window name under which the manager keeps its geometry, and the skin of the dialogs.
 const wxString DIALOG_SKIN = wxS("Dialog");
@@ -32,12 +31,12 @@ const wxString DIALOG_SKIN = wxS("Dialog");
 /// A restored file larger than this is no settings or calendar file of ours.
 constexpr size_t MAX_RESTORED_SIZE = 512 * 1024 * 1024;
 
-BackupSource CurrentSource()
+BackupSource CurrentSource(const CComponentStore* store)
 {
     BackupSource source;
     source.configFolder = CProgramPaths::Get(PATH_CONFIG);
     source.settingsPath = source.configFolder + wxString::FromAscii(CConfig::FILE_NAME);
-    if (CComponentStore* store = g_backupStoreSource ? g_backupStoreSource() : nullptr)
+    if (store)
         for (const auto& [id, handler] : store->GetCalendars())
             if (handler) source.calendars.emplace_back(id, handler->GetLocation());
     return source;
@@ -62,12 +61,10 @@ bool ReadEntry(wxZipInputStream& zip, const wxZipEntry& entry, std::string& byte
 }
 } // namespace
 
-void CDialogManager::SetStoreSource(std::function<CComponentStore*()> source) { g_backupStoreSource = std::move(source); }
-
-wxArrayString CDialogManager::CreateBackup(const wxString& zipPath)
+wxArrayString CDialogManager::CreateBackup(const CComponentStore* store, const wxString& zipPath)
 {
     wxArrayString names;
-    if (!CBackup::Write(zipPath, CurrentSource(), names)) names.clear();
+    if (!CBackup::Write(zipPath, CurrentSource(store), names)) names.clear();
     return names;
 }
 
@@ -82,7 +79,7 @@ void CDialogManager::OnBackup(wxCommandEvent&)
 
 void CDialogManager::Backup(const wxString& zipPath)
 {
-    const wxArrayString names = CreateBackup(zipPath);
+    const wxArrayString names = CreateBackup(m_Context.Store(), zipPath);
     if (names.empty())
     {
         CDialogMessage::ShowError(this, _("Write error!"), _("Unable to create the backup file."));
@@ -118,7 +115,7 @@ void CDialogManager::Restore(const wxString& zipPath)
         CDialogMessage::ShowError(this, _("Restore error!"), wxString::Format(_("Unable to read %s"), zipPath));
         return;
     }
-    const BackupSource source = CurrentSource();
+    const BackupSource source = CurrentSource(m_Context.Store());
     wxZipInputStream zip(file);
     bool success = true;
     bool settingsRestored = false;
@@ -169,12 +166,12 @@ void CDialogManager::Restore(const wxString& zipPath)
         CDialogMessage::ShowInformation(this, _("Restore was successful."), wxEmptyString);
     else
         CDialogMessage::ShowWarning(this, _("There were problems during the restore."), wxEmptyString);
-    CCommandTarget::Post(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
+    m_Context.PostCommand(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
     CUtil::SaveWindowGeometry(DIALOG_SKIN, GetName(), this);
     Close();
 }
 
-bool CDialogManager::AutomaticBackup(const wxString& folder, int count)
+bool CDialogManager::AutomaticBackup(const CComponentStore* store, const wxString& folder, int count)
 {
     if (count < 1) return false;
     if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700))
@@ -184,7 +181,7 @@ bool CDialogManager::AutomaticBackup(const wxString& folder, int count)
     }
     CBackup::Prune(folder, count);
     const wxString path = CBackup::AutomaticPath(folder, wxDateTime::Now());
-    if (CreateBackup(path).empty() || !wxFileName::FileExists(path))
+    if (CreateBackup(store, path).empty() || !wxFileName::FileExists(path))
     {
         LogError(wxS("Unable to create backup file \"%s\""), path);
         return false;

@@ -7,6 +7,7 @@
 #include "data/ComponentStore.h"
 #include "data/QuickAdd.h"
 #include "dialogs/DialogMessage.h"
+#include "windows/shell/SkinContext.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -64,8 +65,9 @@ void RemoveAll(icalcomponent* component, icalproperty_kind kind)
 }
 } // namespace
 
-CDialogTodo::CDialogTodo(ComponentEntry* entry, int presetField, const wxVariant* presetValue)
-    : CDialogComponent(DIALOG_NAME_TODO, entry)
+CDialogTodo::CDialogTodo(const CSkinContext& context, ComponentEntry* entry, int presetField,
+                         const wxVariant* presetValue)
+    : CDialogComponent(context, DIALOG_NAME_TODO, entry)
 {
     if (IsDuplicate()) return;
     SetTitle(entry ? _("Task") : _("New task"));
@@ -79,7 +81,7 @@ CDialogTodo::CDialogTodo(ComponentEntry* entry, int presetField, const wxVariant
     if (entry && entry->component)
         SetComponent(icalcomponent_new_clone(entry->component));
     else
-        SetComponent(CQuickAdd::CreateComponent(false, now, false, &preferred, templateName));
+        SetComponent(CQuickAdd::CreateComponent(m_Context.Settings(), false, now, false, &preferred, templateName));
     icalcomponent* item = GetComponent();
 
     wxWindow* panel = GetPanel();

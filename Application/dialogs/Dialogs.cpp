@@ -13,9 +13,10 @@ CComponentTemplate* CDialogComponent::CreateTemplate(const wxString& name)
 
 void CDialogComponent::ApplyTemplate(const CComponentTemplate&) { SORVANDINE_NOT_BUILT_YET(); }
 
-CDialogManager::CDialogManager()
+CDialogManager::CDialogManager(const CSkinContext& context)
     : wxFrame(nullptr, wxID_ANY, DIALOG_NAME_MANAGER, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
-              DIALOG_NAME_MANAGER)
+              DIALOG_NAME_MANAGER),
+      m_Context(context)
 {
     SORVANDINE_NOT_BUILT_YET();
     Bind(wxEVT_MENU, &CDialogManager::OnBackup, this, ID_MANAGER_BACKUP);

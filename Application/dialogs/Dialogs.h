@@ -12,6 +12,7 @@
 class ComponentEntry;
 class CComponentStore;
 class CComponentTemplate;
+class CSkinContext;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -30,26 +31,22 @@ class wxTimePickerCtrl;
 #define DIALOG_NAME_TODO wxS("TodoDialog")
 
 /// The event and task editors' common part: a modeless frame that edits a copy of one item (or a new one)
-/// and, on OK, writes it back through the store and commits at once, so its calendar's file changes. An
+/// and, on OK, writes it back through the store of its context and commits at once, so its calendar's file
+/// changes; the context's requests then hear that it saved (the application redraws its windows). An
 /// item that is read-only (marked so, or held by no writable calendar) shows a notice and is never saved.
 /// Opening an item that an editor already shows raises that editor instead: the new frame shows nothing
 /// and goes away.
 class CDialogComponent : public wxFrame
 {
 public:
-    CDialogComponent(const wxString& name, ComponentEntry* entry);
+    /// The editor works with context (the settings, the store and the requests; it outlives the editor).
+    CDialogComponent(const CSkinContext& context, const wxString& name, ComponentEntry* entry);
     ~CDialogComponent() override;
     /// A new template filled from the editor's controls, named name (the caller takes it). Not built
     /// yet: only the name is filled in.
     CComponentTemplate* CreateTemplate(const wxString& name);
     /// Sets the editor's controls from a template. Not built yet: sets nothing.
     void ApplyTemplate(const CComponentTemplate& componentTemplate);
-
-    /// Where the editors find the items' calendars and save: the application's component store (null:
-    /// none, and nothing can be saved).
-    static void SetStoreSource(std::function<CComponentStore*()> source);
-    /// Called after an editor saved (the application redraws its windows); null: nothing.
-    static void SetSavedListener(std::function<void()> listener);
 
     /// Shows the editor; an editor opened for an item another editor shows raises that one and closes.
     bool Show(bool show = true) override;
@@ -77,12 +74,18 @@ protected:
     wxWindow* CreateCalendarChoice(bool tasks, const wxArrayString& preferred);
     /// Chooses the calendar of that id when it is listed; false when it is not.
     bool ChooseCalendar(const wxString& id);
+    /// The store the editor saves to (its context's), or null.
+    CComponentStore* GetStore() const;
+    /// The user's default template of the kind (null when none is set or it is missing); name receives the
+    /// name the settings give.
+    const CComponentTemplate* DefaultTemplate(bool tasks, wxString* name) const;
     /// Lays the panel out: the fields' sizer, the read-only notice and the OK and Cancel buttons.
     void FinishLayout(wxSizer* fields);
     /// Writes the controls into the component; false, after telling the user, when they make no valid
     /// item (the editor stays open).
     virtual bool WriteControls(icalcomponent* component) = 0;
 
+    const CSkinContext& m_Context;
     /// The entry opened (null for a new item); a reload may delete it while the editor is open, so
     /// after the constructor the item is found again by its UID.
     ComponentEntry* m_Entry;
@@ -112,7 +115,7 @@ class CDialogEvent : public CDialogComponent
 public:
     /// entry null: a new event with the user's default event template, on day (at the current time of
     /// day unless day carries a time) or, without a day, at the current time; it lasts an hour.
-    CDialogEvent(ComponentEntry* entry, const wxDateTime* day);
+    CDialogEvent(const CSkinContext& context, ComponentEntry* entry, const wxDateTime* day);
 
 protected:
     bool WriteControls(icalcomponent* component) override;
@@ -155,7 +158,7 @@ class CDialogTodo : public CDialogComponent
 public:
     /// entry null: a new task with the user's default task template, then the preset field set from the
     /// value (a value of the wrong type, or field 0, presets nothing; a date at midnight is a whole day).
-    CDialogTodo(ComponentEntry* entry, int presetField, const wxVariant* presetValue);
+    CDialogTodo(const CSkinContext& context, ComponentEntry* entry, int presetField, const wxVariant* presetValue);
 
 protected:
     bool WriteControls(icalcomponent* component) override;
@@ -195,13 +198,13 @@ enum ManagerMenuId
 class CDialogManager : public wxFrame
 {
 public:
-    CDialogManager();
+    /// The manager of the items of context's store (context outlives the manager).
+    explicit CDialogManager(const CSkinContext& context);
 
-    /// Where backups find the calendars: the application's component store (null: none).
-    static void SetStoreSource(std::function<CComponentStore*()> source);
-    /// Writes a backup archive of the settings file and every calendar file to zipPath; the stored file
-    /// names (the settings file's first), empty when the archive could not be written whole.
-    static wxArrayString CreateBackup(const wxString& zipPath);
+    /// Writes a backup archive of the settings file and every calendar file of store (null: none) to
+    /// zipPath; the stored file names (the settings file's first), empty when the archive could not be
+    /// written whole.
+    static wxArrayString CreateBackup(const CComponentStore* store, const wxString& zipPath);
     /// Menu command 1008: asks for a path, makes the backup there and says what it holds.
     void OnBackup(wxCommandEvent& event);
     /// Makes the backup at zipPath and tells the user what it holds (or that it failed).
@@ -213,9 +216,12 @@ public:
     /// written, any other entry is listed as unknown. After a restore the settings are read back from
     /// the disk, the program refreshes and the manager closes.
     void Restore(const wxString& zipPath);
-    /// Makes the day's automatic backup in folder after deleting the oldest ones, so that count remain
-    /// besides it; true when the day's archive was written.
-    static bool AutomaticBackup(const wxString& folder, int count);
+    /// Makes the day's automatic backup of the settings and store's calendars in folder after deleting the
+    /// oldest ones, so that count remain besides it; true when the day's archive was written.
+    static bool AutomaticBackup(const CComponentStore* store, const wxString& folder, int count);
+
+private:
+    const CSkinContext& m_Context;
 };
 
 /// The options dialog. Not built yet: an empty frame.

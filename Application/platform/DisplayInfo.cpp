@@ -20,22 +20,10 @@ public:
     bool IsPrimary(unsigned index) const override { return wxDisplay(index).IsPrimary(); }
 };
 
-std::unique_ptr<CDisplayInfo>& Current()
-{
-    static std::unique_ptr<CDisplayInfo> current;
-    return current;
-}
 } // namespace
 
-const CDisplayInfo& CDisplayInfo::Get()
+const CDisplayInfo& CDisplayInfo::Toolkit()
 {
-    static CToolkitDisplays toolkit;
-    return Current() ? *Current() : static_cast<const CDisplayInfo&>(toolkit);
-}
-
-std::unique_ptr<CDisplayInfo> CDisplayInfo::Replace(std::unique_ptr<CDisplayInfo> info)
-{
-    std::unique_ptr<CDisplayInfo> previous = std::move(Current());
-    Current() = std::move(info);
-    return previous;
+    static const CToolkitDisplays toolkit;
+    return toolkit;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <wx/gdicmn.h>
-#include <memory>
 
 class wxWindow;
 
@@ -22,8 +21,6 @@ public:
     virtual wxRect GetClientArea(unsigned index) const = 0;
     virtual bool IsPrimary(unsigned index) const = 0;
 
-    /// The display source in use (the toolkit's displays unless a test replaced it).
-    static const CDisplayInfo& Get();
-    /// Replaces the display source; returns the previous one (null when it was the toolkit's).
-    static std::unique_ptr<CDisplayInfo> Replace(std::unique_ptr<CDisplayInfo> info);
+    /// The toolkit's displays (an object without state of its own: it asks the toolkit every time).
+    static const CDisplayInfo& Toolkit();
 };

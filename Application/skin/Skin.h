@@ -16,11 +16,9 @@
 
 class CColor;
 class CElement;
+class CSkinContext;
 class CSkinInfo;
 class CTrayIcon;
-class CWindowAlarm;
-class CWindowContainer;
-class CWindowTooltip;
 struct lua_State;
 
 class CSkin
@@ -38,8 +36,8 @@ public:
     CSkin(const CSkin&) = delete;
     CSkin& operator=(const CSkin&) = delete;
 
-    // ---- What a reader provides. The base is a skin without a description: it reads nothing and
-    // ---- makes no window.
+    // ---- What a reader provides. The base is a skin without a description: it reads nothing. Windows are
+    // ---- made by the builders (CSkinWindowMaker: CSkin::CreateWindow, CreateTooltip, CreateAlarm).
     /// Reads the description (infoOnly: only what GetInfo needs). Base: false.
     virtual bool Read(bool infoOnly);
     /// Creates the elements the description names. Base: false.
@@ -48,15 +46,13 @@ public:
     virtual bool ReadColors();
     /// Fills the appearance categories (once the script state exists). Base: nothing.
     virtual void ReadCategories();
-    /// A new window for the window id (which may carry an instance suffix ".2"); null when the skin has no
-    /// such window. Base: null.
-    virtual std::unique_ptr<CWindowContainer> CreateWindow(const wxString& windowId);
-    /// A new tooltip window, or null. Base: null.
-    virtual std::unique_ptr<CWindowTooltip> CreateTooltip();
     /// Gives the tray icon the skin's tray picture and actions. Base: nothing.
     virtual void SetupTrayIcon(CTrayIcon* trayIcon);
-    /// A new alarm window, or null. Base: null.
-    virtual std::unique_ptr<CWindowAlarm> CreateAlarm();
+
+    /// The services of the window set the skin is loaded for, which the windows it makes work with (null:
+    /// none, the windows work alone). The skin only carries it; it is defined and used by the windows.
+    void SetContext(const CSkinContext* context) { m_Context = context; }
+    const CSkinContext* GetContext() const { return m_Context; }
 
     // ---- Elements and colours
     /// The element of exactly that name; null for an empty name (silently) or a missing one (a warning).
@@ -123,4 +119,5 @@ protected:
     CAppearanceList m_Categories;
     std::unordered_map<wxString, std::unique_ptr<CElement>> m_Elements;
     std::unordered_map<wxString, std::unique_ptr<CColor>> m_Colors;
+    const CSkinContext* m_Context = nullptr;
 };

@@ -232,6 +232,7 @@ std::unique_ptr<CSkin> CSkinManager::LoadSkin(const wxString& name) const
     std::unique_ptr<CSkin> skin;
     const int index = m_SkinNames.Index(name, true);
     if (index != wxNOT_FOUND) skin = NewSkin(m_SkinPaths[index], name);
+    if (skin) skin->SetContext(m_Context);
     if (skin && !skin->Read(false))
     {
         LogError(wxS("Loading of skin \"%s\" failed."), name);

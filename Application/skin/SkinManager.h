@@ -13,6 +13,7 @@
 #include <vector>
 
 class CSkin;
+class CSkinContext;
 class CSkinInfo;
 struct lua_State;
 
@@ -52,6 +53,11 @@ public:
     /// description does not load (warned).
     std::unique_ptr<CSkinInfo> GetSkinInfo(const wxString& skinName);
 
+    /// The services the windows of the skins loaded from now on work with (null: none); the manager hands
+    /// it to every skin it loads.
+    void SetContext(const CSkinContext* context) { m_Context = context; }
+    const CSkinContext* GetContext() const { return m_Context; }
+
     /// A new skin of that installed name (made by NewSkin), read for use: its description, then its
     /// elements, then its colours. Null when the name is not installed, no skin object can be made for
     /// it, or the description or elements do not read; the reason and "Initalization of skin" are logged.
@@ -78,4 +84,6 @@ private:
     /// path when replace says so for the listed path.
     void AddSkin(const wxString& name, const wxString& path, const wxString& found, const wxString& logged,
                  const wxString& entry, bool (*replace)(const wxString& listed, const wxString& path));
+
+    const CSkinContext* m_Context = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CCalendarHandler;
+class CXmlEntryNode;
 class wxXmlNode;
 
 /// The Google data namespace ("GD"): the service's attribute values are this followed by "#...".
@@ -30,16 +31,16 @@ extern const char* const X_GOOGLE_ORIGINAL; // "X-SORVANDINE-GOOGLE-ORIGINAL": t
 extern const char* const X_GOOGLE_EXDATE;   // "X-SORVANDINE-GOOGLE-EXDATE": the replaced occurrence's start
 extern const char* const X_LAST_ALARM_ACK;  // "X-SORVANDINE-LASTALARMACK"
 
-/// A new VEVENT (the caller's) from an entry element: its children in document order become
-/// properties, the UID (the entry's id, as it is) last. Null, with error lines through logTo, when the
+/// A new VEVENT (the caller's) from an entry element (as CXmlEntryReader reads it): its children in
+/// document order become properties, the UID (the entry's id, as it is) last. Null, with error lines through logTo, when the
 /// entry has no id or no usable time (a gd:when with two readable times, or a gd:recurrence line).
 /// calendarName (the title of the synchronised calendar) goes before the "|" of the edit property.
-icalcomponent* ParseGoogleEvent(const wxXmlNode* entry, CCalendarHandler* logTo, const wxString& calendarName);
+icalcomponent* ParseGoogleEvent(const CXmlEntryNode* entry, CCalendarHandler* logTo, const wxString& calendarName);
 /// The names of the entry's children ParseGoogleEvent reads (as written, prefix included): a reader may
 /// leave the others out of the tree.
 const std::vector<std::string>& GoogleEntryChildNames();
 /// Adds a VALARM (ACTION AUDIO) whose TRIGGER lies the reminder's minutes (default 0) before the start.
-void ParseGoogleReminder(icalcomponent* event, const wxXmlNode* reminder);
+void ParseGoogleReminder(icalcomponent* event, const CXmlEntryNode* reminder);
 
 /// A new entry element (the caller's: the root of the document an upload sends) with the event's fields
 /// in the service's order. An event without UID is logged as an error; the tree is made all the same.

@@ -1,16 +1,15 @@
 // Online calendar plug-in: an event entry of the service becomes a VEVENT. Element and attribute names
 // are compared as the document writes them (with their "gd:" prefix): the entries are read one by one
-// without their feed, so namespaces are not resolved.
+// without their feed, so namespaces are not resolved. The entry's texts stay UTF-8 from the reader to
+// libical: a feed brings thousands of entries, and each text would otherwise be converted twice.
 #include "GoogleEvent.h"
 #include "SorvandineExports.h"
 #include "SyncCalendarHandler.h"
 #include "SyncDateTime.h"
 #include "SyncProperties.h"
+#include "XmlEntryNode.h"
 
-#include <wx/tokenzr.h>
-#include <wx/xml/xml.h>
-
-#include <cwchar>
+#include <cstdlib>
 #include <string_view>
 #include <unordered_map>
 
@@ -28,11 +27,11 @@ const char* const X_LAST_ALARM_ACK = "X-SORVANDINE-LASTALARMACK";
 
 namespace
 {
-/// The text of the element's first child node (the tree's own); null when it has none.
-const wxString* FirstChildTextOf(const wxXmlNode* element)
+/// The text of the element's first child node (the reader's); null when it has none.
+const char* FirstChildTextOf(const CXmlEntryNode* element)
 {
-    const wxXmlNode* child = element->GetChildren();
-    return child ? &child->GetContent() : nullptr;
+    const CXmlEntryNode* child = element->GetChildren();
+    return child ? child->GetContent().data() : nullptr;
 }
 
 /// The children of an entry the mapping reads. A feed brings thousands of entries of some twenty
@@ -58,62 +57,104 @@ enum class EEntryChild
 
 const struct
 {
-    const wchar_t* name;
+    const char* name;
     EEntryChild kind;
-} ENTRY_CHILDREN[] = {{L"id", EEntryChild::Id},
-                      {L"title", EEntryChild::Title},
-                      {L"content", EEntryChild::Content},
-                      {L"updated", EEntryChild::Updated},
-                      {L"gd:visibility", EEntryChild::Visibility},
-                      {L"gd:where", EEntryChild::Where},
-                      {L"gd:when", EEntryChild::When},
-                      {L"gd:reminder", EEntryChild::Reminder},
-                      {L"link", EEntryChild::Link},
-                      {L"gd:recurrence", EEntryChild::Recurrence},
-                      {L"gd:eventStatus", EEntryChild::EventStatus},
-                      {L"gd:transparency", EEntryChild::Transparency},
-                      {L"gd:originalEvent", EEntryChild::OriginalEvent},
-                      {L"gd:extendedProperty", EEntryChild::ExtendedProperty}};
+} ENTRY_CHILDREN[] = {{"id", EEntryChild::Id},
+                      {"title", EEntryChild::Title},
+                      {"content", EEntryChild::Content},
+                      {"updated", EEntryChild::Updated},
+                      {"gd:visibility", EEntryChild::Visibility},
+                      {"gd:where", EEntryChild::Where},
+                      {"gd:when", EEntryChild::When},
+                      {"gd:reminder", EEntryChild::Reminder},
+                      {"link", EEntryChild::Link},
+                      {"gd:recurrence", EEntryChild::Recurrence},
+                      {"gd:eventStatus", EEntryChild::EventStatus},
+                      {"gd:transparency", EEntryChild::Transparency},
+                      {"gd:originalEvent", EEntryChild::OriginalEvent},
+                      {"gd:extendedProperty", EEntryChild::ExtendedProperty}};
 
-EEntryChild EntryChildOf(const wxString& name)
+EEntryChild EntryChildOf(std::string_view name)
 {
-    static const std::unordered_map<std::wstring_view, EEntryChild> CHILDREN = []
+    static const std::unordered_map<std::string_view, EEntryChild> CHILDREN = []
     {
-        std::unordered_map<std::wstring_view, EEntryChild> children;
+        std::unordered_map<std::string_view, EEntryChild> children;
         for (const auto& child : ENTRY_CHILDREN) children.emplace(child.name, child.kind);
         return children;
     }();
-    const auto found = CHILDREN.find(std::wstring_view(name.wc_str(), name.length()));
+    const auto found = CHILDREN.find(name);
     return found == CHILDREN.end() ? EEntryChild::Other : found->second;
+}
+
+std::string Utf8Of(const wchar_t* text) { return std::string(wxString(text).utf8_str()); }
+
+/// A property of the libical kind with a TEXT value (the UTF-8 as it is).
+void AddEntryText(icalcomponent* event, icalproperty_kind kind, const char* text)
+{
+    icalproperty* property = icalproperty_new(kind);
+    icalproperty_set_value(property, icalvalue_new_text(text));
+    icalcomponent_add_property(event, property);
+}
+
+/// An X property of the program's with an X value (the UTF-8 as it is).
+void AddEntryX(icalcomponent* event, const char* name, const char* value)
+{
+    icalproperty* property = icalproperty_new(ICAL_X_PROPERTY);
+    icalproperty_set_x_name(property, name);
+    icalproperty_set_value(property, icalvalue_new_x(value));
+    icalcomponent_add_property(event, property);
+}
+
+/// The time stamp read by the online plug-ins' common reader. Time stamps are ASCII: widened here
+/// byte by byte, without the toolkit's conversion (each entry brings three of them).
+icaltimetype ParseEntryTime(std::string_view text, CCalendarHandler* logTo)
+{
+    wchar_t wide[64];
+    size_t length = 0;
+    for (; length < text.size() && length < sizeof wide / sizeof *wide; ++length)
+    {
+        const auto byte = static_cast<unsigned char>(text[length]);
+        if (byte >= 0x80) break;
+        wide[length] = static_cast<wchar_t>(byte);
+    }
+    if (length == text.size()) return ParseDateTime(wxString(wide, length), logTo);
+    return ParseDateTime(wxString::FromUTF8Unchecked(text.data(), text.size()), logTo);
 }
 
 bool IsNullEntryTime(const icaltimetype& time) { return icaltime_is_null_time(time) != 0; }
 
 /// Adds the properties of the recurrence lines up to a time-zone block; whether any line was there.
-bool AddEntryRecurrenceLines(icalcomponent* event, const wxString& text)
+bool AddEntryRecurrenceLines(icalcomponent* event, std::string_view text)
 {
     bool any = false;
-    wxStringTokenizer lines(text, wxS("\n"), wxTOKEN_STRTOK);
-    while (lines.HasMoreTokens())
+    std::string line;
+    while (!text.empty())
     {
-        const wxString line = lines.GetNextToken();
-        if (line.empty()) continue;
+        const size_t end = text.find('\n');
+        const std::string_view piece = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (piece.empty()) continue;
         // The time-zone block follows the rules: the zones themselves come from the system.
-        if (line.Contains(wxS("BEGIN:"))) break;
+        if (piece.find("BEGIN:") != std::string_view::npos) break;
         any = true;
-        if (icalproperty* property = icalproperty_new_from_string(line.utf8_str()))
+        line.assign(piece);
+        if (icalproperty* property = icalproperty_new_from_string(line.c_str()))
             icalcomponent_add_property(event, property);
     }
     return any;
 }
 
-void AddEntryCategories(icalcomponent* event, const wxString& value)
+void AddEntryCategories(icalcomponent* event, std::string_view value)
 {
-    wxStringTokenizer pieces(value + wxS(";"), wxS(";"), wxTOKEN_STRTOK);
-    while (pieces.HasMoreTokens())
+    std::string category;
+    while (!value.empty())
     {
-        const wxString piece = pieces.GetNextToken();
-        if (!piece.empty()) AddTextProperty(event, ICAL_CATEGORIES_PROPERTY, piece);
+        const size_t end = value.find(';');
+        const std::string_view piece = value.substr(0, end);
+        value.remove_prefix(end == std::string_view::npos ? value.size() : end + 1);
+        if (piece.empty()) continue;
+        category.assign(piece);
+        AddEntryText(event, ICAL_CATEGORIES_PROPERTY, category.c_str());
     }
 }
 } // namespace
@@ -123,16 +164,15 @@ const std::vector<std::string>& GoogleEntryChildNames()
     static const std::vector<std::string> NAMES = []
     {
         std::vector<std::string> names;
-        for (const auto& child : ENTRY_CHILDREN) names.emplace_back(wxString(child.name).utf8_str());
+        for (const auto& child : ENTRY_CHILDREN) names.emplace_back(child.name);
         return names;
     }();
     return NAMES;
 }
 
-void ParseGoogleReminder(icalcomponent* event, const wxXmlNode* reminder)
+void ParseGoogleReminder(icalcomponent* event, const CXmlEntryNode* reminder)
 {
-    const wxString minutesText = reminder->GetAttribute(wxS("minutes"), wxS("0"));
-    const long minutes = std::wcstol(minutesText.wc_str(), nullptr, 10);
+    const long minutes = std::strtol(reminder->GetAttribute("minutes", "0").data(), nullptr, 10);
     icalcomponent* alarm = icalcomponent_new_valarm();
     icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_AUDIO));
     icaltriggertype trigger;
@@ -142,125 +182,126 @@ void ParseGoogleReminder(icalcomponent* event, const wxXmlNode* reminder)
     icalcomponent_add_component(event, alarm);
 }
 
-icalcomponent* ParseGoogleEvent(const wxXmlNode* entry, CCalendarHandler* logTo, const wxString& calendarName)
+icalcomponent* ParseGoogleEvent(const CXmlEntryNode* entry, CCalendarHandler* logTo, const wxString& calendarName)
 {
     if (!entry) return nullptr;
     icalcomponent* event = icalcomponent_new_vevent();
-    wxString identifier;
+    const char* identifier = "";
     bool hasTime = false;
-    static const wxString transparent = wxString(GOOGLE_DATA_NS) + wxS("#event.transparent");
-    // The program's X property names as toolkit strings, made once: an entry adds up to four of them.
-    static const wxString editName = wxString::FromUTF8(X_GOOGLE_EDIT);
-    static const wxString statusName = wxString::FromUTF8(X_GOOGLE_STATUS);
-    static const wxString originalName = wxString::FromUTF8(X_GOOGLE_ORIGINAL);
-    static const wxString exdateName = wxString::FromUTF8(X_GOOGLE_EXDATE);
-    static const wxString ackName = wxString::FromUTF8(X_LAST_ALARM_ACK);
+    static const std::string transparent = Utf8Of(GOOGLE_DATA_NS) + "#event.transparent";
+    static const std::string categoriesName = Utf8Of(EXTENDED_CATEGORIES);
+    static const std::string ackName = Utf8Of(EXTENDED_ALARM_ACK);
 
-    for (const wxXmlNode* child = entry->GetChildren(); child; child = child->GetNext())
+    for (const CXmlEntryNode* child = entry->GetChildren(); child; child = child->GetNext())
     {
-        if (child->GetType() != wxXML_ELEMENT_NODE) continue;
+        if (!child->IsElement()) continue;
         const EEntryChild kind = EntryChildOf(child->GetName());
         if (kind == EEntryChild::Other) continue;
-        const wxString* text = nullptr;
+        const char* text = nullptr;
         if (kind == EEntryChild::Id)
         {
-            if ((text = FirstChildTextOf(child))) identifier = *text;
+            if ((text = FirstChildTextOf(child))) identifier = text;
         }
         else if (kind == EEntryChild::Title)
         {
-            if ((text = FirstChildTextOf(child))) AddTextProperty(event, ICAL_SUMMARY_PROPERTY, *text);
+            if ((text = FirstChildTextOf(child))) AddEntryText(event, ICAL_SUMMARY_PROPERTY, text);
         }
         else if (kind == EEntryChild::Content)
         {
-            if ((text = FirstChildTextOf(child))) AddTextProperty(event, ICAL_DESCRIPTION_PROPERTY, *text);
+            if ((text = FirstChildTextOf(child))) AddEntryText(event, ICAL_DESCRIPTION_PROPERTY, text);
         }
         else if (kind == EEntryChild::Updated)
         {
             if ((text = FirstChildTextOf(child)))
-                AddDateTimeProperty(event, ICAL_LASTMODIFIED_PROPERTY, ParseDateTime(*text, logTo));
+                AddDateTimeProperty(event, ICAL_LASTMODIFIED_PROPERTY, ParseEntryTime(text, logTo));
         }
         else if (kind == EEntryChild::Visibility)
         {
-            const bool isPrivate = child->GetAttribute(wxS("value"), wxString()).Contains(wxS("private"));
+            const bool isPrivate = child->GetAttribute("value").find("private") != std::string_view::npos;
             icalcomponent_add_property(event,
                                        icalproperty_new_class(isPrivate ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));
         }
         else if (kind == EEntryChild::Where)
         {
-            const wxString place = child->GetAttribute(wxS("valueString"), wxString());
-            if (!place.empty()) AddTextProperty(event, ICAL_LOCATION_PROPERTY, place);
+            const std::string_view place = child->GetAttribute("valueString");
+            if (!place.empty()) AddEntryText(event, ICAL_LOCATION_PROPERTY, place.data());
         }
         else if (kind == EEntryChild::When)
         {
-            const icaltimetype start = ParseDateTime(child->GetAttribute(wxS("startTime"), wxString()), logTo);
-            const icaltimetype end = ParseDateTime(child->GetAttribute(wxS("endTime"), wxString()), logTo);
+            const icaltimetype start = ParseEntryTime(child->GetAttribute("startTime"), logTo);
+            const icaltimetype end = ParseEntryTime(child->GetAttribute("endTime"), logTo);
             if (!IsNullEntryTime(start) && !IsNullEntryTime(end))
             {
                 icalcomponent_set_dtstart(event, start);
                 icalcomponent_set_dtend(event, end);
                 hasTime = true;
             }
-            for (const wxXmlNode* reminder = child->GetChildren(); reminder; reminder = reminder->GetNext())
+            for (const CXmlEntryNode* reminder = child->GetChildren(); reminder; reminder = reminder->GetNext())
             {
-                if (reminder->GetType() == wxXML_ELEMENT_NODE && reminder->GetName() == wxS("gd:reminder") &&
-                    reminder->GetAttribute(wxS("method"), wxString()) == wxS("alert"))
+                if (reminder->IsElement() && reminder->GetName() == "gd:reminder" &&
+                    reminder->GetAttribute("method") == "alert")
                     ParseGoogleReminder(event, reminder);
             }
         }
         else if (kind == EEntryChild::Reminder)
         {
             // A recurring event's reminders stand beside its recurrence, not inside a gd:when.
-            if (child->GetAttribute(wxS("method"), wxString()) == wxS("alert")) ParseGoogleReminder(event, child);
+            if (child->GetAttribute("method") == "alert") ParseGoogleReminder(event, child);
         }
         else if (kind == EEntryChild::Link)
         {
-            if (child->GetAttribute(wxS("rel"), wxString()) == wxS("edit"))
-                AddXProperty(event, editName, calendarName + wxS("|") + child->GetAttribute(wxS("href"), wxString()));
+            if (child->GetAttribute("rel") == "edit")
+            {
+                std::string edit(calendarName.utf8_str());
+                edit += '|';
+                edit += child->GetAttribute("href");
+                AddEntryX(event, X_GOOGLE_EDIT, edit.c_str());
+            }
         }
         else if (kind == EEntryChild::Recurrence)
         {
-            if ((text = FirstChildTextOf(child)) && AddEntryRecurrenceLines(event, *text)) hasTime = true;
+            if ((text = FirstChildTextOf(child)) && AddEntryRecurrenceLines(event, text)) hasTime = true;
         }
         else if (kind == EEntryChild::EventStatus)
         {
-            const wxString status = child->GetAttribute(wxS("value"), wxString());
-            if (!status.empty()) AddXProperty(event, statusName, status);
+            const std::string_view status = child->GetAttribute("value");
+            if (!status.empty()) AddEntryX(event, X_GOOGLE_STATUS, status.data());
         }
         else if (kind == EEntryChild::Transparency)
         {
-            const bool isTransparent = child->GetAttribute(wxS("value"), wxString()) == transparent;
+            const bool isTransparent = child->GetAttribute("value") == transparent;
             icalcomponent_add_property(
                 event, icalproperty_new_transp(isTransparent ? ICAL_TRANSP_TRANSPARENT : ICAL_TRANSP_OPAQUE));
         }
         else if (kind == EEntryChild::OriginalEvent)
         {
-            const wxString original = child->GetAttribute(wxS("href"), wxString());
-            if (!original.empty()) AddXProperty(event, originalName, original);
-            for (const wxXmlNode* when = child->GetChildren(); when; when = when->GetNext())
+            const std::string_view original = child->GetAttribute("href");
+            if (!original.empty()) AddEntryX(event, X_GOOGLE_ORIGINAL, original.data());
+            for (const CXmlEntryNode* when = child->GetChildren(); when; when = when->GetNext())
             {
-                if (when->GetType() != wxXML_ELEMENT_NODE || when->GetName() != wxS("gd:when")) continue;
-                const wxString start = when->GetAttribute(wxS("startTime"), wxString());
-                if (!start.empty()) AddXProperty(event, exdateName, start);
+                if (!when->IsElement() || when->GetName() != "gd:when") continue;
+                const std::string_view start = when->GetAttribute("startTime");
+                if (!start.empty()) AddEntryX(event, X_GOOGLE_EXDATE, start.data());
             }
         }
         else if (kind == EEntryChild::ExtendedProperty)
         {
-            const wxString property = child->GetAttribute(wxS("name"), wxString());
-            if (property == EXTENDED_CATEGORIES)
-                AddEntryCategories(event, child->GetAttribute(wxS("value"), wxString()));
-            else if (property == EXTENDED_ALARM_ACK)
-                AddXProperty(event, ackName, child->GetAttribute(wxS("value"), wxString()));
+            const std::string_view property = child->GetAttribute("name");
+            if (property == categoriesName)
+                AddEntryCategories(event, child->GetAttribute("value"));
+            else if (property == ackName)
+                AddEntryX(event, X_LAST_ALARM_ACK, child->GetAttribute("value").data());
         }
     }
 
-    if (identifier.empty())
+    if (!*identifier)
     {
         SyncLog(logTo, LOG_ERROR, L"Unable to create the event because the ID is missing.");
         SyncLog(logTo, LOG_ERROR, L"Parsing of the Google event failed.");
         icalcomponent_free(event);
         return nullptr;
     }
-    AddTextProperty(event, ICAL_UID_PROPERTY, identifier);
+    AddEntryText(event, ICAL_UID_PROPERTY, identifier);
     if (!hasTime)
     {
         SyncLog(logTo, LOG_ERROR, L"Parsing of the Google event failed.");

@@ -4,19 +4,20 @@
 #include "SorvandineExports.h"
 #include "SyncCalendarHandler.h"
 #include "SyncDateTime.h"
-#include "SyncProperties.h"
 #include "XmlEntryReader.h"
 
 #include <cstring>
 
-std::vector<std::string> ExtractEntries(const char* bytes, size_t length)
+namespace
+{
+/// Calls visit with each entry of the feed as ExtractEntries cuts it, without copying it.
+template <typename Visit> void ForEachEntry(const char* bytes, size_t length, Visit visit)
 {
     static const char START[] = "<entry";
     static const char END[] = "</entry>";
     const size_t startLength = sizeof START - 1;
     const size_t endLength = sizeof END - 1;
-    std::vector<std::string> entries;
-    if (!bytes) return entries;
+    if (!bytes) return;
     const char* const last = bytes + length;
     const char* start = nullptr;
     for (const char* at = bytes; at < last;)
@@ -31,13 +32,71 @@ std::vector<std::string> ExtractEntries(const char* bytes, size_t length)
         }
         else if (start && left >= endLength && std::memcmp(at, END, endLength) == 0)
         {
-            entries.emplace_back(start, static_cast<size_t>(at + endLength - start));
+            visit(start, static_cast<size_t>(at + endLength - start));
             start = nullptr;
             at += endLength;
         }
         else
             ++at;
     }
+}
+
+/// The value text of an X property: an X value as it is, another type in its text form.
+std::string XPropertyText(icalproperty* property)
+{
+    icalvalue* value = icalproperty_get_value(property);
+    if (!value) return std::string();
+    if (icalvalue_isa(value) == ICAL_X_VALUE)
+    {
+        const char* text = icalvalue_get_x(value);
+        return text ? text : "";
+    }
+    char* text = icalvalue_as_ical_string_r(value);
+    std::string copy = text ? text : "";
+    icalmemory_free_buffer(text);
+    return copy;
+}
+
+/// The program's X properties of a read event that ApplyGoogleExceptions looks at, each from the first
+/// property of its name (empty without), found in one walk over the event's X properties.
+struct SExceptionTexts
+{
+    std::string original;
+    std::string exdate;
+    std::string status;
+
+    explicit SExceptionTexts(icalcomponent* event)
+    {
+        bool hasOriginal = false, hasExdate = false, hasStatus = false;
+        for (icalproperty* property = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); property;
+             property = icalcomponent_get_next_property(event, ICAL_X_PROPERTY))
+        {
+            const char* name = icalproperty_get_x_name(property);
+            if (!name) continue;
+            if (!hasOriginal && std::strcmp(name, X_GOOGLE_ORIGINAL) == 0)
+            {
+                hasOriginal = true;
+                original = XPropertyText(property);
+            }
+            else if (!hasExdate && std::strcmp(name, X_GOOGLE_EXDATE) == 0)
+            {
+                hasExdate = true;
+                exdate = XPropertyText(property);
+            }
+            else if (!hasStatus && std::strcmp(name, X_GOOGLE_STATUS) == 0)
+            {
+                hasStatus = true;
+                status = XPropertyText(property);
+            }
+        }
+    }
+};
+} // namespace
+
+std::vector<std::string> ExtractEntries(const char* bytes, size_t length)
+{
+    std::vector<std::string> entries;
+    ForEachEntry(bytes, length, [&entries](const char* piece, size_t size) { entries.emplace_back(piece, size); });
     return entries;
 }
 
@@ -54,60 +113,58 @@ int ReadGoogleFeed(const char* bytes, size_t length, CCalendarHandler* logTo, co
     CXmlEntryReader reader;
     // Thousands of entries: what the mapping does not read is not built.
     reader.KeepOnlyChildren(GoogleEntryChildNames());
-    for (const std::string& piece : ExtractEntries(bytes, length))
-    {
-        const std::unique_ptr<wxXmlDocument> document = reader.Read(piece.data(), piece.size());
-        if (!document)
-        {
-            SyncLog(logTo, LOG_ERROR, L"Unable to parse the <entry>.");
-            ++unreadable;
-            continue;
-        }
-        icalcomponent* event = ParseGoogleEvent(document->GetRoot(), logTo, calendarTitle);
-        if (!event) continue;
-        std::string uid = GetComponentUid(event);
-        if (uid.empty())
-        {
-            icalcomponent_free(event);
-            continue;
-        }
-        auto held = events.emplace(std::move(uid), event);
-        if (!held.second)
-        {
-            icalcomponent_free(held.first->second);
-            held.first->second = event;
-        }
-    }
+    ForEachEntry(bytes, length,
+                 [&](const char* piece, size_t size)
+                 {
+                     const CXmlEntryNode* root = reader.ReadRoot(piece, size);
+                     if (!root)
+                     {
+                         SyncLog(logTo, LOG_ERROR, L"Unable to parse the <entry>.");
+                         ++unreadable;
+                         return;
+                     }
+                     icalcomponent* event = ParseGoogleEvent(root, logTo, calendarTitle);
+                     if (!event) return;
+                     std::string uid = GetComponentUid(event);
+                     if (uid.empty())
+                     {
+                         icalcomponent_free(event);
+                         return;
+                     }
+                     auto held = events.emplace(std::move(uid), event);
+                     if (!held.second)
+                     {
+                         icalcomponent_free(held.first->second);
+                         held.first->second = event;
+                     }
+                 });
     return unreadable;
 }
 
 SyncComponentList ApplyGoogleExceptions(SyncComponentMap& events, CCalendarHandler* logTo)
 {
-    const wxString canceled = wxString(GOOGLE_DATA_NS) + wxS("#event.canceled");
-    const wxString originalName = wxString::FromUTF8(X_GOOGLE_ORIGINAL);
-    const wxString exdateName = wxString::FromUTF8(X_GOOGLE_EXDATE);
-    const wxString statusName = wxString::FromUTF8(X_GOOGLE_STATUS);
+    static const std::string canceled = std::string(wxString(GOOGLE_DATA_NS).utf8_str()) + "#event.canceled";
     SyncComponentList cancelled;
     std::vector<std::string> cancelledUids;
     for (auto& entry : events)
     {
         icalcomponent* event = entry.second;
-        const wxString original = GetXPropertyText(event, originalName);
-        if (!original.empty())
+        const SExceptionTexts texts(event);
+        if (!texts.original.empty())
         {
             // The exception stays an event of its own; its series skips the occurrence it replaces.
-            const auto series = events.find(std::string(original.utf8_str()));
+            const auto series = events.find(texts.original);
             if (series != events.end())
             {
-                const wxString replaced = GetXPropertyText(event, exdateName);
-                if (!replaced.empty())
-                    icalcomponent_add_property(series->second, icalproperty_new_exdate(ParseDateTime(replaced, logTo)));
+                if (!texts.exdate.empty())
+                    icalcomponent_add_property(series->second, icalproperty_new_exdate(ParseDateTime(
+                                                                   wxString::FromUTF8(texts.exdate.c_str()), logTo)));
             }
             else
                 SyncLog(logTo, LOG_WARNING, L"Unable to create an exception. The original event doesn't exist. %s",
-                        static_cast<const wchar_t*>(original.wc_str()));
+                        static_cast<const wchar_t*>(wxString::FromUTF8(texts.original.c_str()).wc_str()));
         }
-        if (GetXPropertyText(event, statusName) == canceled)
+        if (texts.status == canceled)
         {
             cancelled.push_back(event);
             cancelledUids.push_back(entry.first);

@@ -4,6 +4,7 @@
 #include "GoogleFeed.h"
 #include "GoogleThread.h"
 #include "SyncHttp.h"
+#include "XmlEntryReader.h"
 
 #include <wx/file.h>
 #include <wx/intl.h>
@@ -66,18 +67,7 @@ int CGoogleThread::DownloadEvents(COfflineStore* store, const icaltimetype& last
 
     if (store)
     {
-        store->Merge(online, cancelled, incremental, m_Settings->lastSync);
-        store->Write();
-        // Sent up in this pass, after what was queued already.
-        for (icalcomponent* item : store->GetToOnline())
-            m_Handler->PushOperation(true, SYNC_ADD, icalcomponent_new_clone(item));
-        for (icalcomponent* item : store->GetToRemove())
-            Sorvandine_AddComponent(icalcomponent_new_clone(item), m_Handler,
-                                    MODE_DELETE | MODE_OVERWRITE | MODE_FROM_SOURCE);
-        m_Settings->lastSync = static_cast<int>(std::time(nullptr));
-        Sorvandine_WriteSetting(m_Handler->pluginName + wxS("/") + m_Handler->id, wxS("LastSync"),
-                                wxString::Format(wxS("%i"), m_Settings->lastSync));
-        SyncLog(m_Handler, LOG_DEBUG, L"Online and offline synced on %i", m_Settings->lastSync);
+        m_Settings->lastSync = m_Handler->MergeOffline(*store, online, cancelled, incremental, m_Settings->lastSync);
     }
     // The host owns the components from here on.
     for (auto& entry : online) Sorvandine_AddComponent(entry.second, m_Handler, 0);
@@ -140,15 +130,16 @@ int CGoogleThread::UploadEvent(icalcomponent* event, COfflineStore* store)
     if (result != SYNC_OK) return result;
 
     const wxMemoryBuffer& reply = request.GetBody();
+    CXmlEntryReader reader;
     for (const std::string& piece : ExtractEntries(static_cast<const char*>(reply.GetData()), reply.GetDataLen()))
     {
-        const std::unique_ptr<wxXmlDocument> document = ParseEntry(piece);
-        if (!document)
+        const CXmlEntryNode* root = reader.ReadRoot(piece.data(), piece.size());
+        if (!root)
         {
             SyncLog(m_Handler, LOG_ERROR, L"Unable to parse the <entry>.");
             continue;
         }
-        icalcomponent* answer = ParseGoogleEvent(document->GetRoot(), m_Handler, m_CalendarTitle);
+        icalcomponent* answer = ParseGoogleEvent(root, m_Handler, m_CalendarTitle);
         if (!answer) continue;
         const std::string oldUid = GetComponentUid(event);
         const std::string newUid = GetComponentUid(answer);

@@ -1,4 +1,5 @@
-// Online calendar plug-in: one expat parser reading entries into wxXmlNode trees.
+// Online calendar plug-in: one expat parser reading entries into reused node lists, and those nodes
+// copied into toolkit trees for the callers that want one.
 #include "XmlEntryReader.h"
 
 #include <expat.h>
@@ -10,13 +11,13 @@ namespace
 {
 /// Appends the UTF-8 text to out as wide characters. Expat hands over only well-formed UTF-8, so
 /// the sequences need no checking beyond their lead byte.
-void AppendUtf8(std::wstring& out, const char* text, size_t length)
+void AppendUtf8(std::wstring& out, std::string_view text)
 {
-    const auto* at = reinterpret_cast<const unsigned char*>(text);
-    const unsigned char* const end = at + length;
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = at + text.size();
     // Written in place: a character never takes more wide characters than it has bytes.
     const size_t start = out.size();
-    out.resize(start + length);
+    out.resize(start + text.size());
     wchar_t* to = &out[start];
     while (at < end)
     {
@@ -34,34 +35,36 @@ void AppendUtf8(std::wstring& out, const char* text, size_t length)
     out.resize(static_cast<size_t>(to - out.data()));
 }
 
-wxString FromUtf8(const char* text, size_t length, std::wstring& scratch)
+wxString FromUtf8(std::string_view text, std::wstring& scratch)
 {
     scratch.clear();
-    AppendUtf8(scratch, text, length);
+    AppendUtf8(scratch, text);
     return wxString(scratch.data(), scratch.size());
 }
 
-wxString FromUtf8(const char* text, std::wstring& scratch) { return FromUtf8(text, std::strlen(text), scratch); }
-
-bool IsWhiteOnly(const std::wstring& text)
+bool IsWhiteOnly(const std::string& text)
 {
-    for (const wchar_t c : text)
-        if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r') return false;
+    for (const char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
     return true;
 }
 } // namespace
 
 struct CXmlEntryReader::SParse
 {
+    using SSpan = CXmlEntryNode::SSpan;
+
     XML_Parser parser = nullptr;
-    std::unique_ptr<wxXmlNode> root;
-    /// The open elements, innermost last, each with its last child so far (children are appended
-    /// without walking the list).
-    std::vector<std::pair<wxXmlNode*, wxXmlNode*>> open;
+    /// The piece's nodes in document order (the root first), their attributes' names and values, and
+    /// every name and text they hold, each followed by a NUL. Cleared, not freed, between pieces.
+    std::vector<CXmlEntryNode> nodes;
+    std::vector<SSpan> attributes;
+    std::string text;
+    /// The open elements, innermost last, each with its last child so far (0: none yet).
+    std::vector<std::pair<uint32_t, uint32_t>> open;
     /// Text since the last node boundary, still to become a text or CDATA node.
-    std::wstring text;
+    std::string pending;
     bool inCdata = false;
-    std::wstring scratch;
     /// The root's children to keep (empty: all), and the depth inside a child being left out (0: none).
     std::vector<std::string> keep;
     int skipping = 0;
@@ -77,25 +80,47 @@ struct CXmlEntryReader::SParse
     /// Whether what comes now is left out: inside a left-out child, or directly below a filtered root.
     bool Skipped() const { return skipping > 0 || (!keep.empty() && open.size() == 1); }
 
-    void Append(wxXmlNode* node)
+    SSpan Store(const char* bytes, size_t length)
     {
-        auto& parent = open.back();
-        if (parent.second)
-            parent.first->InsertChildAfter(node, parent.second);
-        else
-            parent.first->AddChild(node);
-        parent.second = node;
+        const SSpan span{static_cast<uint32_t>(text.size()), static_cast<uint32_t>(length)};
+        text.append(bytes, length);
+        text.push_back('\0');
+        return span;
+    }
+
+    /// A new node below the innermost open element (the root when none is open); its index.
+    uint32_t AddNode(EXmlEntryNodeType type)
+    {
+        const auto index = static_cast<uint32_t>(nodes.size());
+        nodes.emplace_back();
+        nodes.back().m_Type = type;
+        if (!open.empty())
+        {
+            auto& parent = open.back();
+            if (parent.second)
+                nodes[parent.second].m_NextIndex = index;
+            else
+                nodes[parent.first].m_ChildIndex = index;
+            parent.second = index;
+        }
+        return index;
+    }
+
+    void AddContentNode(EXmlEntryNodeType type, const char* content, size_t length)
+    {
+        const uint32_t index = AddNode(type);
+        nodes[index].m_Content = Store(content, length);
     }
 
     /// Ends the pending text: a node of its own unless it is only whitespace (CDATA is always kept).
     void FlushText()
     {
-        if (inCdata || open.empty() || text.empty()) return;
-        if (!IsWhiteOnly(text)) Append(new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString(text.data(), text.size())));
-        text.clear();
+        if (inCdata || open.empty() || pending.empty()) return;
+        if (!IsWhiteOnly(pending)) AddContentNode(EXmlEntryNodeType::Text, pending.data(), pending.size());
+        pending.clear();
     }
 
-    static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
+    static void OnStart(void* data, const XML_Char* name, const XML_Char** attributeTexts)
     {
         auto* self = static_cast<SParse*>(data);
         if (self->skipping > 0 || (self->open.size() == 1 && !self->Kept(name)))
@@ -103,24 +128,21 @@ struct CXmlEntryReader::SParse
             ++self->skipping;
             return;
         }
+        // A second root cannot come: expat refuses it before calling here.
         self->FlushText();
-        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, FromUtf8(name, self->scratch));
-        wxXmlAttribute* last = nullptr;
-        for (const XML_Char** pair = attributes; pair[0]; pair += 2)
+        const uint32_t index = self->AddNode(EXmlEntryNodeType::Element);
+        const SSpan nameSpan = self->Store(name, std::strlen(name));
+        const auto first = static_cast<uint32_t>(self->attributes.size() / 2);
+        for (const XML_Char** pair = attributeTexts; pair[0]; pair += 2)
         {
-            auto* attribute =
-                new wxXmlAttribute(FromUtf8(pair[0], self->scratch), FromUtf8(pair[1], self->scratch), nullptr);
-            if (last)
-                last->SetNext(attribute);
-            else
-                node->SetAttributes(attribute);
-            last = attribute;
+            self->attributes.push_back(self->Store(pair[0], std::strlen(pair[0])));
+            self->attributes.push_back(self->Store(pair[1], std::strlen(pair[1])));
         }
-        if (self->open.empty())
-            self->root.reset(node);
-        else
-            self->Append(node);
-        self->open.emplace_back(node, nullptr);
+        CXmlEntryNode& node = self->nodes[index];
+        node.m_Name = nameSpan;
+        node.m_FirstAttribute = first;
+        node.m_AttributeCount = static_cast<uint32_t>(self->attributes.size() / 2) - first;
+        self->open.emplace_back(index, 0);
     }
 
     static void OnEnd(void* data, const XML_Char*)
@@ -139,7 +161,7 @@ struct CXmlEntryReader::SParse
     {
         auto* self = static_cast<SParse*>(data);
         if (self->open.empty() || self->Skipped()) return;
-        AppendUtf8(self->text, text, static_cast<size_t>(length));
+        self->pending.append(text, static_cast<size_t>(length));
     }
 
     static void OnCdataStart(void* data)
@@ -156,9 +178,8 @@ struct CXmlEntryReader::SParse
         if (!self->inCdata) return;
         self->inCdata = false;
         if (self->open.empty()) return;
-        self->Append(
-            new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"), wxString(self->text.data(), self->text.size())));
-        self->text.clear();
+        self->AddContentNode(EXmlEntryNodeType::Cdata, self->pending.data(), self->pending.size());
+        self->pending.clear();
     }
 
     static void OnComment(void* data, const XML_Char* comment)
@@ -166,7 +187,7 @@ struct CXmlEntryReader::SParse
         auto* self = static_cast<SParse*>(data);
         if (self->open.empty() || self->Skipped()) return;
         self->FlushText();
-        self->Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), FromUtf8(comment, self->scratch)));
+        self->AddContentNode(EXmlEntryNodeType::Comment, comment, std::strlen(comment));
     }
 
     static void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
@@ -177,9 +198,11 @@ struct CXmlEntryReader::SParse
 
     void Prepare()
     {
-        root.reset();
-        open.clear();
+        nodes.clear();
+        attributes.clear();
         text.clear();
+        open.clear();
+        pending.clear();
         inCdata = false;
         skipping = 0;
         XML_SetUserData(parser, this);
@@ -188,6 +211,18 @@ struct CXmlEntryReader::SParse
         XML_SetCdataSectionHandler(parser, OnCdataStart, OnCdataEnd);
         XML_SetCommentHandler(parser, OnComment);
         XML_SetStartDoctypeDeclHandler(parser, OnDoctype);
+    }
+
+    /// Turns the indices of the read piece into pointers: the lists no longer grow.
+    void Seal()
+    {
+        for (CXmlEntryNode& node : nodes)
+        {
+            node.m_Text = text.data();
+            node.m_Attributes = node.m_AttributeCount ? &attributes[2 * node.m_FirstAttribute] : nullptr;
+            node.m_Children = node.m_ChildIndex ? &nodes[node.m_ChildIndex] : nullptr;
+            node.m_Next = node.m_NextIndex ? &nodes[node.m_NextIndex] : nullptr;
+        }
     }
 };
 
@@ -201,20 +236,76 @@ CXmlEntryReader::~CXmlEntryReader()
     if (m_Parse->parser) XML_ParserFree(m_Parse->parser);
 }
 
-std::unique_ptr<wxXmlDocument> CXmlEntryReader::Read(const char* bytes, size_t length)
+const CXmlEntryNode* CXmlEntryReader::ReadRoot(const char* bytes, size_t length)
 {
     SParse& parse = *m_Parse;
+    // The 32-bit spans hold: each name or text is no longer than the bytes it came from, and with its
+    // NUL the reader's text stays under twice the piece.
     if (!parse.parser || length > static_cast<size_t>(INT_MAX)) return nullptr;
     // A reset keeps the parser's tables, but not its handlers.
     XML_ParserReset(parse.parser, "UTF-8");
     parse.Prepare();
     const bool ok = XML_Parse(parse.parser, bytes ? bytes : "", static_cast<int>(length), XML_TRUE) == XML_STATUS_OK;
-    std::unique_ptr<wxXmlNode> root = std::move(parse.root);
     parse.open.clear();
-    parse.text.clear();
-    if (!ok || !root) return nullptr;
+    parse.pending.clear();
+    if (!ok || parse.nodes.empty()) return nullptr;
+    parse.Seal();
+    return &parse.nodes.front();
+}
+
+std::unique_ptr<wxXmlDocument> CXmlEntryReader::Read(const char* bytes, size_t length)
+{
+    const CXmlEntryNode* root = ReadRoot(bytes, length);
+    if (!root) return nullptr;
+    // The nodes lie in document order, so each parent is made before its children; the links are
+    // copied without walking the toolkit's child lists.
+    const std::vector<CXmlEntryNode>& nodes = m_Parse->nodes;
+    std::vector<wxXmlNode*> made(nodes.size(), nullptr);
+    std::wstring scratch;
+    for (size_t index = 0; index < nodes.size(); ++index)
+    {
+        const CXmlEntryNode& node = nodes[index];
+        wxXmlNode* copy = nullptr;
+        switch (node.GetType())
+        {
+        case EXmlEntryNodeType::Element:
+        {
+            copy = new wxXmlNode(wxXML_ELEMENT_NODE, FromUtf8(node.GetName(), scratch));
+            wxXmlAttribute* last = nullptr;
+            for (size_t a = 0; a < node.GetAttributeCount(); ++a)
+            {
+                auto* attribute = new wxXmlAttribute(FromUtf8(node.GetAttributeName(a), scratch),
+                                                     FromUtf8(node.GetAttributeValue(a), scratch), nullptr);
+                if (last)
+                    last->SetNext(attribute);
+                else
+                    copy->SetAttributes(attribute);
+                last = attribute;
+            }
+            break;
+        }
+        case EXmlEntryNodeType::Text:
+            copy = new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), FromUtf8(node.GetContent(), scratch));
+            break;
+        case EXmlEntryNodeType::Cdata:
+            copy = new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"), FromUtf8(node.GetContent(), scratch));
+            break;
+        case EXmlEntryNodeType::Comment:
+            copy = new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), FromUtf8(node.GetContent(), scratch));
+            break;
+        }
+        made[index] = copy;
+    }
+    for (size_t index = 0; index < nodes.size(); ++index)
+    {
+        const CXmlEntryNode& node = nodes[index];
+        if (node.m_ChildIndex) made[index]->SetChildren(made[node.m_ChildIndex]);
+        if (node.m_NextIndex) made[index]->SetNext(made[node.m_NextIndex]);
+        for (uint32_t child = node.m_ChildIndex; child; child = nodes[child].m_NextIndex)
+            made[child]->SetParent(made[index]);
+    }
     auto document = std::make_unique<wxXmlDocument>();
-    document->SetRoot(root.release());
+    document->SetRoot(made.front());
     return document;
 }
 

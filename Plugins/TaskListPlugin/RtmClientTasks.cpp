@@ -206,17 +206,7 @@ int CRtmClient::DownloadTasks(const wxString& token, const wxString& listName, C
 
     if (store && node && m_Settings)
     {
-        store->Merge(tasks, deleted, incremental, m_Settings->lastSync);
-        store->Write();
-        for (icalcomponent* item : store->GetToOnline())
-            m_Handler->PushOperation(true, SYNC_ADD, icalcomponent_new_clone(item));
-        for (icalcomponent* item : store->GetToRemove())
-            Sorvandine_AddComponent(icalcomponent_new_clone(item), m_Handler,
-                                    MODE_DELETE | MODE_OVERWRITE | MODE_FROM_SOURCE);
-        m_Settings->lastSync = static_cast<int>(std::time(nullptr));
-        Sorvandine_WriteSetting(m_Handler->pluginName + wxS("/") + m_Handler->id, wxS("LastSync"),
-                                wxString::Format(wxS("%i"), m_Settings->lastSync));
-        SyncLog(m_Handler, LOG_DEBUG, L"Online and offline synced on %i", m_Settings->lastSync);
+        m_Settings->lastSync = m_Handler->MergeOffline(*store, tasks, deleted, incremental, m_Settings->lastSync);
     }
     for (auto& entry : tasks) Sorvandine_AddComponent(entry.second, m_Handler, 0);
     for (icalcomponent* item : deleted) Sorvandine_AddComponent(item, m_Handler, MODE_DELETE | MODE_FROM_SOURCE);

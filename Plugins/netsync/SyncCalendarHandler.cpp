@@ -3,6 +3,7 @@
 #include "SorvandineExports.h"
 
 #include <algorithm>
+#include <ctime>
 
 CSyncCalendarHandler::CSyncCalendarHandler(wxConfigBase* config, const wchar_t* id, const wchar_t* pluginName)
     : CCalendarHandler(config, id, pluginName), queueOffline(false)
@@ -105,4 +106,19 @@ bool SyncLogWanted(int level)
                         ? level
                         : static_cast<int>(LOG_DEBUG);
     return (Sorvandine_GetLogLevel() & bit) != 0;
+}
+
+int CSyncCalendarHandler::MergeOffline(COfflineStore& store, const SyncComponentMap& online,
+                                       const SyncComponentList& gone, bool incremental, int lastSync)
+{
+    store.Merge(online, gone, incremental, lastSync);
+    store.Write();
+    // Sent up in this pass, after what was queued already.
+    for (icalcomponent* item : store.GetToOnline()) PushOperation(true, SYNC_ADD, icalcomponent_new_clone(item));
+    for (icalcomponent* item : store.GetToRemove())
+        Sorvandine_AddComponent(icalcomponent_new_clone(item), this, MODE_DELETE | MODE_OVERWRITE | MODE_FROM_SOURCE);
+    const int now = static_cast<int>(std::time(nullptr));
+    Sorvandine_WriteSetting(pluginName + wxS("/") + id, wxS("LastSync"), wxString::Format(wxS("%i"), now));
+    SyncLog(this, LOG_DEBUG, L"Online and offline synced on %i", now);
+    return now;
 }

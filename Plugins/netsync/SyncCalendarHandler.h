@@ -8,6 +8,7 @@
 #pragma once
 
 #include "CalendarHandler.h"
+#include "OfflineStore.h"
 
 #include <libical/ical.h>
 
@@ -82,6 +83,11 @@ public:
     /// Appends a new record owning the component. A type other than SYNC_RELOAD with a null component
     /// queues nothing.
     void PushOperation(bool online, int type, icalcomponent* component);
+    /// Merges a download (online, gone: the caller's) into the calendar's offline copy and writes it,
+    /// queues for the service what only the copy holds, takes from the host what was deleted online, and
+    /// writes the time now as the calendar's LastSync; that time (seconds since 1970).
+    int MergeOffline(COfflineStore& store, const SyncComponentMap& online, const SyncComponentList& gone,
+                     bool incremental, int lastSync);
     /// Puts a record taken earlier back at the head of the queue (a null record does nothing).
     void PushFrontOperation(bool online, SyncOperationPtr operation);
 

@@ -1,7 +1,6 @@
-// Tests of the alarm list's menu as the application answers it: the hooks the program installs fill the
+// Tests of the alarm list's menu as the application answers it: the program's requests fill the
 // control window's menu context, and its commands dismiss (written back to the calendar file) and snooze
 // (the alarm moves) the alarm under the menu.
-#include "app/AlarmListHooks.h"
 #include "app/ControlWindow.h"
 #include "core/MenuIds.h"
 #include "windows/AlarmListFixture.h"
@@ -17,14 +16,14 @@ using namespace AlarmListTestSupport;
 
 namespace
 {
-/// The alarm list with the program's own hooks, two due events at 09:30.
+/// The alarm list with the program's own requests, two due events at 09:30.
 class AlarmListMenuTest : public AlarmListTest
 {
 protected:
     void SetUp() override
     {
         AlarmListTest::SetUp();
-        m_Previous = CItemListAlarm::SetHooks(MakeAlarmListHooks());
+        context.SetRequests(wxGetApp().GetSkinContext().Requests());
         config.SnoozeMinutes.clear();
         for (int minutes : {5, 0, 15}) config.SnoozeMinutes.Add(minutes);
         Add("VEVENT", "UID:meet\nSUMMARY:Meeting\nDTSTART:20260302T101500", "-PT1H");
@@ -32,11 +31,7 @@ protected:
         CUtil::SetNowOverride(At(30));
         alarm->Tick();
     }
-    void TearDown() override
-    {
-        CItemListAlarm::SetHooks(m_Previous);
-        AlarmListTest::TearDown();
-    }
+    void TearDown() override { AlarmListTest::TearDown(); }
 
     /// Opens the list's menu over the row and answers it with the command as the control window does.
     void Choose(size_t row, int id)
@@ -64,7 +59,6 @@ protected:
         return due;
     }
 
-    AlarmListHooks m_Previous;
     PluginTest::ComponentPtr m_Parsed;
 };
 } // namespace

@@ -123,11 +123,14 @@ protected:
     {
         control.ShiftHeld = [this] { return shift; };
         auto* set = new CWindowSet;
-        set->Windows.push_back(std::make_unique<CWindowContainer>(wxS("Calendar"), wxS("Skin")));
+        set->Windows.push_back(
+            std::make_unique<CWindowContainer>(wxS("Calendar"), wxS("Skin"), wxGetApp().GetSkinContext()));
         set->Windows.push_back(nullptr);
-        set->Windows.push_back(std::make_unique<CWindowContainer>(wxS("Calendar.1"), wxS("Skin")));
-        set->Windows.push_back(std::make_unique<CWindowContainer>(wxS("Todo & Notes"), wxS("Skin")));
-        set->Alarm = std::make_unique<CWindowAlarm>();
+        set->Windows.push_back(
+            std::make_unique<CWindowContainer>(wxS("Calendar.1"), wxS("Skin"), wxGetApp().GetSkinContext()));
+        set->Windows.push_back(
+            std::make_unique<CWindowContainer>(wxS("Todo & Notes"), wxS("Skin"), wxGetApp().GetSkinContext()));
+        set->Alarm = std::make_unique<CWindowAlarm>(wxGetApp().GetSkinContext());
         wxGetApp().SetWindowSet(set);
         window = set->Windows[0].get();
         auto item = std::make_unique<ItemWithMenu>(control, wxRect(40, 40, 20, 20));
@@ -719,8 +722,8 @@ TEST_F(MenuTest, NewEventFromTheTrayMenuIsForNowNotForADayAnEarlierMenuLeftBehin
         CConfig::SetVariable(wxS(""), wxS("TrayIcon"), wxS("RightClickAction"), c.rightClickAction);
         // A calendar's day menu was the last one opened.
         std::vector<ComponentEntry*> none;
-        CWindowHost::Get()->SetMenuContext(wxS("Skin"), wxS("calendar"), none, &dayMenu);
-        CTrayIcon tray;
+        wxGetApp().GetSkinContext().Requests()->SetMenuContext(wxS("Skin"), wxS("calendar"), none, &dayMenu);
+        CTrayIcon tray(wxGetApp().GetSkinContext());
         tray.OnRightDown();
         Command(wxID_NEW); // "New event" of the main menu that opens on the release
         const std::vector<wxWindow*> editors = OpenWindows(DIALOG_NAME_EVENT);

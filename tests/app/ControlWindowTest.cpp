@@ -293,7 +293,7 @@ TEST_F(ControlWindowTest, AMessageAfterTheBoxWentOpensANewOne)
 TEST_F(ControlWindowTest, MenuCommandsOfBothRangesArriveDirectlyAndThroughTheTrayIcon)
 {
     ::Test::LogCapture log(LOG_DEFAULT_MASK | LOG_DEBUG);
-    CTrayIcon tray;
+    CTrayIcon tray(wxGetApp().GetSkinContext());
     // Ids that name no command, at the edges of the two ranges; 999 is a script menu's last entry.
     const std::pair<int, bool> cases[] = {
         {ID_MENU_COMMANDS_FIRST - 1, false}, {ID_MENU_COMMANDS_FIRST, true}, {ID_MENU_COMMANDS_LAST + 1, false},

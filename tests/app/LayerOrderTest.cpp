@@ -14,7 +14,6 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,14 +28,6 @@ const std::vector<std::string> ROOMS = {"shell", "items", "special", "lists", "b
 /// The skin readers: inside windows/ only build/ includes them.
 const std::vector<std::string> SKIN_READERS = {"skin/SkinXML.h", "skin/SkinIni.h", "skin/SkinManager.h",
                                                "skin/SkinInfo.h", "skin/SkinArchiveFSHandler.h"};
-
-/// The members that may be defined outside the folder of their class's header, with the folder they are
-/// defined in: the base skin's window factories make no window, but their results own window types that
-/// the skin layer cannot complete, so they are defined beside the builders that override them.
-const std::set<std::tuple<std::string, std::string, std::string>> FOREIGN_MEMBERS = {
-    {"CSkin", "CreateWindow", "windows/build"},
-    {"CSkin", "CreateTooltip", "windows/build"},
-    {"CSkin", "CreateAlarm", "windows/build"}};
 
 /// Folders outside Application/ whose headers the program includes by bare name, with their layer.
 struct SharedFolder
@@ -155,8 +146,7 @@ std::map<std::string, std::string> DeclaringFolders(const std::vector<std::pair<
 }
 
 /// Every definition of a member of a class (CName::...) in a source file of another folder than the
-/// header that declares the class, as "file: CName (folder -> folder)", once per file and class; the
-/// members of FOREIGN_MEMBERS in their folder are passed over.
+/// header that declares the class, as "file: CName (folder -> folder)", once per file and class.
 std::vector<std::string> FindForeignDefinitions(const fs::path& application, const std::vector<SharedFolder>& shared)
 {
     std::vector<std::pair<fs::path, fs::path>> roots;
@@ -166,7 +156,7 @@ std::vector<std::string> FindForeignDefinitions(const fs::path& application, con
 
     // A definition starts at the line's beginning: an optional return type, then "CName::" (nested
     // names allowed) and the member's name followed by "(" or, for static data, "=" or "{".
-    static const std::regex DEFINITION(R"re(^(?:[\w:<>,*&]+\s+)*(C\w+)::(?:\w+::)*(~?\w+)\s*(?:\(|=|\{))re");
+    static const std::regex DEFINITION(R"re(^(?:[\w:<>,*&]+\s+)*(C\w+)::(?:\w+::)*~?\w+\s*(?:\(|=|\{))re");
     std::vector<std::string> violations;
     for (const auto& [root, folder] : roots)
         for (const fs::path& file : SourceFiles(folder))
@@ -181,10 +171,7 @@ std::vector<std::string> FindForeignDefinitions(const fs::path& application, con
             {
                 if (!std::regex_search(line, match, DEFINITION)) continue;
                 const auto found = declared.find(match[1]);
-                if (found == declared.end() || found->second == here ||
-                    FOREIGN_MEMBERS.count({match[1].str(), match[2].str(), here}) > 0 ||
-                    !reported.insert(match[1]).second)
-                    continue;
+                if (found == declared.end() || found->second == here || !reported.insert(match[1]).second) continue;
                 violations.push_back(file.filename().string() + ": " + match[1].str() + " (" + here + " -> " +
                                      found->second + ")");
             }
@@ -296,20 +283,14 @@ TEST(LayerOrder, AMethodDefinedOutsideTheFolderOfItsClassIsReported)
     // Calls, qualified names in bodies and types of free functions are no definitions.
     Write(application / "app" / "App.cpp",
           "CSkinXML::CurrentWindow Make();\nvoid Run()\n{\n    CSkinXML::Read(true);\n    x = CListRow::LIMIT;\n}\n");
-    // The base skin's window factories beside the builders.
-    Write(application / "windows" / "build" / "SkinWindows.cpp",
-          "std::unique_ptr<CWindowContainer> CSkin::CreateWindow(const wxString&) { return nullptr; }\n"
-          "std::unique_ptr<CWindowAlarm> CSkin::CreateAlarm() { return nullptr; }\n");
     const std::vector<SharedFolder> folders = {{shared, "data"}};
     EXPECT_EQ(Join(FindForeignDefinitions(application, folders)), "");
 
-    // Another member of the skin beside them, or a factory in another folder, is reported.
-    Write(application / "windows" / "build" / "SkinWindows.cpp",
-          "std::unique_ptr<CWindowTooltip> CSkin::CreateTooltip() { return nullptr; }\nbool CSkin::Read(bool) {}\n");
-    Write(application / "windows" / "shell" / "Window.cpp",
-          "std::unique_ptr<CWindowContainer> CSkin::CreateWindow(const wxString&) { return nullptr; }\n");
     Write(application / "windows" / "build" / "SkinXMLWindows.cpp",
           "CWindow* CSkinXML::CreateWindow(const wxString& id)\n{\n}\nvoid CSkinXML::ReadItems() {}\n");
+    // A base skin's window factory beside the builders is still the skin's.
+    Write(application / "windows" / "build" / "SkinWindows.cpp",
+          "std::unique_ptr<CWindowContainer> CSkin::CreateWindow(const wxString&) { return nullptr; }\n");
     Write(application / "windows" / "shell" / "Row.cpp", "int CListRow::Height() const { return 1; }\n");
     Write(application / "data" / "Store.cpp", "CHandler::CHandler() {}\n");
     Write(application / "app" / "Refresh.cpp", "CSkinXML::CurrentWindow::CurrentWindow(CSkinXML& skin) {}\n");
@@ -318,6 +299,5 @@ TEST(LayerOrder, AMethodDefinedOutsideTheFolderOfItsClassIsReported)
               "SkinWindows.cpp: CSkin (windows/build -> skin)\n"
               "SkinXMLWindows.cpp: CSkinXML (windows/build -> skin)\n"
               "Row.cpp: CListRow (windows/shell -> windows/lists)\n"
-              "Window.cpp: CSkin (windows/shell -> skin)\n"
               "Refresh.cpp: CSkinXML (app -> skin)\n");
 }

@@ -40,12 +40,13 @@ TEST(TrayTipRedrawOnDisplay, DISABLED_Reopens)
         element->SetImage(std::move(picture), frame);
     }
     skin.AddElement(std::unique_ptr<CElement>(element), false);
-    auto* tray = new CTrayIcon;
+    const CSkinContext& context = wxGetApp().GetSkinContext();
+    auto* tray = new CTrayIcon(context);
     tray->SetSkin(&skin);
     tray->SetElementName(wxS("tray"));
     wxGetApp().SetTrayIcon(tray);
     auto* set = new CWindowSet;
-    auto* tooltip = new CWindowTooltip;
+    auto* tooltip = new CWindowTooltip(context);
     tooltip->SetConfiguredSize(80, 30);
     set->Tooltip.reset(tooltip);
     wxGetApp().SetWindowSet(set);
@@ -66,7 +67,7 @@ TEST(TrayTipRedrawOnDisplay, DISABLED_Reopens)
     wxGetApp().Redraw(false);
     ASSERT_TRUE(::Test::WaitFor([&] { return tooltip->IsShowing(tooltip->GetTrayTooltip()); }, 10000));
     EXPECT_NE(tooltip->GetTrayTooltip(), before);
-    const CDisplayInfo& displays = CDisplayInfo::Get();
+    const CDisplayInfo& displays = context.Displays();
     const wxRect area = displays.GetClientArea(static_cast<unsigned>(displays.GetFromPoint(icon)));
     EXPECT_EQ(tooltip->GetPosition(),
               WindowPlacement::PlaceTip(area, icon, wxSize(80, 30), wxPoint(0, 0), tooltip->GetTextMargins()).position);

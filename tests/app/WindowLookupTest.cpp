@@ -21,7 +21,7 @@ class SizedWindow : public CWindowContainer
 {
 public:
     SizedWindow(const wxString& skin, const wxString& id, const wxSize& size = wxSize(100, 50))
-        : CWindowContainer(id, skin)
+        : CWindowContainer(id, skin, wxGetApp().GetSkinContext())
     {
         m_Size = size;
         SetConfiguredSize(size.x, size.y);
@@ -271,12 +271,13 @@ TEST(CloseDialogs, ClosesEveryDialogOnceAndNothingBreaksAtTheNextIdle)
             if (window->GetName() == name && !window->IsBeingDeleted() && !wxPendingDelete.Member(window)) ++count;
         return count;
     };
-    for (int i = 0; i < 2; ++i) (new CDialogEvent(nullptr, nullptr))->Show();
-    (new CDialogTodo(nullptr, 0, nullptr))->Show();
-    (new CDialogManager)->Show();
+    const CSkinContext& context = wxGetApp().GetSkinContext();
+    for (int i = 0; i < 2; ++i) (new CDialogEvent(context, nullptr, nullptr))->Show();
+    (new CDialogTodo(context, nullptr, 0, nullptr))->Show();
+    (new CDialogManager(context))->Show();
     (new CDialogOptions)->Show();
     // An editor already on its way out must not be deleted a second time.
-    auto* leaving = new CDialogEvent(nullptr, nullptr);
+    auto* leaving = new CDialogEvent(context, nullptr, nullptr);
     leaving->Show();
     leaving->Destroy();
     CDialogMessage* box = CDialogMessage::Create(nullptr, wxOK, wxS("Header\nText"));

@@ -143,7 +143,8 @@ TEST(GeometryKeepOnScreen, Placement)
     {
         ScopedSettings settings(c.settings);
         ::Test::ScopedDisplays displays(c.displays);
-        EXPECT_EQ(CUtil::KeepOnScreen(c.window, c.minWidth, c.minHeight, c.force), c.expected) << c.name;
+        EXPECT_EQ(CUtil::KeepOnScreen(displays.Displays(), c.window, c.minWidth, c.minHeight, c.force), c.expected)
+            << c.name;
     }
 }
 
@@ -169,7 +170,7 @@ TEST(GeometryScreenOrigin, SmallestCornerOfAllDisplays)
     for (const Case& c : cases)
     {
         ::Test::ScopedDisplays displays(c.displays);
-        EXPECT_EQ(CUtil::GetScreenOrigin(), c.expected) << c.name;
+        EXPECT_EQ(CUtil::GetScreenOrigin(displays.Displays()), c.expected) << c.name;
     }
 }
 
@@ -180,11 +181,11 @@ TEST(GeometryScale, WindowScaleOfTheWindow)
                             "[OverriddenSettings/Shadow4/Clock]\nWindowScale=100\n"
                             "[OverriddenSettings/Shadow4/Broken]\nWindowScale=abc\n"
                             "[OverriddenSettings/Shadow4/Zero]\nWindowScale=0\n");
-    const CWindowContainer calendar(wxS("Calendar"), wxS("Shadow4"));
-    const CWindowContainer clock(wxS("Clock"), wxS("Shadow4"));
-    const CWindowContainer other(wxS("Calendar"), wxS("Other"));
-    const CWindowContainer broken(wxS("Broken"), wxS("Shadow4"));
-    const CWindowContainer zero(wxS("Zero"), wxS("Shadow4"));
+    const CWindowContainer calendar(wxS("Calendar"), wxS("Shadow4"), wxGetApp().GetSkinContext());
+    const CWindowContainer clock(wxS("Clock"), wxS("Shadow4"), wxGetApp().GetSkinContext());
+    const CWindowContainer other(wxS("Calendar"), wxS("Other"), wxGetApp().GetSkinContext());
+    const CWindowContainer broken(wxS("Broken"), wxS("Shadow4"), wxGetApp().GetSkinContext());
+    const CWindowContainer zero(wxS("Zero"), wxS("Shadow4"), wxGetApp().GetSkinContext());
     struct Case
     {
         const char* name;
@@ -199,7 +200,7 @@ TEST(GeometryScale, WindowScaleOfTheWindow)
         {"negative sizes truncate toward zero", &calendar, {-33, -1}, false, {-49, -1}},
         {"override of 100 leaves it", &clock, {123, 45}, false, {123, 45}},
         {"the default value elsewhere", &other, {100, 33}, false, {200, 66}},
-        {"the default value without a window", nullptr, {100, 33}, true, {50, 16}},
+        {"without a window (no settings) the size stays", nullptr, {100, 33}, true, {100, 33}},
         {"unreadable override is the built-in 100", &broken, {123, 45}, false, {123, 45}},
         {"zero scale leaves sizes alone", &zero, {123, 45}, true, {123, 45}},
     };
@@ -234,7 +235,8 @@ TEST(GeometryDialog, FirstOpeningIsCentredOnThePrimaryDisplay)
     {
         ScopedSettings settings(c.settings);
         wxFrame* dialog = NewDialog(c.designed);
-        CUtil::RestoreWindowGeometry(dialog, wxS("Dialog"), wxS("EventDialog"), 3, c.defaults.x, c.defaults.y);
+        CUtil::RestoreWindowGeometry(displays.Displays(), dialog, wxS("Dialog"), wxS("EventDialog"), 3, c.defaults.x,
+                                     c.defaults.y);
         EXPECT_EQ(dialog->GetRect(), c.expected) << c.name;
         dialog->Show();
         EXPECT_TRUE(::Test::WaitFor([&] { return dialog->GetScreenPosition() == c.expected.GetPosition(); }, 3000))
@@ -248,7 +250,7 @@ TEST(GeometryDialog, PrimaryDisplayAwayFromTheOrigin)
     ::Test::ScopedDisplays displays({Display(0, 0, 1280, 1024), Display(1280, 100, 1920, 1080, true)});
     ScopedSettings settings;
     wxFrame* dialog = NewDialog(wxSize(400, 200));
-    CUtil::RestoreWindowGeometry(dialog, wxS("Dialog"), wxS("TodoDialog"), 0, 0, 0);
+    CUtil::RestoreWindowGeometry(displays.Displays(), dialog, wxS("Dialog"), wxS("TodoDialog"), 0, 0, 0);
     EXPECT_EQ(dialog->GetRect(), wxRect(1280 + 760, 100 + 440, 400, 200));
     dialog->Destroy();
 }
@@ -296,7 +298,7 @@ TEST(GeometryDialog, SavedGeometryIsKeptOnScreenAndCascaded)
     {
         ScopedSettings settings(c.settings);
         wxFrame* dialog = NewDialog(wxSize(400, 160));
-        CUtil::RestoreWindowGeometry(dialog, wxS("Dialog"), wxS("EventDialog"), c.cascade, 0, 0);
+        CUtil::RestoreWindowGeometry(displays.Displays(), dialog, wxS("Dialog"), wxS("EventDialog"), c.cascade, 0, 0);
         EXPECT_EQ(dialog->GetRect(), c.expected) << c.name;
         EXPECT_FALSE(dialog->IsMaximized()) << c.name;
         dialog->Destroy();
@@ -329,7 +331,7 @@ TEST(GeometryDialog, SavesPositionAndSizeAndRestoresThem)
     EXPECT_NE(file.find("WindowMaximized=0\n"), std::string::npos) << file;
 
     wxFrame* reopened = NewDialog(wxSize(200, 100));
-    CUtil::RestoreWindowGeometry(reopened, wxS("Dialog"), wxS("EventDialog"), 0, 0, 0);
+    CUtil::RestoreWindowGeometry(displays.Displays(), reopened, wxS("Dialog"), wxS("EventDialog"), 0, 0, 0);
     EXPECT_EQ(reopened->GetRect(), wxRect(130, 140, 420, 310));
     reopened->Destroy();
 }
@@ -425,7 +427,7 @@ TEST(GeometryManagedDialog, RestoresTheMaximizedState)
     ScopedSettings settings(SavedGeometry("EventDialog", "WindowPositionX=100\nWindowPositionY=120\n"
                                                          "WindowSizeX=420\nWindowSizeY=310\nWindowMaximized=1\n"));
     wxFrame* dialog = NewDialog(wxSize(400, 160));
-    CUtil::RestoreWindowGeometry(dialog, wxS("Dialog"), wxS("EventDialog"), 0, 0, 0);
+    CUtil::RestoreWindowGeometry(displays.Displays(), dialog, wxS("Dialog"), wxS("EventDialog"), 0, 0, 0);
     dialog->Show();
     EXPECT_TRUE(::Test::WaitFor([&] { return dialog->IsMaximized(); }, 5000));
     dialog->Destroy();

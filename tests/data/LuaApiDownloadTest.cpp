@@ -79,7 +79,7 @@ TEST_F(LuaDownload, AFunctionOfAReplacedStateIsNotCalled)
     // A refresh replaces the state before the download ends.
     wxGetApp().SetLuaState(Lua_CreateState());
     L = wxGetApp().GetLuaState();
-    Lua_RegisterFunctions(L);
+    Lua_RegisterFunctions(L, wxGetApp());
     CControlWindow* control = wxGetApp().GetControlWindow();
     EXPECT_TRUE(::Test::WaitFor([&] { return control->Downloads.empty(); }, 10000));
     EXPECT_EQ(Global("called"), "nil");

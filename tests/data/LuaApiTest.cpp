@@ -88,7 +88,7 @@ TEST(LuaRegistration, RegistersTheFortyThreeFunctionsInOrder)
     lua_setfield(L, -2, "__newindex");
     lua_setmetatable(L, LUA_GLOBALSINDEX);
 
-    Lua_RegisterFunctions(L);
+    Lua_RegisterFunctions(L, wxGetApp());
 
     std::vector<std::string> expected;
     for (const char* name : API_NAMES) expected.push_back(std::string("Sorvandine_") + name);
@@ -343,7 +343,7 @@ TEST_F(LuaApiBasics, AlarmFunctionsReachTheAlarmWindow)
     CUtil::SetNowOverride(now);
     EXPECT_EQ(Run("assert(next(Sorvandine_GetAlarmItems()) == nil)"), ""); // no window set: empty table
     CWindowSet* set = InstallWindows({});
-    set->Alarm = std::make_unique<CWindowAlarm>();
+    set->Alarm = std::make_unique<CWindowAlarm>(wxGetApp().GetSkinContext());
     for (const wxChar* uid : {wxS("a"), wxS("b"), wxS("c"), wxS("d")}) set->Alarm->GetDueAlarms().Add(uid);
     wxGetApp().GetConfig()->AlarmDefaultSnoozeTime = 300;
     // A snooze is kept for items of the store only.

@@ -28,12 +28,12 @@ extern "C"
 
 namespace LuaTest
 {
-/// A skin window of a given size; its layout keeps that size.
+/// A skin window of the application of a given size; its layout keeps that size.
 class TestWindow : public CWindowContainer
 {
 public:
     TestWindow(const wxString& id, const wxString& skin, const wxSize& size = wxSize(100, 50))
-        : CWindowContainer(id, skin)
+        : CWindowContainer(id, skin, wxGetApp().GetSkinContext())
     {
         m_Size = size;
         SetConfiguredSize(size.x, size.y);
@@ -110,7 +110,7 @@ protected:
         app.SetControlWindow(new CControlWindow);
         app.SetLuaState(Lua_CreateState());
         L = app.GetLuaState();
-        Lua_RegisterFunctions(L);
+        Lua_RegisterFunctions(L, wxGetApp());
     }
     ~LuaFixture() override
     {

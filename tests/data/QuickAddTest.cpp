@@ -116,7 +116,7 @@ TEST_F(QuickAddTest, LinesBecomeItems)
     {
         SCOPED_TRACE(c.line);
         wxArrayString calendars;
-        icalcomponent* item = CQuickAdd::Parse(wxString::FromUTF8(c.line), &calendars);
+        icalcomponent* item = CQuickAdd::Parse(wxString::FromUTF8(c.line), &calendars, wxGetApp().GetConfig());
         ASSERT_NE(item, nullptr);
         EXPECT_STREQ(icalcomponent_kind_to_string(icalcomponent_isa(item)), c.kind);
         EXPECT_EQ(When(item, ICAL_DTSTART_PROPERTY), c.start);
@@ -277,7 +277,7 @@ TEST_F(QuickAddTest, TemplateFieldsAndRecurrence)
         templates.clear();
         templates[wxS("quickadd")] = std::move(tmpl);
         wxArrayString calendars;
-        icalcomponent* item = CQuickAdd::Parse(wxString::FromUTF8(c.line), &calendars);
+        icalcomponent* item = CQuickAdd::Parse(wxString::FromUTF8(c.line), &calendars, &app.Config());
         ASSERT_NE(item, nullptr);
         const std::string text = icalcomponent_as_ical_string(item);
         for (const std::string& line : c.lines)

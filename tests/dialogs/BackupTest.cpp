@@ -6,6 +6,7 @@
 #include "core/Commands.h"
 #include "core/Config.h"
 #include "data/ComponentStore.h"
+#include "app/Sorvandine.h"
 #include "dialogs/Dialogs.h"
 #include "support/TestSupport.h"
 
@@ -103,7 +104,7 @@ protected:
 TEST_F(Backups, RestoredSettingsSurviveTheRefresh)
 {
     const wxString zip = m_Dir / wxS("backup.zip");
-    const wxArrayString names = CDialogManager::CreateBackup(zip);
+    const wxArrayString names = CDialogManager::CreateBackup(wxGetApp().GetComponentStore(), zip);
     EXPECT_EQ(std::vector<wxString>(names.begin(), names.end()),
               (std::vector<wxString>{"sorvandine2.ini", "home.ics"}));
     EXPECT_EQ(Entries(zip), (std::vector<std::pair<wxString, wxString>>{
@@ -116,7 +117,7 @@ TEST_F(Backups, RestoredSettingsSurviveTheRefresh)
     ::Test::WriteFile(m_Dir / wxS("home.ics"), "changed");
 
     ::Test::MessageRecorder messages({wxID_YES, wxID_YES});
-    auto* manager = new CDialogManager;
+    auto* manager = new CDialogManager(wxGetApp().GetSkinContext());
     manager->Restore(zip);
     wxTheApp->ProcessPendingEvents();
     ASSERT_EQ(messages.Messages().size(), 3u);
@@ -146,7 +147,7 @@ TEST_F(Backups, OnlyTheProgramsOwnFilesAreRestored)
                           {wxS("notes.txt"), wxS("ZV:") + m_Dir / wxS("notes.txt"), "mine"},
                       });
     ::Test::MessageRecorder messages({wxID_YES});
-    auto* manager = new CDialogManager;
+    auto* manager = new CDialogManager(wxGetApp().GetSkinContext());
     manager->Restore(zip);
     wxTheApp->ProcessPendingEvents();
     ASSERT_EQ(messages.Messages().size(), 2u);
@@ -192,7 +193,7 @@ TEST_F(Backups, ARestoreFollowsNoLinkOutOfTheConfigurationFolderAndWritesThrough
                  {wxS("home.ics"), wxS("ZV:") + m_Dir / wxS("home.ics"), "BEGIN:VCALENDAR\r\nX:1\r\nEND:VCALENDAR\r\n"},
              });
     ::Test::MessageRecorder messages({wxID_YES}, wxID_YES);
-    auto* manager = new CDialogManager;
+    auto* manager = new CDialogManager(wxGetApp().GetSkinContext());
     manager->Restore(zip);
     wxTheApp->ProcessPendingEvents();
     ASSERT_FALSE(messages.Messages().empty());
@@ -219,7 +220,7 @@ TEST_F(Backups, AFailedBackupLeavesTheOldArchive)
     // The settings file cannot be read: the archive would not be whole.
     wxConfigBase::Get()->DeleteAll();
     wxRemoveFile(m_SettingsPath);
-    EXPECT_TRUE(CDialogManager::CreateBackup(zip).empty());
+    EXPECT_TRUE(CDialogManager::CreateBackup(wxGetApp().GetComponentStore(), zip).empty());
     EXPECT_EQ(::Test::ReadFile(zip), "old archive");
     EXPECT_EQ(FileNames(m_Dir.Path()), (std::vector<wxString>{"backup.zip", "home.ics"}));
 }
@@ -250,7 +251,7 @@ TEST_F(Backups, AutomaticBackupsKeepTheNewest)
               "20240104-Sorvandine2Backup.zip", "Sorvandine2Backup-old.zip", "notes.txt"})
             ::Test::WriteFile(folder / wxString(name), "x");
         const wxString today = wxFileName(CBackup::AutomaticPath(folder.Path(), wxDateTime::Now())).GetFullName();
-        EXPECT_EQ(CDialogManager::AutomaticBackup(folder.Path(), c.keep), c.made);
+        EXPECT_EQ(CDialogManager::AutomaticBackup(wxGetApp().GetComponentStore(), folder.Path(), c.keep), c.made);
         std::vector<wxString> expected = c.remaining;
         if (c.made) expected.push_back(today);
         std::sort(expected.begin(), expected.end());

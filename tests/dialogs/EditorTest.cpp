@@ -9,6 +9,7 @@
 #include "dialogs/Dialogs.h"
 #include "plugins/PluginTestSupport.h"
 #include "support/ScopedTimeZone.h"
+#include "windows/TestHost.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -106,6 +107,7 @@ protected:
     void SetUp() override
     {
         PluginTest::HandlerTest::SetUp();
+        context.SetRequests(&requests);
         CUtil::SetNowOverride(At(2, 9, 17));
         home = PluginTest::AddCalendar(store, wxS("Home"), m_File);
         work = PluginTest::AddCalendar(store, wxS("Work"), m_WorkFile);
@@ -143,6 +145,9 @@ protected:
         return items;
     }
 
+    /// What the editors work with: the application's store and settings, the recorder's requests.
+    const CSkinContext& Context() const { return context; }
+
     /// The only editor of that name that is open (null, with a failure, when there is not exactly one).
     static CDialogComponent* OnlyEditor(const wxString& name)
     {
@@ -160,13 +165,15 @@ protected:
     CCalendarHandler* work = nullptr;
     const wxString m_WorkFile = m_Dir / wxS("work.ics");
     PluginTest::ComponentPtr m_Parsed;
+    WindowTest::AppContext context;
+    WindowTest::RequestRecorder requests;
 };
 } // namespace
 
 TEST_F(EditorTest, ANewEventOnADayIsSavedIntoTheChosenCalendarsFile)
 {
     const wxDateTime day = At(5, 0);
-    auto* editor = new CDialogEvent(nullptr, &day);
+    auto* editor = new CDialogEvent(Context(), nullptr, &day);
     editor->Show(true);
     // The day at the current time of day, for an hour.
     EXPECT_EQ(ShownTime(editor, "start"), At(5, 9, 17));
@@ -180,9 +187,11 @@ TEST_F(EditorTest, ANewEventOnADayIsSavedIntoTheChosenCalendarsFile)
     SetTime(editor, "end", At(5, 11, 30));
     Find<wxChoice>(editor, "calendar")->SetStringSelection(wxS("Work"));
     const wxString uid = editor->GetUid();
+    EXPECT_EQ(requests.saved, 0);
     Press(editor, wxID_OK);
 
     EXPECT_TRUE(OpenEditors(DIALOG_NAME_EVENT).empty()) << "OK closes the editor";
+    EXPECT_EQ(requests.saved, 1) << "the application hears of the save (and redraws)";
     ComponentEntry* entry = store.FindComponent(uid);
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(entry->calendars.size(), 1u);
@@ -201,7 +210,7 @@ TEST_F(EditorTest, ANewEventOnADayIsSavedIntoTheChosenCalendarsFile)
 
 TEST_F(EditorTest, ANewEventWithoutADayStartsNowAndAWholeDayEventEndsTheDayAfterItsLastDay)
 {
-    auto* editor = new CDialogEvent(nullptr, nullptr);
+    auto* editor = new CDialogEvent(Context(), nullptr, nullptr);
     editor->Show(true);
     EXPECT_EQ(ShownTime(editor, "start"), At(2, 9, 17));
     EXPECT_TRUE(Find<wxTimePickerCtrl>(editor, "starttime")->IsEnabled());
@@ -238,7 +247,7 @@ TEST_F(EditorTest, ANewItemTakesTheDefaultTemplate)
     config.TodoTemplates[wxS("chores")] = std::move(todoTemplate);
     config.DefaultTodoTemplate = wxS("Chores");
 
-    auto* event = new CDialogEvent(nullptr, nullptr);
+    auto* event = new CDialogEvent(Context(), nullptr, nullptr);
     event->Show(true);
     EXPECT_EQ(Text(event, "location"), wxS("Room 2"));
     EXPECT_TRUE(Find<wxCheckBox>(event, "allday")->GetValue());
@@ -249,7 +258,7 @@ TEST_F(EditorTest, ANewItemTakesTheDefaultTemplate)
     EXPECT_EQ(Value(items[0], "CATEGORIES"), "Job") << "fields the editor does not show come from the template too";
     EXPECT_EQ(Value(items[0], "DTSTART"), "20260302");
 
-    auto* task = new CDialogTodo(nullptr, 0, nullptr);
+    auto* task = new CDialogTodo(Context(), nullptr, 0, nullptr);
     task->Show(true);
     EXPECT_EQ(Find<wxChoice>(task, "priority")->GetStringSelection(), wxS("High"));
     EXPECT_EQ(Find<wxChoice>(task, "status")->GetStringSelection(), wxS("In progress"));
@@ -272,7 +281,7 @@ TEST_F(EditorTest, AnEventIsEditedInPlaceAndTimesLeftAloneStayAsWritten)
                                     "DURATION:PT15M\nRRULE:FREQ=DAILY;COUNT=5\nDTSTAMP:20260101T000000Z",
                                     home);
     ASSERT_NE(entry, nullptr);
-    auto* editor = new CDialogEvent(entry, nullptr);
+    auto* editor = new CDialogEvent(Context(), entry, nullptr);
     editor->Show(true);
     EXPECT_EQ(Text(editor, "summary"), wxS("Standup"));
     EXPECT_EQ(Text(editor, "location"), wxS("Hall"));
@@ -295,7 +304,7 @@ TEST_F(EditorTest, AnEventIsEditedInPlaceAndTimesLeftAloneStayAsWritten)
     EXPECT_EQ(summary, wxS("Daily standup"));
 
     // Moved and put into the other calendar: the first file loses it.
-    editor = new CDialogEvent(entry, nullptr);
+    editor = new CDialogEvent(Context(), entry, nullptr);
     editor->Show(true);
     SetTime(editor, "start", At(4, 9));
     SetTime(editor, "end", At(4, 9, 30));
@@ -316,7 +325,7 @@ TEST_F(EditorTest, ChangesMadeElsewhereWhileTheEditorIsOpenStay)
     ComponentEntry* entry =
         AddItem("VTODO", "UID:td-1\nSUMMARY:Call\nDUE:20260304T120000Z\nLAST-MODIFIED:20260101T000000Z", home);
     ASSERT_NE(entry, nullptr);
-    auto* editor = new CDialogTodo(entry, 0, nullptr);
+    auto* editor = new CDialogTodo(Context(), entry, 0, nullptr);
     editor->Show(true);
 
     // Meanwhile the task is completed from a menu and its alarm dismissed.
@@ -344,13 +353,13 @@ TEST_F(EditorTest, CancelAndAnEndBeforeTheStartChangeNothing)
     ASSERT_NE(entry, nullptr);
     const std::string before = ::Test::ReadFile(m_File);
 
-    auto* editor = new CDialogEvent(entry, nullptr);
+    auto* editor = new CDialogEvent(Context(), entry, nullptr);
     editor->Show(true);
     SetText(editor, "summary", wxS("Long lunch"));
     Press(editor, wxID_CANCEL);
     EXPECT_TRUE(OpenEditors(DIALOG_NAME_EVENT).empty()) << "Cancel closes the editor";
 
-    editor = new CDialogEvent(entry, nullptr);
+    editor = new CDialogEvent(Context(), entry, nullptr);
     editor->Show(true);
     SetText(editor, "summary", wxS("Long lunch"));
     SetTime(editor, "end", At(4, 11));
@@ -391,8 +400,9 @@ TEST_F(EditorTest, AReadOnlyItemOpensWithANoticeAndIsNeverSaved)
         ASSERT_NE(c.entry, nullptr) << c.what;
         const std::string homeBefore = ::Test::ReadFile(m_File);
         const std::string archiveBefore = ::Test::ReadFile(m_Dir / wxS("archive.ics"));
-        CDialogComponent* editor = c.task ? static_cast<CDialogComponent*>(new CDialogTodo(c.entry, 0, nullptr))
-                                          : new CDialogEvent(c.entry, nullptr);
+        CDialogComponent* editor = c.task
+                                       ? static_cast<CDialogComponent*>(new CDialogTodo(Context(), c.entry, 0, nullptr))
+                                       : new CDialogEvent(Context(), c.entry, nullptr);
         editor->Show(true);
         EXPECT_TRUE(editor->IsReadOnly()) << c.what;
         EXPECT_NE(editor->FindWindow(wxS("notice")), nullptr) << c.what;
@@ -405,6 +415,7 @@ TEST_F(EditorTest, AReadOnlyItemOpensWithANoticeAndIsNeverSaved)
         EXPECT_EQ(::Test::ReadFile(m_File), homeBefore) << c.what;
         EXPECT_EQ(::Test::ReadFile(m_Dir / wxS("archive.ics")), archiveBefore) << c.what;
         EXPECT_EQ(store.GetPendingCount(), 0u) << c.what;
+        EXPECT_EQ(requests.saved, 0) << c.what << ": a refused save is not reported as one";
         Press(editor, wxID_CANCEL);
     }
 }
@@ -414,9 +425,9 @@ TEST_F(EditorTest, ASecondOpenOfAnItemRaisesItsEditor)
     ComponentEntry* event = AddItem("VEVENT", "UID:ev-3\nSUMMARY:Once\nDTSTART:20260304T120000Z", home);
     ComponentEntry* task = AddItem("VTODO", "UID:td-3\nSUMMARY:Once", home);
     ASSERT_TRUE(event && task);
-    auto* first = new CDialogEvent(event, nullptr);
+    auto* first = new CDialogEvent(Context(), event, nullptr);
     first->Show(true);
-    auto* again = new CDialogEvent(event, nullptr);
+    auto* again = new CDialogEvent(Context(), event, nullptr);
     EXPECT_TRUE(again->IsDuplicate());
     again->Show(true);
     again->Raise();
@@ -424,16 +435,16 @@ TEST_F(EditorTest, ASecondOpenOfAnItemRaisesItsEditor)
     EXPECT_TRUE(first->IsShown());
 
     // A task of its own, and new items, get editors of their own.
-    (new CDialogTodo(task, 0, nullptr))->Show(true);
-    (new CDialogTodo(task, 0, nullptr))->Show(true);
+    (new CDialogTodo(Context(), task, 0, nullptr))->Show(true);
+    (new CDialogTodo(Context(), task, 0, nullptr))->Show(true);
     EXPECT_EQ(OpenEditors(DIALOG_NAME_TODO).size(), 1u);
-    (new CDialogEvent(nullptr, nullptr))->Show(true);
-    (new CDialogEvent(nullptr, nullptr))->Show(true);
+    (new CDialogEvent(Context(), nullptr, nullptr))->Show(true);
+    (new CDialogEvent(Context(), nullptr, nullptr))->Show(true);
     EXPECT_EQ(OpenEditors(DIALOG_NAME_EVENT).size(), 3u);
 
     // Once the first editor closed, the item opens again.
     first->Destroy();
-    auto* later = new CDialogEvent(event, nullptr);
+    auto* later = new CDialogEvent(Context(), event, nullptr);
     EXPECT_FALSE(later->IsDuplicate());
     later->Show(true);
     EXPECT_EQ(Text(later, "summary"), wxS("Once"));
@@ -441,7 +452,7 @@ TEST_F(EditorTest, ASecondOpenOfAnItemRaisesItsEditor)
 
 TEST_F(EditorTest, ATaskIsSavedWithEveryField)
 {
-    auto* editor = new CDialogTodo(nullptr, 0, nullptr);
+    auto* editor = new CDialogTodo(Context(), nullptr, 0, nullptr);
     editor->Show(true);
     SetText(editor, "summary", wxS("Tax return"));
     Check(editor, "allday", false);
@@ -478,7 +489,7 @@ TEST_F(EditorTest, ATaskIsSavedWithEveryField)
     // Opened again, it shows what was saved; completing it and dropping the start is saved too.
     ComponentEntry* entry = store.FindComponent(uid);
     ASSERT_NE(entry, nullptr);
-    editor = new CDialogTodo(entry, 0, nullptr);
+    editor = new CDialogTodo(Context(), entry, 0, nullptr);
     editor->Show(true);
     EXPECT_EQ(ShownTime(editor, "due"), At(20, 17));
     EXPECT_EQ(ShownTime(editor, "start"), At(10, 8));
@@ -529,7 +540,7 @@ TEST_F(EditorTest, TheOpenersPresetOneFieldOfANewTask)
                a.allDay == b.allDay && sameTime(a.due, b.due) && sameTime(a.start, b.start);
     };
 
-    auto* plain = new CDialogTodo(nullptr, 0, nullptr);
+    auto* plain = new CDialogTodo(Context(), nullptr, 0, nullptr);
     const Shown none = shown(plain);
     plain->Destroy();
     EXPECT_EQ(none.calendar, wxS("Home"));
@@ -600,7 +611,7 @@ TEST_F(EditorTest, TheOpenersPresetOneFieldOfANewTask)
     {
         const std::string label = std::to_string(c.field) + " " + PluginTest::Text(c.value.GetType()) + " " +
                                   PluginTest::Text(c.value.MakeString());
-        auto* editor = new CDialogTodo(nullptr, c.field, &c.value);
+        auto* editor = new CDialogTodo(Context(), nullptr, c.field, &c.value);
         editor->Show(true);
         Shown expected = none;
         if (c.expect) c.expect(expected);
@@ -610,7 +621,7 @@ TEST_F(EditorTest, TheOpenersPresetOneFieldOfANewTask)
 
     // A preset task saves what it shows: the task of a day is due and starts on that day.
     const wxVariant value(day);
-    auto* editor = new CDialogTodo(nullptr, 9, &value);
+    auto* editor = new CDialogTodo(Context(), nullptr, 9, &value);
     editor->Show(true);
     SetText(editor, "summary", wxS("Water the plants"));
     Press(editor, wxID_OK);

@@ -7,6 +7,7 @@
 #include "SyncProperties.h"
 #include "SyncTestHost.h"
 #include "SyncTestSupport.h"
+#include "XmlEntryReader.h"
 
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
@@ -30,10 +31,11 @@ std::string MappingTime(const icaltimetype& time)
 /// The VEVENT of an entry given as XML text, or null.
 Component MappingParse(const std::string& xml, CCalendarHandler* logTo, const wxString& calendar = wxS("Work"))
 {
-    const std::unique_ptr<wxXmlDocument> document = ParseEntry(xml);
-    EXPECT_NE(document, nullptr) << xml;
-    if (!document) return nullptr;
-    return Component(ParseGoogleEvent(document->GetRoot(), logTo, calendar));
+    CXmlEntryReader reader;
+    const CXmlEntryNode* root = reader.ReadRoot(xml.data(), xml.size());
+    EXPECT_NE(root, nullptr) << xml;
+    if (!root) return nullptr;
+    return Component(ParseGoogleEvent(root, logTo, calendar));
 }
 
 /// The names of the component's properties, in order ("X-..." for X properties).
@@ -207,6 +209,35 @@ TEST_F(GoogleMapping, AnEntryBecomesAVEventWithItsPropertiesInTheEntrysOrder)
     EXPECT_EQ(categories, (std::vector<std::string>{"Work", "Home"}));
     EXPECT_EQ(MappingTriggers(event.get()), std::vector<std::string>{"TRIGGER:-PT15M"}) << "only alerts";
     EXPECT_TRUE(m_Host.LogLines().empty());
+}
+
+// The entry's texts reach the VEVENT as the service wrote them, characters of every UTF-8 length and
+// references included; a time stamp is measured in characters, not bytes.
+TEST_F(GoogleMapping, AnEntrysTextsKeepTheirCharacters)
+{
+    const std::string cafe = "Caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x93\x85";
+    const Component event =
+        MappingParse(MappingEntry(ENTRY_ID + "<title>Caf&#xE9; &#x65E5; \xF0\x9F\x93\x85</title><content>" + cafe +
+                                  "\nline two</content><gd:where valueString='K\xC3\xB6ln'/>" +
+                                  "<link rel='edit' href='http://svc.example/e1/\xC3\xA9'/>" +
+                                  // A character of two bytes at 23: unknown, so its offset is added as "-" is.
+                                  "<gd:when startTime='2009-03-01T10:00:00.000\xC3\x97"
+                                  "02:00' endTime='2009-03-01T11:00:00.000Z'/>" +
+                                  "<gd:extendedProperty name='" + ZS + "#categ' value='Ty\xC3\xB6;\xE6\x97\xA5'/>"),
+                     &m_Handler, wxString::FromUTF8("Ty\xC3\xB6"));
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(SummaryOf(event.get()), cafe);
+    EXPECT_EQ(std::string(icalcomponent_get_description(event.get())), cafe + "\nline two");
+    EXPECT_EQ(std::string(icalcomponent_get_location(event.get())), "K\xC3\xB6ln");
+    EXPECT_EQ(MappingUtf8(GetXPropertyText(event.get(), X_GOOGLE_EDIT)), "Ty\xC3\xB6|http://svc.example/e1/\xC3\xA9");
+    std::vector<std::string> categories;
+    for (icalproperty* p = icalcomponent_get_first_property(event.get(), ICAL_CATEGORIES_PROPERTY); p;
+         p = icalcomponent_get_next_property(event.get(), ICAL_CATEGORIES_PROPERTY))
+        categories.push_back(icalproperty_get_categories(p));
+    EXPECT_EQ(categories, (std::vector<std::string>{"Ty\xC3\xB6", "\xE6\x97\xA5"}));
+    EXPECT_EQ(MappingLine(event.get(), ICAL_DTSTART_PROPERTY), "DTSTART:20090301T120000Z");
+    EXPECT_EQ(m_Host.LogLines(), std::vector<std::string>{"Work: Unknown time format: 2009-03-01T10:00:00.000\xC3\x97"
+                                                          "02:00"});
 }
 
 // A recurring event's rules come from its recurrence lines, up to the time-zone block; its reminder stands

@@ -511,8 +511,9 @@ TEST_F(GooglePlugin, AFirstDownloadTakesEverythingAndTheNextOneTheChanges)
     // The offline copy comes first, as it was; then the changes.
     const auto seriesFromTheService = [&](const std::vector<HostCall>& calls)
     {
+        const std::vector<HostCall> additions = GoogleAdditions(calls, 0);
         const HostCall* last = nullptr;
-        for (const HostCall& call : GoogleAdditions(calls, 0))
+        for (const HostCall& call : additions)
             if (call.uid == weekly.first) last = &call;
         return last && last->text.find("EXDATE") != std::string::npos ? last->text : std::string();
     };

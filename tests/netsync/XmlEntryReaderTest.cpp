@@ -1,5 +1,6 @@
-// Tests of the calendar plug-in's entry reader (compiled in): its trees are the toolkit loader's trees,
-// one reader serves piece after piece (a broken one included), and what does not read gives nothing.
+// Tests of the calendar plug-in's entry reader (compiled in): its trees, its own nodes and the toolkit
+// documents made of them, are the toolkit loader's trees; one reader serves piece after piece (a broken
+// one included), and what does not read gives nothing.
 #include "XmlEntryReader.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,48 @@ std::string ReaderTree(const wxXmlDocument* document)
     if (!document) return "(none)";
     std::string out;
     ReaderDump(document->GetRoot(), 0, out);
+    return out;
+}
+
+/// A text of the reader's nodes, checked to be followed by the NUL the mapping hands libical.
+std::string ReaderText(std::string_view text)
+{
+    EXPECT_EQ(text.data()[text.size()], '\0') << text;
+    return std::string(text);
+}
+
+/// The reader's own nodes below node, in ReaderDump's form (the toolkit's node types and names).
+void ReaderNodeDump(const CXmlEntryNode* node, int depth, std::string& out)
+{
+    for (; node; node = node->GetNext())
+    {
+        out += std::string(static_cast<size_t>(depth) * 2, ' ');
+        switch (node->GetType())
+        {
+        case EXmlEntryNodeType::Element:
+            out += std::to_string(wxXML_ELEMENT_NODE) + " " + ReaderText(node->GetName());
+            break;
+        case EXmlEntryNodeType::Text: out += std::to_string(wxXML_TEXT_NODE) + " text"; break;
+        case EXmlEntryNodeType::Cdata: out += std::to_string(wxXML_CDATA_SECTION_NODE) + " cdata"; break;
+        case EXmlEntryNodeType::Comment: out += std::to_string(wxXML_COMMENT_NODE) + " comment"; break;
+        }
+        for (size_t a = 0; a < node->GetAttributeCount(); ++a)
+        {
+            out += " [" + ReaderText(node->GetAttributeName(a)) + "=" + ReaderText(node->GetAttributeValue(a)) + "]";
+            EXPECT_EQ(node->GetAttribute(node->GetAttributeName(a), "none"), node->GetAttributeValue(a));
+        }
+        if (!node->IsElement()) out += " {" + ReaderText(node->GetContent()) + "}";
+        out += "\n";
+        ReaderNodeDump(node->GetChildren(), depth + 1, out);
+    }
+}
+
+std::string ReaderNodeTree(const CXmlEntryNode* root)
+{
+    if (!root) return "(none)";
+    EXPECT_EQ(root->GetNext(), nullptr);
+    std::string out;
+    ReaderNodeDump(root, 0, out);
     return out;
 }
 
@@ -70,7 +113,25 @@ TEST(XmlEntryReader, BuildsTheTreesTheToolkitsLoaderBuilds)
         const std::string expected = ReaderToolkitTree(piece);
         ASSERT_NE(expected, "(none)") << piece;
         EXPECT_EQ(ReaderTree(reader.Read(piece.data(), piece.size()).get()), expected) << piece;
+        // The nodes the mapping reads are that tree, in UTF-8.
+        EXPECT_EQ(ReaderNodeTree(reader.ReadRoot(piece.data(), piece.size())), expected) << piece;
     }
+    // A piece large enough that the reader's lists grow many times while it is read.
+    std::string large = "<entry>";
+    for (int i = 0; i < 400; ++i)
+        large += "<gd:when n='" + std::to_string(i) + "' m='&lt;" + std::to_string(i * 7) + "'>text " +
+                 std::to_string(i) + "<gd:reminder minutes='" + std::to_string(i) + "'/><!--c" + std::to_string(i) +
+                 "--></gd:when>";
+    large += "</entry>";
+    EXPECT_EQ(ReaderNodeTree(reader.ReadRoot(large.data(), large.size())), ReaderToolkitTree(large));
+    // Nothing of a longer piece is left in the nodes of a shorter one read after it.
+    EXPECT_EQ(ReaderNodeTree(reader.ReadRoot(pieces[0].data(), pieces[0].size())), ReaderToolkitTree(pieces[0]));
+    const CXmlEntryNode* empty = reader.ReadRoot("<entry/>", 8);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetChildren(), nullptr);
+    EXPECT_EQ(empty->GetAttribute("a", "fallback"), "fallback");
+    EXPECT_EQ(ReaderText(empty->GetAttribute("a")), "");
+    EXPECT_EQ(ReaderText(empty->GetContent()), "");
 }
 
 TEST(XmlEntryReader, WhatDoesNotReadGivesNothingAndTheNextPieceReadsAgain)
@@ -92,6 +153,7 @@ TEST(XmlEntryReader, WhatDoesNotReadGivesNothingAndTheNextPieceReadsAgain)
     for (const std::string& piece : broken)
     {
         EXPECT_EQ(reader.Read(piece.data(), piece.size()), nullptr) << piece;
+        EXPECT_EQ(reader.ReadRoot(piece.data(), piece.size()), nullptr) << piece;
         // The parser is reset between pieces: nothing of the broken one is left over.
         EXPECT_EQ(ReaderTree(reader.Read(good.data(), good.size()).get()), "1 entry\n  1 id\n    3 text {7}\n")
             << "after " << piece;
@@ -105,8 +167,9 @@ TEST(XmlEntryReader, TextKeepsItsLeadingLineBreaks)
 {
     const std::string piece = "<entry><content>\n\nAgenda</content><title>  </title></entry>";
     CXmlEntryReader reader;
-    EXPECT_EQ(ReaderTree(reader.Read(piece.data(), piece.size()).get()),
-              "1 entry\n  1 content\n    3 text {\n\nAgenda}\n  1 title\n");
+    const std::string expected = "1 entry\n  1 content\n    3 text {\n\nAgenda}\n  1 title\n";
+    EXPECT_EQ(ReaderTree(reader.Read(piece.data(), piece.size()).get()), expected);
+    EXPECT_EQ(ReaderNodeTree(reader.ReadRoot(piece.data(), piece.size())), expected);
 }
 
 // A reader told which children to keep builds only those, whole; the rest must still be well-formed.
@@ -117,9 +180,10 @@ TEST(XmlEntryReader, KeepsOnlyTheChildrenItIsToldOf)
     const std::string piece =
         "<entry a='1'>lead<id>7</id><author><name>x</name><![CDATA[c]]></author><!-- c -->"
         "<gd:when s='t'>in<gd:reminder m='5'/><![CDATA[z]]><!--k--></gd:when><gd:whenever/>tail</entry>";
-    EXPECT_EQ(ReaderTree(reader.Read(piece.data(), piece.size()).get()),
-              "1 entry [a=1]\n  1 id\n    3 text {7}\n  1 gd:when [s=t]\n    3 text {in}\n"
-              "    1 gd:reminder [m=5]\n    4 cdata {z}\n    8 comment {k}\n");
+    const std::string kept = "1 entry [a=1]\n  1 id\n    3 text {7}\n  1 gd:when [s=t]\n    3 text {in}\n"
+                             "    1 gd:reminder [m=5]\n    4 cdata {z}\n    8 comment {k}\n";
+    EXPECT_EQ(ReaderTree(reader.Read(piece.data(), piece.size()).get()), kept);
+    EXPECT_EQ(ReaderNodeTree(reader.ReadRoot(piece.data(), piece.size())), kept);
     const std::string brokenInsideALeftOutChild = "<entry><author><name>x</author></entry>";
     EXPECT_EQ(reader.Read(brokenInsideALeftOutChild.data(), brokenInsideALeftOutChild.size()), nullptr);
     reader.KeepOnlyChildren({});

@@ -26,15 +26,17 @@ public:
     wxString Path() const { return m_Dir / wxS("Legacy/skin.ini"); }
     wxString Folder() const { return m_Dir / wxS("Legacy/"); }
     void SavePicture(const wxImage& image, const wxString& name) const { SavePng(image, Folder() + name); }
-    /// The skin, not read yet.
-    std::unique_ptr<CSkinIniBuilder> Make() const
+    /// The skin, not read yet, carrying context (null: none) to what it builds.
+    std::unique_ptr<CSkinIniBuilder> Make(const CSkinContext* context = nullptr) const
     {
-        return std::make_unique<CSkinIniBuilder>(Path(), wxS("Legacy:skin.ini"));
+        auto skin = std::make_unique<CSkinIniBuilder>(Path(), wxS("Legacy:skin.ini"));
+        skin->SetContext(context);
+        return skin;
     }
-    /// The skin read in full.
-    std::unique_ptr<CSkinIniBuilder> Read() const
+    /// The skin read in full (the conversion builds with context's settings).
+    std::unique_ptr<CSkinIniBuilder> Read(const CSkinContext* context = nullptr) const
     {
-        auto skin = Make();
+        auto skin = Make(context);
         EXPECT_TRUE(skin->Read(false));
         EXPECT_TRUE(skin->ReadElements());
         return skin;

@@ -8,6 +8,7 @@
 #include "app/ControlWindow.h"
 #include "app/Sorvandine.h"
 #include "data/ComponentStore.h"
+#include "windows/shell/SkinContext.h"
 
 #include <wx/app.h>
 #include <wx/window.h>
@@ -216,10 +217,22 @@ wxRect FakeDisplays::GetClientArea(unsigned index) const { return m_Screens.at(i
 bool FakeDisplays::IsPrimary(unsigned index) const { return m_Screens.at(index).primary; }
 
 ScopedDisplays::ScopedDisplays(std::vector<FakeDisplays::Screen> screens)
-    : m_Previous(CDisplayInfo::Replace(std::make_unique<FakeDisplays>(std::move(screens))))
+    : m_Displays(std::move(screens)), m_Context(nullptr)
 {
+    wxGetApp().SetDisplays(&m_Displays);
 }
-ScopedDisplays::~ScopedDisplays() { CDisplayInfo::Replace(std::move(m_Previous)); }
+ScopedDisplays::ScopedDisplays(CSkinContext& context, std::vector<FakeDisplays::Screen> screens)
+    : m_Displays(std::move(screens)), m_Context(&context)
+{
+    m_Context->SetDisplays(&m_Displays);
+}
+ScopedDisplays::~ScopedDisplays()
+{
+    if (m_Context)
+        m_Context->SetDisplays(nullptr);
+    else
+        wxGetApp().SetDisplays(nullptr);
+}
 
 std::string CommandOutput(const std::string& command)
 {

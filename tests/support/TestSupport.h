@@ -6,6 +6,8 @@
 #include "core/MessageFunnel.h"
 #include "platform/DisplayInfo.h"
 
+class CSkinContext;
+
 #include <wx/buffer.h>
 #include <wx/colour.h>
 #include <wx/event.h>
@@ -154,7 +156,7 @@ private:
     CMessageFunnel::Responder m_Previous;
 };
 
-/// A display layout for placement tests; installed while the object lives.
+/// A display layout for placement tests.
 class FakeDisplays : public CDisplayInfo
 {
 public:
@@ -176,15 +178,21 @@ private:
     std::vector<Screen> m_Screens;
 };
 
-/// Installs a fake display layout for the scope.
+/// A fake display layout the windows of a context (the application's, unless another is given) are placed
+/// on for the scope; the toolkit's displays again afterwards.
 class ScopedDisplays
 {
 public:
     explicit ScopedDisplays(std::vector<FakeDisplays::Screen> screens);
+    ScopedDisplays(CSkinContext& context, std::vector<FakeDisplays::Screen> screens);
     ~ScopedDisplays();
+    ScopedDisplays(const ScopedDisplays&) = delete;
+    ScopedDisplays& operator=(const ScopedDisplays&) = delete;
+    const FakeDisplays& Displays() const { return m_Displays; }
 
 private:
-    std::unique_ptr<CDisplayInfo> m_Previous;
+    FakeDisplays m_Displays;
+    CSkinContext* m_Context;
 };
 
 /// Result of a child process.

@@ -7,6 +7,7 @@
 #include "windows/special/WindowAlarm.h"
 #include "windows/build/WindowSet.h"
 #include "windows/MonoFont.h"
+#include "windows/TestHost.h"
 #include "core/Config.h"
 #include "core/UtilSettings.h"
 #include "core/Util.h"
@@ -33,23 +34,30 @@ inline wxDateTime At(int minutes)
     return wxDateTime(2, wxDateTime::Mar, 2026, 9, 0, 0) + wxTimeSpan::Minutes(minutes);
 }
 
-/// Records what the list asks of the application for the scope.
-class AlarmHookRecorder
+/// Records what the list asks of the application for the scope: the UIDs of the editors it opens and of
+/// the first item of each menu context ("-" for none).
+class AlarmHookRecorder : public WindowTest::RequestRecorder
 {
 public:
-    AlarmHookRecorder()
+    explicit AlarmHookRecorder(CSkinContext& target) : m_Target(target), m_Previous(target.Requests())
     {
-        AlarmListHooks hooks;
-        hooks.openEditor = [this](ComponentEntry* entry) { opened.push_back(Text(CUtil::GetUID(entry->component))); };
-        hooks.setMenuContext = [this](const std::vector<ComponentEntry*>& items, const wxDateTime*)
-        { context.push_back(items.empty() ? "-" : Text(CUtil::GetUID(items.front()->component))); };
-        m_Previous = CItemListAlarm::SetHooks(hooks);
+        target.SetRequests(this);
     }
-    ~AlarmHookRecorder() { CItemListAlarm::SetHooks(m_Previous); }
+    ~AlarmHookRecorder() override { m_Target.SetRequests(m_Previous); }
+    void OpenEditor(ComponentEntry* entry, const wxDateTime*) override
+    {
+        opened.push_back(Text(CUtil::GetUID(entry->component)));
+    }
+    void SetMenuContext(const wxString&, const wxString&, const std::vector<ComponentEntry*>& items,
+                        const wxDateTime*) override
+    {
+        context.push_back(items.empty() ? "-" : Text(CUtil::GetUID(items.front()->component)));
+    }
     Lines opened, context;
 
 private:
-    AlarmListHooks m_Previous;
+    CSkinContext& m_Target;
+    CAppRequests* m_Previous;
 };
 
 /// The application's store with one calendar of the iCalendar plug-in, and a window set holding an
@@ -71,6 +79,7 @@ protected:
         config.DefaultAlarmFile = m_Dir / wxS("missing.wav");
 
         WindowTest::AddMonoFont(skin, wxS("mono"), 10);
+        skin.SetContext(&context);
 
         auto* set = new CWindowSet;
         set->Alarm = std::make_unique<CWindowAlarm>(&skin);
@@ -141,6 +150,8 @@ protected:
     CConfig& config = m_App.Config();
     CComponentStore& store = m_App.Store();
     CCalendarHandler* home = nullptr;
+    /// What the alarm window works with: the application's store and settings, no requests.
+    WindowTest::AppContext context;
     CSkin skin{wxS("Test")};
     CWindowAlarm* alarm = nullptr;
     CItemListAlarm* list = nullptr;

@@ -16,12 +16,14 @@
 namespace WindowTest
 {
 /// Scans the skins of the folder's "program" and "user" folders, makes the skin's window the only active
-/// one and loads it into the application's window set: that window, or null (a failure of the test).
+/// one and loads it into the application's window set: that window, or null (a failure of the test). The
+/// window works with the manager's context, else with the settings' one.
 inline CWindowContainer* LoadOnlyWindow(const ::Test::TempDir& dir, ScopedSettings& settings,
                                         CSkinManagerBuilder& manager, CTrayIcon& tray, const wxString& skin,
                                         const wxString& name)
 {
     wxFileName::Mkdir(dir / wxS("program"), 0755, wxPATH_MKDIR_FULL);
+    if (!manager.GetContext()) manager.SetContext(&settings.context);
     if (!manager.ScanSkins(dir / wxS("program"), dir / wxS("user")))
     {
         ADD_FAILURE() << "no skin found";

@@ -3,6 +3,7 @@
 // skin window.
 #pragma once
 
+#include "windows/TestHost.h"
 #include "windows/build/SkinXMLBuilder.h"
 #include "windows/lists/ItemList.h"
 #include "windows/shell/Item.h"
@@ -97,7 +98,8 @@ inline std::vector<std::string> ReadMainItems(CSkinXMLBuilder& skin, CWindowCont
     return log.Messages();
 }
 
-/// A settings file of the given text read into the application's settings for the scope.
+/// A settings file of the given text read into the application's settings for the scope, and a context of
+/// the test's own over the application with these settings (no requests, no command target).
 class ScopedSettings
 {
 public:
@@ -122,16 +124,20 @@ public:
         auto* config = new CConfig;
         config->ReadSettings();
         wxGetApp().SetConfig(config);
+        context.SetSettings(config);
     }
     CConfig& Config() const { return *wxGetApp().GetConfig(); }
     wxString Path() const { return m_Dir / wxS("sorvandine2.ini"); }
+
+    /// What the test's windows work with (their skins' context, or the one given to them).
+    AppContext context;
 
 private:
     ::Test::TempDir m_Dir;
     wxConfigBase* m_Previous;
 };
-/// Stands in as the command target for the scope and records the run-action commands posted to it (and
-/// the menu commands).
+/// Stands in as the command target of a context for the scope and records the run-action commands posted to
+/// it (and the menu commands).
 class ActionRecorder
 {
 public:
@@ -142,9 +148,11 @@ public:
         std::vector<wxString> values;
     };
 
-    ActionRecorder() : m_Target(new wxFrame(nullptr, wxID_ANY, wxS("target")))
+    explicit ActionRecorder(CSkinContext& context)
+        : m_Context(context), m_Target(new wxFrame(nullptr, wxID_ANY, wxS("target")))
     {
-        m_Previous = CCommandTarget::Set(m_Target);
+        m_Previous = context.CommandTarget();
+        context.SetCommandTarget(m_Target);
         m_Target->Bind(wxEVT_CONTROL_COMMAND,
                        [this](wxCommandEvent& event)
                        {
@@ -158,7 +166,7 @@ public:
     ~ActionRecorder()
     {
         wxTheApp->ProcessPendingEvents();
-        CCommandTarget::Set(m_Previous);
+        m_Context.SetCommandTarget(m_Previous);
         m_Target->Destroy();
     }
     ActionRecorder(const ActionRecorder&) = delete;
@@ -218,6 +226,7 @@ private:
     }
 
     std::vector<Posted> m_Posted;
+    CSkinContext& m_Context;
     wxFrame* m_Target;
     wxWindow* m_Previous;
 };

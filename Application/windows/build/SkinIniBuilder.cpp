@@ -110,7 +110,7 @@ std::unique_ptr<CWindowTooltip> CSkinIniBuilder::CreateTooltip()
     background->SetWindow(window);
     window->SetBackground(std::move(background));
     std::unique_ptr<CItemList> list(static_cast<CItemList*>(m_Sets[SET_TOOLTIP][1]->Clone().release()));
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = window->Context().Settings();
     list->SetMaxWidth(config ? config->MaxTooltipWidth : -1);
     list->SetWindow(window);
     window->SetListItem(list.get());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "skin/SkinIni.h"
+#include "windows/build/SkinWindowMaker.h"
 #include "windows/shell/Item.h"
 
 #include <memory>
@@ -16,7 +17,7 @@ class CItemGroupItem;
 class CItemList;
 class wxColour;
 
-class CSkinIniBuilder : public CSkinIni
+class CSkinIniBuilder : public CSkinIni, public CSkinWindowMaker
 {
 public:
     using CSkinIni::CSkinIni;

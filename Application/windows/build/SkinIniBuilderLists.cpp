@@ -12,6 +12,7 @@
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
 #include "windows/items/ItemButton.h"
+#include "windows/shell/SkinContext.h"
 #include "windows/items/ItemGroupItem.h"
 #include "windows/items/ItemImage.h"
 #include "windows/lists/ItemListAlarm.h"
@@ -265,7 +266,8 @@ void CSkinIniBuilder::ConvertMessageBox(wxFileConfig& ini)
 
     CreateFontElement(ini.Read(wxS("MessageBoxFont"), wxEmptyString), wxS("ini.alarm.font"));
     auto list = std::make_unique<CItemListAlarm>(this, nullptr);
-    const CConfig* config = CConfig::Get();
+    // The alarm window is made later, from this skin: its settings are the skin's context's.
+    const CConfig* config = GetContext() ? GetContext()->Settings() : nullptr;
     list->SetMaxWidth(config ? config->MaxAlarmWidth : -1);
     PlaceInMargins(list.get(), Numbers(ini.Read(wxS("MessageBoxTextMargins"), wxEmptyString), 4), 0);
     CAppearance* layer =

@@ -3,9 +3,11 @@
 #include "skin/Skin.h"
 #include "skin/SkinInfo.h"
 #include "windows/build/SkinIniBuilder.h"
+#include "windows/build/SkinWindowMaker.h"
 #include "windows/build/SkinXMLBuilder.h"
 #include "windows/special/TrayIcon.h"
 #include "windows/special/WindowAlarm.h"
+#include "windows/shell/SkinContext.h"
 #include "windows/shell/WindowContainer.h"
 #include "windows/build/WindowSet.h"
 #include "windows/shell/WindowTooltip.h"
@@ -57,7 +59,7 @@ CWindowSet* CSkinManagerBuilder::LoadSkins(const CActiveWindowArray& windows, CT
             break;
         }
     }
-    CConfig* config = CConfig::Get();
+    CConfig* config = GetContext() ? GetContext()->Settings() : nullptr;
     const bool showTrayIcon = config ? config->ShowTrayIcon : true;
 
     wxString message;
@@ -163,15 +165,19 @@ std::unique_ptr<CWindowSet> CSkinManagerBuilder::BuildSet(const CActiveWindowArr
             set->Skins[record->skin] = std::move(read);
         }
         if (!skin) continue;
+        // NewSkin makes builders; a skin of another kind makes no window.
+        auto* maker = dynamic_cast<CSkinWindowMaker*>(skin);
 
         LogDebug(wxS("Creating window \"%s\"."), record->name);
-        if (record->name == ALARM_ID)
-            set->Alarm = skin->CreateAlarm(); // a second record replaces (and deletes) the first window
-        else if (record->name == TOOLTIP_ID)
-            set->Tooltip = skin->CreateTooltip();
-        else if (record->name == TRAY_ICON_ID)
+        if (record->name == TRAY_ICON_ID)
             traySkin = skin;
-        else if (std::unique_ptr<CWindowContainer> window = skin->CreateWindow(record->name))
+        else if (!maker)
+            continue;
+        else if (record->name == ALARM_ID)
+            set->Alarm = maker->CreateAlarm(); // a second record replaces (and deletes) the first window
+        else if (record->name == TOOLTIP_ID)
+            set->Tooltip = maker->CreateTooltip();
+        else if (std::unique_ptr<CWindowContainer> window = maker->CreateWindow(record->name))
             set->Windows.push_back(std::move(window));
     }
     if (set->Windows.empty()) return set;

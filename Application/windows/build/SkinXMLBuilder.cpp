@@ -100,7 +100,7 @@ std::unique_ptr<CWindowTooltip> CSkinXMLBuilder::CreateTooltip()
     // The list of the tip's lines fills the window less the text margins.
     auto list = std::make_unique<CItemListTooltip>(this, window);
     PlaceInMargins(list.get(), window->GetTextMargins());
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = window->Context().Settings();
     list->SetMaxWidth(config ? config->MaxTooltipWidth : -1);
     wxArrayString templates;
     templates.Add(wxS("header")); // CItemListTooltip::TEMPLATE_HEADER
@@ -141,7 +141,7 @@ std::unique_ptr<CWindowAlarm> CSkinXMLBuilder::CreateAlarm()
     auto list = std::make_unique<CItemListAlarm>(this, window);
     // The alarm window keeps no margins of its own: they only place its list item.
     PlaceInMargins(list.get(), Margins(GetAttribute(node, wxS("textmargins"), NO_MARGINS)));
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = window->Context().Settings();
     list->SetMaxWidth(config ? config->MaxAlarmWidth : -1);
     wxArrayString templates;
     templates.Add(wxS("header")); // CItemListAlarm::TEMPLATE_HEADER

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "skin/SkinXML.h"
+#include "windows/build/SkinWindowMaker.h"
 
 #include <functional>
 #include <memory>
@@ -15,7 +16,7 @@ class CItemGroupItem;
 class CItemImage;
 class CItemList;
 
-class CSkinXMLBuilder : public CSkinXML
+class CSkinXMLBuilder : public CSkinXML, public CSkinWindowMaker
 {
 public:
     using CSkinXML::CSkinXML;

@@ -137,7 +137,7 @@ EventResult CItemButton::PostAction(const CAction* action)
     wxCommandEvent run(wxEVT_CONTROL_COMMAND, ID_CMD_RUN_ACTION);
     auto* copy = new CAction(*action);
     run.SetClientData(copy);
-    if (!CCommandTarget::Post(run)) delete copy;
+    if (!Context().PostCommand(run)) delete copy;
     return EVENT_RESULT_NONE;
 }
 

@@ -9,6 +9,8 @@
 #include "skin/Element.h"
 #include "skin/Skin.h"
 
+#include <wx/menu.h>
+
 #include <algorithm>
 
 // ---- CItemGroup ---------------------------------------------------------------------------------------
@@ -484,8 +486,7 @@ EventResult CItemGroupScroll::OnMouseWheel(wxMouseEvent& event)
 {
     const int height = Rect.height;
     if (height <= 0 || height >= m_ContentHeight) return EVENT_RESULT_NONE;
-    const CConfig* config = CConfig::Get();
-    const int lines = config && m_Window ? config->ListWheelScroll.Get(m_Window->GetSkinName(), m_Window->Id) : 10;
+    const int lines = Settings().ListWheelScroll();
     const int step = std::max(1, height * lines / m_ContentHeight);
     const int position = event.GetWheelRotation() < 1 ? m_ThumbPosition + step : m_ThumbPosition - step;
     m_ThumbPosition = ClampThumb(position);

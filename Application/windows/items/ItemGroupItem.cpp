@@ -1,6 +1,7 @@
 // Skin items: the list row: its icons and laid-out text in the layers its list gives it, its optional
 // background, and the mouse states of the links in its text.
 #include "windows/items/ItemGroupItem.h"
+#include "windows/shell/AppRequests.h"
 #include "windows/items/ItemTime.h"
 #include "windows/shell/WindowImplWin32.h"
 #include "core/Log.h"
@@ -16,12 +17,6 @@
 
 namespace
 {
-CItemGroupItem::LinkOpener& RowLinkOpener()
-{
-    static CItemGroupItem::LinkOpener opener = [](const CTextLink* link) { CUtil::OpenLink(link); };
-    return opener;
-}
-
 /// The picture element of an icon layer (a bitmap that is not a bitmap font), or null.
 CElementBitmap* IconElement(CSkin* skin, const CAppearance* layer)
 {
@@ -70,14 +65,6 @@ CItemGroupItem::~CItemGroupItem()
 }
 
 std::unique_ptr<CItem> CItemGroupItem::Clone() const { return std::make_unique<CItemGroupItem>(*this); }
-
-CItemGroupItem::LinkOpener CItemGroupItem::SetLinkOpener(LinkOpener opener)
-{
-    LinkOpener previous = RowLinkOpener();
-    if (!opener) opener = [](const CTextLink* link) { CUtil::OpenLink(link); };
-    RowLinkOpener() = std::move(opener);
-    return previous;
-}
 
 void CItemGroupItem::SetText(const wxString& text)
 {
@@ -225,7 +212,7 @@ wxSize CItemGroupItem::Measure(int width)
         m_TextRuns.reset();
         m_Links.clear();
         return LayoutText(m_Text, m_Multiline ? 0 : 1, font, width - layer->padding[2] - layer->padding[0], iconsWidth,
-                          layer->indent, m_TextRuns, m_Links);
+                          layer->indent, m_TextRuns, m_Links, !FormattingDisabled());
     }
     return wxSize(iconsWidth, iconHeight);
 }
@@ -334,7 +321,7 @@ EventResult CItemGroupItem::OnLeftUp(wxMouseEvent& event)
         link->state = 2;
         SetDirty();
         const CTextLink copy = *link;
-        RowLinkOpener()(&copy);
+        if (CAppRequests* requests = Context().Requests()) requests->OpenLink(&copy);
         return EVENT_RESULT_REDRAW_CHANGED;
     }
     return CItemGroup::OnLeftUp(event);

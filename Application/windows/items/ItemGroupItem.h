@@ -88,10 +88,6 @@ public:
     const CTextRun* GetTextRuns() const { return m_TextRuns.get(); }
     const CTextLinks& GetLinks() const { return m_Links; }
 
-    /// How rows open links (the system's opener by default; tests replace it). Returns the previous one.
-    using LinkOpener = std::function<void(const CTextLink*)>;
-    static LinkOpener SetLinkOpener(LinkOpener opener);
-
 private:
     /// The font of a layer's element, or null.
     CElementFont* FontOf(const CAppearance* layer) const;

@@ -23,9 +23,9 @@ wxString CItemMonth::ShowMonthToString(int showMonth, bool absolute)
     return wxString::Format(!absolute && showMonth > 0 ? wxS("+%i") : wxS("%i"), showMonth);
 }
 
-wxDateTime CItemMonth::GetDisplayedMonth()
+wxDateTime CItemMonth::GetDisplayedMonth(const CSkinContext& context)
 {
-    const CWindowHost* host = CWindowHost::Get();
+    const CWindowHost* host = context.Host();
     if (host && host->GetDisplayDate().IsValid()) return host->GetDisplayDate();
     const wxDateTime now = CUtil::Now();
     return wxDateTime(1, now.GetMonth(), now.GetYear());
@@ -33,7 +33,7 @@ wxDateTime CItemMonth::GetDisplayedMonth()
 
 wxDateTime CItemMonth::GetShownMonth() const
 {
-    return GetShowMonthDate(m_ShowMonth, m_ShowMonthAbsolute, GetDisplayedMonth());
+    return GetShowMonthDate(m_ShowMonth, m_ShowMonthAbsolute, GetDisplayedMonth(Context()));
 }
 
 wxRect CItemMonth::Draw(wxImage& target, bool)
@@ -65,11 +65,10 @@ wxRect CItemMonth::Draw(wxImage& target, bool)
 
 EventResult CItemMonth::OnMouseWheel(wxMouseEvent& event)
 {
-    const CConfig* config = CConfig::Get();
-    const int months = config && m_Window ? config->CalendarWheelScroll.Get(m_Window->GetSkinName(), m_Window->Id) : 1;
-    wxDateTime date = GetDisplayedMonth();
+    const int months = Settings().CalendarWheelScroll();
+    wxDateTime date = GetDisplayedMonth(Context());
     date += wxDateSpan::Months(event.GetWheelRotation() > 0 ? months : -months);
-    if (CWindowHost* host = CWindowHost::Get()) host->SetDisplayDate(date);
+    if (CWindowHost* host = Context().Host()) host->SetDisplayDate(date);
     return EVENT_RESULT_UPDATE_ALL;
 }
 

@@ -28,8 +28,8 @@ public:
     /// without a sign, else an offset from the displayed month.
     static void ParseShowMonth(const wxString& value, int& showMonth, bool& absolute);
     static wxString ShowMonthToString(int showMonth, bool absolute);
-    /// The month the application shows: the host's, else the current one.
-    static wxDateTime GetDisplayedMonth();
+    /// The month the application shows: the host's of the context, else the current one.
+    static wxDateTime GetDisplayedMonth(const CSkinContext& context);
 
 private:
     CAppearance m_Appearance;

@@ -1,5 +1,6 @@
 // Skin items: the text item (layout, drawing, links) and the appearance keys of the text-like items.
 #include "windows/items/ItemText.h"
+#include "windows/shell/AppRequests.h"
 #include "windows/shell/WindowContainer.h"
 #include "core/Log.h"
 #include "core/Util.h"
@@ -8,15 +9,6 @@
 
 #include <wx/cursor.h>
 #include <wx/intl.h>
-
-namespace
-{
-CItemText::LinkOpener& TextLinkOpener()
-{
-    static CItemText::LinkOpener opener = [](const CTextLink* link) { CUtil::OpenLink(link); };
-    return opener;
-}
-} // namespace
 
 CItemText::CItemText(CSkin* skin, CWindowContainer* window) : CItem(skin, window) {}
 
@@ -29,14 +21,6 @@ CItemText::~CItemText()
 {
     m_Runs.reset();
     m_Links.clear();
-}
-
-CItemText::LinkOpener CItemText::SetLinkOpener(LinkOpener opener)
-{
-    LinkOpener previous = TextLinkOpener();
-    if (!opener) opener = [](const CTextLink* link) { CUtil::OpenLink(link); };
-    TextLinkOpener() = std::move(opener);
-    return previous;
 }
 
 void CItemText::Create()
@@ -59,7 +43,7 @@ int CItemText::ResolveX(int parentWidth, CItem* previous)
             if (!m_Text.empty())
                 m_TextSize = LayoutText(wxGetTranslation(m_Text), m_Lines, font,
                                         available - m_Appearance.padding[0] - m_Appearance.padding[2], 0,
-                                        m_Appearance.indent, m_Runs, m_Links);
+                                        m_Appearance.indent, m_Runs, m_Links, !FormattingDisabled());
         }
     }
     return CItem::ResolveX(parentWidth, previous);
@@ -154,7 +138,7 @@ EventResult CItemText::OnLeftUp(wxMouseEvent& event)
     link->state = 2;
     SetDirty();
     const CTextLink copy = *link;
-    TextLinkOpener()(&copy);
+    if (CAppRequests* requests = Context().Requests()) requests->OpenLink(&copy);
     return EVENT_RESULT_REDRAW_CHANGED;
 }
 

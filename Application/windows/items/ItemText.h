@@ -42,10 +42,6 @@ public:
     const wxSize& GetTextSize() const { return m_TextSize; }
     const CTextLinks& GetLinks() const { return m_Links; }
 
-    /// What opens a clicked link; CUtil::OpenLink unless replaced. Returns the previous one.
-    using LinkOpener = std::function<void(const CTextLink*)>;
-    static LinkOpener SetLinkOpener(LinkOpener opener);
-
     /// The keys every text-like item shares ("element", "color", "align", "effect", "effectcolor"), key
     /// in lower case. false for another key.
     static bool SetAppearanceKey(CAppearance& appearance, const wxString& key, const wxString& value);

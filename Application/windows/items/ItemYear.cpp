@@ -46,7 +46,8 @@ void CItemYear::Create()
 
 wxRect CItemYear::Draw(wxImage& target, bool)
 {
-    const wxDateTime date = GetShowMonthDate(m_ShowMonth, m_ShowMonthAbsolute, CItemMonth::GetDisplayedMonth());
+    const wxDateTime date =
+        GetShowMonthDate(m_ShowMonth, m_ShowMonthAbsolute, CItemMonth::GetDisplayedMonth(Context()));
     const wxString text = wxString::Format(wxS("%i"), date.GetYear());
     CElement* element = m_Skin ? m_Skin->GetElement(m_Appearance.element) : nullptr;
     if (!element)

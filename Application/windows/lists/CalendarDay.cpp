@@ -124,9 +124,7 @@ wxRect CItemCalendar::DrawDayRecords(wxImage& image)
                          return a->layer->priority < b->layer->priority;
                      });
 
-    const CConfig* config = CConfig::Get();
-    const int combine =
-        config && m_Window ? config->CombineCalendarIcons.Get(m_Window->GetSkinName(), m_Window->Id) : 0;
+    const int combine = Settings().CombineCalendarIcons();
     const size_t count = m_DayRecords.size();
     if (combine == 1)
     {

@@ -251,10 +251,9 @@ bool IsDismissed(const ComponentEntry* entry, const wxDateTime& day, const wxDat
 }
 } // namespace
 
-EventListSettings EventListSettings::Read(const wxString& skin, const wxString& window)
+EventListSettings EventListSettings::Read(const CConfig* config, const wxString& skin, const wxString& window)
 {
     EventListSettings values;
-    const CConfig* config = CConfig::Get();
     if (!config) return values;
     values.showComingEvents = config->EventListShowComingEvents.Get(skin, window);
     values.groupMultidayEvents = config->EventListGroupMultidayEvents.Get(skin, window);
@@ -274,7 +273,7 @@ EventListSettings EventListSettings::Read(const wxString& skin, const wxString& 
 
 EventListSettings EventListSettings::Read(const CWindowBase* window)
 {
-    return window ? Read(window->GetSkinName(), window->Id) : EventListSettings();
+    return window ? Read(window->Context().Settings(), window->GetSkinName(), window->Id) : EventListSettings();
 }
 
 std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, const wxDateTime& today,

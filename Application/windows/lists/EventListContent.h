@@ -12,6 +12,7 @@
 #include <vector>
 
 class CComponentStore;
+class CConfig;
 class CWindowBase;
 struct ComponentEntry;
 
@@ -32,9 +33,9 @@ struct EventListSettings
     int firstWeekday = 1;             ///< FirstWeekday, 0 Sunday ... 6 Saturday
     ComponentFilter filter;           ///< ComponentFilter::FromSettings
 
-    /// The values of that skin and window in the installed settings; the built-in defaults without any.
-    static EventListSettings Read(const wxString& skin, const wxString& window);
-    /// Read with the window's skin name and id (defaults for null).
+    /// The values of that skin and window in the settings; the built-in defaults without any.
+    static EventListSettings Read(const CConfig* config, const wxString& skin, const wxString& window);
+    /// Read from the window's settings with its skin name and id (defaults for null).
     static EventListSettings Read(const CWindowBase* window);
 };
 

@@ -2,6 +2,7 @@
 #include "windows/lists/ItemCalendar.h"
 #include "windows/items/ItemMonth.h"
 #include "windows/lists/ItemListTooltip.h"
+#include "windows/shell/AppRequests.h"
 #include "windows/shell/WindowContainer.h"
 #include "windows/shell/WindowHost.h"
 #include "windows/shell/WindowTooltip.h"
@@ -77,7 +78,7 @@ void CItemCalendar::SetAbbreviate(bool shortNames, bool firstLetterOnly)
 
 wxDateTime CItemCalendar::GetShownMonth() const
 {
-    return GetShowMonthDate(m_ShowMonth, m_ShowMonthAbsolute, CItemMonth::GetDisplayedMonth());
+    return GetShowMonthDate(m_ShowMonth, m_ShowMonthAbsolute, CItemMonth::GetDisplayedMonth(Context()));
 }
 
 // ---- Keys ------------------------------------------------------------------------------------------
@@ -189,7 +190,7 @@ bool CItemCalendar::IsInMonth(const wxDateTime& day, const wxDateTime& shownMont
 
 ComponentFilter CItemCalendar::MakeFilter() const
 {
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = Context().Settings();
     if (!config || !m_Window) return ComponentFilter();
     return ComponentFilter::FromSettings(*config, m_Window->GetSkinName(), m_Window->Id);
 }
@@ -199,7 +200,7 @@ std::vector<ComponentEntry*> CItemCalendar::GetDayItems(const wxDateTime& day, c
     const auto fetched = m_PassDays.find(Recurrence::InstantOf(day));
     if (fetched != m_PassDays.end()) return *fetched->second;
     std::vector<ComponentEntry*> items;
-    const CWindowHost* host = CWindowHost::Get();
+    const CWindowHost* host = Context().Host();
     CComponentStore* store = host ? host->GetComponentStore() : nullptr;
     if (!store) return items;
     store->GetItems(items, day, EVENTS_OF_DAY | TODOS_OF_DAY, &filter);
@@ -210,11 +211,8 @@ void CItemCalendar::GetWalkedDays(const wxDateTime& shownMonth, wxDateTime& firs
 {
     if (m_Layout == LAYOUT_GRID)
     {
-        const CConfig* config = CConfig::Get();
         const int weekRows = 6 + m_PreShowCount + m_PostShowCount;
-        const int firstWeekday = config ? config->FirstWeekday.Get(m_Window ? m_Window->GetSkinName() : wxString(),
-                                                                   m_Window ? m_Window->Id : wxString())
-                                        : 1;
+        const int firstWeekday = Settings().FirstWeekday();
         first = GridFirstDay(shownMonth, firstWeekday, m_PreShowCount, m_KeepTodayInPlace, CUtil::Now());
         count = weekRows > 0 ? 7 * weekRows : 0;
         return;
@@ -226,7 +224,7 @@ void CItemCalendar::GetWalkedDays(const wxDateTime& shownMonth, wxDateTime& firs
 void CItemCalendar::FetchPassDays(const ComponentFilter& filter)
 {
     m_PassDays.clear();
-    const CWindowHost* host = CWindowHost::Get();
+    const CWindowHost* host = Context().Host();
     CComponentStore* store = host ? host->GetComponentStore() : nullptr;
     if (!store) return;
     wxDateTime first;
@@ -261,9 +259,7 @@ bool CItemCalendar::VisitCell(Mode mode, const wxDateTime& day, const wxDateTime
 
 wxRect CItemCalendar::Walk(Mode mode, wxImage* image, const wxPoint& point, wxDateTime* hit)
 {
-    const CConfig* config = CConfig::Get();
-    const wxString skinName = m_Window ? m_Window->GetSkinName() : wxString();
-    const wxString windowId = m_Window ? m_Window->Id : wxString();
+    const CWindowSettings settings = Settings();
     const wxDateTime shownMonth = GetShownMonth();
     const bool draw = mode == MODE_DRAW && image;
     const bool names = m_Appearances.HasVisible(GROUP_WEEKDAYS);
@@ -287,7 +283,7 @@ wxRect CItemCalendar::Walk(Mode mode, wxImage* image, const wxPoint& point, wxDa
         const int rows = weekRows + (names ? 1 : 0);
         const int columnWidth = Rect.width / columns;
         const int rowHeight = Rect.height / rows;
-        const int firstWeekday = config ? config->FirstWeekday.Get(skinName, windowId) : 1;
+        const int firstWeekday = settings.FirstWeekday();
         const wxDateTime first =
             GridFirstDay(shownMonth, firstWeekday, m_PreShowCount, m_KeepTodayInPlace, CUtil::Now());
         const int firstColumn = numbers ? 1 : 0;
@@ -306,7 +302,7 @@ wxRect CItemCalendar::Walk(Mode mode, wxImage* image, const wxPoint& point, wxDa
         if (draw && numbers)
         {
             const CAppearanceArray layers = m_Appearances.GetVisible(GROUP_WEEKNUMS);
-            const int delta = config ? config->WeekNumberDelta.Get(skinName, windowId) : 0;
+            const int delta = settings.WeekNumberDelta();
             wxDateTime reference = first;
             CUtil::AddDays(reference, 7 * delta);
             wxDateTime rowStart = first;
@@ -387,7 +383,7 @@ wxRect CItemCalendar::Draw(wxImage& target, bool)
     const ComponentFilter filter = MakeFilter();
     // The layers kept from earlier passes hold while the store has not changed: an item's category
     // layers follow from its component and calendars alone.
-    const CWindowHost* host = CWindowHost::Get();
+    const CWindowHost* host = Context().Host();
     const CComponentStore* store = host ? host->GetComponentStore() : nullptr;
     const uint64_t stamp = store ? store->GetChangeCount() : 0;
     if (!store || stamp != m_KeptLayersStamp || m_KeptLayers.size() > MAX_KEPT_LAYERS) m_KeptLayers.clear();
@@ -408,7 +404,7 @@ wxRect CItemCalendar::Draw(wxImage& target, bool)
 void CItemCalendar::CreateTooltips()
 {
     m_TipCells.clear();
-    const CWindowHost* host = CWindowHost::Get();
+    const CWindowHost* host = Context().Host();
     if (!host || !host->GetTooltipWindow()) return;
     const ComponentFilter filter = MakeFilter();
     m_PassFilter = &filter;
@@ -443,7 +439,7 @@ CTooltip* CItemCalendar::GetTooltip(const wxPoint& point)
 
 CTooltip* CItemCalendar::MakeDayTooltip(const wxDateTime& day, const wxRect& cell)
 {
-    const CWindowHost* host = CWindowHost::Get();
+    const CWindowHost* host = Context().Host();
     if (!host || !host->GetTooltipWindow()) return nullptr;
     // The day's items now: a change of the store since the cells were noted redrew the calendar, which
     // noted them again.
@@ -467,34 +463,32 @@ wxDateTime CItemCalendar::HitTest(const wxPoint& point)
 
 EventResult CItemCalendar::OnMouseWheel(wxMouseEvent& event)
 {
-    const CConfig* config = CConfig::Get();
-    const int months = config && m_Window ? config->CalendarWheelScroll.Get(m_Window->GetSkinName(), m_Window->Id) : 1;
-    wxDateTime date = CItemMonth::GetDisplayedMonth();
+    const int months = Settings().CalendarWheelScroll();
+    wxDateTime date = CItemMonth::GetDisplayedMonth(Context());
     date += wxDateSpan::Months(event.GetWheelRotation() >= 1 ? months : -months);
-    if (CWindowHost* host = CWindowHost::Get()) host->SetDisplayDate(date);
+    if (CWindowHost* host = Context().Host()) host->SetDisplayDate(date);
     return EVENT_RESULT_UPDATE_ALL;
 }
 
 std::unique_ptr<wxMenu> CItemCalendar::CreateContextMenu(const wxPoint& point, wxString& title)
 {
     const wxDateTime day = HitTest(point);
-    CWindowHost* host = CWindowHost::Get();
+    CAppRequests* requests = Context().Requests();
     const wxString skin = m_Window ? m_Window->GetSkinName() : wxString();
     if (!day.IsValid())
     {
         // The main menu follows: its new event gets no day and no earlier day's items stay behind.
-        if (host) host->SetMenuContext(skin, Id, {}, &day);
+        if (requests) requests->SetMenuContext(skin, Id, {}, &day);
         return nullptr;
     }
     std::vector<ComponentEntry*> items = GetDayItems(day, MakeFilter());
     // Ids 200 + i and 300 + i run into the next command ranges past the hundredth item.
     if (items.size() > MAX_MENU_ITEMS) items.resize(MAX_MENU_ITEMS);
-    if (host) host->SetMenuContext(skin, Id, items, &day);
+    if (requests) requests->SetMenuContext(skin, Id, items, &day);
     if (items.empty()) return nullptr;
 
-    const CConfig* config = CConfig::Get();
-    const bool plain = config && m_Window && config->DisableTextFormatting.Get(m_Window->GetSkinName(), m_Window->Id);
-    std::unique_ptr<wxMenu> menu(host ? host->NewContextMenu() : nullptr);
+    const bool plain = Settings().DisableTextFormatting();
+    std::unique_ptr<wxMenu> menu = requests ? requests->NewContextMenu() : nullptr;
     if (!menu) menu = std::make_unique<wxMenu>();
     auto* deleteMenu = new wxMenu;
     for (size_t i = 0; i < items.size(); ++i)
@@ -532,6 +526,6 @@ EventResult CItemCalendar::OnLeftDClick(wxMouseEvent& event)
     }
     const wxDateTime day = HitTest(point);
     if (day.IsValid())
-        if (CWindowHost* host = CWindowHost::Get()) host->OpenEventEditor(day);
+        if (CAppRequests* requests = Context().Requests()) requests->NewEvent(&day);
     return EVENT_RESULT_NONE;
 }

@@ -274,7 +274,7 @@ ComponentEntry* CItemList::GetComponentAt(const wxPoint& point, wxDateTime& date
         if (row && row->GetTextRect().Contains(point)) hit = row.get();
     if (!hit) return nullptr;
     date = hit->GetDate();
-    CWindowHost* host = CWindowHost::Get();
+    CWindowHost* host = Context().Host();
     CComponentStore* store = host ? host->GetComponentStore() : nullptr;
     return store ? store->FindComponent(hit->GetUID()) : nullptr;
 }
@@ -569,7 +569,7 @@ EventResult CItemList::OnLeftDClick(wxMouseEvent& event)
 
 void CItemList::CreateTooltips()
 {
-    CWindowHost* host = CWindowHost::Get();
+    CWindowHost* host = Context().Host();
     if (!host || !host->GetTooltipWindow()) return;
     m_TooltipsWanted = true;
     m_HasTooltip.assign(m_Rows.size(), false);
@@ -579,7 +579,7 @@ void CItemList::CreateTooltips()
 
 void CItemList::CreateRowTooltip(size_t index)
 {
-    CWindowHost* host = CWindowHost::Get();
+    CWindowHost* host = Context().Host();
     if (!host || !host->GetTooltipWindow() || index >= m_HasTooltip.size() || index >= m_RowComponents.size()) return;
     m_HasTooltip[index] = true;
     const CItemGroupItem* row = m_Rows[index].get();

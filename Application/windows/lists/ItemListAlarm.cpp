@@ -1,5 +1,6 @@
 // Skin items: CItemListAlarm, the alarm window's list (rows of the due alarms, double click, menu).
 #include "windows/lists/ItemListAlarm.h"
+#include "windows/shell/AppRequests.h"
 
 #include "CalendarHandler.h"
 #include "core/Config.h"
@@ -26,12 +27,6 @@ namespace
 {
 constexpr int MINUTES_PER_DAY = 1440;
 
-AlarmListHooks& AlarmHooks()
-{
-    static AlarmListHooks hooks;
-    return hooks;
-}
-
 /// The per-window settings the list reads (the defaults without settings).
 struct AlarmListSettings
 {
@@ -45,17 +40,15 @@ struct AlarmListSettings
 
     explicit AlarmListSettings(const CWindowBase* window)
     {
-        const CConfig* config = CConfig::Get();
-        if (!config || !window) return;
-        const wxString skin = window->GetSkinName();
-        const wxString& id = window->Id;
-        showStartTime = config->AlarmShowStartTime.Get(skin, id);
-        showEndTime = config->AlarmShowEndTime.Get(skin, id);
-        showLocation = config->AlarmShowLocation.Get(skin, id);
-        showCalendar = config->AlarmShowCalendar.Get(skin, id);
-        showDueToEvent = config->AlarmShowDueToEvent.Get(skin, id);
-        addYears = config->AddYears.Get(skin, id);
-        showFullSummary = config->ShowFullEventSummary.Get(skin, id);
+        if (!window) return;
+        const CWindowSettings settings = window->Settings();
+        showStartTime = settings.AlarmShowStartTime();
+        showEndTime = settings.AlarmShowEndTime();
+        showLocation = settings.AlarmShowLocation();
+        showCalendar = settings.AlarmShowCalendar();
+        showDueToEvent = settings.AlarmShowDueToEvent();
+        addYears = settings.AddYears();
+        showFullSummary = settings.ShowFullEventSummary();
     }
 };
 
@@ -138,13 +131,6 @@ CItemListAlarm::CItemListAlarm(CSkin* skin, CWindowContainer* window)
 
 std::unique_ptr<CItem> CItemListAlarm::Clone() const { return std::make_unique<CItemListAlarm>(*this); }
 
-AlarmListHooks CItemListAlarm::SetHooks(AlarmListHooks hooks)
-{
-    AlarmListHooks previous = std::move(AlarmHooks());
-    AlarmHooks() = std::move(hooks);
-    return previous;
-}
-
 wxString CItemListAlarm::FormatSpan(int minutes, bool allDay, bool overdue)
 {
     if (allDay && !overdue) minutes += MINUTES_PER_DAY - 1; // a part of a day ahead counts as a day
@@ -198,8 +184,7 @@ void CItemListAlarm::Create()
     ClearRows();
     m_RowComponents.clear();
     const AlarmListSettings settings(m_Window);
-    CWindowHost* host = CWindowHost::Get();
-    CComponentStore* store = host ? host->GetComponentStore() : nullptr;
+    CComponentStore* store = Context().Store();
     auto* alarm = dynamic_cast<CWindowAlarm*>(m_Window);
 
     std::vector<AlarmListEntry> records;
@@ -282,28 +267,27 @@ void CItemListAlarm::Create()
 EventResult CItemListAlarm::OnLeftDClick(wxMouseEvent& event)
 {
     const CItemGroupItem* hit = GetRowAt(event.GetPosition());
-    const AlarmListHooks& hooks = AlarmHooks();
-    if (!hit || !hooks.openEditor) return EVENT_RESULT_NONE;
+    CAppRequests* requests = Context().Requests();
+    if (!hit || !requests) return EVENT_RESULT_NONE;
     ComponentEntry* entry = FindStoreEntry(hit->GetUID());
-    if (entry && entry->component) hooks.openEditor(entry);
+    if (entry && entry->component) requests->OpenEditor(entry, nullptr);
     return EVENT_RESULT_NONE;
 }
 
 std::unique_ptr<wxMenu> CItemListAlarm::CreateContextMenu(const wxPoint& point, wxString& title)
 {
-    const AlarmListHooks& hooks = AlarmHooks();
-    if (hooks.setMenuContext) hooks.setMenuContext({}, nullptr);
+    SetMenuContext({}, nullptr);
     wxDateTime date;
     ComponentEntry* entry = GetComponentAt(point, date);
     if (!entry) return nullptr;
-    if (hooks.setMenuContext) hooks.setMenuContext({entry}, date.IsValid() ? &date : nullptr);
+    SetMenuContext({entry}, date.IsValid() ? &date : nullptr);
     if (!entry->component) return nullptr;
 
-    std::unique_ptr<wxMenu> menu = NewMenu(hooks);
+    std::unique_ptr<wxMenu> menu = NewMenu();
     menu->Append(ID_MENU_DISMISS_ALARM, _("Dismiss"));
     menu->AppendSeparator();
     int id = ID_MENU_SNOOZE_FIRST;
-    if (const CConfig* config = CConfig::Get())
+    if (const CConfig* config = Context().Settings())
         for (int minutes : config->SnoozeMinutes)
             if (minutes > 0 && id <= ID_MENU_SNOOZE_LAST) menu->Append(id++, FormatSnooze(minutes));
     menu->AppendSeparator();

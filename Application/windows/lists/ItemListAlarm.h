@@ -6,14 +6,6 @@
 
 #include "windows/lists/ItemListHeaded.h"
 
-/// What the alarm list asks of the application above the skin windows; the composition root sets it.
-/// A missing function does nothing (a menu then is a plain one).
-struct AlarmListHooks : ListMenuHooks
-{
-    /// Opens the editor of the item (the event editor for an event, else the task editor) and shows it.
-    std::function<void(ComponentEntry* entry)> openEditor;
-};
-
 class CItemListAlarm : public CItemListHeaded
 {
 public:
@@ -50,7 +42,4 @@ public:
     static wxString FormatDue(const wxDateTime& target, const wxDateTime& now, bool allDay);
     /// "Snooze " and the days, hours and minutes of the time ("Snooze 1 hour 30 minutes").
     static wxString FormatSnooze(int minutes);
-
-    /// Installs what the lists ask of the application; returns the previous hooks. GUI thread.
-    static AlarmListHooks SetHooks(AlarmListHooks hooks);
 };

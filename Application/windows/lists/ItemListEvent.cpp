@@ -1,5 +1,6 @@
 // Skin items: CItemListEvent, the event list (rows from the coming days' records, double click, menu).
 #include "windows/lists/ItemListEvent.h"
+#include "windows/shell/AppRequests.h"
 
 #include "core/MenuIds.h"
 #include "core/Util.h"
@@ -14,29 +15,12 @@
 
 #include <memory>
 
-namespace
-{
-EventListHooks& EventHooks()
-{
-    static EventListHooks hooks;
-    return hooks;
-}
-
-} // namespace
-
 CItemListEvent::CItemListEvent(CSkin* skin, CWindowContainer* window)
     : CItemListHeaded(skin, window, TEMPLATE_COUNT, TEMPLATE_HEADER, TEMPLATE_ITEM)
 {
 }
 
 std::unique_ptr<CItem> CItemListEvent::Clone() const { return std::make_unique<CItemListEvent>(*this); }
-
-EventListHooks CItemListEvent::SetHooks(EventListHooks hooks)
-{
-    EventListHooks previous = std::move(EventHooks());
-    EventHooks() = std::move(hooks);
-    return previous;
-}
 
 wxString CItemListEvent::FormatRelativeDate(const wxDateTime& date, const CWindowBase* window)
 {
@@ -48,8 +32,7 @@ void CItemListEvent::Create()
     ClearRows();
     m_RowComponents.clear();
     const EventListSettings settings = EventListSettings::Read(m_Window);
-    CWindowHost* host = CWindowHost::Get();
-    CComponentStore* store = host ? host->GetComponentStore() : nullptr;
+    CComponentStore* store = Context().Store();
     std::vector<EventListEntry> records;
     // The rows' texts stay in the block the build wrote them into.
     if (store) records = CEventListContent::Build(*store, CUtil::Now(), settings, DescriptionTexts());
@@ -107,35 +90,34 @@ void CItemListEvent::Create()
 EventResult CItemListEvent::OnLeftDClick(wxMouseEvent& event)
 {
     const CItemGroupItem* hit = GetRowAt(event.GetPosition());
-    const EventListHooks& hooks = EventHooks();
-    if (!hooks.openEditor) return EVENT_RESULT_NONE;
+    CAppRequests* requests = Context().Requests();
+    if (!requests) return EVENT_RESULT_NONE;
     if (!hit)
     {
         const wxDateTime now = CUtil::Now();
-        hooks.openEditor(nullptr, &now);
+        requests->NewEvent(&now);
         return EVENT_RESULT_NONE;
     }
     ComponentEntry* entry = FindStoreEntry(hit->GetUID());
     if (entry)
-        hooks.openEditor(entry, nullptr);
+        requests->OpenEditor(entry, nullptr);
     else if (hit->GetData().GetType() == wxS("datetime"))
     {
         const wxDateTime day = hit->GetData().GetDateTime();
-        hooks.openEditor(nullptr, &day);
+        requests->NewEvent(&day);
     }
     return EVENT_RESULT_NONE;
 }
 
 std::unique_ptr<wxMenu> CItemListEvent::CreateContextMenu(const wxPoint& point, wxString& title)
 {
-    const EventListHooks& hooks = EventHooks();
     wxDateTime day;
     ComponentEntry* entry = GetComponentAt(point, day);
     std::vector<ComponentEntry*> items;
     if (entry) items.push_back(entry);
-    if (hooks.setMenuContext) hooks.setMenuContext(items, entry && day.IsValid() ? &day : nullptr);
+    SetMenuContext(items, entry && day.IsValid() ? &day : nullptr);
 
-    std::unique_ptr<wxMenu> menu = NewMenu(hooks);
+    std::unique_ptr<wxMenu> menu = NewMenu();
     menu->Append(wxID_NEW, _("New event"));
     menu->Append(ID_MENU_EDIT_EVENT, _("Edit event"));
     menu->Append(ID_MENU_DELETE_EVENT, _("Delete event"));

@@ -7,15 +7,6 @@
 #include "windows/lists/EventListContent.h"
 #include "windows/lists/ItemListHeaded.h"
 
-/// What the event list asks of the application above the skin windows; the composition root sets it.
-/// A missing function does nothing (a menu then is a plain one). The menu's date is the day a new event
-/// gets.
-struct EventListHooks : ListMenuHooks
-{
-    /// Opens the event editor and shows it: on entry when given, else a new event on day (null: now).
-    std::function<void(ComponentEntry* entry, const wxDateTime* day)> openEditor;
-};
-
 class CItemListEvent : public CItemListHeaded
 {
 public:
@@ -33,7 +24,7 @@ public:
     CItemListEvent(const CItemListEvent& other) = default;
     std::unique_ptr<CItem> Clone() const override;
 
-    /// Rebuilds the rows from the store of the window host (no store: no rows): the records of the
+    /// Rebuilds the rows from the store of the window's context (no store: no rows): the records of the
     /// window's EventListShowComingEvents days, each under a header for its day (or its days), with a
     /// separator before every header but the first. Content state 2 with a record, else 1.
     void Create() override;
@@ -46,7 +37,4 @@ public:
 
     /// The relative name of the day in the header format of the window (CEventListContent).
     static wxString FormatRelativeDate(const wxDateTime& date, const CWindowBase* window);
-
-    /// Installs what the lists ask of the application; returns the previous hooks. GUI thread.
-    static EventListHooks SetHooks(EventListHooks hooks);
 };

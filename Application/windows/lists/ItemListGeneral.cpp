@@ -227,9 +227,8 @@ void CItemListCalendar::Create()
 {
     ClearRows();
     m_RowComponents.clear();
-    const CConfig* config = CConfig::Get();
-    CWindowHost* host = CWindowHost::Get();
-    const CComponentStore* store = host ? host->GetComponentStore() : nullptr;
+    const CConfig* config = Context().Settings();
+    const CComponentStore* store = Context().Store();
     if (config && store)
     {
         const wxArrayString filter =

@@ -1,5 +1,6 @@
 // Skin items: CItemListHeaded, the shared part of the event and alarm lists.
 #include "windows/lists/ItemListHeaded.h"
+#include "windows/shell/AppRequests.h"
 
 #include "data/ComponentStore.h"
 #include "windows/shell/WindowHost.h"
@@ -34,17 +35,23 @@ const CItemGroupItem* CItemListHeaded::GetRowAt(const wxPoint& point) const
     return nullptr;
 }
 
-ComponentEntry* CItemListHeaded::FindStoreEntry(const wxString& uid)
+ComponentEntry* CItemListHeaded::FindStoreEntry(const wxString& uid) const
 {
     if (uid.empty()) return nullptr;
-    CWindowHost* host = CWindowHost::Get();
-    CComponentStore* store = host ? host->GetComponentStore() : nullptr;
+    CComponentStore* store = Context().Store();
     return store ? store->FindComponent(uid) : nullptr;
 }
 
-std::unique_ptr<wxMenu> CItemListHeaded::NewMenu(const ListMenuHooks& hooks)
+void CItemListHeaded::SetMenuContext(const std::vector<ComponentEntry*>& items, const wxDateTime* day) const
 {
-    std::unique_ptr<wxMenu> menu(hooks.newMenu ? hooks.newMenu() : nullptr);
+    if (CAppRequests* requests = Context().Requests())
+        requests->SetMenuContext(m_Window ? m_Window->GetSkinName() : wxString(), Id, items, day);
+}
+
+std::unique_ptr<wxMenu> CItemListHeaded::NewMenu() const
+{
+    CAppRequests* requests = Context().Requests();
+    std::unique_ptr<wxMenu> menu = requests ? requests->NewContextMenu() : nullptr;
     return menu ? std::move(menu) : std::make_unique<wxMenu>();
 }
 

@@ -5,21 +5,9 @@
 
 #include "windows/lists/ItemList.h"
 
-#include <functional>
 #include <vector>
 
 class wxMenu;
-
-/// What the menus of the event and alarm lists ask of the application above the skin windows; the
-/// composition root sets it. A missing function does nothing (a menu then is a plain one).
-struct ListMenuHooks
-{
-    /// Makes the items (possibly none) the ones the menu commands act on and, when day is given, the
-    /// menu's date.
-    std::function<void(const std::vector<ComponentEntry*>& items, const wxDateTime* day)> setMenuContext;
-    /// A new empty popup menu of the program's own kind; the caller owns it.
-    std::function<wxMenu*()> newMenu;
-};
 
 class CItemListHeaded : public CItemList
 {
@@ -35,9 +23,12 @@ protected:
     /// The first row whose text rectangle holds the point, or null.
     const CItemGroupItem* GetRowAt(const wxPoint& point) const;
     /// The store's entry of the UID; null for an empty UID, without a store or when the store lacks it.
-    static ComponentEntry* FindStoreEntry(const wxString& uid);
-    /// A new empty popup menu from the hooks, else a plain one.
-    static std::unique_ptr<wxMenu> NewMenu(const ListMenuHooks& hooks);
+    ComponentEntry* FindStoreEntry(const wxString& uid) const;
+    /// Makes the items (possibly none) the ones the menu commands act on and, when day is given, the menu's
+    /// date (nothing without requests of the context).
+    void SetMenuContext(const std::vector<ComponentEntry*>& items, const wxDateTime* day) const;
+    /// A new empty popup menu of the program's kind, else (no requests) a plain one.
+    std::unique_ptr<wxMenu> NewMenu() const;
     /// Appends a separator row (when the skin has a separator) that shows no component; it is made when it
     /// comes into view.
     void AddSeparatorRow();

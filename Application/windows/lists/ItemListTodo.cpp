@@ -1,5 +1,6 @@
 // Skin items: CItemListTodo, the task list: its rows, progress bars, menu, double click and drag and drop.
 #include "windows/lists/ItemListTodo.h"
+#include "windows/shell/AppRequests.h"
 
 #include "core/Config.h"
 #include "core/Log.h"
@@ -33,18 +34,6 @@ const wxString PROGRESS_PREFIX = wxS("progressbar.");
 /// The appearance target of task lists (the mask of their category layers).
 constexpr int TARGET_TASK_LIST = 4;
 
-CItemListTodo::TaskEditor& Editor()
-{
-    static CItemListTodo::TaskEditor editor;
-    return editor;
-}
-
-CComponentStore* Store()
-{
-    CWindowHost* host = CWindowHost::Get();
-    return host ? host->GetComponentStore() : nullptr;
-}
-
 wxImage DragPixel()
 {
     wxImage pixel = CUtil::CreateImage(1, 1, 128);
@@ -74,16 +63,9 @@ void CItemListTodo::SetProgressBar(std::unique_ptr<CItemImage> bar)
     if (m_ProgressBar) m_ProgressBar->SetWindow(m_Window);
 }
 
-CItemListTodo::TaskEditor CItemListTodo::SetTaskEditor(TaskEditor editor)
-{
-    TaskEditor previous = std::move(Editor());
-    Editor() = std::move(editor);
-    return previous;
-}
-
 TodoListSettings CItemListTodo::ReadSettings() const
 {
-    return TodoListSettings::Read(CConfig::Get(), m_Window ? m_Window->GetSkinName() : wxString(),
+    return TodoListSettings::Read(Context().Settings(), m_Window ? m_Window->GetSkinName() : wxString(),
                                   m_Window ? m_Window->Id : wxString(), Id);
 }
 
@@ -96,11 +78,11 @@ void CItemListTodo::Create()
     // The rows the drag pointed at are gone or reused now.
     m_DragSource = m_DropTarget = nullptr;
     int taskRows = 0;
-    if (CComponentStore* store = Store())
+    if (CComponentStore* store = Context().Store())
     {
         const TodoListSettings options = ReadSettings();
         const wxDateTime now = CUtil::Now();
-        const std::vector<TodoListEntry> records = TodoList::BuildRecords(*store, options, now);
+        const std::vector<TodoListEntry> records = TodoList::BuildRecords(*store, options, now, Context().Settings());
         auto hasTemplate = [this](int index) { return GetTemplate(index) != nullptr; };
         // The rows are made when they come into view (a list of hundreds of tasks costs what a screenful
         // costs); a header and a separator at most before each task.
@@ -159,7 +141,7 @@ void CItemListTodo::Create()
 wxRect CItemListTodo::Draw(wxImage& target, bool full)
 {
     m_DropTarget = nullptr;
-    m_DrawStore = Store();
+    m_DrawStore = Context().Store();
     const wxRect drawn = CItemList::Draw(target, full);
     m_DrawStore = nullptr;
     return drawn;
@@ -252,7 +234,7 @@ void CItemListTodo::DrawDrag(wxImage& target, size_t index)
 
 void CItemListTodo::EnableTooltips(bool enable)
 {
-    CWindowHost* host = CWindowHost::Get();
+    CWindowHost* host = Context().Host();
     CWindowTooltip* tooltip = host ? host->GetTooltipWindow() : nullptr;
     if (!tooltip) return;
     if (enable)
@@ -305,7 +287,7 @@ EventResult CItemListTodo::OnLeftUp(wxMouseEvent& event)
     {
         const wxString source = m_DragSource->GetUID();
         const wxString target = m_DropTarget->GetUID();
-        if (CConfig* config = CConfig::Get())
+        if (CConfig* config = Context().Settings())
         {
             const int sourcePosition = config->GetCustomTodoPosition(source);
             const int targetPosition = config->GetCustomTodoPosition(target);
@@ -325,44 +307,45 @@ EventResult CItemListTodo::OnLeftUp(wxMouseEvent& event)
 
 EventResult CItemListTodo::OnLeftDClick(wxMouseEvent& event)
 {
-    const TaskEditor& editor = Editor();
-    if (!editor) return EVENT_RESULT_NONE;
+    CAppRequests* requests = Context().Requests();
+    if (!requests) return EVENT_RESULT_NONE;
     const int primary = ReadSettings().primary;
-    CComponentStore* store = Store();
+    CComponentStore* store = Context().Store();
     // Rows not made yet were never in view: the pointer is not over them.
     for (const auto& row : m_Rows)
     {
         if (!row || !row->GetTextRect().Contains(event.GetPosition())) continue;
         ComponentEntry* entry = store ? store->FindComponent(row->GetUID()) : nullptr;
         if (entry && entry->component)
-            editor(entry, 0, nullptr);
+            requests->OpenEditor(entry, nullptr);
         else
-            editor(nullptr, primary, row->GetData().IsNull() ? nullptr : &row->GetData());
+            requests->NewTask(primary, row->GetData().IsNull() ? nullptr : &row->GetData());
         return EVENT_RESULT_NONE;
     }
-    editor(nullptr, primary, nullptr);
+    requests->NewTask(primary, nullptr);
     return EVENT_RESULT_NONE;
 }
 
 bool CItemListTodo::MoveToGroup(const wxString& uid)
 {
-    CComponentStore* store = Store();
+    CComponentStore* store = Context().Store();
     if (!store || !m_DragSource || !m_DropTarget) return false;
     return TodoList::MoveToGroup(*store, ReadSettings().primary, uid, m_DragSource->GetData(), m_DropTarget->GetData());
 }
 
 std::unique_ptr<wxMenu> CItemListTodo::CreateContextMenu(const wxPoint& point, wxString& title)
 {
-    CWindowHost* host = CWindowHost::Get();
-    std::unique_ptr<wxMenu> menu(host ? host->NewContextMenu() : new wxMenu);
+    CAppRequests* requests = Context().Requests();
+    std::unique_ptr<wxMenu> menu = requests ? requests->NewContextMenu() : nullptr;
+    if (!menu) menu = std::make_unique<wxMenu>();
     wxDateTime date;
     ComponentEntry* entry = GetComponentAt(point, date);
     if (entry && !entry->component) entry = nullptr;
-    if (host)
+    if (requests)
     {
         std::vector<ComponentEntry*> items;
         if (entry) items.push_back(entry);
-        host->SetMenuContext(m_Window ? m_Window->GetSkinName() : wxString(), Id, items, entry ? &date : nullptr);
+        requests->SetMenuContext(m_Window ? m_Window->GetSkinName() : wxString(), Id, items, entry ? &date : nullptr);
     }
     TodoList::AppendMenuEntries(*menu, ReadSettings(), entry ? entry->component : nullptr);
     title = _("Todo list");

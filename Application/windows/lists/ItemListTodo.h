@@ -54,12 +54,6 @@ public:
     bool IsPressed() const { return m_Pressed; }
     bool IsDragging() const { return m_Dragging; }
 
-    /// How the list opens the task editor: for an entry (presetField 0), or for a new task whose field of the
-    /// sort order presetField is preset to the value (null: none). The composition root installs it; without
-    /// one a double click does nothing. Returns the previous one.
-    using TaskEditor = std::function<void(ComponentEntry* entry, int presetField, const wxVariant* presetValue)>;
-    static TaskEditor SetTaskEditor(TaskEditor editor);
-
     /// How far (pixels, either way) the pointer must move from the press before a drag starts.
     static constexpr int DRAG_THRESHOLD = 5;
 

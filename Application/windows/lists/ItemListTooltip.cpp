@@ -25,8 +25,8 @@ CAppearanceArray LineLayers(const CTooltipText& line)
 const CTooltip* CurrentTip(CWindowContainer* window)
 {
     const CWindowTooltip* tooltip = dynamic_cast<CWindowTooltip*>(window);
-    if (!tooltip)
-        if (CWindowHost* host = CWindowHost::Get()) tooltip = host->GetTooltipWindow();
+    if (!tooltip && window)
+        if (CWindowHost* host = window->Context().Host()) tooltip = host->GetTooltipWindow();
     return tooltip ? tooltip->GetCurrentTip() : nullptr;
 }
 } // namespace

@@ -34,13 +34,12 @@ void AddLine(wxString& body, const wxString& label, const wxString& value)
 }
 
 /// A global setting's default value (the one stored without skin and window).
-bool DefaultFlag(CWindowSetting<bool> CConfig::*setting, bool fallback)
+bool DefaultFlag(const CConfig* config, CWindowSetting<bool> CConfig::*setting, bool fallback)
 {
-    const CConfig* config = CConfig::Get();
     return config ? (config->*setting).Get(wxEmptyString, wxEmptyString) : fallback;
 }
 
-wxString Header(const ComponentEntry& entry, const wxDateTime& day)
+wxString Header(const CConfig* config, const ComponentEntry& entry, const wxDateTime& day)
 {
     icalcomponent* component = entry.component;
     const bool event = icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT;
@@ -63,17 +62,17 @@ wxString Header(const ComponentEntry& entry, const wxDateTime& day)
     const char* summary = icalcomponent_get_summary(component);
     const wxString text = summary ? CUtil::FromUTF8(summary) : wxString();
     header += text;
-    if (!text.empty() && DefaultFlag(&CConfig::AddYears, true))
+    if (!text.empty() && DefaultFlag(config, &CConfig::AddYears, true))
         header += CComponentStore::GetAnniversaryText(&entry, day);
     CUtil::ExpandDateTags(header, day);
 
-    const bool showLocation =
-        event ? DefaultFlag(&CConfig::EventListShowLocation, true) : DefaultFlag(&CConfig::TodoListShowLocation, true);
+    const bool showLocation = event ? DefaultFlag(config, &CConfig::EventListShowLocation, true)
+                                    : DefaultFlag(config, &CConfig::TodoListShowLocation, true);
     const char* location = icalcomponent_get_location(component);
     if (showLocation && location && *location) header += wxS(" (") + CUtil::FromUTF8(location) + wxS(")");
 
-    const bool showCalendar = event ? DefaultFlag(&CConfig::EventListShowCalendar, false)
-                                    : DefaultFlag(&CConfig::TodoListShowCalendar, false);
+    const bool showCalendar = event ? DefaultFlag(config, &CConfig::EventListShowCalendar, false)
+                                    : DefaultFlag(config, &CConfig::TodoListShowCalendar, false);
     if (showCalendar)
     {
         wxString names;
@@ -90,10 +89,9 @@ wxString Header(const ComponentEntry& entry, const wxDateTime& day)
     return header;
 }
 
-wxString TodoLines(const ComponentEntry& entry, wxString body)
+wxString TodoLines(const CConfig* config, const ComponentEntry& entry, wxString body)
 {
     icalcomponent* component = entry.component;
-    const CConfig* config = CConfig::Get();
     const int lines = config ? static_cast<int>(config->TooltipTodoItems) : -1;
     if ((lines & TODO_TIP_START) && icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY))
         AddLine(body, _("Start"), DateAndTime(CComponentStore::GetTodoStart(component)));
@@ -143,7 +141,10 @@ std::unique_ptr<CTooltip> CItemListTooltip::CreateTooltip(const CWindowTooltip* 
                                                           CWindowBase* owner, const wxRect& area, const wxDateTime& day)
 {
     if (entries.empty()) return nullptr;
-    const CConfig* config = CConfig::Get();
+    // The settings of the set the tip is shown in: the tooltip window's, else its owner's.
+    const CConfig* config = tooltipWindow ? tooltipWindow->Context().Settings()
+                            : owner       ? owner->Context().Settings()
+                                          : nullptr;
     const wxString skin = tooltipWindow ? tooltipWindow->GetSkinName() : wxString();
     const bool description = !config || config->TooltipShowDescription.Get(skin, TOOLTIP_WINDOW_ID);
     // The tooltip's list gives each line the layers of its item's categories.
@@ -153,14 +154,14 @@ std::unique_ptr<CTooltip> CItemListTooltip::CreateTooltip(const CWindowTooltip* 
     {
         if (!entry || !entry->component) continue;
         auto text = std::make_unique<CTooltipText>();
-        text->Header = Header(*entry, day);
+        text->Header = Header(config, *entry, day);
         if (description)
         {
             const char* bytes = icalcomponent_get_description(entry->component);
             wxString body = bytes ? CUtil::FromUTF8(bytes) : wxString();
             body.Replace(wxS("\r"), wxEmptyString);
             CUtil::ExpandDateTags(body, day);
-            if (icalcomponent_isa(entry->component) == ICAL_VTODO_COMPONENT) body = TodoLines(*entry, body);
+            if (icalcomponent_isa(entry->component) == ICAL_VTODO_COMPONENT) body = TodoLines(config, *entry, body);
             text->Text = body;
         }
         if (list)

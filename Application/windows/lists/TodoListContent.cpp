@@ -144,7 +144,7 @@ wxString FormatTaskText(const ComponentEntry* entry, const TodoListSettings& opt
     return text;
 }
 
-wxVariant GetSortKey(int order, TodoListEntry& record, bool setGroup)
+wxVariant GetSortKey(int order, TodoListEntry& record, bool setGroup, const CConfig* positions)
 {
     icalcomponent* task = record.Entry ? record.Entry->component : nullptr;
     wxVariant key;
@@ -189,9 +189,8 @@ wxVariant GetSortKey(int order, TodoListEntry& record, bool setGroup)
     }
     case TODO_SORT_CUSTOM:
     {
-        const CConfig* config = CConfig::Get();
         const wxString uid = task ? CUtil::GetUID(task) : wxString();
-        return wxVariant(static_cast<long>(config ? config->GetCustomTodoPosition(uid) : -1));
+        return wxVariant(static_cast<long>(positions ? positions->GetCustomTodoPosition(uid) : -1));
     }
     default: return wxVariant(record.Text);
     }
@@ -284,15 +283,15 @@ void AddMissingCustomPositions(CConfig* config, const std::vector<ComponentEntry
     if (added) config->WriteCustomTodoPositions();
 }
 
-std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListSettings options, const wxDateTime& now)
+std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListSettings options, const wxDateTime& now,
+                                        CConfig* positions)
 {
     std::vector<ComponentEntry*> entries;
     store.GetItems(entries, now, ALL_TODOS, &options.filter);
 
     const int primary = options.primary;
     const int secondary = options.secondary == primary ? TODO_SORT_ALPHABETICAL : options.secondary;
-    if (primary == TODO_SORT_CUSTOM || secondary == TODO_SORT_CUSTOM)
-        AddMissingCustomPositions(CConfig::Get(), entries);
+    if (primary == TODO_SORT_CUSTOM || secondary == TODO_SORT_CUSTOM) AddMissingCustomPositions(positions, entries);
     const wxDateTime today = TaskDayOf(now);
 
     std::vector<TodoListEntry> records;
@@ -315,8 +314,8 @@ std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListSettings
         record.Entry = entry;
         record.PrimaryOrder = primary;
         record.SecondaryOrder = secondary;
-        record.PrimaryKey = GetSortKey(primary, record, true);
-        record.SecondaryKey = GetSortKey(secondary, record, false);
+        record.PrimaryKey = GetSortKey(primary, record, true, positions);
+        record.SecondaryKey = GetSortKey(secondary, record, false, positions);
         if (record.SecondaryKey.GetType() == TYPE_STRING_LIST)
         {
             const wxArrayString list = record.SecondaryKey.GetArrayString();

@@ -98,8 +98,9 @@ wxString GetSortOrderName(int order);
 /// options ask.
 wxString FormatTaskText(const ComponentEntry* entry, const TodoListSettings& options);
 /// The sort key of the record by the order; with setGroup the record's GroupValue is set for the
-/// orders that have one (category and calendar keys are string lists, split later).
-wxVariant GetSortKey(int order, TodoListEntry& record, bool setGroup);
+/// orders that have one (category and calendar keys are string lists, split later). The custom order's key
+/// is the task's position in positions (-1 without one or without settings).
+wxVariant GetSortKey(int order, TodoListEntry& record, bool setGroup, const CConfig* positions);
 /// Sets every record's HeaderText from its primary key.
 void SetGroupHeaders(int primary, std::vector<TodoListEntry>& records);
 /// Order of two keys of one sort order (negative: a first).
@@ -112,8 +113,10 @@ void AddMissingCustomPositions(CConfig* config, const std::vector<ComponentEntry
 
 /// The records of the list, filtered, multiplied over categories and calendars, with their headers,
 /// sorted. Equal primary and secondary orders make the secondary one alphabetical; a custom order gives
-/// new tasks their positions first. now decides what is overdue and what starts after today.
-std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListSettings options, const wxDateTime& now);
+/// new tasks their positions first (kept in positions; null: none). now decides what is overdue and what
+/// starts after today.
+std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListSettings options, const wxDateTime& now,
+                                        CConfig* positions);
 
 /// The row template of a task: completed, cancelled, overdue, then by priority, then the plain item,
 /// each taken only when the list has it (hasTemplate); TODO_ROW_NONE when none fits.

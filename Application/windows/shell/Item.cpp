@@ -8,6 +8,8 @@
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
 
+#include <wx/menu.h>
+
 #include <cstdlib>
 
 namespace
@@ -203,13 +205,21 @@ void CItem::SetRect(const wxSize&)
 
 void CItem::Move(const wxPoint& offset) { Rect.Offset(offset); }
 
+const CSkinContext& CItem::Context() const { return m_Window ? m_Window->Context() : CSkinContext::Alone(); }
+
+CWindowSettings CItem::Settings() const
+{
+    static const wxString noName;
+    return m_Window ? m_Window->Settings() : CWindowSettings(CSkinContext::Alone(), noName, noName);
+}
+
 // ---- Tooltips -----------------------------------------------------------------------------------------
 
 void CItem::CreateTooltips() {}
 
 void CItem::ClearTooltips()
 {
-    CWindowHost* host = CWindowHost::Get();
+    CWindowHost* host = Context().Host();
     CWindowTooltip* tooltipWindow = host ? host->GetTooltipWindow() : nullptr;
     for (const auto& tooltip : m_Tooltips)
         if (tooltipWindow && tooltipWindow->IsCurrent(tooltip.get())) tooltipWindow->Disable();

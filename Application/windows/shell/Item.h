@@ -5,6 +5,7 @@
 
 #include "windows/shell/TextRun.h"
 #include "windows/shell/Tooltip.h"
+#include "windows/shell/WindowSettings.h"
 
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
@@ -19,6 +20,7 @@ class CAppearance;
 class CElementBitmapFont;
 class CElementFont;
 class CSkin;
+class CSkinContext;
 class wxImage;
 class wxMenu;
 class CWindowContainer;
@@ -112,6 +114,10 @@ public:
 
     CSkin* GetSkin() const { return m_Skin; }
     CWindowContainer* GetWindow() const { return m_Window; }
+    /// The services of the item's window (an item without a window works alone).
+    const CSkinContext& Context() const;
+    /// The per-window settings of the item's window (the built-in defaults without a window).
+    CWindowSettings Settings() const;
     CWindowLayer* GetLayer() const { return m_Layer; }
     /// Milliseconds between redraws by time: -1 daily at midnight, 0 never.
     int GetUpdateRate() const { return m_UpdateRate; }
@@ -161,13 +167,16 @@ public:
     static wxDateTime GetShowMonthDate(int showMonth, bool absolute, const wxDateTime& displayed);
 
     /// Lays multi-line text out in runs: markup ("*" bullets, "#" numbers, ">" indents) and URL, e-mail and
-    /// bracket links (both unless the DisableTextFormatting setting is on), wrapping at right, and an
+    /// bracket links (both only with markup), wrapping at right, and an
     /// ellipsis on line maxLines (0: no limit). firstX shifts the first line; a positive indent indents the
     /// first line, a negative one every other line. runs is replaced by the new list; the new links are
     /// appended to links (the caller empties it first, after the runs that point into it). Returns the
     /// widest right edge and the total height.
     static wxSize LayoutText(const wxString& text, int maxLines, CElementFont* font, int right, int firstX, int indent,
-                             std::unique_ptr<CTextRun>& runs, CTextLinks& links);
+                             std::unique_ptr<CTextRun>& runs, CTextLinks& links, bool markup = true);
+    /// Whether the settings switch the text markup and links off (DisableTextFormatting, its default value
+    /// for every window).
+    bool FormattingDisabled() const;
     /// Fits the line that starts at current into startX .. right: breaks it at its last fitting space
     /// (wrap) or cuts it with "..." (ellipsis, dropping every run after it), then places its runs. On
     /// return current is the line's last run. Returns (startX + line width, line height).

@@ -2,6 +2,7 @@
 // paragraph, split further at links and line breaks) with markup applied, links found, lines wrapped or
 // cut with an ellipsis, and every run placed relative to the item's rectangle.
 #include "windows/shell/Item.h"
+#include "windows/shell/SkinContext.h"
 #include "core/Config.h"
 #include "skin/Element.h"
 
@@ -35,12 +36,6 @@ bool HasAt(const wxString& text, size_t position, const wxChar* what)
 }
 
 /// Whether the user switched text formatting off (its global value: no skin, no window).
-bool FormattingDisabled()
-{
-    const CConfig* config = CConfig::Get();
-    return config && config->DisableTextFormatting.Get(wxEmptyString, wxEmptyString);
-}
-
 /// Height of one line of the font: its pixel height, else (a font that reports none) a measured line.
 int LineHeight(CElementFont* font)
 {
@@ -224,8 +219,14 @@ CTextRun* CTextRun::Split(size_t position)
     return next.get();
 }
 
+bool CItem::FormattingDisabled() const
+{
+    const CConfig* config = Context().Settings();
+    return config && config->DisableTextFormatting.Get(wxEmptyString, wxEmptyString);
+}
+
 wxSize CItem::LayoutText(const wxString& text, int maxLines, CElementFont* font, int right, int firstX, int indent,
-                         std::unique_ptr<CTextRun>& runs, CTextLinks& links)
+                         std::unique_ptr<CTextRun>& runs, CTextLinks& links, bool markup)
 {
     runs.reset();
     if (!font) return wxSize(0, 0);
@@ -249,7 +250,7 @@ wxSize CItem::LayoutText(const wxString& text, int maxLines, CElementFont* font,
         ++paragraphs;
     }
 
-    if (!FormattingDisabled())
+    if (markup)
     {
         ApplyMarkup(runs.get(), font);
         for (CTextRun* paragraph = runs.get(); paragraph; paragraph = paragraph->Next())

@@ -2,12 +2,10 @@
 // three transparency modes, click-through and the delayed click action.
 #include "windows/shell/WindowBase.h"
 #include "windows/shell/WindowHost.h"
-#include "windows/shell/MenuSource.h"
 #include "windows/shell/WindowPlacement.h"
 #include "skin/Skin.h"
 #include "core/Action.h"
 #include "core/Commands.h"
-#include "core/Config.h"
 #include "core/Log.h"
 #include "core/Util.h"
 #include "platform/DisplayInfo.h"
@@ -43,13 +41,14 @@ bool ModifierDown()
 } // namespace
 
 CWindowBase::CWindowBase(const wxString& id, CSkin* skin)
-    : Id(id), m_Impl(new CWindowImplWin32(this)), m_Skin(skin), m_SkinName(skin ? skin->GetName() : wxString())
+    : Id(id), m_Context(skin && skin->GetContext() ? skin->GetContext() : &CSkinContext::Alone()),
+      m_Impl(new CWindowImplWin32(this, m_Context)), m_Skin(skin), m_SkinName(skin ? skin->GetName() : wxString())
 {
     Init();
 }
 
-CWindowBase::CWindowBase(const wxString& id, const wxString& skinName)
-    : Id(id), m_Impl(new CWindowImplWin32(this)), m_SkinName(skinName)
+CWindowBase::CWindowBase(const wxString& id, const wxString& skinName, const CSkinContext& context)
+    : Id(id), m_Context(&context), m_Impl(new CWindowImplWin32(this, m_Context)), m_SkinName(skinName)
 {
     Init();
 }
@@ -61,14 +60,12 @@ void CWindowBase::Init()
     m_FadeDelayTimer.SetOwner(this, ID_TIMER_FADE_DELAY);
     m_CursorCheckTimer.SetOwner(this, ID_TIMER_CURSOR_CHECK);
     m_ClickTimer.SetOwner(this, ID_TIMER_CLICK);
-    if (const CConfig* config = CConfig::Get())
-    {
-        m_FadeDuration = config->FadeDuration.Get(m_SkinName, Id);
-        m_NormalAlpha = std::clamp(config->TransparencyNormal.Get(m_SkinName, Id), 0, 255);
-        m_MouseOverAlpha = std::clamp(config->TransparencyMouseOver.Get(m_SkinName, Id), 0, 255);
-        m_ClickThrough = config->ClickThrough.Get(m_SkinName, Id);
-        m_ZOrder = config->WindowPosition.Get(m_SkinName, Id);
-    }
+    const CWindowSettings settings = Settings();
+    m_FadeDuration = settings.FadeDuration();
+    m_NormalAlpha = std::clamp(settings.TransparencyNormal(), 0, 255);
+    m_MouseOverAlpha = std::clamp(settings.TransparencyMouseOver(), 0, 255);
+    m_ClickThrough = settings.ClickThrough();
+    m_ZOrder = settings.WindowPosition();
     Bind(wxEVT_ENTER_WINDOW, &CWindowBase::OnMouseEnter, this);
     Bind(wxEVT_LEAVE_WINDOW, &CWindowBase::OnMouseLeave, this);
     Bind(wxEVT_TIMER, &CWindowBase::OnTimer, this, ID_TIMER_FADE_DELAY, ID_TIMER_FADE);
@@ -101,22 +98,20 @@ wxString CWindowBase::GetSkinName() const { return m_Skin ? m_Skin->GetName() : 
 
 wxSize CWindowBase::ScaleSize(int width, int height, const CWindowBase* window, bool inverse)
 {
-    return window ? CUtil::ScaleSize(width, height, window->GetSkinName(), window->Id, inverse)
-                  : CUtil::ScaleSize(width, height, wxEmptyString, wxEmptyString, inverse);
+    // Without a window nothing names a skin: the built-in scale leaves the size as it is.
+    return window ? CUtil::ScaleSize(width, height, window->GetScale(), inverse) : wxSize(width, height);
 }
 
 int CWindowBase::GetScale() const
 {
-    const CConfig* config = CConfig::Get();
-    const int scale = config ? config->WindowScale.Get(GetSkinName(), Id) : FULL_SCALE;
+    const int scale = Settings().WindowScale();
     // A scale of zero or below has no sensible size: such a window stays unscaled.
     return scale < 1 ? FULL_SCALE : scale;
 }
 
 int CWindowBase::GetTransparencyMode() const
 {
-    const CConfig* config = CConfig::Get();
-    const int mode = config ? config->TransparencyType.Get(GetSkinName(), Id) : TRANSPARENCY_NATIVE;
+    const int mode = Settings().TransparencyType();
     if (mode == TRANSPARENCY_COPY) return TRANSPARENCY_COPY;
     if (mode == TRANSPARENCY_NATIVE && (CWindowImplWin32::GetCapabilities() & CAPABILITY_NATIVE_ALPHA))
         return TRANSPARENCY_NATIVE;
@@ -143,7 +138,7 @@ void CWindowBase::SetSize(const wxSize& size)
 
 void CWindowBase::Center(int direction)
 {
-    const wxPoint position = WindowPlacement::Centred(m_Position, m_Size, direction, CDisplayInfo::Get());
+    const wxPoint position = WindowPlacement::Centred(m_Position, m_Size, direction, Context().Displays());
     Move(position.x, position.y, true);
 }
 
@@ -153,7 +148,7 @@ bool CWindowBase::IsShown() const { return m_Impl->IsVisible(); }
 
 void CWindowBase::PopupMenu(wxMenu* menu, int x, int y)
 {
-    wxWindow* target = CCommandTarget::Get();
+    wxWindow* target = Context().CommandTarget();
     if (!menu || !target) return;
     // Its commands go where every command goes; the hidden control window shows it (a menu needs a
     // toolkit window, which the skin window is not).
@@ -171,9 +166,8 @@ void CWindowBase::SetTitle(const wxString& title) { m_Impl->SetTitle(title); }
 
 wxPoint CWindowBase::Snap(const wxRect& moving) const
 {
-    const CConfig* config = CConfig::Get();
-    const int distance = config ? config->SnapDistance.Get(GetSkinName(), Id) : 10;
-    CWindowHost* host = CWindowHost::Get();
+    const int distance = Settings().SnapDistance();
+    CWindowHost* host = Context().Host();
     if (ModifierDown() || distance < 1 || (host && host->IsRedrawing()) || moving.width <= 0 || moving.height <= 0)
         return moving.GetTopLeft();
     wxRect snapped = moving;
@@ -184,7 +178,7 @@ wxPoint CWindowBase::Snap(const wxRect& moving) const
             snapped.SetTopLeft(SnapTo(snapped, other->GetRect()));
         }
     // The task bar of other systems is one of the panels here: the work area leaves them out.
-    const CDisplayInfo& displays = CDisplayInfo::Get();
+    const CDisplayInfo& displays = Context().Displays();
     const int display = displays.GetFromPoint(snapped.GetTopLeft());
     if (display != wxNOT_FOUND)
     {
@@ -196,10 +190,8 @@ wxPoint CWindowBase::Snap(const wxRect& moving) const
 
 wxPoint CWindowBase::SnapTo(const wxRect& moving, const wxRect& other) const
 {
-    const CConfig* config = CConfig::Get();
-    const int distance = config ? config->SnapDistance.Get(GetSkinName(), Id) : 10;
-    const bool centre = config && config->SnapCenter.Get(GetSkinName(), Id);
-    return WindowPlacement::SnapTo(moving, other, distance, centre);
+    const CWindowSettings settings = Settings();
+    return WindowPlacement::SnapTo(moving, other, settings.SnapDistance(), settings.SnapCenter());
 }
 
 // ---- Showing, hiding and fades ----------------------------------------------------------------------
@@ -297,8 +289,7 @@ void CWindowBase::StartHoverFade(int target)
     m_FadeStart = m_Alpha;
     // A hover fade never reaches 0, so it never hides the window.
     m_FadeTarget = std::max(target, 1);
-    const CConfig* config = CConfig::Get();
-    const int delay = config ? config->FadeDelay.Get(GetSkinName(), Id) : 0;
+    const int delay = Settings().FadeDelay();
     m_FadeDelayTimer.StartOnce(std::max(delay, 1));
 }
 
@@ -360,7 +351,7 @@ void CWindowBase::OnTimer(wxTimerEvent& event)
         wxCommandEvent run(wxEVT_CONTROL_COMMAND, ID_CMD_RUN_ACTION);
         auto* copy = new CAction(*action);
         run.SetClientData(copy);
-        if (!CCommandTarget::Post(run)) delete copy;
+        if (!Context().PostCommand(run)) delete copy;
         break;
     }
     default: event.Skip();
@@ -505,39 +496,15 @@ void CWindowBase::OnDelayedRedraw(wxCommandEvent& event)
     }
     else if (event.GetInt() == 2)
     {
-        const CConfig* config = CConfig::Get();
+        const CConfig* config = Context().Settings();
         const int sleep = config ? config->CopyTransparencySleepTime : 100;
         if (sleep > 0) wxMilliSleep(static_cast<unsigned long>(sleep));
         Draw(true);
-        const bool visible = !config || config->WindowVisible.Get(GetSkinName(), Id);
+        const bool visible = Settings().WindowVisible();
         if (visible && m_State != WINDOW_STATE_EMPTY)
         {
             m_Impl->Show(true);
             UpdateZOrder();
         }
     }
-}
-
-namespace
-{
-CMenuSource* g_menuSource = nullptr;
-CWindowHost* g_windowHost = nullptr;
-} // namespace
-
-CMenuSource* CMenuSource::Get() { return g_menuSource; }
-
-CMenuSource* CMenuSource::Set(CMenuSource* source)
-{
-    CMenuSource* previous = g_menuSource;
-    g_menuSource = source;
-    return previous;
-}
-
-CWindowHost* CWindowHost::Get() { return g_windowHost; }
-
-CWindowHost* CWindowHost::Set(CWindowHost* host)
-{
-    CWindowHost* previous = g_windowHost;
-    g_windowHost = host;
-    return previous;
 }

@@ -3,7 +3,9 @@
 // putting a composed picture on the screen, click-through while hovered and one pending click action.
 #pragma once
 
+#include "windows/shell/SkinContext.h"
 #include "windows/shell/WindowImplWin32.h"
+#include "windows/shell/WindowSettings.h"
 #include "windows/shell/WindowShape.h"
 
 #include <wx/image.h>
@@ -53,12 +55,13 @@ enum WindowTimerId
 class CWindowBase : public wxEvtHandler
 {
 public:
-    /// The window of a loaded skin (null: no skin, the skin name is empty). Reads the per-window settings
-    /// FadeDuration, TransparencyNormal, TransparencyMouseOver, ClickThrough and WindowPosition once,
-    /// creates the hidden native window and starts the cursor check.
+    /// The window of a loaded skin (null: no skin, the skin name is empty), working with the skin's context
+    /// (none: alone). Reads the per-window settings FadeDuration, TransparencyNormal, TransparencyMouseOver,
+    /// ClickThrough and WindowPosition once, creates the hidden native window and starts the cursor check.
     CWindowBase(const wxString& id, CSkin* skin);
-    /// The same for a window whose skin is known by name only (no skin object).
-    CWindowBase(const wxString& id, const wxString& skinName);
+    /// The same for a window whose skin is known by name only (no skin object), working with context
+    /// (which must outlive the window).
+    CWindowBase(const wxString& id, const wxString& skinName, const CSkinContext& context);
     /// Destroys the native window first, then the timers and pictures.
     ~CWindowBase() override;
 
@@ -67,6 +70,10 @@ public:
 
     wxString GetSkinName() const;
     CSkin* GetSkin() const { return m_Skin; }
+    /// The services the window works with; its items reach them through it.
+    const CSkinContext& Context() const { return *m_Context; }
+    /// The window's own per-window settings (by its skin name and id).
+    CWindowSettings Settings() const { return CWindowSettings(*m_Context, m_SkinName, Id); }
     /// The stored position.
     wxPoint GetPosition() const { return m_Position; }
     /// Changes the stored position without moving the native window.
@@ -174,6 +181,7 @@ protected:
     /// Milliseconds since 1970 by the program's clock.
     static int64_t NowMs();
 
+    const CSkinContext* m_Context;
     std::unique_ptr<CWindowImplWin32> m_Impl;
     CSkin* m_Skin = nullptr;
     wxString m_SkinName;

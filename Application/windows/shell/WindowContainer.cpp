@@ -1,6 +1,6 @@
 // Skin windows: the container window: items, layout, layers, composition, variables, and its input.
 #include "windows/shell/WindowContainer.h"
-#include "windows/shell/MenuSource.h"
+#include "windows/shell/AppRequests.h"
 #include "windows/shell/WindowHost.h"
 #include "windows/shell/WindowPlacement.h"
 #include "windows/shell/WindowTooltip.h"
@@ -72,7 +72,11 @@ int64_t NextUpdateAfter(int rate, int64_t now)
 
 CWindowContainer::CWindowContainer(const wxString& id, CSkin* skin) : CWindowBase(id, skin) { Init(); }
 
-CWindowContainer::CWindowContainer(const wxString& id, const wxString& skinName) : CWindowBase(id, skinName) { Init(); }
+CWindowContainer::CWindowContainer(const wxString& id, const wxString& skinName, const CSkinContext& context)
+    : CWindowBase(id, skinName, context)
+{
+    Init();
+}
 
 void CWindowContainer::Init()
 {
@@ -98,8 +102,7 @@ void CWindowContainer::Init()
     Bind(wxEVT_KEY_UP, &CWindowContainer::OnKeyUp, this);
     Bind(wxEVT_TIMER, &CWindowContainer::OnLayerTimer, this, ID_TIMER_LAYER_UPDATE);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
-    const CConfig* config = CConfig::Get();
-    if (!config || config->UseWindowNames.Get(GetSkinName(), Id)) m_Impl->SetTitle(Id + WINDOW_TITLE_SUFFIX);
+    if (Settings().UseWindowNames()) m_Impl->SetTitle(Id + WINDOW_TITLE_SUFFIX);
     InitVariables();
 }
 
@@ -171,7 +174,7 @@ bool CWindowContainer::PostAction(const CAction* action) const
     ExpandVariables(copy.get());
     wxCommandEvent run(wxEVT_CONTROL_COMMAND, ID_CMD_RUN_ACTION);
     run.SetClientData(copy.get());
-    if (!CCommandTarget::Post(run)) return false;
+    if (!Context().PostCommand(run)) return false;
     copy.release(); // the command's handler owns it now
     return true;
 }
@@ -208,7 +211,7 @@ bool CWindowContainer::Layout()
         item->ResolveWidth();
         item->ResolveHeight();
     }
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = Context().Settings();
     int width = m_ConfiguredSize.x;
     if (width == -1 && !Items.empty())
     {
@@ -402,9 +405,9 @@ void CWindowContainer::Draw(bool full)
     const wxSize size = m_LayoutSize;
     if (size.x < 1 || size.y < 1) return;
     const wxRect whole(size);
-    CWindowHost* host = CWindowHost::Get();
+    CWindowHost* host = Context().Host();
     const bool tooltips = host && host->GetTooltipWindow();
-    const CConfig* config = CConfig::Get();
+    const CWindowSettings settings = Settings();
     // Where the picture differs from the last one: the old and new areas of every layer drawn again.
     wxRect changed;
     for (const auto& layer : m_Layers)
@@ -425,7 +428,7 @@ void CWindowContainer::Draw(bool full)
             if (full && tooltips)
             {
                 item->ClearTooltips();
-                if (!config || config->ShowTooltips.Get(GetSkinName(), Id)) item->CreateTooltips();
+                if (settings.ShowTooltips()) item->CreateTooltips();
             }
         }
         layer->rect.Intersect(whole);
@@ -467,7 +470,7 @@ void CWindowContainer::Draw(bool full)
     }
     SetTransparency(composition, full ? nullptr : &changed);
 
-    if (!(config && config->SmartWindows.Get(GetSkinName(), Id)) || Items.empty()) return;
+    if (!settings.SmartWindows() || Items.empty()) return;
     bool empty = false;
     for (const auto& item : Items)
     {
@@ -523,8 +526,7 @@ bool CWindowContainer::CallEventHandler(wxMouseEvent& event)
 {
     const int index = ScriptEventIndex(event.GetEventType());
     if (index < 0 || m_EventHandlers[index].reference == -1) return true;
-    CWindowHost* host = CWindowHost::Get();
-    lua_State* L = host ? host->GetLuaState() : nullptr;
+    lua_State* L = Context().LuaState();
     if (!L) return true;
     const wxString window = GetSkinName() + wxS("::") + Id;
     const wxString& data = m_EventHandlers[index].data;
@@ -606,7 +608,7 @@ bool CWindowContainer::Apply(int result)
     case EVENT_RESULT_REDRAW_CHANGED: Redraw(false, false); break;
     case EVENT_RESULT_UPDATE: Redraw(true, false); break;
     case EVENT_RESULT_UPDATE_ALL:
-        if (CWindowHost* host = CWindowHost::Get()) host->RedrawAll();
+        if (CWindowHost* host = Context().Host()) host->RedrawAll();
         return false;
     default: break;
     }
@@ -626,8 +628,7 @@ void CWindowContainer::OnLeftDown(wxMouseEvent& event)
         return;
     }
     LogDebug(wxS("CWindowContainer::OnLeftDown():  EVENT_RESULT_NONE"));
-    const CConfig* config = CConfig::Get();
-    if (config && config->LockWindows.Get(GetSkinName(), Id)) return;
+    if (Settings().LockWindows()) return;
     m_DragStart = m_Position;
     m_DragOffset = screen - m_Position;
     m_Impl->CaptureMouse();
@@ -740,7 +741,7 @@ void CWindowContainer::OnMotion(wxMouseEvent& event)
         return;
     }
     // Not dragging: the tooltip window decides about tips under the pointer.
-    CWindowHost* host = CWindowHost::Get();
+    CWindowHost* host = Context().Host();
     if (CWindowTooltip* tooltip = host ? host->GetTooltipWindow() : nullptr) tooltip->OnMouseMove(this, event);
 }
 
@@ -769,8 +770,8 @@ void CWindowContainer::OnLeaveWindow(wxMouseEvent& event)
 
 void CWindowContainer::OnMove(wxMoveEvent& event)
 {
-    CConfig* config = CConfig::Get();
-    CWindowHost* host = CWindowHost::Get();
+    CConfig* config = Context().Settings();
+    CWindowHost* host = Context().Host();
     const bool redrawing = host && host->IsRedrawing();
     bool saved = false;
     if (config && config->SaveWindowPosition.Get(GetSkinName(), Id) && (m_Dragging || event.GetId() == MOVE_BY_SCRIPT))
@@ -795,10 +796,10 @@ void CWindowContainer::OnContextMenu(wxContextMenuEvent& event)
         event.Skip();
         return;
     }
-    CMenuSource* source = CMenuSource::Get();
-    if (!source) return;
+    CAppRequests* requests = Context().Requests();
+    if (!requests) return;
     const wxPoint point = ScreenToClient(event.GetPosition());
-    std::unique_ptr<wxMenu> menu(source->CreateMenu(this, point));
+    const std::unique_ptr<wxMenu> menu = requests->CreateMainMenu(this, point);
     if (menu) PopupMenu(menu.get(), point.x, point.y);
 }
 
@@ -826,10 +827,10 @@ int CWindowContainer::GetShortcutCommand(int keyCode, bool control, bool alt, bo
 void CWindowContainer::OnKeyUp(wxKeyEvent& event)
 {
     LogDebug(wxS("CWindowContainer::OnKeyUp(%i)"), event.GetKeyCode());
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = Context().Settings();
     if (config && config->DisableShortcuts) return;
     const int command = GetShortcutCommand(event.GetKeyCode(), event.ControlDown(), event.AltDown(), event.ShiftDown());
-    wxWindow* target = CCommandTarget::Get();
+    wxWindow* target = Context().CommandTarget();
     if (command == 0 || !target) return;
     wxCommandEvent menu(wxEVT_MENU, command);
     target->GetEventHandler()->ProcessEvent(menu);

@@ -48,8 +48,8 @@ class CWindowContainer : public CWindowBase
 {
 public:
     CWindowContainer(const wxString& id, CSkin* skin);
-    /// For a window whose skin is known by name only.
-    CWindowContainer(const wxString& id, const wxString& skinName);
+    /// For a window whose skin is known by name only, working with context (which outlives the window).
+    CWindowContainer(const wxString& id, const wxString& skinName, const CSkinContext& context);
     /// Deletes the items first, then the layers and the rest.
     ~CWindowContainer() override;
 

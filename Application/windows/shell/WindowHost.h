@@ -1,22 +1,16 @@
-// Skin windows: CWindowHost, what the skin windows need of the application above them: the script state,
-// the other windows, the tooltip window, the redraw of every window, the links between windows, the month
-// shown and the component store. The composition root installs itself; without a host the windows work
-// alone (no scripts, no snapping to others, no tooltips, no links, no alarms, and the month shown is the
-// current one).
+// Skin windows: CWindowHost, what the skin windows need to know of the application above them: the script
+// state, the other windows, the tooltip window, the redraw of every window, the links between windows, the
+// month shown and the component store. The composition root implements it and puts it in the windows'
+// context (CSkinContext); without a host the windows work alone (no scripts, no snapping to others, no
+// tooltips, no links, no alarms, and the month shown is the current one).
 #pragma once
-
-#include <wx/menu.h>
 
 #include <vector>
 
 class CComponentStore;
-struct ComponentEntry;
-class wxString;
 class CWindowBase;
 class wxDateTime;
 class CWindowTooltip;
-class wxMenu;
-struct ComponentEntry;
 struct lua_State;
 
 class CWindowHost
@@ -38,26 +32,9 @@ public:
     virtual const wxDateTime& GetDisplayDate() const = 0;
     /// Makes the month of date the one the application shows (an invalid date changes nothing).
     virtual void SetDisplayDate(const wxDateTime& date) = 0;
-    /// The component store the alarm window rings from and writes acknowledgements to; null: none.
+    /// The component store the lists read and the alarm window rings from; null: none.
     virtual CComponentStore* GetComponentStore() const { return nullptr; }
     /// Recomputes which window hangs below which and which screen edges each touches, after a window
     /// moved; the window saves the settings afterwards.
     virtual void UpdateWindowLinks() {}
-    /// A new, empty popup menu of the program's kind, for an item to fill (the caller owns it).
-    virtual wxMenu* NewContextMenu() const { return new wxMenu; }
-    /// What the commands of an item's menu act on: the skin and the item whose settings they change, the
-    /// items under the menu (empty: none) and, when given, the date under the menu (else it stays).
-    virtual void SetMenuContext(const wxString& skin, const wxString& itemId, const std::vector<ComponentEntry*>& items,
-                                const wxDateTime* date)
-    {
-    }
-    /// Forgets the date the last item menu was opened for, so that a new event or task from the main menu
-    /// that follows gets no preset day.
-    virtual void ForgetMenuDate() {}
-    /// Opens the event editor for a new event on day and shows it.
-    virtual void OpenEventEditor(const wxDateTime& /*day*/) {}
-
-    /// The host in force (null: none); Set returns the previous one. GUI thread only.
-    static CWindowHost* Get();
-    static CWindowHost* Set(CWindowHost* host);
 };

@@ -1,6 +1,7 @@
 // Skin windows: the native window of a skin window, its input as the toolkit's events and its picture.
 #include "windows/shell/WindowImplWin32.h"
 #include "windows/shell/NativeEditControl.h"
+#include "windows/shell/SkinContext.h"
 #include "windows/shell/Win32EditControl.h"
 #include "core/Commands.h"
 #include "core/Log.h"
@@ -53,7 +54,10 @@ Platform::Stacking CWindowImplWin32::StackingOf(int position)
     }
 }
 
-CWindowImplWin32::CWindowImplWin32(wxEvtHandler* owner) : m_Owner(owner), m_Window(*this) {}
+CWindowImplWin32::CWindowImplWin32(wxEvtHandler* owner, const CSkinContext* context)
+    : m_Owner(owner), m_Context(context), m_Window(*this)
+{
+}
 
 CWindowImplWin32::~CWindowImplWin32()
 {
@@ -205,7 +209,7 @@ void CWindowImplWin32::OnNativeDrop(const std::vector<wxString>& files)
         wxCommandEvent install(wxEVT_CONTROL_COMMAND, ID_CMD_INSTALL_FILE);
         install.SetString(file);
         install.SetInt(0); // not quiet
-        CCommandTarget::Post(install);
+        if (m_Context) m_Context->PostCommand(install);
     }
 }
 

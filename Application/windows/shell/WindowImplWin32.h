@@ -20,6 +20,7 @@
 
 class wxImage;
 class CNativeEditControl;
+class CSkinContext;
 class CNativeEditListener;
 
 /// Z-order values of the per-window setting WindowPosition.
@@ -47,8 +48,9 @@ enum WindowCapabilities
 class CWindowImplWin32 : private Platform::CNativeWindowListener
 {
 public:
-    /// owner (the skin window) receives every event of the window; it outlives this object.
-    explicit CWindowImplWin32(wxEvtHandler* owner);
+    /// owner (the skin window) receives every event of the window; it outlives this object. Files dropped
+    /// on the window go to the command target of context (null: they are not taken).
+    explicit CWindowImplWin32(wxEvtHandler* owner, const CSkinContext* context = nullptr);
     /// Destroys the window; the edit controls belong to their items and are not deleted, but closed.
     ~CWindowImplWin32();
     CWindowImplWin32(const CWindowImplWin32&) = delete;
@@ -176,6 +178,7 @@ private:
     void Send(wxEvent& event);
 
     wxEvtHandler* m_Owner;
+    const CSkinContext* m_Context;
     Platform::CNativeWindow m_Window;
     /// Number of the input event being handled; an event handled inside the owner's handler changes it.
     uint64_t m_CurrentInput = 0;

@@ -114,7 +114,7 @@ wxPoint Centred(const wxPoint& position, const wxSize& size, int direction, cons
 wxPoint AlarmPosition(bool isStored, const wxPoint& stored, const wxPoint& position, const wxSize& size,
                       const CDisplayInfo& displays)
 {
-    if (isStored) return CUtil::KeepOnScreen(wxRect(stored, size), size.x, size.y, true);
+    if (isStored) return CUtil::KeepOnScreen(displays, wxRect(stored, size), size.x, size.y, true);
     return Centred(position, size, CENTER_BOTH, displays);
 }
 

@@ -26,24 +26,26 @@ bool TipModifierDown()
 }
 
 /// The default WindowPosition (stored without skin and window).
-int DefaultWindowPosition()
+int DefaultWindowPosition(const CConfig* config)
 {
-    const CConfig* config = CConfig::Get();
     return config ? config->WindowPosition.Get(wxEmptyString, wxEmptyString) : WINDOW_POSITION_NORMAL;
 }
 
 wxPoint PointerPosition() { return Platform::CNativeWindow::GetPointerPosition(); }
 } // namespace
 
-CWindowTooltip::CWindowTooltip() : CWindowContainer(TOOLTIP_WINDOW_ID, wxEmptyString) { Init(); }
+CWindowTooltip::CWindowTooltip(const CSkinContext& context)
+    : CWindowContainer(TOOLTIP_WINDOW_ID, wxEmptyString, context)
+{
+    Init();
+}
 
 CWindowTooltip::CWindowTooltip(CSkin* skin) : CWindowContainer(TOOLTIP_WINDOW_ID, skin) { Init(); }
 
 void CWindowTooltip::Init()
 {
     g_tooltips.push_back(this);
-    const CConfig* config = CConfig::Get();
-    m_FadeDuration = config ? config->TooltipFadeDuration.Get(GetSkinName(), Id) : 250;
+    m_FadeDuration = Settings().TooltipFadeDuration();
     m_ZOrder = WINDOW_POSITION_ON_TOP;
     m_NormalAlpha = 255;
     m_MouseOverAlpha = 255;
@@ -78,9 +80,9 @@ CWindowTooltip::~CWindowTooltip()
     g_tooltips.erase(std::find(g_tooltips.begin(), g_tooltips.end(), this));
 }
 
-int CWindowTooltip::ShowDelay()
+int CWindowTooltip::ShowDelay() const
 {
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = Context().Settings();
     return std::max(config ? static_cast<int>(config->TooltipShowDelay) : 1000, 1);
 }
 
@@ -166,7 +168,7 @@ void CWindowTooltip::OnMouseMove(CWindowContainer* window, wxMouseEvent& event)
     }
     else
     {
-        const CConfig* config = CConfig::Get();
+        const CConfig* config = Context().Settings();
         if (!config || config->EventsInTray) tip = m_TrayTip.get();
     }
     m_OpenPoint = point;
@@ -229,9 +231,10 @@ void CWindowTooltip::ShowTip(const wxPoint& point)
     if (m_CurrentTip->Owner)
     {
         p += m_CurrentTip->Owner->GetPosition();
-        if (DefaultWindowPosition() == WINDOW_POSITION_ON_DESKTOP) p += CUtil::GetScreenOrigin();
+        if (DefaultWindowPosition(Context().Settings()) == WINDOW_POSITION_ON_DESKTOP)
+            p += CUtil::GetScreenOrigin(Context().Displays());
     }
-    const CDisplayInfo& displays = CDisplayInfo::Get();
+    const CDisplayInfo& displays = Context().Displays();
     const int display = displays.GetFromPoint(p);
     const wxRect area = display == wxNOT_FOUND ? wxRect() : displays.GetClientArea(static_cast<unsigned>(display));
     const TooltipPlacement placement = WindowPlacement::PlaceTip(area, p, m_Size, m_Offset, m_TextMargins);
@@ -322,8 +325,8 @@ void CWindowTooltip::OnTipMotion(wxMouseEvent& event)
         return;
     }
     wxMouseEvent forwarded = ForOwner(event, owner);
-    if (DefaultWindowPosition() == WINDOW_POSITION_ON_DESKTOP)
-        forwarded.SetPosition(forwarded.GetPosition() - CUtil::GetScreenOrigin());
+    if (DefaultWindowPosition(Context().Settings()) == WINDOW_POSITION_ON_DESKTOP)
+        forwarded.SetPosition(forwarded.GetPosition() - CUtil::GetScreenOrigin(Context().Displays()));
     owner->OnMotion(forwarded);
 }
 

@@ -20,7 +20,8 @@ constexpr const wxChar* TOOLTIP_WINDOW_ID = wxS("Tooltip");
 class CWindowTooltip : public CWindowContainer
 {
 public:
-    CWindowTooltip();
+    /// A tooltip window without a skin, working with context (which outlives it).
+    explicit CWindowTooltip(const CSkinContext& context);
     /// The tooltip window of a loaded skin: always on top, opaque, never activated, fading by the
     /// TooltipFadeDuration of the window "Tooltip".
     explicit CWindowTooltip(CSkin* skin);
@@ -93,7 +94,7 @@ private:
     CWindowContainer* Owner() const;
     /// A copy of the event moved into the owner's window coordinates.
     wxMouseEvent ForOwner(const wxMouseEvent& event, const CWindowBase* owner) const;
-    static int ShowDelay();
+    int ShowDelay() const;
 
     wxTimer m_OpenTimer;
     wxTimer m_CheckTimer;

@@ -1,6 +1,7 @@
 // Skin windows: the tray icon.
 #include "windows/special/TrayIcon.h"
-#include "windows/shell/MenuSource.h"
+#include "windows/shell/AppRequests.h"
+#include "windows/shell/SkinContext.h"
 #include "windows/shell/WindowBase.h"
 #include "windows/shell/WindowHost.h"
 #include "windows/shell/WindowTooltip.h"
@@ -25,8 +26,9 @@ const wxChar* const TRAY_WINDOW = wxS("TrayIcon");
 const wxPoint TIP_POINT_ON_ICON(10, 5);
 } // namespace
 
-CTrayIcon::CTrayIcon()
-    : m_Icon(std::make_unique<Platform::CStatusIcon>(static_cast<Platform::CStatusIconListener&>(*this)))
+CTrayIcon::CTrayIcon(const CSkinContext& context)
+    : m_Context(context),
+      m_Icon(std::make_unique<Platform::CStatusIcon>(static_cast<Platform::CStatusIconListener&>(*this)))
 {
     Bind(wxEVT_MENU, &CTrayIcon::OnMenu, this, ID_MENU_COMMANDS_FIRST, ID_MENU_COMMANDS_LAST);
     Bind(wxEVT_MENU, &CTrayIcon::OnMenu, this, ID_MENU_STOCK_FIRST, ID_MENU_STOCK_LAST);
@@ -52,7 +54,7 @@ bool CTrayIcon::RemoveIcon()
 
 void CTrayIcon::UpdateIcon(int day, bool)
 {
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = m_Context.Settings();
     if (config && !config->ShowTrayIcon)
     {
         if (IsInstalled()) RemoveIcon();
@@ -85,14 +87,14 @@ wxString CTrayIcon::FormatTooltip(const wxString& format, const wxDateTime& now)
 
 wxString CTrayIcon::GetTooltipText() const
 {
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = m_Context.Settings();
     return FormatTooltip(config ? static_cast<wxString>(config->TooltipFormat) : wxString(PROGRAM_TOOLTIP),
                          CUtil::Now());
 }
 
 wxPoint CTrayIcon::GetIconPosition() const
 {
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = m_Context.Settings();
     if ((config && !config->ShowTrayIcon) || m_ElementName.empty() || !m_Skin) return wxPoint(-1, -1);
     const wxRect icon = m_Icon->GetGeometry();
     if (icon.IsEmpty()) return wxPoint(-1, -1);
@@ -110,14 +112,14 @@ bool CTrayIcon::RunAction(const wxString& key) const
     action->Name = text;
     wxCommandEvent run(wxEVT_CONTROL_COMMAND, ID_CMD_RUN_ACTION);
     run.SetClientData(action.get());
-    if (CCommandTarget::Post(run)) action.release(); // the command's handler deletes it
+    if (m_Context.PostCommand(run)) action.release(); // the command's handler deletes it
     return true;
 }
 
 void CTrayIcon::OnLeftDown()
 {
     if (RunAction(wxS("LeftClickAction"))) return;
-    CWindowHost* host = CWindowHost::Get();
+    CWindowHost* host = m_Context.Host();
     if (!host) return;
     for (CWindowBase* window : host->GetSkinWindows())
         if (window->GetState() == WINDOW_STATE_SHOWN) window->GetImpl()->Raise(nullptr);
@@ -127,7 +129,7 @@ void CTrayIcon::OnRightDown()
 {
     if (RunAction(wxS("RightClickAction"))) return;
     // The main menu opens on the release: its new event or task is for no day a calendar menu left behind.
-    if (CWindowHost* host = CWindowHost::Get()) host->ForgetMenuDate();
+    if (CAppRequests* requests = m_Context.Requests()) requests->ForgetMenuDate();
 }
 
 void CTrayIcon::OnLeftDClick()
@@ -139,7 +141,7 @@ void CTrayIcon::OnRightDClick() { RunAction(wxS("DoubleRightClickAction")); }
 
 void CTrayIcon::OnMouseMove(const wxPoint& screen)
 {
-    CWindowHost* host = CWindowHost::Get();
+    CWindowHost* host = m_Context.Host();
     CWindowTooltip* tooltip = host ? host->GetTooltipWindow() : nullptr;
     if (!tooltip) return;
     wxMouseEvent event(wxEVT_MOTION);
@@ -168,8 +170,9 @@ void CTrayIcon::OnStatusIconMotion(const wxPoint& screen) { OnMouseMove(screen);
 
 wxMenu* CTrayIcon::CreatePopupMenu()
 {
-    CMenuSource* source = CMenuSource::Get();
-    return source ? source->CreateMenu(nullptr, wxPoint(0, 0)) : nullptr;
+    CAppRequests* requests = m_Context.Requests();
+    // The toolkit takes the menu over and deletes it once it closes.
+    return requests ? requests->CreateMainMenu(nullptr, wxPoint(0, 0)).release() : nullptr;
 }
 
 namespace
@@ -185,11 +188,11 @@ void SetMenuHandler(wxMenu* menu, wxEvtHandler* handler)
 
 bool CTrayIcon::PopupMenu(wxMenu* menu)
 {
-    wxWindow* target = CCommandTarget::Get();
+    wxWindow* target = m_Context.CommandTarget();
     if (!menu || !target) return false;
     SetMenuHandler(menu, this);
     target->PopupMenu(menu);
     return true;
 }
 
-void CTrayIcon::OnMenu(wxCommandEvent& event) { CCommandTarget::Post(event); }
+void CTrayIcon::OnMenu(wxCommandEvent& event) { m_Context.PostCommand(event); }

@@ -13,11 +13,13 @@
 #include <memory>
 
 class CSkin;
+class CSkinContext;
 
 class CTrayIcon : public wxTaskBarIcon, private Platform::CStatusIconListener
 {
 public:
-    CTrayIcon();
+    /// The icon of the window set working with context (which outlives the icon).
+    explicit CTrayIcon(const CSkinContext& context);
     /// Takes the icon out of the notification area.
     ~CTrayIcon() override;
 
@@ -79,6 +81,7 @@ private:
     /// Posts the skin variable key of the window "TrayIcon" as an action; false when it is empty.
     bool RunAction(const wxString& key) const;
 
+    const CSkinContext& m_Context;
     CSkin* m_Skin = nullptr;
     wxString m_ElementName;
     wxImage m_Picture;

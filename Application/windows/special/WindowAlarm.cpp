@@ -51,13 +51,20 @@ bool EarlierFirst(const std::unique_ptr<AlarmEntry>& a, const std::unique_ptr<Al
 }
 } // namespace
 
-CWindowAlarm::CWindowAlarm(CSkin* skin) : CWindowContainer(wxS("Alarm"), skin)
+CWindowAlarm::CWindowAlarm(CSkin* skin) : CWindowContainer(wxS("Alarm"), skin) { Init(); }
+
+CWindowAlarm::CWindowAlarm(const CSkinContext& context) : CWindowContainer(wxS("Alarm"), wxString(), context)
+{
+    Init();
+}
+
+void CWindowAlarm::Init()
 {
     // An alarm is never see-through, never lets clicks pass and, by default, stays above other windows.
     m_NormalAlpha = 255;
     m_MouseOverAlpha = 255;
     m_ClickThrough = false;
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = Context().Settings();
     m_ZOrder = (!config || config->KeepAlarmOnTop) ? WINDOW_POSITION_ON_TOP : WINDOW_POSITION_NORMAL;
     m_AlarmTimer.SetOwner(this, ID_TIMER_ALARM);
     Bind(wxEVT_TIMER, &CWindowAlarm::OnTimer, this, ID_TIMER_ALARM);
@@ -72,11 +79,7 @@ CWindowAlarm::~CWindowAlarm()
     StopSound();
 }
 
-CComponentStore* CWindowAlarm::GetStore()
-{
-    CWindowHost* host = CWindowHost::Get();
-    return host ? host->GetComponentStore() : nullptr;
-}
+CComponentStore* CWindowAlarm::GetStore() const { return Context().Store(); }
 
 void CWindowAlarm::StopSound()
 {
@@ -88,7 +91,7 @@ void CWindowAlarm::ReadAlarms()
 {
     m_PendingAlarms.clear();
     m_DueIsStart = false;
-    const CConfig* config = CConfig::Get();
+    const CConfig* config = Context().Settings();
     if (CComponentStore* store = GetStore())
         for (const auto& [key, entry] : store->GetComponents())
         {
@@ -234,11 +237,11 @@ bool CWindowAlarm::Update(bool force)
     }
     else
     {
-        const CConfig* config = CConfig::Get();
+        const CConfig* config = Context().Settings();
         const wxString skin = GetSkinName();
         const bool stored = config && config->WindowPositionX.IsSet(skin, Id);
         const wxPoint position = WindowPlacement::AlarmPosition(
-            stored, stored ? config->GetWindowPosition(skin, Id) : wxPoint(), m_Position, m_Size, CDisplayInfo::Get());
+            stored, stored ? config->GetWindowPosition(skin, Id) : wxPoint(), m_Position, m_Size, Context().Displays());
         Move(position.x, position.y, true);
         UpdateZOrder();
         Redraw(true, true);
@@ -284,7 +287,7 @@ void CWindowAlarm::DismissAlarm(const wxString& uid)
         m_DueIsStart = false;
         m_Changed = true;
     }
-    if (CConfig* config = CConfig::Get())
+    if (CConfig* config = Context().Settings())
         if (config->SetAlarmSnoozeTime(wxInvalidDateTime, uid)) config->WriteAlarmSnoozeTimes();
     if (m_DueAlarms.empty())
     {
@@ -302,7 +305,7 @@ void CWindowAlarm::SnoozeAlarm(const wxString& uid, wxTimeSpan span)
     if (ComponentEntry* entry = store ? store->FindComponent(uid) : nullptr)
     {
         entry->alarmTime = until;
-        if (CConfig* config = CConfig::Get())
+        if (CConfig* config = Context().Settings())
         {
             config->SetAlarmSnoozeTime(until, uid);
             config->WriteAlarmSnoozeTimes();

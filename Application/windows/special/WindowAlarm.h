@@ -31,7 +31,9 @@ class CWindowAlarm : public CWindowContainer
 public:
     /// The alarm window of a skin (null: a window without skin object). Opaque, never click-through,
     /// kept on top while KeepAlarmOnTop is on; its tick (timer 302) starts a second after.
-    explicit CWindowAlarm(CSkin* skin = nullptr);
+    explicit CWindowAlarm(CSkin* skin);
+    /// An alarm window without a skin, working with context (which outlives it).
+    explicit CWindowAlarm(const CSkinContext& context);
     /// Stops the sound it plays.
     ~CWindowAlarm() override;
 
@@ -76,12 +78,13 @@ public:
     int64_t GetTickDue() const { return m_TickDue; }
 
 private:
+    void Init();
     void OnTimer(wxTimerEvent& event);
     /// Starts the tick timer once for the next tick (restart: also when it is not running).
     void ScheduleTick(bool restart = false);
     void StopSound();
     /// The store the alarms come from (the host's), or null.
-    static CComponentStore* GetStore();
+    CComponentStore* GetStore() const;
 
     std::vector<std::unique_ptr<AlarmEntry>> m_PendingAlarms; ///< earliest first (the tick relies on it)
     wxArrayString m_DueAlarms;

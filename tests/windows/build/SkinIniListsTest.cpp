@@ -280,7 +280,7 @@ TEST_F(SkinIniListsTest, TheAlarmWindowEndsWithAButtonThatDismissesEverything)
     {
         ListFixture fixture(std::string("[MessageBox]\n") + c.keys);
         fixture.SavePicture(SkinTest::PositionImage(30, 30), wxS("box.png"));
-        auto skin = fixture.Read();
+        auto skin = fixture.Read(&m_Settings.context);
         const std::vector<CItem*>& items = skin->GetItems(CSkinIni::SET_ALARM);
         // The background is there also without a picture.
         ASSERT_EQ(Ids(items), (std::vector<std::string>{"background", "list", "dismiss"})) << c.keys;
@@ -410,7 +410,8 @@ TEST(SkinIniListsShown, DISABLED_EventList)
     SkinTest::SavePng(SkinTest::Filled(240, 40, {255, 255, 255, 255}), dir / wxS("user/Legacy/white.png"));
 
     CSkinManagerBuilder manager;
-    CTrayIcon tray;
+    manager.SetContext(&host.context);
+    CTrayIcon tray(host.context);
     CWindowContainer* window =
         WindowTest::LoadOnlyWindow(dir, settings, manager, tray, wxS("Legacy:lists.ini"), wxS("Event List"));
     ASSERT_NE(window, nullptr);
@@ -459,7 +460,7 @@ TEST_F(SkinIniListsTest, TheTooltipWindowShowsItsListOnTheBalloon)
 {
     m_Settings.Config().MaxTooltipWidth = 234;
     ListFixture fixture("[ToolTip]\nToolTipFont=-12/0/0/0/400/0/0/0/0/0/0/0/0/DejaVu Sans\nToolTipFontColor=0080FF\n");
-    auto skin = fixture.Read();
+    auto skin = fixture.Read(&m_Settings.context);
     const std::vector<CItem*>& items = skin->GetItems(CSkinIni::SET_TOOLTIP);
     ASSERT_EQ(Ids(items), (std::vector<std::string>{"background", "list"}));
     auto* list = dynamic_cast<CItemListTooltip*>(items[1]);

@@ -324,7 +324,7 @@ TEST(SkinIniShown, DISABLED_ClockAndPicture)
     SkinTest::SavePng(SkinTest::Filled(20, 20, {255, 0, 0, 255}), dir / wxS("user/Legacy/red.png"));
 
     CSkinManagerBuilder manager;
-    CTrayIcon tray;
+    CTrayIcon tray(settings.context);
     CWindowContainer* window =
         WindowTest::LoadOnlyWindow(dir, settings, manager, tray, wxS("Legacy:clock.ini"), wxS("Calendar"));
     ASSERT_NE(window, nullptr);

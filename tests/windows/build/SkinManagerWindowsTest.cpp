@@ -65,6 +65,8 @@ protected:
         ::Test::WriteFile(m_Dir / wxS("u/Broken/skin.xml"), "<skin version=\"1\"><window/></skin>");
         wxFileName::Mkdir(m_Dir / wxS("none"), 0755, wxPATH_MKDIR_FULL);
         m_Config.ShowTrayIcon = false;
+        m_Context.SetSettings(&m_Config);
+        m_Manager.SetContext(&m_Context);
     }
 
     /// Scans the skins folders (or empty ones).
@@ -122,8 +124,9 @@ protected:
     CoreTest::ScopedConfig m_File;
     CConfig m_Config;
     SkinTest::ScopedSettings m_Settings{m_Config};
+    CSkinContext m_Context; ///< what the windows work with: the settings above
     CSkinManagerBuilder m_Manager;
-    CTrayIcon m_TrayIcon;
+    CTrayIcon m_TrayIcon{m_Context};
 };
 
 /// What a set holds: its skin windows, "alarm" and "tooltip" when it has them, and its skins ("!" marks
@@ -361,7 +364,10 @@ struct Teardown
 class ProbeWindow : public CWindowContainer
 {
 public:
-    ProbeWindow(Teardown& teardown, const wxString& id) : CWindowContainer(id, wxS("Probe")), m_Teardown(teardown) {}
+    ProbeWindow(Teardown& teardown, const wxString& id)
+        : CWindowContainer(id, wxS("Probe"), CSkinContext::Alone()), m_Teardown(teardown)
+    {
+    }
     ~ProbeWindow() override { m_Teardown.Record("window " + Text(Id)); }
 
 private:
@@ -371,7 +377,7 @@ private:
 class ProbeTooltip : public CWindowTooltip
 {
 public:
-    explicit ProbeTooltip(Teardown& teardown) : m_Teardown(teardown) {}
+    explicit ProbeTooltip(Teardown& teardown) : CWindowTooltip(CSkinContext::Alone()), m_Teardown(teardown) {}
     ~ProbeTooltip() override { m_Teardown.Record("tooltip"); }
 
 private:
@@ -381,7 +387,7 @@ private:
 class ProbeAlarm : public CWindowAlarm
 {
 public:
-    explicit ProbeAlarm(Teardown& teardown) : m_Teardown(teardown) {}
+    explicit ProbeAlarm(Teardown& teardown) : CWindowAlarm(CSkinContext::Alone()), m_Teardown(teardown) {}
     ~ProbeAlarm() override { m_Teardown.Record("alarm"); }
 
 private:

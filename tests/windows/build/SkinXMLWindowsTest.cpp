@@ -12,6 +12,7 @@
 #include "windows/lists/ItemListTooltip.h"
 #include "windows/special/TrayIcon.h"
 #include "windows/special/WindowAlarm.h"
+#include "windows/shell/SkinContext.h"
 #include "windows/shell/WindowContainer.h"
 #include "windows/shell/WindowTooltip.h"
 
@@ -44,11 +45,14 @@ std::string Describe(const CWindowContainer& window)
 class SkinNodesTest : public SkinTest::SkinModelTest
 {
 protected:
+    SkinNodesTest() { m_Context.SetSettings(&m_Config); }
+
     std::unique_ptr<CSkinXMLBuilder> Read(const std::string& body)
     {
         m_Fixture = std::make_unique<SkinTest::SkinFixture>(SkinTest::Kind::Folder,
                                                             SkinTest::Files{{"skin.xml", SkinTest::SkinXml(body)}});
         auto skin = m_Fixture->Make(wxS("Nodes"));
+        skin->SetContext(&m_Context);
         EXPECT_TRUE(skin->Read(false));
         return skin;
     }
@@ -56,6 +60,8 @@ protected:
     CoreTest::ScopedConfig m_File;
     CConfig m_Config;
     SkinTest::ScopedSettings m_Settings{m_Config};
+    /// What the windows the skin builds work with: the settings above.
+    CSkinContext m_Context;
     std::unique_ptr<SkinTest::SkinFixture> m_Fixture;
 };
 } // namespace
@@ -332,7 +338,7 @@ TEST_F(SkinNodesTest, TrayIconElement)
     {
         SCOPED_TRACE(c.body);
         auto skin = Read("<variables><variable name=\"tray\" default=\"second\"/></variables>" + std::string(c.body));
-        CTrayIcon tray;
+        CTrayIcon tray(CSkinContext::Alone());
         skin->SetupTrayIcon(&tray);
         EXPECT_EQ(tray.GetSkin(), skin.get());
         EXPECT_EQ(Text(tray.GetElementName()), c.element);

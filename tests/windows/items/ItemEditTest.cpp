@@ -51,7 +51,8 @@ using WindowTest::ActionRecorder;
 /// A skin with a font and colours, and a shown window of it holding one edit item.
 struct EditWindow
 {
-    EditWindow() : skin(wxS("Test")), window(wxS("Main"), &skin)
+    explicit EditWindow(const CSkinContext& context)
+        : skin(wxS("Test")), window(wxS("Main"), WindowTest::InContext(skin, context))
     {
         auto* font = new CElementFont(wxS("font"));
         font->SetFaceName(wxS("DejaVu Sans"));
@@ -132,8 +133,8 @@ ITEM_EDIT_DISPLAY_TEST(MANAGED, EnterAndChangesPostTheTypedTextAsAValue)
     ScopedSettings settings;
     ::Test::FakeInput input;
     ASSERT_TRUE(input.Ok());
-    ActionRecorder recorder;
-    EditWindow w;
+    ActionRecorder recorder(settings.context);
+    EditWindow w(settings.context);
 
     // Before the first layout there is no field: keys are neither set nor read.
     w.item->Set(wxS("bgcolor"), wxS("1,2,3"));

@@ -238,8 +238,8 @@ TEST(ItemButton, FollowsTheMouseAndPostsItsActions)
 {
     ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\nLockWindows=1\n");
     PictureSkin pictures;
-    ActionRecorder recorder;
-    CWindowContainer window(wxS("Main"), &pictures.skin);
+    ActionRecorder recorder(settings.context);
+    CWindowContainer window(wxS("Main"), WindowTest::InContext(pictures.skin, settings.context));
     auto* button = new CItemButton(&pictures.skin, &window);
     button->Id = wxS("Go");
     button->Set(wxS("element"), wxS("three"));

@@ -27,10 +27,12 @@ namespace
 const wxChar* const BLUE_VALUE = wxS("0,0,255,255");
 const wxChar* const RED_VALUE = wxS("255,0,0,255");
 
-/// A skin with a fixed-width system font "font", and a window of it.
+/// A skin with a fixed-width system font "font", and a window of it working with context, else with a
+/// context of its own (the application's settings as they are now; the links opened recorded in requests).
 struct SkinWindow
 {
-    SkinWindow() : skin(wxS("Test")), window(wxS("Main"), &skin)
+    explicit SkinWindow(const CSkinContext* context = nullptr)
+        : skin(wxS("Test")), window(wxS("Main"), WindowTest::InContext(skin, context ? *context : Own()))
     {
         WindowTest::AddMonoFont(skin, wxS("font"), 12);
         window.SetConfiguredSize(400, 120);
@@ -57,6 +59,14 @@ struct SkinWindow
                           {wxS("color"), BLUE_VALUE},
                           {wxS("text"), text}});
     }
+    const CSkinContext& Own()
+    {
+        own.SetRequests(&requests);
+        return own;
+    }
+
+    WindowTest::RequestRecorder requests;
+    WindowTest::AppContext own;
     CSkin skin;
     CWindowContainer window;
 };
@@ -154,12 +164,21 @@ TEST(ItemText, PlainTextAndLinksInTheirColoursWithHoverAndPress)
     const wxImage pressed = DrawnBy(*item);
     EXPECT_GT(PixelsOf(pressed, 127, 0, 0), 0);
     EXPECT_EQ(PixelsOf(pressed, 255, 0, 0), 0);
-    std::vector<wxString> opened;
-    CItemText::SetLinkOpener([&opened](const CTextLink* target) { opened.push_back(target->target); });
     Send(w.window, wxEVT_LEFT_UP, Centre(link));
-    CItemText::SetLinkOpener(nullptr);
-    EXPECT_EQ(opened, std::vector<wxString>{wxS("http://example.com")});
+    EXPECT_EQ(w.requests.links, std::vector<wxString>{wxS("http://example.com")});
     EXPECT_EQ(item->GetLinks()[0]->state, 2);
+}
+
+TEST(ItemText, TextFormattingSwitchedOffInTheSettingsLeavesMarkupAndAddressesAsText)
+{
+    for (const bool disabled : {false, true})
+    {
+        ScopedSettings settings(disabled ? "[DefaultSettings]\nDisableTextFormatting=1\n" : "");
+        SkinWindow w;
+        CItemText* item = w.AddLinkText(wxS("Visit http://example.com now"));
+        EXPECT_EQ(item->GetLinks().size(), disabled ? 0u : 1u) << disabled;
+        EXPECT_EQ(BoundsOf(DrawnBy(*item), 255, 0, 0).IsEmpty(), disabled) << "the link colour only for a link";
+    }
 }
 
 TEST(ItemText, ALinksTooltipShowsItsTarget)
@@ -187,8 +206,7 @@ TEST(ItemText, AReleaseOnThePressedLinkOpensIt)
     const wxImage normal = DrawnBy(*item);
     const wxPoint onLink = Centre(BoundsOf(normal, 255, 0, 0));
     const wxPoint onText(BoundsOf(normal, 0, 0, 255).x + 2, onLink.y);
-    std::vector<wxString> opened;
-    CItemText::SetLinkOpener([&opened](const CTextLink* link) { opened.push_back(link->target); });
+    std::vector<wxString>& opened = w.requests.links;
 
     struct Case
     {
@@ -218,7 +236,6 @@ TEST(ItemText, AReleaseOnThePressedLinkOpensIt)
         Send(w.window, wxEVT_LEFT_UP, wxPoint(395, 115));
         for (const auto& link : item->GetLinks()) link->state = 1;
     }
-    CItemText::SetLinkOpener(nullptr);
 }
 
 TEST(ItemText, LinesLimitTheParagraphsShownAndKeysReadBack)
@@ -280,7 +297,7 @@ TEST(ItemMonth, NamesByShowMonthMatchTheTextDrawn)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(wxString(c.showMonth).ToStdString());
-        SkinWindow w;
+        SkinWindow w(&host.context);
         auto* month = w.Add(new CItemMonth(&w.skin, &w.window), {{wxS("x1"), wxS("5")},
                                                                  {wxS("y1"), wxS("5")},
                                                                  {wxS("w"), wxS("200")},
@@ -317,7 +334,7 @@ TEST(ItemMonth, PicturesShowTheMonthsFrameOrTheSinglePicture)
 {
     ScopedSettings settings;
     WindowTest::ScopedHost host(wxDateTime(1, wxDateTime::Mar, 2011));
-    SkinWindow w;
+    SkinWindow w(&host.context);
     // Twelve frames side by side, frame m filled with red 20 x m.
     wxImage strip = CUtil::CreateImage(12 * 8, 6, 255);
     for (int m = 1; m <= 12; ++m) strip.SetRGB(wxRect((m - 1) * 8, 0, 8, 6), m * 20, 0, 0);
@@ -379,7 +396,7 @@ TEST(ItemMonth, TheWheelMovesTheDisplayedMonthOfEveryWindow)
         SCOPED_TRACE(c.settings);
         ScopedSettings settings(c.settings);
         WindowTest::ScopedHost host(wxDateTime(1, wxDateTime::Dec, 2009));
-        SkinWindow w;
+        SkinWindow w(&host.context);
         w.Add(new CItemMonth(&w.skin, &w.window), {{wxS("x1"), wxS("0")},
                                                    {wxS("y1"), wxS("0")},
                                                    {wxS("w"), wxS("100")},
@@ -408,7 +425,7 @@ TEST(ItemYear, ABitmapFontSizesOnlyWhatLiesBesideTheCorner)
     };
     for (const Case& c : cases)
     {
-        SkinWindow w;
+        SkinWindow w(&host.context);
         // Eleven 6 x 9 cells: the digits and "X".
         auto* digits = new CElementBitmapFont(wxS("digits"));
         digits->SetSourceImage(CUtil::CreateImage(66, 9, 255));

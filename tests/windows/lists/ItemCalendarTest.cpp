@@ -23,10 +23,13 @@ using namespace StoreTest;
 namespace
 {
 /// The application as the calendar sees it: the displayed month, the store, and what it was asked.
-class CalendarHost : public WindowTest::ScopedHost
+class CalendarHost : public WindowTest::ScopedHost, public WindowTest::RequestRecorder
 {
 public:
-    using ScopedHost::ScopedHost;
+    CalendarHost(const wxDateTime& displayed, CComponentStore* componentStore) : ScopedHost(displayed, componentStore)
+    {
+        context.SetRequests(this);
+    }
     void SetMenuContext(const wxString&, const wxString&, const std::vector<ComponentEntry*>& items,
                         const wxDateTime* day) override
     {
@@ -34,7 +37,7 @@ public:
         if (day) menuDay = *day;
         menuItems = items;
     }
-    void OpenEventEditor(const wxDateTime& day) override { editorDays.push_back(day); }
+    void NewEvent(const wxDateTime* day) override { editorDays.push_back(day ? *day : wxDateTime()); }
 
     wxDateTime menuDay;
     std::vector<ComponentEntry*> menuItems;
@@ -68,7 +71,7 @@ std::string Day(const wxDateTime& date)
 class ItemCalendarTest : public StoreFixture
 {
 protected:
-    ItemCalendarTest() : skin(wxS("Test")), window(wxS("Main"), &skin)
+    ItemCalendarTest() : skin(wxS("Test")), window(wxS("Main"), WindowTest::InContext(skin, host.context))
     {
         for (const auto& [name, colour] : std::map<wxString, wxColour>{{wxS("day"), wxColour(10, 10, 10)},
                                                                        {wxS("exday"), wxColour(20, 20, 20)},
@@ -410,7 +413,7 @@ TEST_F(ItemCalendarTest, ShownDaysWithItemsGetTooltips)
     calendar->CreateTooltips();
     EXPECT_TRUE(calendar->GetTooltips().empty()) << "no tooltip window";
 
-    CWindowTooltip tooltips;
+    CWindowTooltip tooltips(host.context);
     host.tooltip = &tooltips;
     calendar->CreateTooltips();
     EXPECT_TRUE(calendar->GetTooltips().empty()) << "a day's tip is made when the pointer first rests on it";

@@ -158,7 +158,7 @@ TEST_F(AlarmListTest, DoubleClickOnHeaderOrItemOpensTheEditorAndTheMenuOffersThe
     alarm->Tick();
     ASSERT_EQ(Rows(), Lines({"Today (Due in 45 minutes)", "10:15 Meeting", "Tomorrow (Due in 1 day)", "Pay rent"}));
 
-    AlarmHookRecorder hooks;
+    AlarmHookRecorder hooks(context);
     for (size_t row : {0, 1, 2, 3}) DoubleClick(CentreOf(row));
     DoubleClick(wxPoint(2, alarm->GetSize().y - 2)); // below the rows: nothing
     EXPECT_EQ(hooks.opened, Lines({"meet", "meet", "pay", "pay"}));

@@ -29,20 +29,23 @@ using namespace StoreTest;
 namespace
 {
 
-/// Records what the list asks of the application for the scope.
-class HookRecorder
+/// Records what the list asks of the application for the scope: the editors it opens (a new event as "-"
+/// with its day) and its menu contexts.
+class HookRecorder : public WindowTest::RequestRecorder
 {
 public:
-    HookRecorder()
+    explicit HookRecorder(CSkinContext& target) : m_Target(target), m_Previous(target.Requests())
     {
-        EventListHooks hooks;
-        hooks.openEditor = [this](ComponentEntry* entry, const wxDateTime* day)
-        { opened.push_back(Describe(entry, day)); };
-        hooks.setMenuContext = [this](const std::vector<ComponentEntry*>& items, const wxDateTime* day)
-        { context.push_back(Describe(items.empty() ? nullptr : items.front(), day, items.size())); };
-        m_Previous = CItemListEvent::SetHooks(hooks);
+        target.SetRequests(this);
     }
-    ~HookRecorder() { CItemListEvent::SetHooks(m_Previous); }
+    ~HookRecorder() override { m_Target.SetRequests(m_Previous); }
+    void OpenEditor(ComponentEntry* entry, const wxDateTime* day) override { opened.push_back(Describe(entry, day)); }
+    void NewEvent(const wxDateTime* day) override { opened.push_back(Describe(nullptr, day)); }
+    void SetMenuContext(const wxString&, const wxString&, const std::vector<ComponentEntry*>& items,
+                        const wxDateTime* day) override
+    {
+        context.push_back(Describe(items.empty() ? nullptr : items.front(), day, items.size()));
+    }
 
     /// "uid|day" ("-" for none), with the number of items when more than one.
     static std::string Describe(ComponentEntry* entry, const wxDateTime* day, size_t count = 1)
@@ -55,7 +58,8 @@ public:
     std::vector<std::string> opened, context;
 
 private:
-    EventListHooks m_Previous;
+    CSkinContext& m_Target;
+    CAppRequests* m_Previous;
 };
 
 /// Today is Wednesday 16 December 2026, noon, in Berlin. A skin with the font "mono" and a separator
@@ -64,7 +68,7 @@ private:
 class ItemListEventTest : public ::testing::Test
 {
 protected:
-    ItemListEventTest() : skin(wxS("Test")), window(wxS("Events"), &skin)
+    ItemListEventTest() : skin(wxS("Test")), window(wxS("Events"), WindowTest::InContext(skin, host.context))
     {
         UtilSettingValues values;
         values.timeFormat = wxS("%H:%M");
@@ -245,7 +249,7 @@ TEST_F(ItemListEventTest, RowsMovedIntoThePictureDrawTheirText)
 
 TEST_F(ItemListEventTest, OnlyRowsInViewAreMadeAndTheOthersWhenTheyComeIntoView)
 {
-    CWindowTooltip tooltip;
+    CWindowTooltip tooltip(host.context);
     host.tooltip = &tooltip;
     // 60 events today: far more rows than the 400 pixels of the window show.
     for (int i = 0; i < 60; ++i)
@@ -305,7 +309,7 @@ TEST_F(ItemListEventTest, OnlyRowsInViewAreMadeAndTheOthersWhenTheyComeIntoView)
 
 TEST_F(ItemListEventTest, TipsAreMadeOnlyForItemsTheStoreStillHolds)
 {
-    CWindowTooltip tooltip;
+    CWindowTooltip tooltip(host.context);
     host.tooltip = &tooltip;
     Add("UID:a\nSUMMARY:First\nDTSTART:20261216T090000");
     Add("UID:b\nSUMMARY:Second\nDTSTART:20261216T100000");
@@ -326,7 +330,7 @@ TEST_F(ItemListEventTest, TipsAreMadeOnlyForItemsTheStoreStillHolds)
 
 TEST_F(ItemListEventTest, DoubleClickOpensTheEditor)
 {
-    HookRecorder hooks;
+    HookRecorder hooks(host.context);
     Add("UID:review\nSUMMARY:Review\nDTSTART:20261217T080000\nDTEND:20261217T090000");
     ASSERT_EQ(Rows(), Lines({"Tomorrow", "08:00 - 09:00 Review"}));
 
@@ -339,7 +343,7 @@ TEST_F(ItemListEventTest, DoubleClickOpensTheEditor)
 
 TEST_F(ItemListEventTest, MenuOverARowActsOnItsEvent)
 {
-    HookRecorder hooks;
+    HookRecorder hooks(host.context);
     Add("UID:review\nSUMMARY:Review\nDTSTART:20261217T080000\nDTEND:20261217T090000");
     ASSERT_EQ(Rows(), Lines({"Tomorrow", "08:00 - 09:00 Review"}));
 
@@ -393,6 +397,7 @@ TEST(SkinXMLEventList, TheDefaultSkinsEventListShowsTheStoresComingEvents)
     ASSERT_TRUE(skin.ReadElements());
     ASSERT_TRUE(skin.ReadColors());
     skin.ReadCategories();
+    skin.SetContext(&host.context);
     const std::unique_ptr<CWindowContainer> window(skin.CreateWindow(wxS("Event List")));
     ASSERT_NE(window, nullptr);
     auto* list = dynamic_cast<CItemListEvent*>(window->FindItem(wxS("events")));

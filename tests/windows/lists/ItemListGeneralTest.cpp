@@ -244,7 +244,9 @@ TEST(ItemListCalendar, ListsTheStoresCalendarsByTheSettingsAndTheirState)
     {
         SCOPED_TRACE(c.name);
         app.Config().CalendarFilter.Set(wxString(), wxString(), c.filter);
-        CItemListCalendar list(&skin.skin, nullptr);
+        // A window of the application: the list reads its settings and store.
+        CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
+        CItemListCalendar list(&skin.skin, &window);
         list.Set(wxS("x2"), wxS("0"));
         list.Set(wxS("origin2"), wxS("TOP-RIGHT"));
         for (int index = 0; index < (c.inactiveTemplate ? 2 : 1); ++index)

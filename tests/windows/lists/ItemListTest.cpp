@@ -344,10 +344,13 @@ wxMouseEvent MouseAt(wxEventType type, const wxPoint& point)
 TEST(ItemList, RowLinksFollowTheMouseAndOpenOnlyWhenReleasedOnThem)
 {
     ListSkin skin;
-    std::vector<wxString> opened;
-    const CItemGroupItem::LinkOpener previous =
-        CItemGroupItem::SetLinkOpener([&](const CTextLink* link) { opened.push_back(link->target); });
-    CItemList list(&skin.skin, nullptr, 2);
+    // The rows open links through the requests of their window's context.
+    WindowTest::RequestRecorder requests;
+    CSkinContext context;
+    context.SetRequests(&requests);
+    CWindowContainer window(wxS("Main"), wxS("Test"), context);
+    const std::vector<wxString>& opened = requests.links;
+    CItemList list(&skin.skin, &window, 2);
     SpanParent(list);
     list.SetTemplate(1, std::make_unique<CItemGroupItem>(&skin.skin, nullptr));
     list.GetAppearances().AddAt(1, Layer(wxS("mono"), 0, {{2, 2, 2, 2}}));
@@ -382,7 +385,6 @@ TEST(ItemList, RowLinksFollowTheMouseAndOpenOnlyWhenReleasedOnThem)
     EXPECT_EQ(list.OnLeftUp(release), EVENT_RESULT_REDRAW_CHANGED);
     EXPECT_EQ(opened, std::vector<wxString>{wxS("http://example.com/x")});
     EXPECT_EQ(link->state, 2);
-    CItemGroupItem::SetLinkOpener(previous);
 }
 
 TEST(ItemList, RowWithoutMultilineMeasuresOnlyItsFirstLine)

@@ -90,10 +90,7 @@ protected:
         config.DateFormat = wxS("%Y-%m-%d");
         config.TodoListHideComing.Set(wxS("Test"), wxS("tasks"), false);
         config.TodoListShowDueTime.Set(wxS("Test"), wxS("Tasks"), false);
-        CItemListTodo::SetTaskEditor(
-            [this](ComponentEntry* entry, int field, const wxVariant* value) {
-                edits.push_back({entry, field, value ? value->MakeString() : wxS("<none>")});
-            });
+        context.SetRequests(&editors);
 
         AddPicture(wxS("plain"), *wxLIGHT_GREY);
         AddPicture(wxS("done"), *wxGREEN);
@@ -105,7 +102,7 @@ protected:
 
         auto* set = new CWindowSet;
         wxGetApp().SetWindowSet(set);
-        window = new CWindowContainer(wxS("Tasks"), &skin);
+        window = new CWindowContainer(wxS("Tasks"), WindowTest::InContext(skin, context));
         window->SetConfiguredSize(300, 400);
         set->Windows.emplace_back(window);
         list = new CItemListTodo(&skin, window);
@@ -140,7 +137,6 @@ protected:
     }
     void TearDown() override
     {
-        CItemListTodo::SetTaskEditor(nullptr);
         wxGetApp().SetWindowSet(nullptr);
         store.Clear(wxString(), true); // the handlers go before their library
         CUtil::SetNowOverride(wxInvalidDateTime);
@@ -228,6 +224,30 @@ protected:
         int field;
         wxString value;
     };
+    /// Records the task editors the list opens into edits; its menus are the application's.
+    class EditorRecorder : public WindowTest::RequestRecorder
+    {
+    public:
+        explicit EditorRecorder(std::vector<Edit>& edits) : m_Edits(edits) {}
+        void OpenEditor(ComponentEntry* entry, const wxDateTime*) override
+        {
+            m_Edits.push_back({entry, 0, wxS("<none>")});
+        }
+        void NewTask(int field, const wxVariant* value) override
+        {
+            m_Edits.push_back({nullptr, field, value ? value->MakeString() : wxString(wxS("<none>"))});
+        }
+        void SetMenuContext(const wxString& skin, const wxString& itemId, const std::vector<ComponentEntry*>& items,
+                            const wxDateTime* date) override
+        {
+            App().SetMenuContext(skin, itemId, items, date);
+        }
+        std::unique_ptr<wxMenu> NewContextMenu() override { return App().NewContextMenu(); }
+
+    private:
+        static CAppRequests& App() { return *wxGetApp().GetSkinContext().Requests(); }
+        std::vector<Edit>& m_Edits;
+    };
 
     ::Test::ScopedTimeZone zone{"Europe/Berlin"};
     ::Test::ScopedPlugins m_Plugins{
@@ -239,6 +259,9 @@ protected:
     CWindowContainer* window = nullptr;
     CItemListTodo* list = nullptr;
     std::vector<Edit> edits;
+    EditorRecorder editors{edits};
+    /// What the list's window works with: the application's store and settings, the recorder's requests.
+    WindowTest::AppContext context;
     PluginTest::ComponentPtr m_Parsed;
 };
 
@@ -563,7 +586,7 @@ TEST(SkinXMLTodoList, TheNodeGivesTheEightTemplatesCategoriesSeparatorAndProgres
                             "<progressbar element=\"\"/></todolist></window>")}});
     auto skin = fixture.Make();
     ASSERT_TRUE(skin->Read(false));
-    CWindowContainer window(wxS("Main"), skin.get());
+    CWindowContainer window(wxS("Main"), WindowTest::InContext(*skin, settings.context));
     EXPECT_TRUE(WindowTest::ReadMainItems(*skin, window, LOG_ERROR | LOG_WARNING | LOG_INFO).empty())
         << "a bar without element goes without a word";
     ASSERT_EQ(window.Items.size(), 1u);

@@ -87,7 +87,7 @@ protected:
     TooltipListTest()
     {
         WindowTest::AddMonoFont(skin, wxS("mono"), 10);
-        tooltip = std::make_unique<CWindowTooltip>(&skin);
+        tooltip = std::make_unique<CWindowTooltip>(WindowTest::InContext(skin, host.context));
         host.tooltip = tooltip.get();
         list = new CItemListTooltip(&skin, tooltip.get());
         list->Id = wxS("lines");
@@ -101,7 +101,7 @@ protected:
         list->SetMaxWidth(300);
         tooltip->AddItem(std::unique_ptr<CItem>(list));
         tooltip->SetListItem(list);
-        owner = std::make_unique<CWindowContainer>(wxS("Main"), wxS("Test"));
+        owner = std::make_unique<CWindowContainer>(wxS("Main"), wxS("Test"), host.context);
         owner->SetConfiguredSize(200, 100);
     }
     ~TooltipListTest() override

@@ -110,7 +110,7 @@ LIST_DISPLAY_TEST(BARE, GeneralListFilledByAScriptShowsItsRows)
     set->Skins[wxS("Lists")].reset(skin.release());
     wxGetApp().SetWindowSet(set);
     lua_State* L = Lua_CreateState();
-    Lua_RegisterFunctions(L);
+    Lua_RegisterFunctions(L, wxGetApp());
     wxGetApp().SetLuaState(L);
 
     EXPECT_EQ(Run(L, "Sorvandine_SetItemValue('Main', 'rows', 'list.1.type', '1')\n"

@@ -72,7 +72,7 @@ protected:
     std::vector<std::string> Rows()
     {
         std::vector<std::string> rows;
-        for (const TodoListEntry& record : TodoList::BuildRecords(store, options, Now()))
+        for (const TodoListEntry& record : TodoList::BuildRecords(store, options, Now(), &config))
             rows.push_back(Text(record.HeaderText) + "|" + Text(record.Text));
         return rows;
     }
@@ -80,7 +80,7 @@ protected:
     /// The record of the title in the group (the first one when the group is empty).
     TodoListEntry Record(const std::string& title, const std::string& header = std::string())
     {
-        for (const TodoListEntry& record : TodoList::BuildRecords(store, options, Now()))
+        for (const TodoListEntry& record : TodoList::BuildRecords(store, options, Now(), &config))
             if (Text(record.Text) == title && (header.empty() || Text(record.HeaderText) == header)) return record;
         ADD_FAILURE() << "no record " << title << " under " << header;
         return TodoListEntry();

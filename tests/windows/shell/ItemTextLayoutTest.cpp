@@ -66,21 +66,6 @@ std::string LinesOf(const CTextRun* runs, CElementFont* font, int indentUnit)
     return out;
 }
 
-/// Installs a settings object with text formatting on or off for the scope.
-class FormattingSetting
-{
-public:
-    explicit FormattingSetting(bool disabled)
-    {
-        m_Config.DisableTextFormatting.Set(wxEmptyString, wxEmptyString, disabled);
-        m_Previous = CConfig::Install(&m_Config);
-    }
-    ~FormattingSetting() { CConfig::Install(m_Previous); }
-
-private:
-    CConfig m_Config;
-    CConfig* m_Previous = nullptr;
-};
 } // namespace
 
 TEST(ItemTextLayout, MarkupLinksAndLines)
@@ -188,10 +173,9 @@ TEST(ItemTextLayout, MarkupLinksAndLines)
 TEST(ItemTextLayout, FormattingSwitchedOffKeepsMarkupAndAddresses)
 {
     auto font = MonoFont();
-    const FormattingSetting off(true);
     std::unique_ptr<CTextRun> runs;
     CTextLinks links;
-    CItem::LayoutText(wxS("*x http://a.b [[c]]\n#1 d@e.f"), 0, font.get(), 10000, 0, 0, runs, links);
+    CItem::LayoutText(wxS("*x http://a.b [[c]]\n#1 d@e.f"), 0, font.get(), 10000, 0, 0, runs, links, false);
     EXPECT_EQ(LinesOf(runs.get(), font.get(), LineHeight(font.get())), "*x http://a.b [[c]]|#1 d@e.f");
     EXPECT_TRUE(links.empty());
 }

@@ -2,6 +2,7 @@
 // it and at a point as the skin windows show it, and the entry the user picks with the keyboard reaches
 // the control window's commands.
 #include "app/ControlWindow.h"
+#include "app/Sorvandine.h"
 #include "support/PrivateDisplay.h"
 #include "windows/FakeInput.h"
 #include "windows/special/TrayIcon.h"
@@ -25,7 +26,7 @@ void ChooseRefresh(bool fromTray)
     ::Test::CommandRecorder commands(app.ControlWindow());
     CControlWindow& control = app.ControlWindow();
     ASSERT_FALSE(control.IsShown());
-    CTrayIcon tray;
+    CTrayIcon tray(wxGetApp().GetSkinContext());
 
     // Once the menu is on the screen (and holds the keyboard), the user walks up from its end past
     // "Exit", "Manager..." and "Options..." to "Refresh" and takes it.

@@ -2,6 +2,7 @@
 // edit fields that follow the window.
 #include "windows/shell/WindowImplWin32.h"
 #include "windows/shell/NativeEditControl.h"
+#include "windows/shell/SkinContext.h"
 #include "core/Commands.h"
 #include "support/TestSupport.h"
 
@@ -18,13 +19,13 @@
 
 namespace
 {
-/// Records the install commands that reach a stand-in command target.
+/// Records the install commands that reach a stand-in command target of its context.
 class InstallRecorder
 {
 public:
     InstallRecorder() : m_Target(new wxFrame(nullptr, wxID_ANY, wxS("target")))
     {
-        m_Previous = CCommandTarget::Set(m_Target);
+        context.SetCommandTarget(m_Target);
         m_Target->Bind(wxEVT_CONTROL_COMMAND,
                        [this](wxCommandEvent& event)
                        {
@@ -34,14 +35,14 @@ public:
     }
     ~InstallRecorder()
     {
-        CCommandTarget::Set(m_Previous);
+        context.SetCommandTarget(nullptr);
         m_Target->Destroy();
     }
     std::vector<wxString> files;
+    CSkinContext context;
 
 private:
     wxFrame* m_Target;
-    wxWindow* m_Previous;
 };
 } // namespace
 
@@ -69,7 +70,7 @@ TEST(NativeWindowDrop, LocalFilesOfAUriListAreInstalledInOrder)
     {
         InstallRecorder recorder;
         wxEvtHandler owner;
-        CWindowImplWin32 window(&owner);
+        CWindowImplWin32 window(&owner, &recorder.context);
         window.OnDropFiles(test.uriList);
         ::Test::WaitFor([&] { return recorder.files.size() >= test.installed.size(); }, 2000);
         ::Test::WaitFor([] { return false; }, 20); // nothing more arrives

@@ -42,7 +42,7 @@ void RunNativeWindowOnDisplayCase(::Test::PrivateDisplay::Profile profile, const
 /// A case run on a display of the profile: the test PROFILE.NAME runs NativeWindowOnDisplay.DISABLED_NAME.
 #define DISPLAY_TEST(PROFILE, NAME)                                                                                    \
     void NAME##OnDisplay();                                                                                            \
-    TEST(PROFILE, NAME) { RunNativeWindowOnDisplayCase(::Test::PrivateDisplay::PROFILE, #NAME); }                                      \
+    TEST(PROFILE, NAME) { RunNativeWindowOnDisplayCase(::Test::PrivateDisplay::PROFILE, #NAME); }                      \
     TEST(NativeWindowOnDisplay, DISABLED_##NAME) { NAME##OnDisplay(); }                                                \
     void NAME##OnDisplay()
 
@@ -166,9 +166,12 @@ bool ScreenShows(const wxPoint& point, const wxColour& colour, int tolerance = 0
 struct Window
 {
     Recorder owner;
-    CWindowImplWin32 impl{&owner};
+    CWindowImplWin32 impl;
 
-    Window(const wxRect& rect, const wxImage& picture, bool layered = false, int alpha = 255)
+    /// Files dropped on the window go to the command target of context (null: nowhere).
+    Window(const wxRect& rect, const wxImage& picture, bool layered = false, int alpha = 255,
+           const CSkinContext* context = nullptr)
+        : impl(&owner, context)
     {
         EXPECT_TRUE(impl.Create());
         impl.SetSize(rect.GetSize());
@@ -771,7 +774,7 @@ DISPLAY_TEST(BARE, ShowHideTitleClassAndTooltip)
 
 DISPLAY_TEST(BARE, ContainerTitleIsItsIdAndTheProgramName)
 {
-    CWindowContainer window(wxS("Calendar"), wxS("Shadow"));
+    CWindowContainer window(wxS("Calendar"), wxS("Shadow"), CSkinContext::Alone());
     ASSERT_NE(window.GetImpl()->GetHandle(), 0u);
     window.GetImpl()->Show(true);
     EXPECT_TRUE(XPropShows(window.GetImpl()->GetHandle(), "_NET_WM_NAME", "\"Calendar .:. Sorvandine2\""))
@@ -805,11 +808,12 @@ DISPLAY_TEST(BARE, DroppedLocalFilesAreInstalled)
     g_signal_connect(source, "drag-data-get", G_CALLBACK(OnDragDataGet), const_cast<char*>(URIS));
     gtk_widget_show(source);
 
-    Window target(wxRect(300, 300, 100, 100), Solid(100, 100, RED));
-    ASSERT_TRUE(ScreenShows(wxPoint(350, 350), RED));
     std::vector<wxString> installed;
     wxFrame* bus = new wxFrame(nullptr, wxID_ANY, wxS("commands"));
-    wxWindow* previous = CCommandTarget::Set(bus);
+    CSkinContext context;
+    context.SetCommandTarget(bus);
+    Window target(wxRect(300, 300, 100, 100), Solid(100, 100, RED), false, 255, &context);
+    ASSERT_TRUE(ScreenShows(wxPoint(350, 350), RED));
     bus->Bind(
         wxEVT_CONTROL_COMMAND, [&](wxCommandEvent& event) { installed.push_back(event.GetString()); },
         ID_CMD_INSTALL_FILE);
@@ -837,7 +841,7 @@ DISPLAY_TEST(BARE, DroppedLocalFilesAreInstalled)
     ::Test::WaitFor([] { return false; }, 100); // nothing more comes
     EXPECT_EQ(installed, (std::vector<wxString>{wxS("/tmp/first.zvskin"), wxS("/tmp/third.ics")}));
 
-    CCommandTarget::Set(previous);
+    context.SetCommandTarget(nullptr);
     bus->Destroy();
     gtk_widget_destroy(source);
 }

@@ -48,7 +48,7 @@ namespace
 CWindowContainer* AddWindow(const wxString& id, const wxRect& rect, const wxColour& colour = *wxRED)
 {
     CWindowSet* set = wxGetApp().GetWindowSet();
-    auto* window = new CWindowContainer(id, wxS("Test"));
+    auto* window = new CWindowContainer(id, wxS("Test"), wxGetApp().GetSkinContext());
     window->SetConfiguredSize(rect.width, rect.height);
     auto* box = new BoxItem(window, wxS("box"), colour);
     box->Set(wxS("w"), wxString::Format(wxS("%d"), rect.width));
@@ -222,7 +222,7 @@ DISPLAY_TEST(MANAGED, PositionSavedAfterAMoveIsReadBackByTheNextStart)
         // The next start: settings read from the file, a new window placed by the application.
         settings.Reload();
         ScopedWindowSet set;
-        auto* window = new CWindowContainer(wxS("Main"), wxS("Test"));
+        auto* window = new CWindowContainer(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
         window->SetConfiguredSize(120, 80);
         wxGetApp().GetWindowSet()->Windows.emplace_back(window);
         wxPoint next(0, 0);
@@ -249,7 +249,7 @@ DISPLAY_TEST(BARE, CopyModeShowsTheGrabbedBackgroundUnderTheWindow)
     ASSERT_TRUE(Shows(wxPoint(150, 150), *wxBLUE));
 
     // A window whose left half is a red item, its right half transparent.
-    auto* window = new CWindowContainer(wxS("Main"), wxS("Test"));
+    auto* window = new CWindowContainer(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
     window->SetConfiguredSize(100, 100);
     window->AddItem(std::unique_ptr<CItem>(
         (new BoxItem(window, wxS("half")))
@@ -357,7 +357,7 @@ DISPLAY_TEST(COMPOSITED, FadesFollowTheClock)
     for (const Case& c : cases)
     {
         ScopedSettings settings("[DefaultSettings]\nTransparencyType=2\n" + c.settings);
-        CWindowContainer window(wxS("Main"), wxS("Test"));
+        CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
         window.SetConfiguredSize(40, 40);
         ASSERT_TRUE(window.Layout());
         window.Move(10, 10, false);

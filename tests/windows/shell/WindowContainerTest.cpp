@@ -5,7 +5,6 @@
 
 #include "windows/shell/WindowHost.h"
 #include "windows/build/WindowSet.h"
-#include "windows/shell/MenuSource.h"
 #include "core/Action.h"
 #include "core/Commands.h"
 #include "core/MenuIds.h"
@@ -40,7 +39,7 @@ std::string RectText(const wxRect& rect)
 struct LaidOut
 {
     explicit LaidOut(const std::vector<Properties>& items, wxSize configured = wxSize(-1, -1))
-        : window(wxS("Main"), wxS("Test"))
+        : window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext())
     {
         window.SetConfiguredSize(configured.x, configured.y);
         int n = 0;
@@ -174,7 +173,7 @@ TEST(ItemPosition, ExpressionsResolveAsTheWindowLaysItOut)
 TEST(ItemKeys, CommonKeysByNameIgnoringCase)
 {
     ScopedSettings settings;
-    CWindowContainer window(wxS("Main"), wxS("Test"));
+    CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
     auto* item = new BoxItem(&window, wxS("clock"));
     window.AddItem(std::unique_ptr<CItem>(item));
     ::Test::LogCapture log;
@@ -221,7 +220,7 @@ TEST(WindowLayers, AdjacentItemsOfOneRateShareALayer)
     };
     for (const Case& c : cases)
     {
-        CWindowContainer window(wxS("Main"), wxS("Test"));
+        CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
         window.SetConfiguredSize(50, 50);
         window.SetUpdateRate(c.windowRate);
         for (int rate : c.rates)
@@ -251,7 +250,7 @@ TEST(WindowLayers, TheTimerRedrawsOnlyDueLayersAndCropsThem)
 {
     ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
     CUtil::SetNowOverride(wxDateTime(17, wxDateTime::Dec, 2026, 10, 0, 0));
-    CWindowContainer window(wxS("Main"), wxS("Test"));
+    CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
     auto* clock =
         (new BoxItem(&window, wxS("clock")))
             ->With({{wxS("x1"), wxS("10")}, {wxS("y1"), wxS("10")}, {wxS("w"), wxS("20")}, {wxS("h"), wxS("20")}});
@@ -302,7 +301,7 @@ TEST(WindowLayers, TheTimerWakesWhenALayerIsDueNotEverySecond)
     };
     for (const Case& c : cases)
     {
-        CWindowContainer window(wxS("Main"), wxS("Test"));
+        CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
         window.SetConfiguredSize(50, 50);
         for (int rate : c.rates)
         {
@@ -318,7 +317,7 @@ TEST(WindowLayers, TheTimerWakesWhenALayerIsDueNotEverySecond)
 
     // The minutes clock: after its tick at the minute, a whole minute; a pointer that left the window
     // has its fake motion sent within a second, and then the minute is waited for again.
-    CWindowContainer window(wxS("Main"), wxS("Test"));
+    CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
     window.SetConfiguredSize(50, 50);
     auto* clock = new BoxItem(&window, wxS("clock"));
     clock->SetUpdateRate(60000);
@@ -382,7 +381,7 @@ TEST(WindowLayout, SizeScaleAndDefaults)
 TEST(WindowSmart, EmptyContentHidesTheWindowAndContentShowsItAgain)
 {
     ScopedSettings settings("[DefaultSettings]\nSmartWindows=1\nTransparencyType=1\n");
-    CWindowContainer window(wxS("Main"), wxS("Test"));
+    CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
     window.SetConfiguredSize(40, 40);
     auto* list = new BoxItem(&window, wxS("list"));
     auto* text = new BoxItem(&window, wxS("text"));
@@ -417,7 +416,7 @@ TEST(WindowSmart, EmptyContentHidesTheWindowAndContentShowsItAgain)
 TEST(WindowVariables, OnCreateAndActionsSeeTheWindowsNames)
 {
     ScopedSettings settings;
-    CWindowContainer window(wxS("Main.2"), wxS("Shadow"));
+    CWindowContainer window(wxS("Main.2"), wxS("Shadow"), settings.context);
     std::unique_ptr<CAction> parsed(CUtil::ParseAction(wxS("Start('#WINDOW#', '#ID#', '#SKIN#', '#window#', 'x')")));
     window.SetOnCreate(std::unique_ptr<CAction>(parsed.release()));
     EXPECT_EQ(window.GetOnCreate()->Values,
@@ -433,7 +432,7 @@ TEST(WindowVariables, OnCreateAndActionsSeeTheWindowsNames)
     EXPECT_EQ(CUtil::ArrayToString(action->Values).ToStdString(), "Button;hello;Shadow::Main.2;Shadow;#NONE#");
 
     // Items post their actions: a copy with the values expanded, run later by the command target.
-    ActionRecorder recorder;
+    ActionRecorder recorder(settings.context);
     std::unique_ptr<CAction> click(CUtil::ParseAction(wxS("Click(#ID#, #TEXT#)")));
     ASSERT_TRUE(window.PostAction(click.get()));
     EXPECT_EQ(CUtil::ArrayToString(click->Values).ToStdString(), "#ID#;#TEXT#"); // the item's own stays
@@ -472,8 +471,8 @@ TEST(WindowKeys, ShortcutsSelectMenuCommands)
     for (const bool disabled : {false, true})
     {
         ScopedSettings settings(disabled ? "[GlobalSettings]\nDisableShortcuts=1\n" : "");
-        ActionRecorder recorder;
-        CWindowContainer window(wxS("Main"), wxS("Test"));
+        ActionRecorder recorder(settings.context);
+        CWindowContainer window(wxS("Main"), wxS("Test"), settings.context);
         wxKeyEvent key(wxEVT_KEY_UP);
         key.m_keyCode = WXK_LEFT;
         window.ProcessEvent(key);
@@ -485,8 +484,8 @@ TEST(WindowSnap, EdgesSnapWithinTheDistance)
 {
     ScopedSettings settings("[DefaultSettings]\nSnapDistance=10\n"
                             "[OverriddenSettings/Test/Centred]\nSnapCenter=1\n");
-    CWindowContainer window(wxS("Main"), wxS("Test"));
-    CWindowContainer centred(wxS("Centred"), wxS("Test"));
+    CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
+    CWindowContainer centred(wxS("Centred"), wxS("Test"), wxGetApp().GetSkinContext());
     const wxRect other(300, 300, 100, 100);
     struct Case
     {
@@ -513,7 +512,7 @@ TEST(WindowInput, ItemsAnswerAndScriptHandlersComeFirst)
     lua_State* L = Lua_CreateState();
     ASSERT_NE(L, nullptr);
     wxGetApp().SetLuaState(L);
-    CWindowContainer window(wxS("Main"), wxS("Test"));
+    CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
     auto* button = (new BoxItem(&window, wxS("button")))->With({{wxS("w"), wxS("20")}, {wxS("h"), wxS("20")}});
     auto* other = (new BoxItem(&window, wxS("other")))
                       ->With({{wxS("x1"), wxS("30")}, {wxS("w"), wxS("20")}, {wxS("h"), wxS("20")}});
@@ -575,7 +574,7 @@ TEST(WindowInput, ADragEndsWithTheButtonWhateverTheScriptAnswers)
     lua_State* L = Lua_CreateState();
     ASSERT_NE(L, nullptr);
     wxGetApp().SetLuaState(L);
-    CWindowContainer window(wxS("Main"), wxS("Test"));
+    CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
     window.SetConfiguredSize(50, 50);
     ASSERT_TRUE(window.Layout());
     ASSERT_EQ(luaL_loadstring(L, "return function() return false end"), 0);
@@ -592,17 +591,9 @@ TEST(WindowInput, ADragEndsWithTheButtonWhateverTheScriptAnswers)
 TEST(WindowInput, RightUpUsedByAnItemSuppressesTheContextMenu)
 {
     ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
-    struct MenuCounter : CMenuSource
-    {
-        wxMenu* CreateMenu(CWindowBase*, const wxPoint&) override
-        {
-            ++asked;
-            return nullptr;
-        }
-        int asked = 0;
-    } source;
-    CMenuSource* previous = CMenuSource::Set(&source);
-    CWindowContainer window(wxS("Main"), wxS("Test"));
+    WindowTest::RequestRecorder requests; // no main menu: it only counts the asks
+    settings.context.SetRequests(&requests);
+    CWindowContainer window(wxS("Main"), wxS("Test"), settings.context);
     auto* item = (new BoxItem(&window, wxS("list")))->With({{wxS("w"), wxS("20")}, {wxS("h"), wxS("20")}});
     window.AddItem(std::unique_ptr<CItem>(item));
     ASSERT_TRUE(window.Layout());
@@ -625,9 +616,8 @@ TEST(WindowInput, RightUpUsedByAnItemSuppressesTheContextMenu)
         wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, 0, wxPoint(5, 5));
         window.ProcessEvent(menu);
         expected += c.menus;
-        EXPECT_EQ(source.asked, expected) << static_cast<int>(c.answer);
+        EXPECT_EQ(requests.mainMenus, expected) << static_cast<int>(c.answer);
     }
-    CMenuSource::Set(previous);
 }
 
 TEST(WindowFade, HoverFadesLeaveRegionWindowsAlone)
@@ -636,7 +626,7 @@ TEST(WindowFade, HoverFadesLeaveRegionWindowsAlone)
     ScopedSettings settings("[DefaultSettings]\nTransparencyType=2\nTransparencyMouseOver=100\nFadeDuration=500\n");
     ASSERT_FALSE(CWindowImplWin32::GetCapabilities() & CAPABILITY_NATIVE_ALPHA);
     CUtil::SetNowOverride(wxDateTime(17, wxDateTime::Dec, 2026, 10, 0, 0));
-    CWindowContainer window(wxS("Main"), wxS("Test"));
+    CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
     window.SetConfiguredSize(30, 30);
     ASSERT_TRUE(window.Layout());
     window.Show();
@@ -655,8 +645,8 @@ TEST(WindowFade, HoverFadesLeaveRegionWindowsAlone)
 TEST(WindowDelayedAction, RunsACopyOnceAndNeverOutlivesItsButton)
 {
     ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
-    ActionRecorder recorder;
-    CWindowContainer window(wxS("Main"), wxS("Test"));
+    ActionRecorder recorder(settings.context);
+    CWindowContainer window(wxS("Main"), wxS("Test"), settings.context);
     auto* button = new BoxItem(&window, wxS("button"));
     window.AddItem(std::unique_ptr<CItem>(button));
     std::unique_ptr<CAction> action(CUtil::ParseAction(wxS("Hold('a')")));
@@ -703,7 +693,7 @@ TEST(WindowScalePicture, RescalingThePartThatChangedGivesTheWholeScaled)
     for (const Case& c : cases)
     {
         ScopedSettings settings("[DefaultSettings]\nWindowScale=" + std::to_string(c.scale) + "\n");
-        CWindowContainer window(wxS("Main"), wxS("Test"));
+        CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
         window.SetConfiguredSize(c.layout.x, c.layout.y);
         ASSERT_TRUE(window.Layout()) << c.name;
         wxImage picture = CUtil::CreateImage(c.layout.x, c.layout.y, 0);
@@ -775,7 +765,7 @@ TEST(WindowDraw, RedrawingOneLayerShowsWhatAFullDrawShows)
         // Three layers: a background, a half-transparent box that changes, and a box over part of it.
         auto make = [&](const wxPoint& position, const wxColour& middle, PaintItem*& changing)
         {
-            auto window = std::make_unique<CWindowContainer>(wxS("Main"), wxS("Test"));
+            auto window = std::make_unique<CWindowContainer>(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
             window->AddItem(
                 std::make_unique<PaintItem>(window.get(), wxRect(0, 0, 90, 60), wxColour(40, 80, 120, 255), 0));
             changing = new PaintItem(window.get(), wxRect(20, 15, 40, 30), middle, 1000);
@@ -842,7 +832,7 @@ TEST(WindowSnap, SnapsToShownWindowsOfTheSetAndTheWorkArea)
         wxGetApp().SetWindowSet(new CWindowSet);
         auto add = [](const wxString& id, const wxRect& rect, bool shown)
         {
-            auto* window = new CWindowContainer(id, wxS("Test"));
+            auto* window = new CWindowContainer(id, wxS("Test"), wxGetApp().GetSkinContext());
             window->SetConfiguredSize(rect.width, rect.height);
             window->Layout();
             window->Move(rect.x, rect.y, false);

@@ -48,9 +48,9 @@ protected:
     }
 
     ScopedSettings settings{"[DefaultSettings]\nTransparencyType=1\n"};
-    CWindowTooltip tooltip;
     WindowTest::ScopedHost host;
-    CWindowContainer owner{wxS("Main"), wxS("Test")};
+    CWindowTooltip tooltip{host.context};
+    CWindowContainer owner{wxS("Main"), wxS("Test"), host.context};
 };
 } // namespace
 
@@ -92,8 +92,8 @@ TEST(TooltipPlacement, FlipsIntoTheWorkAreaAndShiftsTheTextWithTheMargins)
 TEST(WindowTooltip, TheTrayTipOpensInTheCornerTheWorkAreaLeaves)
 {
     ScopedSettings settings("[GlobalSettings]\nTooltipShowDelay=1\n[DefaultSettings]\nTransparencyType=1\n");
-    ::Test::ScopedDisplays displays({{wxRect(0, 0, 1280, 1024), wxRect(100, 100, 600, 400), true}});
-    CWindowTooltip tooltip;
+    ::Test::ScopedDisplays displays(settings.context, {{wxRect(0, 0, 1280, 1024), wxRect(100, 100, 600, 400), true}});
+    CWindowTooltip tooltip(settings.context);
     tooltip.SetConfiguredSize(80, 30);
     tooltip.SetOffset(wxPoint(5, 7));
     auto* background = new CItemImage(nullptr, &tooltip);
@@ -202,11 +202,11 @@ TEST(WindowTooltipOnDisplay, DISABLED_OpensWhereTheMouseRestsOnAnItem)
     ScopedSettings settings("[DefaultSettings]\nTransparencyType=1\n");
     ::Test::FakeInput input;
     ASSERT_TRUE(input.Ok());
-    CWindowTooltip tooltip;
-    tooltip.SetConfiguredSize(80, 30);
     WindowTest::ScopedHost host;
+    CWindowTooltip tooltip(host.context);
+    tooltip.SetConfiguredSize(80, 30);
     host.tooltip = &tooltip;
-    CWindowContainer owner(wxS("Main"), wxS("Test"));
+    CWindowContainer owner(wxS("Main"), wxS("Test"), host.context);
     owner.SetConfiguredSize(200, 100);
     // Something opaque to point at (the region mode cuts the window to what is drawn).
     owner.AddItem(std::unique_ptr<CItem>(
@@ -260,8 +260,10 @@ std::vector<std::pair<std::string, std::string>> TipTexts(const std::vector<std:
         owned.push_back(std::make_unique<ComponentEntry>(component, std::vector<CCalendarHandler*>(), 0));
         entries.push_back(owned.back().get());
     }
+    // The tip of a window of the application: the texts follow the application's settings.
+    CWindowContainer owner(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
     std::unique_ptr<CTooltip> tip =
-        CItemListTooltip::CreateTooltip(nullptr, entries, nullptr, wxRect(), wxDateTime(17, wxDateTime::Dec, 2026));
+        CItemListTooltip::CreateTooltip(nullptr, entries, &owner, wxRect(), wxDateTime(17, wxDateTime::Dec, 2026));
     std::vector<std::pair<std::string, std::string>> texts;
     if (!tip) return texts;
     for (const auto& line : tip->Lines) texts.emplace_back(line->Header.utf8_string(), line->Text.utf8_string());

@@ -38,7 +38,7 @@ TEST(TrayIcon, TooltipTextFollowsTheFormat)
 TEST(TrayIcon, WithoutSkinOrWhenSwitchedOffItShowsNothing)
 {
     ScopedSettings settings("[GlobalSettings]\nShowTrayIcon=0\n");
-    CTrayIcon tray;
+    CTrayIcon tray(settings.context);
     tray.UpdateIcon(5);
     EXPECT_FALSE(tray.IsInstalled());
     EXPECT_EQ(tray.GetIconPosition(), wxPoint(-1, -1));
@@ -68,9 +68,9 @@ struct TraySkin
 TEST(TrayIcon, ClicksRunTheSkinsActions)
 {
     ScopedSettings settings;
-    ActionRecorder recorder;
+    ActionRecorder recorder(settings.context);
     TraySkin skin;
-    CTrayIcon tray;
+    CTrayIcon tray(settings.context);
     tray.SetSkin(&skin.skin);
     const wxChar* const keys[] = {wxS("LeftClickAction"), wxS("RightClickAction"), wxS("DoubleClickAction"),
                                   wxS("DoubleLeftClickAction"), wxS("DoubleRightClickAction")};
@@ -134,7 +134,7 @@ TEST(TrayIconOnDisplay, DISABLED_Embedded)
 {
     ScopedSettings settings("[GlobalSettings]\nTooltipFormat=%d.%m.%Y\n");
     TraySkin skin;
-    CTrayIcon tray;
+    CTrayIcon tray(settings.context);
     InstallIcon(tray, skin);
     const wxImage& picture = tray.GetPicture();
     ASSERT_TRUE(picture.IsOk());
@@ -163,9 +163,9 @@ TEST(TrayIconOnDisplay, DISABLED_LeftClick)
 {
     ScopedSettings settings;
     CConfig::SetVariable(wxS("Test"), wxS("TrayIcon"), wxS("LeftClickAction"), wxS("OnTrayClick"));
-    ActionRecorder recorder;
+    ActionRecorder recorder(settings.context);
     TraySkin skin;
-    CTrayIcon tray;
+    CTrayIcon tray(settings.context);
     InstallIcon(tray, skin);
     ::Test::FakeInput input;
     ASSERT_TRUE(input.Ok());
@@ -180,11 +180,11 @@ TEST(TrayIconOnDisplay, DISABLED_Hover)
 {
     ScopedSettings settings("[GlobalSettings]\nTooltipShowDelay=200\n[DefaultSettings]\nTransparencyType=1\n");
     TraySkin skin;
-    CTrayIcon tray;
-    CWindowTooltip tooltip;
+    WindowTest::ScopedHost host;
+    CTrayIcon tray(host.context);
+    CWindowTooltip tooltip(host.context);
     tooltip.SetConfiguredSize(80, 30);
     tooltip.SetTrayTooltip(std::make_unique<CTooltip>());
-    WindowTest::ScopedHost host;
     host.tooltip = &tooltip;
     InstallIcon(tray, skin);
     ::Test::FakeInput input;
@@ -193,7 +193,7 @@ TEST(TrayIconOnDisplay, DISABLED_Hover)
     input.MoveTo(at.x - 40, at.y + 200);
     input.MoveTo(at.x, at.y);
     ASSERT_TRUE(::Test::WaitFor([&] { return tooltip.IsShowing(tooltip.GetTrayTooltip()); }, 10000));
-    const CDisplayInfo& displays = CDisplayInfo::Get();
+    const CDisplayInfo& displays = host.context.Displays();
     const wxRect area = displays.GetClientArea(static_cast<unsigned>(displays.GetFromPoint(at)));
     const TooltipPlacement expected =
         WindowPlacement::PlaceTip(area, at, wxSize(80, 30), tooltip.GetOffset(), tooltip.GetTextMargins());

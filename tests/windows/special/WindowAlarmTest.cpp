@@ -85,7 +85,7 @@ protected:
     void NewAlarmWindow()
     {
         auto* set = new CWindowSet;
-        set->Alarm = std::make_unique<CWindowAlarm>();
+        set->Alarm = std::make_unique<CWindowAlarm>(wxGetApp().GetSkinContext());
         alarm = set->Alarm.get();
         alarm->GetAlarmTimer().Stop();
         alarm->AddItem(std::unique_ptr<CItem>(
@@ -199,7 +199,7 @@ TEST_F(AlarmTest, TheTickWaitsForTheNextAlarmOrRefreshAtMostTenSecondsAndASecond
 {
     // A new window ticks once, a second after it was made; the fixture's window was stopped.
     {
-        CWindowAlarm fresh;
+        CWindowAlarm fresh(wxGetApp().GetSkinContext());
         EXPECT_TRUE(fresh.GetAlarmTimer().IsRunning());
         EXPECT_TRUE(fresh.GetAlarmTimer().IsOneShot());
         EXPECT_EQ(fresh.GetAlarmTimer().GetInterval(), 1000);
