@@ -201,6 +201,39 @@ void CItemList::SetSpecData(RowSpec& spec, const wxVariant& data)
     m_SpecData[static_cast<size_t>(&spec - m_Specs.data())] = data;
 }
 
+void CItemList::ReplaceSpecTexts(const std::vector<std::pair<size_t, wxString>>& texts)
+{
+    if (texts.empty()) return;
+    // The block is written again whole: changed texts appended at its end would make it grow for as long as
+    // the rows are kept (a minute's texts every minute).
+    std::wstring block;
+    block.reserve(m_SpecTexts.size());
+    auto next = texts.begin();
+    for (size_t i = 0; i < m_Specs.size(); ++i)
+    {
+        RowSpec& spec = m_Specs[i];
+        while (next != texts.end() && next->first < i) ++next; // a separator or a row added made: no spec text
+        if (spec.templateIndex < 0) continue;
+        const bool replaced = next != texts.end() && next->first == i;
+        const auto at = static_cast<uint32_t>(block.size());
+        if (replaced)
+        {
+            const wxString& text = next->second;
+            block.append(text.wx_str(), text.length());
+            spec.textLength = static_cast<uint32_t>(text.length());
+            // The row shows its spec's text from when it was made: it is made again when needed.
+            m_Rows[i].reset();
+            ++next;
+        }
+        else
+            block.append(m_SpecTexts, spec.textAt, spec.textLength);
+        block += L'\0';
+        spec.textAt = at;
+    }
+    m_SpecTexts.swap(block);
+    SetDirty();
+}
+
 void CItemList::ReserveRows(size_t count)
 {
     m_Rows.reserve(count);

@@ -6,6 +6,10 @@
 
 #include "windows/lists/ItemListHeaded.h"
 
+#include <wx/datetime.h>
+
+#include <vector>
+
 /// What the alarm list asks of the application above the skin windows; the composition root sets it.
 /// A missing function does nothing (a menu then is a plain one).
 struct AlarmListHooks : ListMenuHooks
@@ -28,13 +32,27 @@ public:
     static constexpr int APPEARANCE_TARGET = 8;
 
     CItemListAlarm(CSkin* skin, CWindowContainer* window);
-    CItemListAlarm(const CItemListAlarm& other) = default;
+    /// Copies the list's settings; the copy starts without rows (and so without headers to refresh).
+    CItemListAlarm(const CItemListAlarm& other);
     CItem* Clone() const override;
 
     /// Rebuilds the rows from the due list of the alarm window the list lies in (none: no rows), the
     /// earliest alarm target first: per alarm a separator (but before the first), a header and an item
     /// row. Alarms of items the store does not know and items without text get no rows.
     void Create() override;
+    /// What RefreshDueTexts did.
+    enum class DueTexts
+    {
+        KEPT,    ///< every header reads as it did
+        CHANGED, ///< headers took new texts; the list's layer waits to be drawn
+        REBUILD  ///< the texts cannot change in place: the list must be laid out again
+    };
+    /// Brings the header rows' relative days and due spans to the clock without building the rows again
+    /// (the shown window's refresh once a minute, when only the spans moved on): changed headers are made
+    /// again when drawn, and one that takes another number of lines then moves the rows below it. REBUILD
+    /// when the list is as tall as its rows (no y2 or h), or the day changed since the build (the item rows'
+    /// date tags count days).
+    DueTexts RefreshDueTexts();
     /// On a row of a known item: its editor. Always EVENT_RESULT_NONE.
     EventResult OnLeftDClick(wxMouseEvent& event) override;
     /// Over a row of a known item: "Dismiss", the snooze times (ids from ID_MENU_SNOOZE_FIRST, one per
@@ -53,4 +71,15 @@ public:
 
     /// Installs what the lists ask of the application; returns the previous hooks. GUI thread.
     static AlarmListHooks SetHooks(AlarmListHooks hooks);
+
+private:
+    /// A header row of the build and what its text is made of.
+    struct DueHeader
+    {
+        size_t row;        ///< the row index
+        wxDateTime target; ///< the alarm's target (invalid: none)
+        bool allDay;       ///< the item's start (or due) is a date
+    };
+    std::vector<DueHeader> m_DueHeaders;
+    wxDateTime m_BuiltDay; ///< the day of the last build (midnight)
 };
