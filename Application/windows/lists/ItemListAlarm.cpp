@@ -133,12 +133,17 @@ public:
     {
     }
 
-    /// The relative day of the target and, when shown, how far it is due or overdue.
-    wxString For(const wxDateTime& target, bool allDay)
+    /// What the relative day of the target is told apart by: its day (the default header names the day
+    /// alone; a format of the user's may show the time as well). It stays while the target does.
+    wxLongLong_t DayKey(const wxDateTime& target) const
     {
-        // The default header names the day alone; a format of the user's may show the time as well.
         const wxDateTime day = target.IsValid() && m_Settings.headerFormat.empty() ? target.GetDateOnly() : target;
-        const wxLongLong_t dayKey = day.IsValid() ? day.GetValue().GetValue() : 0;
+        return day.IsValid() ? day.GetValue().GetValue() : 0;
+    }
+
+    /// The relative day of the target (of that DayKey) and, when shown, how far it is due or overdue.
+    wxString For(const wxDateTime& target, wxLongLong_t dayKey, bool allDay)
+    {
         auto relative = m_DayNames.find(dayKey);
         if (relative == m_DayNames.end())
             relative = m_DayNames.emplace(dayKey, CEventListContent::FormatRelativeDate(target, m_Settings)).first;
@@ -275,9 +280,10 @@ void CItemListAlarm::Create()
             auto item = std::make_shared<RowItem>();
             item->uid = uid; // in the template's layers
             header->item = std::move(item);
-            SetSpecText(*header, headerTexts.For(target, allDay));
+            const wxLongLong_t dayKey = headerTexts.DayKey(target);
+            SetSpecText(*header, headerTexts.For(target, dayKey, allDay));
             header->date = now;
-            m_DueHeaders.push_back({GetRowCount() - 1, target, allDay});
+            m_DueHeaders.push_back({GetRowCount() - 1, target, dayKey, allDay});
         }
 
         if (RowSpec* row = AddRowSpec(TEMPLATE_ITEM, record.Entry))
@@ -298,28 +304,28 @@ void CItemListAlarm::Create()
     CItemList::Create();
 }
 
-CItemListAlarm::DueTexts CItemListAlarm::RefreshDueTexts()
+CAlarmDueTexts::Result CItemListAlarm::RefreshDueTexts()
 {
     const wxDateTime now = CUtil::Now();
-    if (!m_BuiltDay.IsValid() || now.GetDateOnly() != m_BuiltDay) return DueTexts::REBUILD;
-    if (m_DueHeaders.empty()) return DueTexts::KEPT;
+    if (!m_BuiltDay.IsValid() || now.GetDateOnly() != m_BuiltDay) return Result::REBUILD;
+    if (m_DueHeaders.empty()) return Result::KEPT;
     // A header that takes another number of lines moves the rows below it when it is made again, but a list
     // as tall as its rows would have to change its own height.
-    if (m_Expressions[EXPR_Y2].text.empty() && m_Expressions[EXPR_H].text.empty()) return DueTexts::REBUILD;
+    if (m_Expressions[EXPR_Y2].text.empty() && m_Expressions[EXPR_H].text.empty()) return Result::REBUILD;
     HeaderTexts headerTexts(m_Window, now, AlarmListSettings(m_Window).showDueToEvent);
     std::vector<std::pair<size_t, wxString>> changed;
     for (const DueHeader& header : m_DueHeaders)
     {
         if (header.row >= m_Specs.size() || m_Specs[header.row].templateIndex != TEMPLATE_HEADER)
-            return DueTexts::REBUILD;
+            return Result::REBUILD;
         const RowSpec& spec = m_Specs[header.row];
-        wxString text = headerTexts.For(header.target, header.allDay);
+        wxString text = headerTexts.For(header.target, header.dayKey, header.allDay);
         if (m_SpecTexts.compare(spec.textAt, spec.textLength, text.wx_str(), text.length()) != 0)
             changed.emplace_back(header.row, std::move(text));
     }
-    if (changed.empty()) return DueTexts::KEPT;
+    if (changed.empty()) return Result::KEPT;
     ReplaceSpecTexts(changed);
-    return DueTexts::CHANGED;
+    return Result::CHANGED;
 }
 
 EventResult CItemListAlarm::OnLeftDClick(wxMouseEvent& event)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "windows/lists/ItemListHeaded.h"
+#include "windows/special/AlarmDueTexts.h"
 
 #include <wx/datetime.h>
 
@@ -18,7 +19,7 @@ struct AlarmListHooks : ListMenuHooks
     std::function<void(ComponentEntry* entry)> openEditor;
 };
 
-class CItemListAlarm : public CItemListHeaded
+class CItemListAlarm : public CItemListHeaded, public CAlarmDueTexts
 {
 public:
     /// The row templates: unlike the other lists, the item row comes first and the header second.
@@ -40,19 +41,12 @@ public:
     /// earliest alarm target first: per alarm a separator (but before the first), a header and an item
     /// row. Alarms of items the store does not know and items without text get no rows.
     void Create() override;
-    /// What RefreshDueTexts did.
-    enum class DueTexts
-    {
-        KEPT,    ///< every header reads as it did
-        CHANGED, ///< headers took new texts; the list's layer waits to be drawn
-        REBUILD  ///< the texts cannot change in place: the list must be laid out again
-    };
     /// Brings the header rows' relative days and due spans to the clock without building the rows again
     /// (the shown window's refresh once a minute, when only the spans moved on): changed headers are made
     /// again when drawn, and one that takes another number of lines then moves the rows below it. REBUILD
     /// when the list is as tall as its rows (no y2 or h), or the day changed since the build (the item rows'
     /// date tags count days).
-    DueTexts RefreshDueTexts();
+    Result RefreshDueTexts() override;
     /// On a row of a known item: its editor. Always EVENT_RESULT_NONE.
     EventResult OnLeftDClick(wxMouseEvent& event) override;
     /// Over a row of a known item: "Dismiss", the snooze times (ids from ID_MENU_SNOOZE_FIRST, one per
@@ -76,9 +70,10 @@ private:
     /// A header row of the build and what its text is made of.
     struct DueHeader
     {
-        size_t row;        ///< the row index
-        wxDateTime target; ///< the alarm's target (invalid: none)
-        bool allDay;       ///< the item's start (or due) is a date
+        size_t row;          ///< the row index
+        wxDateTime target;   ///< the alarm's target (invalid: none)
+        wxLongLong_t dayKey; ///< what its relative day is told apart by (the day's start, or the target)
+        bool allDay;         ///< the item's start (or due) is a date
     };
     std::vector<DueHeader> m_DueHeaders;
     wxDateTime m_BuiltDay; ///< the day of the last build (midnight)

@@ -1,7 +1,7 @@
 // Skin windows: the alarm window: its list of coming alarms, the tick that finds the due ones (when the
 // next is due, at least every ten seconds), placing and showing, the alarm sound, dismissing and snoozing.
 #include "windows/special/WindowAlarm.h"
-#include "windows/lists/ItemListAlarm.h"
+#include "windows/special/AlarmDueTexts.h"
 #include "windows/shell/WindowHost.h"
 #include "windows/shell/WindowPlacement.h"
 #include "core/Config.h"
@@ -228,13 +228,13 @@ bool CWindowAlarm::RefreshDueTexts()
     bool changed = false;
     for (const auto& item : Items)
     {
-        auto* list = dynamic_cast<CItemListAlarm*>(item.get());
+        auto* list = dynamic_cast<CAlarmDueTexts*>(item.get());
         if (!list) continue;
         switch (list->RefreshDueTexts())
         {
-        case CItemListAlarm::DueTexts::REBUILD: return false;
-        case CItemListAlarm::DueTexts::CHANGED: changed = true; break;
-        case CItemListAlarm::DueTexts::KEPT: break;
+        case CAlarmDueTexts::Result::REBUILD: return false;
+        case CAlarmDueTexts::Result::CHANGED: changed = true; break;
+        case CAlarmDueTexts::Result::KEPT: break;
         }
     }
     if (changed) Redraw(false, false);
