@@ -200,6 +200,39 @@ void CItemList::SetDescriptionData(RowDescription& description, const wxVariant&
     m_DescriptionData[static_cast<size_t>(&description - m_Descriptions.data())] = data;
 }
 
+void CItemList::ReplaceDescriptionTexts(const std::vector<std::pair<size_t, wxString>>& texts)
+{
+    if (texts.empty()) return;
+    // The block is written again whole: changed texts appended at its end would make it grow for as long as
+    // the rows are kept (a minute's texts every minute).
+    std::wstring block;
+    block.reserve(m_DescriptionTexts.size());
+    auto next = texts.begin();
+    for (size_t i = 0; i < m_Descriptions.size(); ++i)
+    {
+        RowDescription& description = m_Descriptions[i];
+        while (next != texts.end() && next->first < i) ++next; // a separator or a row added made: no description text
+        if (description.templateIndex < 0) continue;
+        const bool replaced = next != texts.end() && next->first == i;
+        const auto at = static_cast<uint32_t>(block.size());
+        if (replaced)
+        {
+            const wxString& text = next->second;
+            block.append(text.wx_str(), text.length());
+            description.textLength = static_cast<uint32_t>(text.length());
+            // The row shows its description's text from when it was made: it is made again when needed.
+            m_Rows[i].reset();
+            ++next;
+        }
+        else
+            block.append(m_DescriptionTexts, description.textAt, description.textLength);
+        block += L'\0';
+        description.textAt = at;
+    }
+    m_DescriptionTexts.swap(block);
+    SetDirty();
+}
+
 void CItemList::ReserveRows(size_t count)
 {
     m_Rows.reserve(count);

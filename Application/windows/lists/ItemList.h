@@ -22,6 +22,7 @@
 #include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct ComponentEntry;
@@ -138,6 +139,11 @@ public:
     void SetDescriptionText(RowDescription& description, const wxString& text);
     /// The data the description's row gets (one of this list's descriptions).
     void SetDescriptionData(RowDescription& description, const wxVariant& data);
+    /// Gives rows built from descriptions of a template new texts without a new build: each (row index,
+    /// text), indexes ascending. A changed row made already is made again from its description when it is
+    /// next drawn or asked for; the list's layer is marked for drawing. The row tops stay until then: a row
+    /// made again at another height moves the rows below it, but the list's own height does not follow.
+    void ReplaceDescriptionTexts(const std::vector<std::pair<size_t, wxString>>& texts);
     /// The component of the last row whose text rectangle holds the point (looked up by UID in the
     /// store), with that row's date; null when no row holds it or there is no store.
     ComponentEntry* GetComponentAt(const wxPoint& point, wxDateTime& date) const;

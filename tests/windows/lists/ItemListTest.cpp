@@ -1,11 +1,12 @@
 // Tests of the list base: rows copied from the templates and stacked down the list, rows kept for reuse by
 // UID only for the template they were made from, lookup of a row's child by "id.n", the row's icons at
-// their offsets before its text, and separator rows.
+// their offsets before its text, separator rows, and new texts given to a built list in place.
 #include "windows/WindowTestItems.h"
 
 #include "windows/items/ItemGroupItem.h"
 #include "windows/items/ItemImage.h"
 #include "windows/lists/ItemList.h"
+#include "windows/shell/WindowContainer.h"
 #include "windows/MonoFont.h"
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
@@ -126,6 +127,23 @@ void Build(CItemList& list, const std::vector<BuiltRow>& rows)
         list.AddRow(std::move(row));
         list.GetRowComponents().push_back(nullptr);
     }
+    list.Create();
+    list.ResolveWidth();
+    list.ResolveHeight();
+    list.ResolveX(200, nullptr);
+    list.ResolveY(400, nullptr);
+    list.SetRect(wxSize(200, 400));
+}
+
+/// One build from row descriptions (rows made when needed), as the long lists make it, then the layout of a
+/// 200x400 parent.
+void BuildDescriptions(CItemList& list, const std::vector<BuiltRow>& rows)
+{
+    list.ClearRows();
+    list.GetRowComponents().clear();
+    for (const BuiltRow& row : rows)
+        if (CItemList::RowDescription* description = list.AddRowDescription(row.templateIndex, nullptr))
+            list.SetDescriptionText(*description, row.text);
     list.Create();
     list.ResolveWidth();
     list.ResolveHeight();
@@ -431,4 +449,51 @@ TEST(ItemList, MaxWidthSizesAListWhoseParentWidthIsNotKnown)
     list.Create();
     // The widest row with its padding, plus the list's x1 less its x2 (0 here).
     EXPECT_EQ(list.ResolveX(-1, nullptr), widest + 7 + 5);
+}
+
+TEST(ItemList, NewDescriptionTextsReachMadeAndUnmadeRowsInPlaceAndKeepTheTextBlockSmall)
+{
+    ListSkin skin;
+    auto list = TwoTemplateList(&skin.skin, 3, 5);
+    // Rows of one line: the layout makes the first row of each kind for its height, and no other.
+    for (int index : {0, 1}) list->GetTemplate(index)->SetMultiline(false);
+    CWindowLayer layer;
+    list->SetLayer(&layer);
+    BuildDescriptions(*list, {{0, wxS(""), wxS("Monday")},
+                       {1, wxS(""), wxS("one")},
+                       {1, wxS(""), wxS("two")},
+                       {0, wxS(""), wxS("Tuesday")},
+                       {1, wxS(""), wxS("three")}});
+    ASSERT_NE(list->GetMadeRow(0), nullptr);
+    ASSERT_EQ(list->GetMadeRow(3), nullptr);
+    layer.dirty = false;
+
+    list->ReplaceDescriptionTexts({{0, wxS("Mon")}, {3, wxS("Tuesday, later")}});
+    EXPECT_TRUE(layer.dirty);
+    std::vector<wxString> texts;
+    std::vector<wxRect> rects;
+    for (const auto& row : list->GetRows())
+    {
+        texts.push_back(row->GetText());
+        rects.push_back(row->Rect);
+    }
+    EXPECT_EQ(texts, (std::vector<wxString>{wxS("Mon"), wxS("one"), wxS("two"), wxS("Tuesday, later"), wxS("three")}));
+    // Where a list built with those texts puts its rows.
+    auto fresh = TwoTemplateList(&skin.skin, 3, 5);
+    for (int index : {0, 1}) fresh->GetTemplate(index)->SetMultiline(false);
+    BuildDescriptions(*fresh, {{0, wxS(""), wxS("Mon")},
+                        {1, wxS(""), wxS("one")},
+                        {1, wxS(""), wxS("two")},
+                        {0, wxS(""), wxS("Tuesday, later")},
+                        {1, wxS(""), wxS("three")}});
+    for (size_t i = 0; i < rects.size(); ++i) EXPECT_EQ(rects[i], fresh->GetRows().at(i)->Rect) << "row " << i;
+
+    // A list kept for hours takes new texts every minute: the block holds each row's text once.
+    for (int minute = 0; minute < 200; ++minute)
+        list->ReplaceDescriptionTexts({{0, wxString::Format(wxS("%i minutes"), minute)}, {4, wxS("three")}});
+    size_t expected = 0;
+    for (const auto& row : list->GetRows()) expected += row->GetText().length() + 1;
+    EXPECT_EQ(list->DescriptionTexts().size(), expected);
+    EXPECT_EQ(list->GetRows().at(0)->GetText(), wxS("199 minutes"));
+    list->SetLayer(nullptr);
 }
