@@ -49,6 +49,39 @@ bool AddressOf(const wxString& path, sockaddr_un& address)
     return true;
 }
 
+/// Makes folder with mode 0700 (or tightens the user's own folder to it) and checks that it is a private
+/// folder of the user's; a link or another user's folder is refused. Says why through note when not.
+template <typename Note> bool MakePrivateFolder(const wxString& folder, const Note& note)
+{
+    wxString bare = folder;
+    while (bare.length() > 1 && bare.EndsWith(wxS("/"))) bare.RemoveLast();
+    const std::string path = bare.fn_str().data(); // without its trailing separator: never followed if a link
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    {
+        note(wxString::Format(wxS("unable to create %s: %s"), folder, strerror(errno)));
+        return false;
+    }
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+        (info.st_mode & 077) != 0)
+        chmod(path.c_str(), 0700);
+    if (IsPrivateFolder(folder)) return true;
+    note(wxString::Format(wxS("%s is not a folder of this user's own"), folder));
+    return false;
+}
+
+/// A stable 64-bit key of a folder's path (FNV-1a over its bytes).
+unsigned long long FolderKey(const wxString& folder)
+{
+    unsigned long long key = 14695981039346656037ull;
+    for (const char c : std::string(WithSeparator(folder).utf8_str().data()))
+    {
+        key ^= static_cast<unsigned char>(c);
+        key *= 1099511628211ull;
+    }
+    return key;
+}
+
 using Clock = std::chrono::steady_clock;
 
 /// The milliseconds left until deadline, never below 0.
@@ -66,45 +99,38 @@ unsigned long CurrentUid() { return geteuid(); }
 wxString InstanceSocketPath(const wxString& name, const wxString& fallbackFolder, wxString* failure)
 {
     wxString reason;
+    const auto note = [&reason](const wxString& why) { reason += (reason.empty() ? wxS("") : wxS("; ")) + why; };
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
     {
         const wxString folder = WithSeparator(wxString::FromUTF8(runtime));
         if (!IsPrivateFolder(folder))
-            reason = wxString::Format(wxS("%s is not a folder of this user's own"), folder);
+            note(wxString::Format(wxS("%s is not a folder of this user's own"), folder));
         else if (!FitsSocket(folder + name))
-            reason = wxString::Format(wxS("%s is too long a path for a socket"), folder + name);
+            note(wxString::Format(wxS("%s is too long a path for a socket"), folder + name));
         else
             return folder + name;
     }
 
     const wxString folder = WithSeparator(WithSeparator(fallbackFolder) + wxS("ipc"));
-    const std::string ipcFolder = (WithSeparator(fallbackFolder) + wxS("ipc")).fn_str().data();
-    const char* path = ipcFolder.c_str(); // without its trailing separator: never followed if a link
-    if (mkdir(path, 0700) != 0 && errno != EEXIST)
+    if (!MakePrivateFolder(folder, note))
     {
-        reason += (reason.empty() ? wxS("") : wxS("; ")) +
-                  wxString::Format(wxS("unable to create %s: %s"), folder, strerror(errno));
         if (failure) *failure = reason;
         return wxString();
     }
-    struct stat info;
-    if (lstat(path, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) != 0)
-        chmod(path, 0700);
-    if (!IsPrivateFolder(folder))
+    if (FitsSocket(folder + name)) return folder + name;
+    note(wxString::Format(wxS("%s is too long a path for a socket"), folder + name));
+
+    // A settings folder deep down a long home: a private folder of the user's in the system's temporary
+    // folder, the socket named after the settings folder so that each one still has its own instance.
+    const wxString shortFolder = wxString::Format(wxS("/tmp/sorvandine2-%lu/"), CurrentUid());
+    const wxString shortName = wxString::Format(wxS("%s-%016llx"), name, FolderKey(fallbackFolder));
+    if (MakePrivateFolder(shortFolder, note))
     {
-        reason += (reason.empty() ? wxS("") : wxS("; ")) +
-                  wxString::Format(wxS("%s is not a folder of this user's own"), folder);
-        if (failure) *failure = reason;
-        return wxString();
+        if (FitsSocket(shortFolder + shortName)) return shortFolder + shortName;
+        note(wxString::Format(wxS("%s is too long a path for a socket"), shortFolder + shortName));
     }
-    if (!FitsSocket(folder + name))
-    {
-        reason += (reason.empty() ? wxS("") : wxS("; ")) +
-                  wxString::Format(wxS("%s is too long a path for a socket"), folder + name);
-        if (failure) *failure = reason;
-        return wxString();
-    }
-    return folder + name;
+    if (failure) *failure = reason;
+    return wxString();
 }
 
 SocketState ProbeSocket(const wxString& path)

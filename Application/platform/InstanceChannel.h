@@ -15,8 +15,10 @@ size_t MaxSocketPathLength();
 
 /// The path of the socket named name: in $XDG_RUNTIME_DIR when that is a folder (not a link) of the user
 /// that only the user can use, else in the folder "ipc" of fallbackFolder (made with mode 0700, or
-/// tightened to it when it is the user's; refused when it is a link or another user's). Empty, with the
-/// reason in failure, when neither gives a usable path short enough for a socket.
+/// tightened to it when it is the user's; refused when it is a link or another user's), and when that
+/// path is too long for a socket, in the private folder "/tmp/sorvandine2-<uid>" under name followed by a
+/// key of fallbackFolder (so each settings folder keeps its own instance). Empty, with the reasons in
+/// failure, when none gives a usable path short enough for a socket.
 wxString InstanceSocketPath(const wxString& name, const wxString& fallbackFolder, wxString* failure);
 
 enum class SocketState

@@ -107,19 +107,7 @@ void AddEntryX(icalcomponent* event, const char* name, const char* value)
 
 /// The time stamp read by the online plug-ins' common reader. Time stamps are ASCII: widened here
 /// byte by byte, without the toolkit's conversion (each entry brings three of them).
-icaltimetype ParseEntryTime(std::string_view text, CCalendarHandler* logTo)
-{
-    wchar_t wide[64];
-    size_t length = 0;
-    for (; length < text.size() && length < sizeof wide / sizeof *wide; ++length)
-    {
-        const auto byte = static_cast<unsigned char>(text[length]);
-        if (byte >= 0x80) break;
-        wide[length] = static_cast<wchar_t>(byte);
-    }
-    if (length == text.size()) return ParseDateTime(wxString(wide, length), logTo);
-    return ParseDateTime(wxString::FromUTF8Unchecked(text.data(), text.size()), logTo);
-}
+icaltimetype ParseEntryTime(std::string_view text, CCalendarHandler* logTo) { return ParseDateTime(text, logTo); }
 
 bool IsNullEntryTime(const icaltimetype& time) { return icaltime_is_null_time(time) != 0; }
 

@@ -5,6 +5,8 @@
 #include <libical/ical.h>
 #include <wx/string.h>
 
+#include <string_view>
+
 class CCalendarHandler;
 
 /// Reads a time stamp by the length of the text and the character at position 23:
@@ -17,3 +19,5 @@ class CCalendarHandler;
 /// The characters between the numbers are never looked at, and a number that does not read is what the
 /// decimal conversion makes of it. A date-time is UTC; a date has no zone. Never fails.
 icaltimetype ParseDateTime(const wxString& text, CCalendarHandler* logTo);
+/// The same, of a UTF-8 text (the services' XML as it is read), without building a string first.
+icaltimetype ParseDateTime(std::string_view utf8, CCalendarHandler* logTo);

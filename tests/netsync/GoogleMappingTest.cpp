@@ -130,16 +130,23 @@ TEST_F(GoogleMapping, TimeStampsAreReadByTheirLengthAndTheCharacterAt23)
         {"2009-03-01T12:00:00.000~02:00", "20090301T140000Z", true},
         {"2009-03", "null", true},
         {"", "null", true},
+        // Positions count characters, not bytes; a number stops at what is not a digit.
+        {"2009-03-01T12:00:00.000\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", "20090301T120000Z", true},
+        {"2009-03-01T10:0\u00e9:00.000Z", "20090301T100000Z", false},
     };
     for (const auto& c : cases)
-    {
-        m_Host.Reset();
-        const icaltimetype time = ParseDateTime(wxString::FromUTF8(c.text), &m_Handler);
-        EXPECT_EQ(MappingTime(time), c.expected) << c.text;
-        EXPECT_FALSE(time.is_daylight) << c.text;
-        EXPECT_EQ(time.is_date != 0, std::string(c.expected).size() == 8) << c.text;
-        EXPECT_EQ(m_Host.CountLog(std::string("Work: Unknown time format: ") + c.text), c.unknown ? 1 : 0) << c.text;
-    }
+        for (const bool wide : {true, false}) // the stamp as a string, and as the UTF-8 of the XML read
+        {
+            SCOPED_TRACE(wide ? "wide" : "UTF-8");
+            m_Host.Reset();
+            const icaltimetype time = wide ? ParseDateTime(wxString::FromUTF8(c.text), &m_Handler)
+                                           : ParseDateTime(std::string_view(c.text), &m_Handler);
+            EXPECT_EQ(MappingTime(time), c.expected) << c.text;
+            EXPECT_FALSE(time.is_daylight) << c.text;
+            EXPECT_EQ(time.is_date != 0, std::string(c.expected).size() == 8) << c.text;
+            EXPECT_EQ(m_Host.CountLog(std::string("Work: Unknown time format: ") + c.text), c.unknown ? 1 : 0)
+                << c.text;
+        }
 }
 
 TEST_F(GoogleMapping, TimesAreWrittenAsDatesUtcOrWallClockTimes)

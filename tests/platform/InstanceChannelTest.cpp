@@ -74,7 +74,6 @@ TEST(InstanceSocket, SocketPathOnlyInAFolderOfTheUsersOwnAndShortEnough)
         {"a runtime folder too deep for a socket", deep, base + "cfg1", base + "cfg1/ipc/zv-ipc"},
         {"an ipc folder others could enter is tightened", "", base + "cfg2/", base + "cfg2/ipc/zv-ipc"},
         {"an ipc folder that is a link is refused", "", base + "cfg3", ""},
-        {"a configuration folder too deep", "", deep, ""},
     };
     for (const Case& c : cases)
     {
@@ -92,6 +91,22 @@ TEST(InstanceSocket, SocketPathOnlyInAFolderOfTheUsersOwnAndShortEnough)
         }
     }
     EXPECT_EQ(Mode(base + "open"), 0755u) << "a runtime folder is never changed";
+
+    // A settings folder deep down a long home still gets a socket, in a private folder of the user's in
+    // the temporary folder, one for each settings folder.
+    ::Test::ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const std::string deeper = deep + "/more";
+    std::filesystem::create_directories(deeper);
+    wxString failure;
+    const std::string first = Platform::InstanceSocketPath(wxS("zv-ipc"), wxString::FromUTF8(deep), &failure).ToStdString();
+    const std::string again = Platform::InstanceSocketPath(wxS("zv-ipc"), wxString::FromUTF8(deep + "/"), &failure).ToStdString();
+    const std::string second = Platform::InstanceSocketPath(wxS("zv-ipc"), wxString::FromUTF8(deeper), &failure).ToStdString();
+    const std::string shortFolder = "/tmp/sorvandine2-" + std::to_string(geteuid());
+    EXPECT_EQ(first.rfind(shortFolder + "/zv-ipc-", 0), 0u) << first << " " << failure;
+    EXPECT_LE(first.size(), Platform::MaxSocketPathLength());
+    EXPECT_EQ(first, again) << "one settings folder, one socket";
+    EXPECT_NE(first, second) << "two settings folders never share an instance";
+    EXPECT_EQ(Mode(shortFolder), 0700u);
 }
 
 TEST(InstanceSocket, WhatLiesAtASocketPath)
