@@ -460,10 +460,10 @@ TEST(ItemList, NewDescriptionTextsReachMadeAndUnmadeRowsInPlaceAndKeepTheTextBlo
     CWindowLayer layer;
     list->SetLayer(&layer);
     BuildDescriptions(*list, {{0, wxS(""), wxS("Monday")},
-                       {1, wxS(""), wxS("one")},
-                       {1, wxS(""), wxS("two")},
-                       {0, wxS(""), wxS("Tuesday")},
-                       {1, wxS(""), wxS("three")}});
+                              {1, wxS(""), wxS("one")},
+                              {1, wxS(""), wxS("two")},
+                              {0, wxS(""), wxS("Tuesday")},
+                              {1, wxS(""), wxS("three")}});
     ASSERT_NE(list->GetMadeRow(0), nullptr);
     ASSERT_EQ(list->GetMadeRow(3), nullptr);
     layer.dirty = false;
@@ -482,10 +482,10 @@ TEST(ItemList, NewDescriptionTextsReachMadeAndUnmadeRowsInPlaceAndKeepTheTextBlo
     auto fresh = TwoTemplateList(&skin.skin, 3, 5);
     for (int index : {0, 1}) fresh->GetTemplate(index)->SetMultiline(false);
     BuildDescriptions(*fresh, {{0, wxS(""), wxS("Mon")},
-                        {1, wxS(""), wxS("one")},
-                        {1, wxS(""), wxS("two")},
-                        {0, wxS(""), wxS("Tuesday, later")},
-                        {1, wxS(""), wxS("three")}});
+                               {1, wxS(""), wxS("one")},
+                               {1, wxS(""), wxS("two")},
+                               {0, wxS(""), wxS("Tuesday, later")},
+                               {1, wxS(""), wxS("three")}});
     for (size_t i = 0; i < rects.size(); ++i) EXPECT_EQ(rects[i], fresh->GetRows().at(i)->Rect) << "row " << i;
 
     // A list kept for hours takes new texts every minute: the block holds each row's text once.
