@@ -1,31 +1,16 @@
-// Dialogs: custom controls, registered as run-time classes so the layouts can name them.
+// Dialogs: custom controls, registered as run-time classes so the layouts can name them. The
+// registrations stay together in this file, which the program always links (the control window uses the
+// hot-key codes): a layout names a class, it never references its code, and a registration alone in a
+// file of the static library nobody references would be left out of the program.
 #include "dialogs/CustomControls.h"
 #include "core/Log.h"
 
-#include <wx/dcclient.h>
-
 wxIMPLEMENT_DYNAMIC_CLASS(CBitmapPanel, wxPanel);
 wxIMPLEMENT_DYNAMIC_CLASS(CHotkeyControl, wxTextCtrl);
-wxIMPLEMENT_DYNAMIC_CLASS(CHoverButton, wxBitmapButton);
-wxIMPLEMENT_DYNAMIC_CLASS(CHyperLink, wxHyperlinkCtrl);
-
-CBitmapPanel::CBitmapPanel() { Bind(wxEVT_PAINT, &CBitmapPanel::OnPaint, this); }
-
-void CBitmapPanel::SetBitmap(const wxBitmap& bitmap)
-{
-    m_Bitmap = bitmap;
-    Refresh();
-}
-
-void CBitmapPanel::OnPaint(wxPaintEvent&)
-{
-    wxPaintDC dc(this);
-    if (m_Bitmap.IsOk()) dc.DrawBitmap(m_Bitmap, 0, 0, true);
-}
+wxIMPLEMENT_DYNAMIC_CLASS(CHoverButton, wxControl);
+wxIMPLEMENT_DYNAMIC_CLASS(CHyperLink, wxControl);
 
 CHotkeyControl::CHotkeyControl() { SORVANDINE_NOT_BUILT_YET(); }
-
-CHoverButton::CHoverButton() { SORVANDINE_NOT_BUILT_YET(); }
 
 int CHotkeyControl::ToVirtualKey(int keyCode)
 {

@@ -1,25 +1,12 @@
-// Dialogs: the small custom controls that the dialog layouts create by class name.
+// Dialogs: the small custom controls that the dialog layouts create by class name (each registered with
+// the toolkit's run-time class information in CustomControls.cpp), and the hot-key field.
 #pragma once
 
-#include <wx/panel.h>
+#include "dialogs/BitmapPanel.h"
+#include "dialogs/HoverButton.h"
+#include "dialogs/HyperLink.h"
+
 #include <wx/textctrl.h>
-#include <wx/bmpbuttn.h>
-#include <wx/hyperlink.h>
-
-/// A panel that draws one bitmap.
-class CBitmapPanel : public wxPanel
-{
-public:
-    /// Draws its bitmap from the start (the layouts create it by class, then call Create).
-    CBitmapPanel();
-    /// Replaces the bitmap and repaints.
-    void SetBitmap(const wxBitmap& bitmap);
-
-private:
-    void OnPaint(wxPaintEvent& event);
-    wxBitmap m_Bitmap;
-    wxDECLARE_DYNAMIC_CLASS(CBitmapPanel);
-};
 
 /// A text field that records a key combination. Not built yet: a plain text field.
 class CHotkeyControl : public wxTextCtrl
@@ -31,24 +18,4 @@ public:
 
 private:
     wxDECLARE_DYNAMIC_CLASS(CHotkeyControl);
-};
-
-/// A bitmap button that changes its picture under the mouse. Not built yet: a plain bitmap button.
-class CHoverButton : public wxBitmapButton
-{
-public:
-    CHoverButton();
-
-private:
-    wxDECLARE_DYNAMIC_CLASS(CHoverButton);
-};
-
-/// A clickable link label.
-class CHyperLink : public wxHyperlinkCtrl
-{
-public:
-    CHyperLink() = default;
-
-private:
-    wxDECLARE_DYNAMIC_CLASS(CHyperLink);
 };

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <random>
 
 namespace
 {
@@ -229,6 +230,8 @@ struct CXmlEntryReader::SParse
 CXmlEntryReader::CXmlEntryReader() : m_Parse(std::make_unique<SParse>())
 {
     m_Parse->parser = XML_ParserCreate("UTF-8");
+    std::random_device random;
+    m_Salt = (static_cast<unsigned long>(random()) << 16) ^ random();
 }
 
 CXmlEntryReader::~CXmlEntryReader()
@@ -244,6 +247,10 @@ const CXmlEntryNode* CXmlEntryReader::ReadRoot(const char* bytes, size_t length)
     if (!parse.parser || length > static_cast<size_t>(INT_MAX)) return nullptr;
     // A reset keeps the parser's tables, but not its handlers.
     XML_ParserReset(parse.parser, "UTF-8");
+    // Left alone, each reset draws a new salt for the parser's name tables from the system (a call into
+    // the kernel for every entry of a feed); one drawn for the reader keeps the names hashed
+    // unpredictably all the same.
+    XML_SetHashSalt(parse.parser, m_Salt);
     parse.Prepare();
     const bool ok = XML_Parse(parse.parser, bytes ? bytes : "", static_cast<int>(length), XML_TRUE) == XML_STATUS_OK;
     parse.open.clear();

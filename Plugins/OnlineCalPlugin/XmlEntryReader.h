@@ -40,4 +40,5 @@ public:
 private:
     struct SParse;
     std::unique_ptr<SParse> m_Parse;
+    unsigned long m_Salt = 0; ///< the parser's hash salt, drawn once
 };

@@ -16,6 +16,9 @@
 namespace
 {
 std::vector<CWindowTooltip*> g_tooltips; // alive now; GUI thread only
+/// Popup menus open now (DisableAll not yet undone by EnableAll). Every tooltip window counts them among
+/// its disables, one made while a menu is open and one reset by a redraw included.
+int g_menusOpen = 0;
 
 /// How far (in pixels, either way) the mouse may go from the point a tray tip opened at.
 constexpr int TRAY_TIP_REACH = 16;
@@ -45,6 +48,7 @@ CWindowTooltip::CWindowTooltip(CSkin* skin) : CWindowContainer(TOOLTIP_WINDOW_ID
 void CWindowTooltip::Init()
 {
     g_tooltips.push_back(this);
+    m_DisableCount = -g_menusOpen;
     m_FadeDuration = Settings().TooltipFadeDuration();
     m_ZOrder = WINDOW_POSITION_ON_TOP;
     m_NormalAlpha = 255;
@@ -90,11 +94,13 @@ int CWindowTooltip::ShowDelay() const
 
 void CWindowTooltip::DisableAll()
 {
+    ++g_menusOpen;
     for (CWindowTooltip* tip : g_tooltips) tip->Disable();
 }
 
 void CWindowTooltip::EnableAll()
 {
+    if (g_menusOpen > 0) --g_menusOpen;
     for (CWindowTooltip* tip : g_tooltips) tip->Enable(false);
 }
 
@@ -110,7 +116,7 @@ void CWindowTooltip::Disable()
 void CWindowTooltip::Enable(bool reset)
 {
     if (reset)
-        m_DisableCount = 0;
+        m_DisableCount = -g_menusOpen;
     else if (m_DisableCount < 0)
         ++m_DisableCount;
 }

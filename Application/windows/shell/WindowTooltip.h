@@ -30,11 +30,13 @@ public:
 
     /// Stops both timers, hides the window at once, forgets the current tip and counts one disable.
     void Disable();
-    /// Undoes one disable, or with reset sets the count back to 0.
+    /// Undoes one disable, or with reset forgets the window's own disables: the count goes back to 0, less
+    /// one for each popup menu open now.
     void Enable(bool reset);
     /// Tips open only while the count is 0 or more.
     bool IsEnabled() const { return m_DisableCount >= 0; }
-    /// Disable or Enable(false) on every tooltip window alive now (a popup menu keeps them closed).
+    /// Disable or Enable(false) on every tooltip window alive now, for a popup menu opening or closing: no
+    /// tip opens while a menu is open, in a tooltip window made meanwhile or reset meanwhile neither.
     static void DisableAll();
     static void EnableAll();
 
