@@ -59,7 +59,7 @@ public:
     BenchHost()
     {
         std::mt19937 random(12345);
-        const wxArrayPtrVoid none;
+        const std::vector<CCalendarHandler*> none;
         for (int i = 0; i < ITEMS; ++i)
             m_Store.AddComponent(icalcomponent_new_from_string(ItemText(i, random).c_str()), none, 0);
         m_Store.FlushComponents();
@@ -100,7 +100,7 @@ struct CalendarWindow
         skin.ReadColors();
         skin.ReadCategories();
         skin.SetContext(&Host().context);
-        window.reset(skin.CreateWindow(wxS("Calendar")));
+        window = skin.CreateWindow(wxS("Calendar"));
         if (!window) return;
         for (const auto& item : window->Items)
             if (auto* found = dynamic_cast<CItemCalendar*>(item.get())) calendar = found;
@@ -154,7 +154,7 @@ void BM_DayQueriesOfTheGrid(benchmark::State& state)
         wxDateTime day = first;
         for (int cell = 0; cell < 42; ++cell, CUtil::AddDays(day, 1))
         {
-            wxArrayPtrVoid found;
+            std::vector<ComponentEntry*> found;
             host.GetComponentStore()->GetItems(found, day, EVENTS_OF_DAY | TODOS_OF_DAY, &filter);
             items += found.size();
         }
@@ -192,7 +192,7 @@ void BM_RedrawAfterACommit(benchmark::State& state)
         return;
     }
     shown.window->Layout();
-    const wxArrayPtrVoid none;
+    const std::vector<CCalendarHandler*> none;
     int step = 0;
     for (auto _ : state)
     {

@@ -74,8 +74,7 @@ CComponentStore& FilledStore()
         std::mt19937 random(12345);
         // Every item lies in a calendar, as the program's items do (its calendar counts for anniversaries).
         static CCalendarHandler calendar(nullptr, L"Default", L"Bench");
-        wxArrayPtrVoid calendars;
-        calendars.Add(&calendar);
+        std::vector<CCalendarHandler*> calendars = {&calendar};
         for (int i = 0; i < ITEMS; ++i)
             filled->AddComponent(icalcomponent_new_from_string(EventText(i, random).c_str()), calendars, 0);
         filled->FlushComponents();
@@ -121,7 +120,7 @@ void BM_DayQueriesOfThirtyDays(benchmark::State& state)
         day.ResetTime();
         for (int i = 0; i < DAYS; ++i, CUtil::AddDays(day, 1))
         {
-            wxArrayPtrVoid out;
+            std::vector<ComponentEntry*> out;
             store.GetItems(out, day, EVENTS_OF_DAY, nullptr);
             benchmark::DoNotOptimize(out);
         }
@@ -244,7 +243,7 @@ void BM_ListRebuildAfterOneChange(benchmark::State& state)
         state.PauseTiming();
         icalcomponent* changed = icalcomponent_new_clone(store.FindComponent(uid)->component);
         icalcomponent_set_summary(changed, ("Changed " + std::to_string(++version)).c_str());
-        store.AddComponent(changed, wxArrayPtrVoid(), MODE_OVERWRITE);
+        store.AddComponent(changed, {}, MODE_OVERWRITE);
         store.FlushComponents();
         std::set<const CItemGroupItem*> before;
         for (size_t i = 0; i < list->GetRowCount(); ++i)

@@ -108,7 +108,7 @@ void AdjustImage(benchmark::State& state)
     wxImage image = Pattern(256, 256);
     for (auto _ : state)
     {
-        CUtil::AdjustImage(image, 0.1, 0.2, -0.1, 0.05, 0.1);
+        CUtil::AdjustImage(image, {0.1, 0.2, -0.1, 0.05, 0.1});
         benchmark::DoNotOptimize(image.GetData());
     }
     SetPixels(state, 256 * 256);

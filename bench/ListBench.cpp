@@ -24,17 +24,17 @@ class BenchList : public CItemList
 {
 public:
     explicit BenchList(CSkin* skin) : CItemList(skin, nullptr, 2) {}
-    CItem* Clone() const override { return new BenchList(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<BenchList>(*this); }
     void Create() override
     {
         ClearRows();
         m_RowComponents.clear();
         for (const auto& [uid, text] : entries)
         {
-            CItemGroupItem* row = CreateRow(1, uid);
+            std::unique_ptr<CItemGroupItem> row = CreateRow(1, uid);
             if (!row) continue;
             row->SetText(text);
-            AddRow(row);
+            AddRow(std::move(row));
             m_RowComponents.push_back(nullptr);
         }
         CItemList::Create();
@@ -50,16 +50,16 @@ struct Fixture
         auto* font = new CElementFont(wxS("font"));
         font->SetFaceName(wxS("DejaVu Sans"));
         font->SetSize(9);
-        skin.AddElement(font, false);
+        skin.AddElement(std::unique_ptr<CElement>(font), false);
         auto* icon = new CElementBitmap(wxS("icon"));
         icon->SetSourceImage(CUtil::CreateImage(12, 12, 255));
-        skin.AddElement(icon, false);
+        skin.AddElement(std::unique_ptr<CElement>(icon), false);
         list = std::make_unique<BenchList>(&skin);
         list->Set(wxS("x2"), wxS("0"));
         list->Set(wxS("origin2"), wxS("TOP-RIGHT"));
         auto* row = new CItemGroupItem(&skin, nullptr);
         row->Id = wxS("item");
-        list->SetTemplate(1, row);
+        list->SetTemplate(1, std::unique_ptr<CItemGroupItem>(row));
         auto* iconLayer = new CAppearance();
         iconLayer->element = wxS("icon");
         list->GetAppearances().AddAt(1, iconLayer);
@@ -99,7 +99,7 @@ void BuildAndDraw200Rows(benchmark::State& state)
     int height = 0;
     for (auto _ : state)
     {
-        std::unique_ptr<CItem> fresh(fixture.list->Clone());
+        std::unique_ptr<CItem> fresh = fixture.list->Clone();
         height = fixture.LayOutAndDraw(static_cast<CItemList&>(*fresh));
     }
     state.counters["height"] = height;

@@ -50,8 +50,7 @@ struct Setup
         const std::string text = std::string("BEGIN:VEVENT\r\nUID:bench\r\nDTSTART:20240301T100000Z\r\n"
                                              "SUMMARY:Planning\r\nRRULE:FREQ=WEEKLY\r\nCATEGORIES:") +
                                  categories + "\r\nEND:VEVENT\r\n";
-        wxArrayPtrVoid calendars;
-        calendars.Add(calendar);
+        std::vector<CCalendarHandler*> calendars = {calendar};
         return std::make_unique<ComponentEntry>(icalcomponent_new_from_string(text.c_str()), calendars, 0);
     }
 

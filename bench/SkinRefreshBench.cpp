@@ -75,7 +75,7 @@ void BM_RefreshDefaultSkin(benchmark::State& state)
     {
         CSkinManagerBuilder manager;
         std::unique_ptr<CSkinInfo> info;
-        if (manager.ScanSkins(programSkins, userSkins)) info.reset(manager.GetSkinInfo(DEFAULT_SKIN));
+        if (manager.ScanSkins(programSkins, userSkins)) info = manager.GetSkinInfo(DEFAULT_SKIN);
         if (!info)
         {
             state.SkipWithError("the default skin is not installed");

@@ -64,7 +64,7 @@ std::vector<icalcomponent*> MakeComponents()
 
 void Fill(CComponentStore& store)
 {
-    const wxArrayPtrVoid none;
+    const std::vector<CCalendarHandler*> none;
     for (icalcomponent* comp : MakeComponents()) store.AddComponent(comp, none, 0);
     store.FlushComponents();
 }
@@ -87,7 +87,7 @@ void BM_GetItemsOneDay(benchmark::State& state)
     size_t found = 0;
     for (auto _ : state)
     {
-        wxArrayPtrVoid out;
+        std::vector<ComponentEntry*> out;
         store.GetItems(out, day, EVENTS_OF_DAY | TODOS_OF_DAY, nullptr);
         found = out.size();
         benchmark::DoNotOptimize(out);
@@ -108,7 +108,7 @@ void BM_GetItemsMonthGrid(benchmark::State& state)
         wxDateTime day = first;
         for (int cell = 0; cell < 42; ++cell, day += wxDateSpan::Day())
         {
-            wxArrayPtrVoid out;
+            std::vector<ComponentEntry*> out;
             store.GetItems(out, day, EVENTS_OF_DAY | TODOS_OF_DAY, nullptr);
             found += out.size();
             benchmark::DoNotOptimize(out);
@@ -124,7 +124,7 @@ void BM_CommitPendingAdditions(benchmark::State& state)
     {
         state.PauseTiming();
         auto* store = new CComponentStore;
-        const wxArrayPtrVoid none;
+        const std::vector<CCalendarHandler*> none;
         for (icalcomponent* comp : MakeComponents()) store->AddComponent(comp, none, 0);
         state.ResumeTiming();
         store->FlushComponents();
@@ -152,7 +152,7 @@ void BM_MemoryPerEntry(benchmark::State& state)
         wxDateTime day(27, wxDateTime::May, 2024);
         for (int cell = 0; cell < 42; ++cell, day += wxDateSpan::Day())
         {
-            wxArrayPtrVoid out;
+            std::vector<ComponentEntry*> out;
             store->GetItems(out, day, EVENTS_OF_DAY | TODOS_OF_DAY, nullptr);
         }
         const size_t filled = mallinfo2().uordblks;

@@ -28,7 +28,7 @@ public:
         : CItem(nullptr, window), m_Shade(static_cast<unsigned char>(index * 4))
     {
     }
-    CItem* Clone() const override { return new FillItem(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<FillItem>(*this); }
     wxRect Draw(wxImage& target, bool) override
     {
         const wxRect area = Rect.Intersect(wxRect(target.GetSize()));
@@ -57,7 +57,7 @@ std::unique_ptr<CWindowContainer> MakeWindow()
         item->Set(wxS("w"), wxS("40"));
         item->Set(wxS("h"), wxS("50"));
         item->SetUpdateRate(rates[row / 2]);
-        window->AddItem(item);
+        window->AddItem(std::unique_ptr<CItem>(item));
     }
     return window;
 }

@@ -53,12 +53,12 @@ void CApplicationRequests::ForgetMenuDate()
     if (CControlWindow* control = m_App.GetControlWindow()) control->MenuDate = wxDateTime();
 }
 
-wxMenu* CApplicationRequests::NewContextMenu() { return new CContextMenu; }
+std::unique_ptr<wxMenu> CApplicationRequests::NewContextMenu() { return std::make_unique<CContextMenu>(); }
 
-wxMenu* CApplicationRequests::CreateMainMenu(CWindowBase* window, const wxPoint& point)
+std::unique_ptr<wxMenu> CApplicationRequests::CreateMainMenu(CWindowBase* window, const wxPoint& point)
 {
     CControlWindow* control = m_App.GetControlWindow();
-    return control ? control->CreateMenu(window, point) : nullptr;
+    return std::unique_ptr<wxMenu>(control ? control->CreateMenu(window, point) : nullptr);
 }
 
 void CApplicationRequests::OpenLink(const CTextLink* link) { CUtil::OpenLink(link); }

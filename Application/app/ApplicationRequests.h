@@ -21,9 +21,9 @@ public:
     void SetMenuContext(const wxString& skin, const wxString& itemId, const std::vector<ComponentEntry*>& items,
                         const wxDateTime* date) override;
     void ForgetMenuDate() override;
-    wxMenu* NewContextMenu() override;
+    std::unique_ptr<wxMenu> NewContextMenu() override;
     /// The control window's main menu; null without a control window.
-    wxMenu* CreateMainMenu(CWindowBase* window, const wxPoint& point) override;
+    std::unique_ptr<wxMenu> CreateMainMenu(CWindowBase* window, const wxPoint& point) override;
     /// CUtil::OpenLink: only web, mail and file targets, started without a shell.
     void OpenLink(const CTextLink* link) override;
     /// Redraws every window (the saved item shows at once).

@@ -270,7 +270,7 @@ void CControlWindow::OnQuickAdd(wxCommandEvent& event)
     CSorvandine& app = wxGetApp();
     CComponentStore* store = app.GetComponentStore();
     CConfig* config = Config();
-    wxArrayPtrVoid targets;
+    std::vector<CCalendarHandler*> targets;
     if (store && config)
         for (const wxString& id : config->CalendarIds)
         {
@@ -280,10 +280,10 @@ void CControlWindow::OnQuickAdd(wxCommandEvent& event)
                 continue;
             if (names.empty())
             {
-                targets.Add(handler);
+                targets.push_back(handler);
                 break;
             }
-            if (names.Index(id, true) != wxNOT_FOUND) targets.Add(handler);
+            if (names.Index(id, true) != wxNOT_FOUND) targets.push_back(handler);
         }
     if (targets.empty())
     {

@@ -80,7 +80,7 @@ wxMenu* CControlWindow::CreateMenu(CWindowBase* window, const wxPoint& point)
     CConfig* config = Config();
     auto menu = std::make_unique<CContextMenu>();
     wxString title;
-    wxMenu* itemMenu = nullptr;
+    std::unique_ptr<wxMenu> itemMenu;
 
     if (auto* container = dynamic_cast<CWindowContainer*>(window))
     {
@@ -95,7 +95,7 @@ wxMenu* CControlWindow::CreateMenu(CWindowBase* window, const wxPoint& point)
     }
 
     const bool fullMenus = config && config->FullMenus;
-    if (itemMenu && !fullMenus && !(ShiftHeld ? ShiftHeld() : wxGetKeyState(WXK_SHIFT))) return itemMenu;
+    if (itemMenu && !fullMenus && !(ShiftHeld ? ShiftHeld() : wxGetKeyState(WXK_SHIFT))) return itemMenu.release();
 
     menu->Append(wxID_ABOUT, _("About"));
     menu->Append(wxID_HELP, _("Help"));
@@ -113,7 +113,7 @@ wxMenu* CControlWindow::CreateMenu(CWindowBase* window, const wxPoint& point)
     if (itemMenu)
     {
         menu->AppendSeparator();
-        menu->AppendSubMenu(itemMenu, title);
+        menu->AppendSubMenu(itemMenu.release(), title); // the menu owns its submenus
     }
     if (GetLogMask() & LOG_DEBUG)
     {

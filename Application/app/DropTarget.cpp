@@ -192,7 +192,8 @@ bool CDropTarget::InstallFile(const wxFileName& file, bool quiet)
             for (const auto& plugin : plugins->GetPlugins())
             {
                 if (!(plugin->supportFlags & PluginSupportFlags::IMPORT)) continue;
-                std::unique_ptr<CCalendarHandler> importer(plugins->CreateCalendarHandler(plugin->name, wxEmptyString));
+                std::unique_ptr<CCalendarHandler> importer =
+                    plugins->CreateCalendarHandler(plugin->name, wxEmptyString);
                 if (!importer || !importer->CanImport(file.GetFullPath())) continue;
                 if (ImportFile(importer.get(), file.GetFullPath(), nullptr, quiet)) return true;
             }
@@ -302,7 +303,7 @@ bool CDropTarget::ImportFile(CCalendarHandler* importer, const wxString& file, w
     CConfig* config = app.GetConfig();
     CPluginManager* plugins = app.GetPluginManager();
     wxArrayString ids;
-    wxArrayPtrVoid writable;
+    std::vector<CCalendarHandler*> writable;
     if (store && config && plugins)
         for (const wxString& id : config->CalendarIds)
         {
@@ -310,7 +311,7 @@ bool CDropTarget::ImportFile(CCalendarHandler* importer, const wxString& file, w
             if (handler && handler->enabled && (plugins->GetCalendarFlags(handler) & PluginSupportFlags::WRITE))
             {
                 ids.Add(id);
-                writable.Add(handler);
+                writable.push_back(handler);
             }
         }
     if (writable.empty())
@@ -319,7 +320,7 @@ bool CDropTarget::ImportFile(CCalendarHandler* importer, const wxString& file, w
                  wxOK | wxICON_WARNING);
         return true;
     }
-    wxArrayPtrVoid targets;
+    std::vector<CCalendarHandler*> targets;
     if (writable.size() == 1)
         targets = writable;
     else
@@ -333,7 +334,7 @@ bool CDropTarget::ImportFile(CCalendarHandler* importer, const wxString& file, w
         request.text = _("Select the calendars for the imported items:");
         request.style = wxOK | wxCANCEL;
         if (CMessageFunnel::Show(request, false, [&] { return dialog.ShowModal(); }) == wxID_OK)
-            for (int index : dialog.GetSelections()) targets.Add(writable[static_cast<size_t>(index)]);
+            for (int index : dialog.GetSelections()) targets.push_back(writable[static_cast<size_t>(index)]);
     }
     if (targets.empty())
     {

@@ -77,8 +77,8 @@ int Lua_ListAllComponents(lua_State* L)
         if (!calendarId.empty())
         {
             bool held = false;
-            for (void* calendar : entry->calendars)
-                if (calendar && static_cast<CCalendarHandler*>(calendar)->id.CmpNoCase(calendarId) == 0) held = true;
+            for (const CCalendarHandler* calendar : entry->calendars)
+                if (calendar && calendar->id.CmpNoCase(calendarId) == 0) held = true;
             if (!held) return;
         }
         uids.push_back(CUtil::GetUID(entry->component));
@@ -92,9 +92,9 @@ int Lua_ListAllComponents(lua_State* L)
             Warn("ListAllComponents", wxS("Unable to parse the date parameter: %s"), dateText);
         else if (store)
         {
-            wxArrayPtrVoid events;
+            std::vector<ComponentEntry*> events;
             store->GetItems(events, day, EVENTS_OF_DAY, nullptr);
-            for (void* entry : events) visit(static_cast<const ComponentEntry*>(entry));
+            for (const ComponentEntry* entry : events) visit(entry);
         }
     }
     else if (store)
@@ -134,7 +134,7 @@ int Lua_DeleteComponent(lua_State* L)
     const ComponentEntry* entry = FindCommitted(L, "DeleteComponent", uid, wxS("The component doesn't exist."));
     if (!entry) return 0;
     CComponentStore* store = App(L).GetComponentStore();
-    wxArrayPtrVoid calendars = entry->calendars; // no id: every calendar of the item
+    std::vector<CCalendarHandler*> calendars = entry->calendars; // no id: every calendar of the item
     if (!calendarId.empty())
     {
         // A mistyped id deletes nothing rather than the item from every calendar.
@@ -144,8 +144,7 @@ int Lua_DeleteComponent(lua_State* L)
             Warn("DeleteComponent", wxS("Unable to find the calendar: %s"), calendarId);
             return 0;
         }
-        calendars.Clear();
-        calendars.Add(calendar);
+        calendars = {calendar};
     }
     store->AddComponent(icalcomponent_new_clone(entry->component), calendars, MODE_DELETE | MODE_OVERWRITE);
     return 0;
@@ -157,7 +156,7 @@ int Lua_CreateComponent(lua_State* L)
     const wxString calendarId = OptText(L, 2);
     if (WarnIf("CreateComponent", text.empty(), wxS("The uid parameter is missing."))) return 0;
     CComponentStore* store = App(L).GetComponentStore();
-    wxArrayPtrVoid calendars;
+    std::vector<CCalendarHandler*> calendars;
     if (!calendarId.empty())
     {
         CCalendarHandler* calendar = store ? store->GetCalendar(calendarId) : nullptr;
@@ -166,7 +165,7 @@ int Lua_CreateComponent(lua_State* L)
             Warn("CreateComponent", wxS("Unable to find the calendar: %s"), calendarId);
             return 0;
         }
-        calendars.Add(calendar);
+        calendars.push_back(calendar);
     }
     ComponentPtr component = ParseItem("CreateComponent", text);
     if (!component || !store) return 0;

@@ -324,10 +324,10 @@ bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
     else if (hasExecute)
     {
         // An action text that does not parse holds nothing (the parser logs why).
-        if (CAction* action = CUtil::ParseAction(execute))
+        if (std::unique_ptr<CAction> action = CUtil::ParseAction(execute))
         {
             m_PendingCommand = std::make_unique<wxCommandEvent>(wxEVT_CONTROL_COMMAND, ID_CMD_RUN_ACTION);
-            m_PendingCommand->SetClientData(action);
+            m_PendingCommand->SetClientData(action.release()); // the command's handler deletes it
             m_PendingCommand->SetInt(quiet);
         }
     }
@@ -342,7 +342,26 @@ bool CSorvandine::OnCmdLineParsed(wxCmdLineParser& parser)
 
 bool CSorvandine::Startup()
 {
-    // 1. Crash record for fatal signals; nothing is logged before this.
+    InstallSignalHandlers();
+    // The command line (folders, log mask, commands for a running instance).
+    if (!wxApp::OnInit()) return false;
+    wxArrayString folderWarnings;
+    if (!SecureFolders(folderWarnings) || StopRequested()) return false;
+    if (!CheckOtherInstance() || StopRequested()) return false;
+    if (!OpenSettings()) return false;
+    OpenLog(folderWarnings);
+    if (StopRequested()) return false;
+    if (!LoadResources() || StopRequested()) return false;
+    CreateMainObjects();
+    if (!Refresh() || StopRequested()) return false;
+    AfterFirstRefresh();
+    LogInfo(wxS("Sorvandine2 started"));
+    return true;
+}
+
+void CSorvandine::InstallSignalHandlers()
+{
+    // A crash record for fatal signals; nothing is logged before this.
     Platform::InstallFatalSignalHandler(ExceptionFilter);
     InstallToolkitLogRouting();
     // The toolkit's handler wakes the main loop; ours, run first, makes the request visible at once to
@@ -353,38 +372,42 @@ bool CSorvandine::Startup()
     // ignored, the write fails with EFBIG and the save reports it.
     std::signal(SIGXFSZ, SIG_IGN);
     Platform::InstallTerminationHandler();
+}
 
-    // 2. The command line (folders, log mask, commands for a running instance).
-    if (!wxApp::OnInit()) return false;
-
-    // 2a. The folders of the settings, the log and the crash record: the user's own, writable by the user
+bool CSorvandine::SecureFolders(wxArrayString& warnings)
+{
+    // The folders of the settings, the log and the crash record: the user's own, writable by the user
     // only, or a link planted in them could turn the program's writes on other files.
-    wxArrayString folders, folderWarnings;
+    wxArrayString folders;
     folders.Add(GetPath(PATH_CONFIG));
     if (GetPath(PATH_LOG) != GetPath(PATH_CONFIG)) folders.Add(GetPath(PATH_LOG));
-    if (!CheckOwnFolders(folders, folderWarnings)) return false;
+    if (!CheckOwnFolders(folders, warnings)) return false;
     Platform::SetCrashReportFolder(GetPath(PATH_LOG));
-    if (StopRequested()) return false;
+    return true;
+}
 
-    // 3. One instance per user unless "multiple" was given.
-    if (!m_AllowMultiple)
+bool CSorvandine::CheckOtherInstance()
+{
+    // One instance per user unless "multiple" was given.
+    if (m_AllowMultiple) return true;
+    ToolkitLogOff quiet;
+    m_InstanceChecker = std::make_unique<wxSingleInstanceChecker>();
+    const bool created =
+        m_InstanceChecker->Create(wxString::Format(wxS("Sorvandine2-%s"), wxGetUserId()), GetPath(PATH_CONFIG));
+    if (created && m_InstanceChecker->IsAnotherRunning())
     {
-        ToolkitLogOff quiet;
-        m_InstanceChecker = std::make_unique<wxSingleInstanceChecker>();
-        const bool created =
-            m_InstanceChecker->Create(wxString::Format(wxS("Sorvandine2-%s"), wxGetUserId()), GetPath(PATH_CONFIG));
-        if (created && m_InstanceChecker->IsAnotherRunning())
-        {
-            m_InstanceChecker.reset();
-            if (CDialogMessage::AskYesNo(nullptr, _("Do you want to start another instance?"),
-                                         _("Sorvandine seems to be already running. You can start another instance "
-                                           "by selecting 'Yes'.")) == wxID_NO)
-                return false;
-        }
+        m_InstanceChecker.reset();
+        if (CDialogMessage::AskYesNo(nullptr, _("Do you want to start another instance?"),
+                                     _("Sorvandine seems to be already running. You can start another instance "
+                                       "by selecting 'Yes'.")) == wxID_NO)
+            return false;
     }
-    if (StopRequested()) return false;
+    return true;
+}
 
-    // 4. The settings file (a link at its name is used as it is, but never made by creating its target).
+bool CSorvandine::OpenSettings()
+{
+    // The settings file (a link at its name is used as it is, but never made by creating its target).
     m_SettingsPath = GetPath(PATH_CONFIG) + SETTINGS_FILE_NAME;
     if (!wxFileName::FileExists(m_SettingsPath)) Platform::CreateNewPrivateFile(m_SettingsPath, nullptr, 0);
     if (!wxFileName::FileExists(m_SettingsPath))
@@ -395,13 +418,13 @@ bool CSorvandine::Startup()
         return false;
     }
 
-    // 5.-7. Log time zero, the date country, the configuration object.
+    // Log time zero, the date country, the configuration object.
     SetLogStartTime();
     wxDateTime::SetCountry(wxDateTime::Country_Default);
     delete wxConfigBase::Set(new wxFileConfig(wxEmptyString, wxEmptyString, m_SettingsPath, wxEmptyString,
                                               wxCONFIG_USE_LOCAL_FILE, wxConvAuto()));
 
-    // 8. A settings file we cannot write: warn and keep settings in memory only.
+    // A settings file we cannot write: warn and keep settings in memory only.
     if (!wxFileName::IsFileWritable(m_SettingsPath))
     {
         ShowStartupError(wxString::Format(_("The configuration file is not writable:\n\n%s\n\nMake sure that it has "
@@ -410,10 +433,14 @@ bool CSorvandine::Startup()
                          wxS("\n\n") + _("You won't be able to store any settings permanently."));
     }
 
-    // 9. The settings object with its built-in defaults (the refresh reads the file).
+    // The settings object with its built-in defaults (the refresh reads the file).
     SetConfig(new CConfig);
+    return true;
+}
 
-    // 10. The log file, truncated at every start.
+void CSorvandine::OpenLog(const wxArrayString& folderWarnings)
+{
+    // The log file, truncated at every start.
     const wxString logPath = GetPath(PATH_LOG) + LOG_FILE_NAME;
     wxString logFailure;
     if (FILE* file = OpenLogFile(logPath, &logFailure))
@@ -433,24 +460,25 @@ bool CSorvandine::Startup()
         wxLog::EnableLogging(false);
     }
     for (const wxString& warning : folderWarnings) LogWarning(wxS("%s"), warning);
-    if (StopRequested()) return false;
+}
 
-    // 11.
+bool CSorvandine::LoadResources()
+{
     LogDebug(wxS("Debugging enabled"));
 
-    // 12. Translation catalogs: the program's first, then the user's.
+    // Translation catalogs: the program's first, then the user's.
     wxLocale::AddCatalogLookupPathPrefix(GetPath(PATH_LOCALE));
     wxLocale::AddCatalogLookupPathPrefix(GetPath(PATH_USER_LOCALE));
     AddCustomLanguages();
 
-    // 13. Archives (skin archives by their own handler, which reads escaped entry names), layout and
-    // image handlers.
+    // Archives (skin archives by their own handler, which reads escaped entry names), layout and image
+    // handlers.
     CSkinArchiveFSHandler::InstallFileSystemHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     RegisterDialogControls();
     wxInitAllImageHandlers();
 
-    // 14. The help book.
+    // The help book.
     m_HelpController = std::make_unique<wxHtmlHelpController>();
     const wxString helpBook = GetPath(PATH_PROGRAM) + wxS("sorvandine2.htb");
     if (wxFileName::FileExists(helpBook))
@@ -458,7 +486,7 @@ bool CSorvandine::Startup()
     else
         LogVerbose(wxS("No help book at %s"), helpBook);
 
-    // 15. The dialog layouts: only a missing file ends start-up.
+    // The dialog layouts: only a missing file ends start-up, once the time zones are set up too.
     bool layoutMissing = false;
     for (const char* layout : LAYOUT_FILES)
     {
@@ -467,7 +495,7 @@ bool CSorvandine::Startup()
         if (!wxXmlResource::Get()->Load(path)) LogWarning(wxS("Unable to load the dialog layout %s"), path);
     }
 
-    // 16. Time-zone data for libical.
+    // Time-zone data for libical.
     {
         wxString zones = GetPath(PATH_RESOURCES);
         zones.RemoveLast();
@@ -475,19 +503,21 @@ bool CSorvandine::Startup()
         icaltimezone_get_builtin_timezones();
     }
 
-    // 17.
     if (layoutMissing)
     {
         ShowStartupError(wxString::Format(_("Unable to load resources from path:\n%s"), GetPath(PATH_RESOURCES)));
         return false;
     }
-    if (StopRequested()) return false;
+    return true;
+}
 
-    // 18. The displayed month.
+void CSorvandine::CreateMainObjects()
+{
+    // The displayed month.
     SetDisplayDate(CUtil::Now());
     LogTime(LOG_DEBUG, wxS("Display month:"), m_DisplayDate, false);
 
-    // 19. The main objects, in this order.
+    // The main objects, in this order.
     SetControlWindow(new CControlWindow);
     m_SkinManager = std::make_unique<CSkinManagerBuilder>();
     m_SkinManager->SetContext(&m_SkinContext);
@@ -496,26 +526,21 @@ bool CSorvandine::Startup()
     m_TrayIcon = std::make_unique<CTrayIcon>(m_SkinContext);
     m_IPCServer = std::make_unique<CIPCServer>();
     if (const wxString socket = InstanceSocketPath(); !socket.empty()) m_IPCServer->Create(socket);
+}
 
-    // 20.
-    if (!Refresh() || StopRequested()) return false;
-
-    // 21.
+void CSorvandine::AfterFirstRefresh()
+{
     m_ControlWindow->CheckForUpdates();
 
-    // 22. A command held from the command line runs once the main loop starts.
+    // A command held from the command line runs once the main loop starts.
     if (m_PendingCommand)
     {
         CCommandTarget::Post(*m_PendingCommand);
         m_PendingCommand.reset();
     }
 
-    // 23.
     if (m_Config->AutomaticBackupCount >= 1)
         CDialogManager::AutomaticBackup(m_ComponentStore.get(), GetPath(PATH_BACKUPS), m_Config->AutomaticBackupCount);
-
-    LogInfo(wxS("Sorvandine2 started"));
-    return true;
 }
 
 bool CSorvandine::OnCmdLineHelp(wxCmdLineParser& parser)

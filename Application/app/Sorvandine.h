@@ -174,8 +174,27 @@ public:
     wxHtmlHelpController* GetHelpController() const { return m_HelpController.get(); }
 
 private:
-    /// Start-up in its fixed order; false ends the program.
+    /// Start-up in its fixed order (the steps below, then the first refresh); false ends the program.
     bool Startup();
+    // The steps of start-up, in their order. Those answering false end start-up.
+    /// Fatal signals leave a crash record; SIGTERM and SIGINT become stop requests.
+    void InstallSignalHandlers();
+    /// The folders of the settings, the log and the crash record made the user's own; what was tightened
+    /// goes into warnings (logged once the log is open).
+    bool SecureFolders(wxArrayString& warnings);
+    /// Another instance of the user's running: the user decides whether this one goes on.
+    bool CheckOtherInstance();
+    /// The settings file (made when missing) and the settings object with its defaults.
+    bool OpenSettings();
+    /// The log file, then the folder warnings into it.
+    void OpenLog(const wxArrayString& folderWarnings);
+    /// Translations, file and image handlers, the help book, the dialog layouts and the time zones.
+    bool LoadResources();
+    /// The displayed month, then the control window, the managers, the store, the tray icon and the
+    /// instance channel.
+    void CreateMainObjects();
+    /// After the first refresh: the update check, the command held from the command line, the backup.
+    void AfterFirstRefresh();
     /// Shut-down in its fixed order; safe to run after a start-up that stopped half-way, and twice.
     void Shutdown();
     /// True once the program was asked to end (SIGTERM, SIGINT): start-up and refresh stop between their

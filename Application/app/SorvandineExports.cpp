@@ -39,9 +39,7 @@ extern "C" void Sorvandine_AddComponent(icalcomponent* component, CCalendarHandl
         if (component) icalcomponent_free(component);
         return;
     }
-    wxArrayPtrVoid calendars;
-    calendars.Add(calendar);
-    store->AddComponent(component, calendars, mode);
+    store->AddComponent(component, {calendar}, mode);
 }
 
 extern "C" void Sorvandine_RemoveComponent(icalcomponent* component, CCalendarHandler* calendar)

@@ -152,7 +152,8 @@ bool CSorvandine::Refresh()
     if (StopRequested()) return false;
 
     CConfig::SetRefreshStep(REFRESH_LOADING_SKINS);
-    CWindowSet* windows = m_SkinManager->LoadSkins(m_Config->GetActiveWindowList(), m_TrayIcon.get(), DEFAULT_SKIN);
+    std::unique_ptr<CWindowSet> windows(
+        m_SkinManager->LoadSkins(m_Config->GetActiveWindowList(), m_TrayIcon.get(), DEFAULT_SKIN));
     if (!windows && StopRequested()) return stopWithMarker();
     if (!windows)
     {
@@ -162,7 +163,7 @@ bool CSorvandine::Refresh()
         return false;
     }
     CConfig::SetRefreshStep(REFRESH_SKINS_LOADED);
-    SetWindowSet(windows);
+    SetWindowSet(windows.release());
     if (StopRequested()) return stopWithMarker();
 
     wxPropertyGrid::SetBoolChoices(_("Yes"), _("No"));
@@ -226,7 +227,7 @@ void CSorvandine::SetDefaults(bool skinOnly)
     CPluginSetting** settings = nullptr;
     if (!skinOnly)
     {
-        handler.reset(m_PluginManager->CreateCalendarHandler(ICS_PLUGIN, _("Default")));
+        handler = m_PluginManager->CreateCalendarHandler(ICS_PLUGIN, _("Default"));
         if (handler)
         {
             calendar.name = _("Default");
@@ -245,7 +246,7 @@ void CSorvandine::SetDefaults(bool skinOnly)
     m_Config->TransparencyType.Set(wxEmptyString, wxEmptyString, 2);
 
     std::vector<std::unique_ptr<CActiveWindow>> active;
-    if (std::unique_ptr<CSkinInfo> info{m_SkinManager->GetSkinInfo(DEFAULT_SKIN)})
+    if (std::unique_ptr<CSkinInfo> info = m_SkinManager->GetSkinInfo(DEFAULT_SKIN))
     {
         wxArrayString ids;
         ids.Add(wxS("Alarm"));
@@ -315,8 +316,8 @@ void CSorvandine::ImportOldVersionFiles()
     question += wxS("\n") + wxString(_("Do you want to import them?"));
     if (CMessageFunnel::MessageBox(question, wxS("Sorvandine"), wxYES_NO | wxICON_QUESTION) != wxYES) return;
 
-    std::unique_ptr<CCalendarHandler> target(m_PluginManager->CreateCalendarHandler(ICS_PLUGIN, _("Default")));
-    std::unique_ptr<CCalendarHandler> importer(m_PluginManager->CreateCalendarHandler(INI_PLUGIN, wxS("Dummy")));
+    std::unique_ptr<CCalendarHandler> target = m_PluginManager->CreateCalendarHandler(ICS_PLUGIN, _("Default"));
+    std::unique_ptr<CCalendarHandler> importer = m_PluginManager->CreateCalendarHandler(INI_PLUGIN, wxS("Dummy"));
     if (!target || !importer) return;
     for (const wxString& file : files)
     {
@@ -327,9 +328,8 @@ void CSorvandine::ImportOldVersionFiles()
                                        wxICON_ERROR);
             continue;
         }
-        wxArrayPtrVoid targets;
-        targets.Add(target.get());
-        for (void* component : components)
+        const std::vector<CCalendarHandler*> targets = {target.get()};
+        for (void* component : components) // the importer's list crosses the plug-in boundary untyped
             m_ComponentStore->AddComponent(static_cast<icalcomponent*>(component), targets,
                                            MODE_WRITE | MODE_OVERWRITE);
     }

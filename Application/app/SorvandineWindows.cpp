@@ -180,11 +180,11 @@ void CSorvandine::Redraw(bool refreshBackground)
         if (tooltip)
         {
             tipWasVisible = tipShowed;
-            wxArrayPtrVoid events;
+            std::vector<ComponentEntry*> events;
             if (m_ComponentStore && m_ComponentStore->GetItems(events, today, EVENTS_OF_DAY, nullptr))
                 tooltip->SetTrayTooltip(CItemListTooltip::CreateTooltip(tooltip, events, nullptr, wxRect(), today));
             else
-                tooltip->SetTrayTooltip(new CTooltip);
+                tooltip->SetTrayTooltip(std::make_unique<CTooltip>());
         }
     }
 

@@ -23,7 +23,7 @@ wxString CleanArgument(wxString argument)
 }
 } // namespace
 
-CAction* CUtil::ParseAction(const wxString& text)
+std::unique_ptr<CAction> CUtil::ParseAction(const wxString& text)
 {
     if (text.empty()) return nullptr;
 
@@ -63,7 +63,7 @@ CAction* CUtil::ParseAction(const wxString& text)
         return nullptr;
     }
     action->Values = action->Arguments;
-    return action.release();
+    return action;
 }
 
 wxString CUtil::ActionToString(const CAction* action)
@@ -78,4 +78,7 @@ wxString CUtil::ActionToString(const CAction* action)
     return text + wxS(")");
 }
 
-CAction* CUtil::CloneAction(const CAction* action) { return action ? new CAction(*action) : nullptr; }
+std::unique_ptr<CAction> CUtil::CloneAction(const CAction* action)
+{
+    return action ? std::make_unique<CAction>(*action) : nullptr;
+}

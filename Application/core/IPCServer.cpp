@@ -151,10 +151,10 @@ bool CIPCConnection::ParseCommand(const wxString& received, wxCommandEvent& even
     }
     if (text.StartsWith(wxS("e")))
     {
-        CAction* action = CUtil::ParseAction(rest);
+        std::unique_ptr<CAction> action = CUtil::ParseAction(rest);
         if (!action) return false;
         event.SetId(ID_CMD_RUN_ACTION);
-        event.SetClientData(action);
+        event.SetClientData(action.release()); // the receiver deletes it
         return true;
     }
     if (text.StartsWith(wxS("a")))

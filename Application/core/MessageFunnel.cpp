@@ -3,9 +3,6 @@
 #include "core/Log.h"
 
 #include <wx/msgdlg.h>
-#include <wx/tokenzr.h>
-#include <wx/utils.h>
-#include <wx/ffile.h>
 
 #include <mutex>
 
@@ -14,7 +11,7 @@ namespace
 std::mutex g_funnelLock;
 CMessageFunnel::Responder g_responder;
 CMessageFunnel::Presenter g_presenter;
-bool g_scriptLoaded = false;
+CMessageFunnel::Recorder g_recorder;
 bool g_scripted = false;
 wxArrayString g_scriptAnswers;
 size_t g_nextAnswer = 0;
@@ -32,25 +29,40 @@ int WordToCode(const wxString& word, bool toolkitCodes)
     return toolkitCodes ? wxOK : wxID_OK;
 }
 
-wxString OneLine(wxString text)
-{
-    text.Replace(wxS("\\"), wxS("\\\\"));
-    text.Replace(wxS("\n"), wxS("\\n"));
-    text.Replace(wxS("\t"), wxS("\\t"));
-    return text;
-}
-
 void Record(const MessageRequest& request, int answer)
 {
-    wxString path;
-    if (!wxGetEnv(wxS("SORVANDINE2_TEST_MESSAGES"), &path) || path.empty()) return;
-    wxFFile file(path, wxS("a"));
-    if (!file.IsOpened()) return;
-    file.Write(wxString::Format(wxS("%s\t%s\t%s\t%s\t%d\n"), request.kind, OneLine(request.caption),
-                                OneLine(request.header), OneLine(request.text), answer),
-               wxConvUTF8);
+    CMessageFunnel::Recorder recorder;
+    {
+        std::lock_guard<std::mutex> guard(g_funnelLock);
+        recorder = g_recorder;
+    }
+    if (recorder) recorder(request, answer);
 }
 } // namespace
+
+void CMessageFunnel::SetScriptedAnswers(const wxArrayString& words)
+{
+    std::lock_guard<std::mutex> guard(g_funnelLock);
+    g_scripted = true;
+    g_scriptAnswers = words;
+    g_nextAnswer = 0;
+}
+
+void CMessageFunnel::EndScriptedAnswers()
+{
+    std::lock_guard<std::mutex> guard(g_funnelLock);
+    g_scripted = false;
+    g_scriptAnswers.clear();
+    g_nextAnswer = 0;
+}
+
+CMessageFunnel::Recorder CMessageFunnel::SetRecorder(Recorder recorder)
+{
+    std::lock_guard<std::mutex> guard(g_funnelLock);
+    Recorder previous = std::move(g_recorder);
+    g_recorder = std::move(recorder);
+    return previous;
+}
 
 CMessageFunnel::Responder CMessageFunnel::SetResponder(Responder responder)
 {
@@ -68,16 +80,6 @@ int CMessageFunnel::Show(const MessageRequest& request, bool toolkitCodes, const
     {
         std::lock_guard<std::mutex> guard(g_funnelLock);
         responder = g_responder;
-        if (!g_scriptLoaded)
-        {
-            g_scriptLoaded = true;
-            wxString answers;
-            if (wxGetEnv(wxS("SORVANDINE2_TEST_ANSWERS"), &answers))
-            {
-                g_scripted = true;
-                g_scriptAnswers = wxStringTokenize(answers, wxS(","), wxTOKEN_STRTOK);
-            }
-        }
         scripted = g_scripted;
         if (scripted && g_nextAnswer < g_scriptAnswers.size()) scriptedWord = g_scriptAnswers[g_nextAnswer++];
     }

@@ -1,7 +1,9 @@
 // Application core: the one funnel every message box and question of the program passes through.
-// In normal runs it shows the real dialog; a test (or a script driving the program) can answer instead.
+// In normal runs it shows the real dialog; whoever drives the program (a test) can answer instead, from
+// a responder or a list of answers, and record every message.
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 #include <functional>
 
@@ -22,11 +24,20 @@ class CMessageFunnel
 public:
     using Responder = std::function<int(const MessageRequest&)>;
 
-    /// Asks the responder if one is set, else shows the real dialog through show. The environment
-    /// variable SORVANDINE2_TEST_ANSWERS ("yes,no,ok,cancel" or numbers, used in order) makes a
-    /// scripted run answer without any dialog; SORVANDINE2_TEST_MESSAGES names a file that records
-    /// one line per message. toolkitCodes: answer with wxYES/wxNO/wxOK/wxCANCEL instead of wxID_* ids.
+    /// Asks the responder if one is set, else answers from the scripted answers once they are set, else
+    /// shows the real dialog through show; then tells the recorder. toolkitCodes: answer with
+    /// wxYES/wxNO/wxOK/wxCANCEL instead of wxID_* ids.
     static int Show(const MessageRequest& request, bool toolkitCodes, const std::function<int()>& show);
+
+    /// From now on questions are answered without any dialog by these words, in order ("yes", "no",
+    /// "ok", "cancel" or numbers); once they are used up, by the first button, as Enter would.
+    static void SetScriptedAnswers(const wxArrayString& words);
+    /// Questions show their dialogs again.
+    static void EndScriptedAnswers();
+    /// Sets (or with an empty function clears) what is told of every message and its answer (0 for a
+    /// message that needs none); returns the previous one.
+    using Recorder = std::function<void(const MessageRequest&, int answer)>;
+    static Recorder SetRecorder(Recorder recorder);
 
     /// Records a message that needs no answer (a modeless box): the responder sees it too.
     static void Notify(const MessageRequest& request);

@@ -2,6 +2,8 @@
 // Each topic has its own source file (Util<Topic>.cpp); the declarations are grouped here by topic.
 #pragma once
 
+#include "core/ColourAdjustment.h"
+
 #include <wx/string.h>
 #include <wx/datetime.h>
 #include <wx/gdicmn.h>
@@ -115,12 +117,12 @@ public:
 
     // ---- Action strings (Action.cpp) -------------------------------------------------------------
     /// The action of a text "Name(arg, 'arg', \"arg\")"; null for an empty text or a parse error
-    /// (logged). The caller owns the result.
-    static CAction* ParseAction(const wxString& text);
+    /// (logged).
+    static std::unique_ptr<CAction> ParseAction(const wxString& text);
     /// Name('arg1','arg2'); empty for null.
     static wxString ActionToString(const CAction* action);
     /// A copy, or null for null.
-    static CAction* CloneAction(const CAction* action);
+    static std::unique_ptr<CAction> CloneAction(const CAction* action);
 
     // ---- Dates and times (UtilDate.cpp) ----------------------------------------------------------
     // Dates are local times. Formats and the weekend come from the settings (GetUtilSettings).
@@ -250,12 +252,9 @@ public:
     /// Every alpha byte becomes factor x alpha, truncated and clamped to 0 .. 255.
     static void MultiplyAlpha(double factor, wxImage& image);
     /// Colour adjustment of every pixel (see AdjustColour); the alpha plane is not touched.
-    static void AdjustImage(wxImage& image, double hue, double saturation, double value, double brightness,
-                            double contrast);
-    /// Hue is added (wrapping once into 0 .. 1); saturation, value, brightness and contrast are clamped
-    /// to -1 .. 1, 0 meaning no change, -1 the full way down and 1 the full way up. Alpha is kept.
-    static wxColour AdjustColour(const wxColour& colour, double hue, double saturation, double value, double brightness,
-                                 double contrast);
+    static void AdjustImage(wxImage& image, const ColourAdjustment& adjustment);
+    /// The colour changed as the record says (ColourAdjustment). Alpha is kept.
+    static wxColour AdjustColour(const wxColour& colour, const ColourAdjustment& adjustment);
     /// Draws the source area into the destination area, clipped to both images, scaling when the sizes
     /// differ (quality 1: bicubic B-spline, else nearest neighbour).
     static void DrawImage(const wxImage& source, const wxRect& sourceArea, wxImage& destination,

@@ -2,6 +2,7 @@
 // colour adjustment, blending with scaling, rotating, screen grabs). They work straight on the RGB
 // bytes and the alpha plane of wxImage, with integer blending (shifts by 8 instead of division by 255).
 #include "core/Util.h"
+#include "core/ColourAdjustment.h"
 #include "core/PictureSize.h"
 #include "platform/ScreenPixels.h"
 
@@ -108,14 +109,15 @@ struct RowTable
 
 // ---- Colour adjustment ----------------------------------------------------------------------------
 
-struct ColourAdjustment
+/// A ColourAdjustment made ready to apply to many pixels.
+struct PixelAdjuster
 {
-    ColourAdjustment(double hueShift, double saturationChange, double valueChange, double brightnessChange,
-                     double contrastChange)
-        : hue(hueShift), saturation(std::clamp(saturationChange, -1.0, 1.0)), value(std::clamp(valueChange, -1.0, 1.0)),
-          brightness(std::clamp(brightnessChange, -1.0, 1.0)), contrast(std::clamp(contrastChange, -1.0, 1.0)),
-          hsv(hueShift != 0 || saturationChange != 0 || valueChange != 0),
-          levels(brightnessChange != 0 || contrastChange != 0)
+    explicit PixelAdjuster(const ColourAdjustment& change)
+        : hue(change.hue), saturation(std::clamp(change.saturation, -1.0, 1.0)),
+          value(std::clamp(change.value, -1.0, 1.0)), brightness(std::clamp(change.brightness, -1.0, 1.0)),
+          contrast(std::clamp(change.contrast, -1.0, 1.0)),
+          hsv(change.hue != 0 || change.saturation != 0 || change.value != 0),
+          levels(change.brightness != 0 || change.contrast != 0)
     {
     }
     bool Changes() const { return hsv || levels; }
@@ -198,7 +200,7 @@ void HsvToRgb(double h, double s, double v, unsigned char* rgb)
     rgb[2] = static_cast<unsigned char>(std::lround(b * 255.0));
 }
 
-void ColourAdjustment::Apply(unsigned char* rgb) const
+void PixelAdjuster::Apply(unsigned char* rgb) const
 {
     if (hsv)
     {
@@ -604,20 +606,19 @@ void CUtil::MultiplyAlpha(double factor, wxImage& image)
         alpha[i] = static_cast<unsigned char>(std::clamp(factor * alpha[i], 0.0, 255.0));
 }
 
-void CUtil::AdjustImage(wxImage& image, double hue, double saturation, double value, double brightness, double contrast)
+void CUtil::AdjustImage(wxImage& image, const ColourAdjustment& change)
 {
-    const ColourAdjustment adjustment(hue, saturation, value, brightness, contrast);
+    const PixelAdjuster adjustment(change);
     if (!HasPixels(image) || !adjustment.Changes()) return;
     unsigned char* rgb = image.GetData();
     const size_t pixels = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
     for (size_t i = 0; i < pixels; ++i, rgb += 3) adjustment.Apply(rgb);
 }
 
-wxColour CUtil::AdjustColour(const wxColour& colour, double hue, double saturation, double value, double brightness,
-                             double contrast)
+wxColour CUtil::AdjustColour(const wxColour& colour, const ColourAdjustment& change)
 {
     unsigned char rgb[3] = {colour.Red(), colour.Green(), colour.Blue()};
-    ColourAdjustment(hue, saturation, value, brightness, contrast).Apply(rgb);
+    PixelAdjuster(change).Apply(rgb);
     return wxColour(rgb[0], rgb[1], rgb[2], colour.Alpha());
 }
 

@@ -87,7 +87,7 @@ template <typename Start> void FixUpRule(icalproperty* prop, Start start)
 
 // ---- ComponentEntry ------------------------------------------------------------------------------
 
-ComponentEntry::ComponentEntry(icalcomponent* component, const wxArrayPtrVoid& calendars, int mode)
+ComponentEntry::ComponentEntry(icalcomponent* component, const std::vector<CCalendarHandler*>& calendars, int mode)
     : component(component), calendars(calendars), mode(mode), triggerOffset(0)
 {
 }
@@ -179,7 +179,7 @@ std::function<StoreSettings()> CComponentStore::SetSettingsSource(std::function<
     return source;
 }
 
-bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& calendars, int mode)
+bool CComponentStore::AddComponent(icalcomponent* comp, const std::vector<CCalendarHandler*>& calendars, int mode)
 {
     if (!comp) return false;
     // An event or a to-do (nearly every item) has what the store reads of it found in one walk over
@@ -241,8 +241,8 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
     auto queued = m_Pending.try_emplace(std::move(uid)); // the key is taken only when it is new
     if (!queued.second)
     {
-        wxArrayPtrVoid dropped; // the commit works the dropped calendars out against the committed entry
-        Merge(queued.first->second.get(), entry.release(), dropped);
+        std::vector<CCalendarHandler*> dropped; // the commit works them out against the committed entry
+        Merge(queued.first->second.get(), std::move(entry), dropped);
     }
     else
     {
@@ -252,18 +252,18 @@ bool CComponentStore::AddComponent(icalcomponent* comp, const wxArrayPtrVoid& ca
     return true;
 }
 
-bool CComponentStore::Merge(ComponentEntry* existing, ComponentEntry* incoming, wxArrayPtrVoid& dropped)
+bool CComponentStore::Merge(ComponentEntry* existing, std::unique_ptr<ComponentEntry> incoming,
+                            std::vector<CCalendarHandler*>& dropped)
 {
-    std::unique_ptr<ComponentEntry> owned(incoming);
     LogDebug(wxS("Merging component %s"), CUtil::GetUID(existing->component));
 
     if (incoming->mode & MODE_OVERWRITE)
     {
-        TakeOver(existing, incoming);
+        TakeOver(existing, incoming.get());
         LogDebug(wxS("The existing component was overwritten with the new component."));
-        for (void* calendar : existing->calendars)
+        for (CCalendarHandler* calendar : existing->calendars)
         {
-            if (incoming->calendars.Index(calendar) == wxNOT_FOUND) dropped.Add(calendar);
+            if (!HasCalendar(incoming->calendars, calendar)) dropped.push_back(calendar);
         }
         existing->calendars = incoming->calendars;
         return true;
@@ -272,7 +272,7 @@ bool CComponentStore::Merge(ComponentEntry* existing, ComponentEntry* incoming, 
     bool replaced = false;
     if (icaltime_compare(CopyTime(existing->component), CopyTime(incoming->component)) == -1)
     {
-        TakeOver(existing, incoming);
+        TakeOver(existing, incoming.get());
         LogDebug(wxS("The existing component was replaced with the new one."));
         replaced = true;
     }
@@ -280,11 +280,11 @@ bool CComponentStore::Merge(ComponentEntry* existing, ComponentEntry* incoming, 
     {
         LogDebug(wxS("The new component is older -> do nothing."));
     }
-    for (void* calendar : incoming->calendars)
+    for (CCalendarHandler* calendar : incoming->calendars)
     {
-        if (existing->calendars.Index(calendar) == wxNOT_FOUND) existing->calendars.Add(calendar);
+        if (!HasCalendar(existing->calendars, calendar)) existing->calendars.push_back(calendar);
     }
-    return replaced; // owned frees incoming and, when it was not taken, its component
+    return replaced; // incoming goes here, with its component when that was not taken
 }
 
 ComponentEntry* CComponentStore::FindComponent(const wxString& uid) const
@@ -299,31 +299,36 @@ CCalendarHandler* CComponentStore::GetCalendar(const wxString& calendarId) const
     return found == m_Calendars.end() ? nullptr : found->second.get();
 }
 
-void CComponentStore::AddCalendar(const wxString& calendarId, CCalendarHandler* handler)
+void CComponentStore::AddCalendar(const wxString& calendarId, std::unique_ptr<CCalendarHandler> handler)
 {
     std::unique_ptr<CCalendarHandler>& held = m_Calendars[calendarId];
-    if (held.get() == handler) return;
+    if (held == handler)
+    {
+        (void)handler.release(); // the handler held already: it keeps one owner
+        return;
+    }
     // The entries leave the old handler; a filter by calendar sees the new one.
     m_ChangeCount = StoreDetail::NewChangeStamp();
     if (held)
     {
         // The handler that goes stops its threads first (one may queue a last item while it stops);
         // then no entry may keep pointing to it.
-        void* old = held.get();
+        const CCalendarHandler* old = held.get();
         held.reset();
         auto forget = [old](ComponentMap& map)
         {
             for (auto& item : map)
             {
-                const int at = item.second->calendars.Index(old);
-                if (at != wxNOT_FOUND) item.second->calendars.RemoveAt(at);
+                std::vector<CCalendarHandler*>& calendars = item.second->calendars;
+                const auto at = std::find(calendars.begin(), calendars.end(), old);
+                if (at != calendars.end()) calendars.erase(at);
             }
         };
         forget(m_Committed);
         wxCriticalSectionLocker locker(m_Lock);
         forget(m_Pending);
     }
-    held.reset(handler);
+    held = std::move(handler);
 }
 
 void CComponentStore::GetDayRange(icalcomponent* comp, int& startSlot, int& endSlot)

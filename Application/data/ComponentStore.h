@@ -10,6 +10,7 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include "data/ComponentFilter.h"
 #include "data/Recurrence.h"
 #include "data/SorvandineExports.h"
 
@@ -39,13 +40,11 @@ enum ItemSelection
     TODOS_OF_DAY = 4,  ///< the to-dos shown on the day (not looked at with ALL_TODOS)
 };
 
-/// The caller's filter of a day query. Ids and category names compare exactly.
-struct ComponentFilter
+/// Whether the calendar is one of the list's.
+inline bool HasCalendar(const std::vector<CCalendarHandler*>& calendars, const CCalendarHandler* calendar)
 {
-    wxArrayString calendars;          ///< when not empty, one of the item's calendars must be listed
-    wxArrayString excludedCategories; ///< categories that hide an item
-    wxArrayString includedCategories; ///< when not empty, the item must have one of them
-};
+    return std::find(calendars.begin(), calendars.end(), calendar) != calendars.end();
+}
 
 /// What the store reads of a component again and again, read once.
 struct EntrySchedule
@@ -109,19 +108,19 @@ struct EntryTexts
 struct ComponentEntry
 {
     /// Takes the component over; the calendar list is copied.
-    ComponentEntry(icalcomponent* component, const wxArrayPtrVoid& calendars, int mode);
+    ComponentEntry(icalcomponent* component, const std::vector<CCalendarHandler*>& calendars, int mode);
     /// Frees the component (when the entry still holds one).
     ~ComponentEntry();
     ComponentEntry(const ComponentEntry&) = delete;
     ComponentEntry& operator=(const ComponentEntry&) = delete;
 
-    icalcomponent* component;  ///< the item, owned by the entry
-    wxArrayPtrVoid calendars;  ///< CCalendarHandler* holding the item, in joining order; borrowed
-    int mode;                  ///< ComponentMode while pending; 0 in a committed entry outside a commit
-    wxDateTime alarmTime;      ///< when the next alarm is due; invalid when there is none
-    int triggerOffset;         ///< seconds of the first VALARM's TRIGGER (negative: before the start)
-    wxDateTime alarmTarget;    ///< start (or due) of the occurrence the alarm belongs to
-    wxDateTime lastOccurrence; ///< occurrence found by the latest day test; invalid without RRULE
+    icalcomponent* component;                 ///< the item, owned by the entry
+    std::vector<CCalendarHandler*> calendars; ///< the calendars holding the item, in joining order; borrowed
+    int mode;                                 ///< ComponentMode while pending; 0 in a committed entry outside a commit
+    wxDateTime alarmTime;                     ///< when the next alarm is due; invalid when there is none
+    int triggerOffset;                        ///< seconds of the first VALARM's TRIGGER (negative: before the start)
+    wxDateTime alarmTarget;                   ///< start (or due) of the occurrence the alarm belongs to
+    wxDateTime lastOccurrence;                ///< occurrence found by the latest day test; invalid without RRULE
     /// The UID the store keeps the entry under (the key of the entry's node, which moves between the
     /// store's maps with the entry); null for an entry outside a store.
     const wxString* key = nullptr;
@@ -209,19 +208,20 @@ public:
     /// Queues an addition, deletion or move; any thread. The component belongs to the store from the
     /// call on (freed when refused); the list is copied. False when refused: an exception instance
     /// (RECURRENCE-ID) or a component without UID.
-    bool AddComponent(icalcomponent* comp, const wxArrayPtrVoid& calendars, int mode);
+    bool AddComponent(icalcomponent* comp, const std::vector<CCalendarHandler*>& calendars, int mode);
     /// Merges a later copy of an item into the held one: MODE_OVERWRITE replaces it with its calendar
     /// list (the calendars that left go to dropped); otherwise the strictly newer copy (LAST-MODIFIED,
     /// else DTSTAMP) wins and the calendar lists are united. Deletes incoming in every case; true when
     /// incoming's component replaced existing's.
-    static bool Merge(ComponentEntry* existing, ComponentEntry* incoming, wxArrayPtrVoid& dropped);
+    static bool Merge(ComponentEntry* existing, std::unique_ptr<ComponentEntry> incoming,
+                      std::vector<CCalendarHandler*>& dropped);
     /// The committed entry of the UID (exact), or null. GUI thread.
     ComponentEntry* FindComponent(const wxString& uid) const;
     /// The handler of the calendar id (exact), or null. GUI thread.
     CCalendarHandler* GetCalendar(const wxString& calendarId) const;
-    /// Takes the handler over under the calendar id; a handler held under that id is deleted. The
-    /// way CreateCalendar stores what the plug-in made. GUI thread.
-    void AddCalendar(const wxString& calendarId, CCalendarHandler* handler);
+    /// Keeps the handler under the calendar id; a handler held under that id is deleted. The way
+    /// CreateCalendar stores what the plug-in made. GUI thread.
+    void AddCalendar(const wxString& calendarId, std::unique_ptr<CCalendarHandler> handler);
     /// Day-index slots of an event: from the local day of the year of DTSTART to that of its end
     /// (minus 1 each), wrapping from 365 to 0; all 366 for a series or an event of a year or more.
     /// An end that is not a valid date or lies before the start counts as the start; a start that is
@@ -305,7 +305,8 @@ public:
     // ---- Day queries and to-do state -----------------------------------------------------------
     /// Appends the selected entries to out (not emptied first) and sorts all of out. True when out is
     /// not empty. GUI thread.
-    bool GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int selection, const ComponentFilter* filter);
+    bool GetItems(std::vector<ComponentEntry*>& out, const wxDateTime& day, int selection,
+                  const ComponentFilter* filter);
     /// The day queries of count days in one walk over the day index: out[i] becomes the list GetItems
     /// gives for the day first + i days (CUtil::AddDays) with the same selection and filter, starting
     /// empty. Each recurring item's read data, filter and to-do state are looked at once for the whole

@@ -37,8 +37,7 @@ void CComponentStore::UpdateAlarm(ComponentEntry* entry, StoreDetail::AlarmConte
     if (!entry->calendars.empty())
     {
         bool allSuppress = true;
-        for (void* calendar : entry->calendars)
-            allSuppress = allSuppress && static_cast<CCalendarHandler*>(calendar)->suppressAlarms;
+        for (const CCalendarHandler* calendar : entry->calendars) allSuppress = allSuppress && calendar->suppressAlarms;
         if (allSuppress) return;
     }
     if (!inputs)

@@ -107,9 +107,8 @@ bool CComponentStore::FlushComponents(bool* changedOut)
         auto finish = [&](ComponentEntry* committed)
         {
             if (committed->mode & MODE_WRITE)
-                for (void* calendar : committed->calendars)
+                for (CCalendarHandler* handler : committed->calendars)
                 {
-                    auto* handler = static_cast<CCalendarHandler*>(calendar);
                     if (HasWriteSupport(handler)) writeBack.Add(handler, committed->component);
                 }
             if (!committed->withoutAlarm)
@@ -173,9 +172,8 @@ bool CComponentStore::FlushComponents(bool* changedOut)
                 if (pending->calendars.empty())
                     RemoveFromCalendarNow(uid, nullptr, true, false);
                 else
-                    for (void* calendar : pending->calendars)
-                        RemoveFromCalendarNow(uid, static_cast<CCalendarHandler*>(calendar), true,
-                                              (mode & MODE_FROM_SOURCE) != 0);
+                    for (CCalendarHandler* calendar : pending->calendars)
+                        RemoveFromCalendarNow(uid, calendar, true, (mode & MODE_FROM_SOURCE) != 0);
                 changed = true;
                 continue;
             }
@@ -189,10 +187,9 @@ bool CComponentStore::FlushComponents(bool* changedOut)
                     LogWarning(wxS("Unable to move the component %s since it's cannot be found"), uid);
                     continue;
                 }
-                const wxArrayPtrVoid leaving = committed->calendars;
-                for (void* calendar : leaving)
-                    if (pending->calendars.Index(calendar) == wxNOT_FOUND)
-                        RemoveFromCalendarNow(uid, static_cast<CCalendarHandler*>(calendar), false, false);
+                const std::vector<CCalendarHandler*> leaving = committed->calendars;
+                for (CCalendarHandler* calendar : leaving)
+                    if (!HasCalendar(pending->calendars, calendar)) RemoveFromCalendarNow(uid, calendar, false, false);
                 committed->calendars = pending->calendars;
                 committed->mode = MODE_WRITE; // the content of a move request is not taken
                 changed = true;
@@ -213,11 +210,10 @@ bool CComponentStore::FlushComponents(bool* changedOut)
                         std::find(m_Todos.begin(), m_Todos.end(), committed) == m_Todos.end())
                         LogWarning(wxS("Todo item %s was not found from the sorted array!"), knownUid);
                     RemoveFromIndex(committed);
-                    wxArrayPtrVoid dropped;
-                    changed = Merge(committed, added.node.mapped().release(), dropped) || changed;
-                    for (void* calendar : dropped)
+                    std::vector<CCalendarHandler*> dropped;
+                    changed = Merge(committed, std::move(added.node.mapped()), dropped) || changed;
+                    for (CCalendarHandler* handler : dropped)
                     {
-                        auto* handler = static_cast<CCalendarHandler*>(calendar);
                         if (HasWriteSupport(handler))
                             stored = handler->RemoveComponents(OneComponent(committed->component)) && stored;
                     }
@@ -261,12 +257,12 @@ bool CComponentStore::RemoveFromCalendarNow(const wxString& uid, CCalendarHandle
     m_ChangeCount = StoreDetail::NewChangeStamp(); // its calendars change, or it goes
     for (size_t i = 0; i < entry->calendars.size(); ++i)
     {
-        auto* handler = static_cast<CCalendarHandler*>(entry->calendars[i]);
+        CCalendarHandler* handler = entry->calendars[i];
         if (!HasWriteSupport(handler) || (calendar && handler != calendar)) continue;
         if (!fromSource) handler->RemoveComponents(OneComponent(entry->component));
         if (calendar)
         {
-            entry->calendars.RemoveAt(i);
+            entry->calendars.erase(entry->calendars.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
     }
@@ -292,8 +288,7 @@ bool CComponentStore::DeleteComponents(const wxArrayString& uids)
     CalendarLists removals;
     for (const wxString& uid : uids)
         if (ComponentEntry* entry = FindComponent(uid))
-            for (void* calendar : entry->calendars)
-                removals.Add(static_cast<CCalendarHandler*>(calendar), entry->component);
+            for (CCalendarHandler* calendar : entry->calendars) removals.Add(calendar, entry->component);
     for (const auto& list : removals.Lists())
         if (HasWriteSupport(list.first)) list.first->RemoveComponents(list.second);
 
@@ -332,12 +327,13 @@ void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
             for (auto& item : m_Committed)
             {
                 ComponentEntry* entry = item.second.get();
-                const int at = entry->calendars.Index(handler);
-                if (at == wxNOT_FOUND) continue;
-                if (entry->calendars.size() == 1)
+                std::vector<CCalendarHandler*>& calendars = entry->calendars;
+                const auto at = std::find(calendars.begin(), calendars.end(), handler);
+                if (at == calendars.end()) continue;
+                if (calendars.size() == 1)
                     doomed.insert(entry);
                 else
-                    entry->calendars.RemoveAt(at);
+                    calendars.erase(at);
             }
             if (!doomed.empty())
             {
@@ -370,7 +366,9 @@ void CComponentStore::Clear(const wxString& calendarId, bool deleteHandlers)
 
 CCalendarHandler* CComponentStore::CreateCalendar(const wxString& calendarId, const wxString& pluginName)
 {
-    CCalendarHandler* handler = m_Plugins ? m_Plugins->CreateCalendarHandler(pluginName, calendarId) : nullptr;
-    if (handler) AddCalendar(calendarId, handler); // a handler held under the id goes (with its threads)
+    std::unique_ptr<CCalendarHandler> made =
+        m_Plugins ? m_Plugins->CreateCalendarHandler(pluginName, calendarId) : nullptr;
+    CCalendarHandler* handler = made.get();
+    if (made) AddCalendar(calendarId, std::move(made)); // a handler held under the id goes (with its threads)
     return handler;
 }

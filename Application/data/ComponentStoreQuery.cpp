@@ -43,7 +43,8 @@ int CompareSchedules(const EntrySchedule& a, const EntrySchedule& b)
 }
 } // namespace
 
-bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int selection, const ComponentFilter* filter)
+bool CComponentStore::GetItems(std::vector<ComponentEntry*>& out, const wxDateTime& day, int selection,
+                               const ComponentFilter* filter)
 {
     const StoreSettings settings = GetSettings();
     const WeekendMask weekend = StoreDetail::WeekendDays();
@@ -52,9 +53,9 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
     const StoreDetail::Day tested(day, clock);
 
     // Collected with their read data, sorted, then written back into out.
-    std::vector<std::pair<const EntrySchedule*, void*>> items;
+    std::vector<std::pair<const EntrySchedule*, ComponentEntry*>> items;
     items.reserve(out.size() + 64);
-    for (void* item : out) items.emplace_back(&static_cast<ComponentEntry*>(item)->Schedule(), item);
+    for (ComponentEntry* item : out) items.emplace_back(&item->Schedule(), item);
     auto take = [&items, filter](ComponentEntry* entry, const EntrySchedule& schedule)
     {
         if (!filter || MatchesFilter(filter, entry)) items.emplace_back(&schedule, entry);
@@ -110,7 +111,7 @@ bool CComponentStore::GetItems(wxArrayPtrVoid& out, const wxDateTime& day, int s
                      [](const auto& a, const auto& b) { return CompareSchedules(*a.first, *b.first) < 0; });
     out.clear();
     out.reserve(items.size());
-    for (const auto& item : items) out.Add(item.second);
+    for (const auto& item : items) out.push_back(item.second);
     return !out.empty();
 }
 
@@ -245,8 +246,8 @@ bool CComponentStore::MatchesFilter(const ComponentFilter* filter, ComponentEntr
     if (!filter->calendars.empty())
     {
         bool listed = false;
-        for (void* calendar : entry->calendars)
-            listed = listed || filter->calendars.Index(static_cast<CCalendarHandler*>(calendar)->id) != wxNOT_FOUND;
+        for (const CCalendarHandler* calendar : entry->calendars)
+            listed = listed || filter->calendars.Index(calendar->id) != wxNOT_FOUND;
         if (!listed) return false;
     }
     if (filter->excludedCategories.empty() && filter->includedCategories.empty()) return true;
@@ -259,9 +260,9 @@ bool CComponentStore::MatchesFilter(const ComponentFilter* filter, ComponentEntr
         if (filter->excludedCategories.Index(category) != wxNOT_FOUND) return 0;
         return filter->includedCategories.Index(category) != wxNOT_FOUND ? 1 : -1;
     };
-    for (void* calendar : entry->calendars)
+    for (const CCalendarHandler* calendar : entry->calendars)
     {
-        const int decided = verdict(static_cast<CCalendarHandler*>(calendar)->visualCategory);
+        const int decided = verdict(calendar->visualCategory);
         if (decided != -1) return decided == 1;
     }
     for (icalproperty* p = icalcomponent_get_first_property(entry->component, ICAL_CATEGORIES_PROPERTY); p;
@@ -369,8 +370,8 @@ wxString CComponentStore::GetAnniversaryText(const ComponentEntry* entry, const 
 {
     if (!CountsYears(entry)) return wxString();
     wxArrayString calendarCategories;
-    for (void* calendar : entry->calendars)
-        if (calendar) calendarCategories.Add(static_cast<const CCalendarHandler*>(calendar)->visualCategory);
+    for (const CCalendarHandler* calendar : entry->calendars)
+        if (calendar) calendarCategories.Add(calendar->visualCategory);
     return CUtil::GetAnniversaryText(entry->component, calendarCategories, day);
 }
 
@@ -379,9 +380,7 @@ bool CComponentStore::CountsYears(const ComponentEntry* entry)
     if (!entry) return false;
     for (const wxString& category : entry->Schedule().categories)
         if (CUtil::IsAnniversaryCategory(category)) return true;
-    for (void* calendar : entry->calendars)
-        if (calendar &&
-            CUtil::IsAnniversaryCategory(static_cast<const CCalendarHandler*>(calendar)->visualCategory, true))
-            return true;
+    for (const CCalendarHandler* calendar : entry->calendars)
+        if (calendar && CUtil::IsAnniversaryCategory(calendar->visualCategory, true)) return true;
     return false;
 }

@@ -139,7 +139,8 @@ wxDynamicLibrary* CPluginManager::LoadPlugin(const wxString& pluginName)
     return result;
 }
 
-CCalendarHandler* CPluginManager::CreateCalendarHandler(const wxString& pluginName, const wxString& calendarId)
+std::unique_ptr<CCalendarHandler> CPluginManager::CreateCalendarHandler(const wxString& pluginName,
+                                                                        const wxString& calendarId)
 {
     wxDynamicLibrary* library = LoadPlugin(pluginName);
     if (!library)
@@ -153,7 +154,8 @@ CCalendarHandler* CPluginManager::CreateCalendarHandler(const wxString& pluginNa
         LogInfo(wxS("%s"), wxS("The plugin ") + pluginName + wxS(" doesn't export CreateCalendarHandler()."));
         return nullptr;
     }
-    return create(wxConfigBase::Get(), calendarId.wc_str());
+    // The plug-in's export hands the new handler over as a plain pointer (its side of the boundary).
+    return std::unique_ptr<CCalendarHandler>(create(wxConfigBase::Get(), calendarId.wc_str()));
 }
 
 int CPluginManager::GetSupportFlags(const wxString& pluginName) const

@@ -34,8 +34,8 @@ public:
     bool ScanPlugins();
     /// The loaded library of the plug-in (loaded and initialized on first use), or null when unknown.
     wxDynamicLibrary* LoadPlugin(const wxString& pluginName);
-    /// A new handler of the plug-in for the calendar (the caller owns it), or null.
-    CCalendarHandler* CreateCalendarHandler(const wxString& pluginName, const wxString& calendarId);
+    /// A new handler of the plug-in for the calendar, or null.
+    std::unique_ptr<CCalendarHandler> CreateCalendarHandler(const wxString& pluginName, const wxString& calendarId);
     /// Support flags of the plug-in of that exact name; 0 when there is none.
     int GetSupportFlags(const wxString& pluginName) const;
     /// Support flags of the calendar's plug-in (0 for null or a plug-in not loaded), without WRITE

@@ -57,23 +57,6 @@ bool IsValidDate(int day, int month, int year)
            day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year);
 }
 
-/// Where the expression matched (whole match); false when it did not.
-struct Match
-{
-    size_t start = 0, length = 0;
-};
-
-bool Find(wxRegEx& expression, const wxString& text, Match& match)
-{
-    return expression.Matches(text) && expression.GetMatch(&match.start, &match.length, 0);
-}
-
-/// The matched text replaced by one space (with) or cut out.
-void Cut(wxString& text, const Match& match, bool withSpace)
-{
-    text = text.Left(match.start) + (withSpace ? wxS(" ") : wxS("")) + text.Mid(match.start + match.length);
-}
-
 void SetDate(icaltimetype& time, int day, int month, int year)
 {
     time.day = day;
@@ -155,229 +138,291 @@ bool CQuickAdd::ParseHour(wxString hourText, wxString minuteText, wxString ampm,
     return true;
 }
 
-icalcomponent* CQuickAdd::Parse(wxString text, wxArrayString* calendars, const CConfig* settings)
+namespace
 {
+/// The tokenizer of a quick-add line: the line as the readers take pieces out of it. A reader looks for
+/// its pattern, reads the groups of the match and takes the piece out only when they make a value; what
+/// no reader took is the title.
+class QuickAddTokens
+{
+public:
+    explicit QuickAddTokens(wxString text) : m_Text(std::move(text)) {}
+
+    /// Whether the pattern occurs in what is left; its groups are then Group(n).
+    bool Find(wxRegEx& pattern)
+    {
+        m_Pattern = &pattern;
+        return pattern.Matches(m_Text) && pattern.GetMatch(&m_Start, &m_Length, 0);
+    }
+    /// Group n of the last match found (empty when it matched nothing).
+    wxString Group(size_t n) const { return m_Pattern->GetMatch(m_Text, n); }
+    /// Takes the last match out, leaving one space in its place (between words) or nothing.
+    void Take(bool leaveSpace)
+    {
+        m_Text = m_Text.Left(m_Start) + (leaveSpace ? wxS(" ") : wxS("")) + m_Text.Mid(m_Start + m_Length);
+    }
+    /// Takes the word out when the line starts with it (ignoring case).
+    bool TakeLeading(const wxString& word)
+    {
+        if (m_Text.Left(word.length()).Lower() != word) return false;
+        m_Text.erase(0, word.length());
+        return true;
+    }
+    /// What is left, single-spaced and trimmed.
+    wxString Rest() const
+    {
+        wxString rest;
+        for (const wxUniChar c : m_Text)
+            if (c != ' ' || (!rest.empty() && !rest.EndsWith(wxS(" ")))) rest += c;
+        return rest.Trim(true).Trim(false);
+    }
+
+private:
+    wxString m_Text;
+    wxRegEx* m_Pattern = nullptr;
+    size_t m_Start = 0, m_Length = 0;
+};
+
+/// What the readers found: the kind, the start and end (a floating local time, or a date), and which
+/// of them the line gave.
+struct QuickAddFields
+{
+    QuickAddFields()
+    {
+        start.is_date = 1;
+        end = start;
+    }
     icaltimetype start = icaltime_null_time();
-    start.is_date = 1;
-    icaltimetype end = start;
+    icaltimetype end;
     bool event = true, startSet = false, endSet = false, dateSet = false;
-    const int flags = wxRE_ADVANCED | wxRE_ICASE;
-    Match match;
+    wxDateTime today = wxDateTime(CUtil::Now()).ResetTime();
+};
 
-    // 1. The kind.
-    if (text.Left(6).Lower() == wxS("event "))
-        text.erase(0, 6);
-    else if (text.Left(5).Lower() == wxS("todo ") || text.Left(5).Lower() == wxS("task "))
+constexpr int QUICK_ADD_FLAGS = wxRE_ADVANCED | wxRE_ICASE;
+
+/// "event " or "todo " / "task " at the start: the kind (an event without either).
+void ReadKind(QuickAddTokens& line, QuickAddFields& fields)
+{
+    if (line.TakeLeading(wxS("event "))) return;
+    if (line.TakeLeading(wxS("todo ")) || line.TakeLeading(wxS("task "))) fields.event = false;
+}
+
+/// A time range "10-11", "from 9:30am to 1pm" (not when a "-" follows it: that is a date). True when
+/// taken.
+bool ReadTimeRange(QuickAddTokens& line, QuickAddFields& fields)
+{
+    wxRegEx range(TIME_RANGE, QUICK_ADD_FLAGS);
+    if (!line.Find(range) || !line.Group(7).empty()) return false;
+    icaltimetype from = fields.start, to = fields.end;
+    if (!CQuickAdd::ParseHour(line.Group(1), line.Group(2), line.Group(3), &from) ||
+        !CQuickAdd::ParseHour(line.Group(4), line.Group(5), line.Group(6), &to))
+        return false;
+    fields.start = from;
+    fields.end = to;
+    line.Take(true);
+    fields.startSet = fields.endSet = true;
+    return true;
+}
+
+/// A single time: "at 10:30", "10:30pm", "at 10", "10am".
+void ReadSingleTime(QuickAddTokens& line, QuickAddFields& fields)
+{
+    wxRegEx single(SINGLE_TIME, QUICK_ADD_FLAGS);
+    if (!line.Find(single)) return;
+    wxString hour, minute, ampm;
+    if (!line.Group(1).empty())
     {
-        text.erase(0, 5);
-        event = false;
+        hour = line.Group(1);
+        minute = line.Group(2);
+        ampm = line.Group(3);
     }
-
-    // 2. A time range (not when a "-" follows it: that is a date).
-    bool rangeTaken = false;
-    wxRegEx range(TIME_RANGE, flags);
-    if (Find(range, text, match) && range.GetMatch(text, 7).empty())
+    else if (!line.Group(4).empty())
     {
-        icaltimetype from = start, to = end;
-        if (ParseHour(range.GetMatch(text, 1), range.GetMatch(text, 2), range.GetMatch(text, 3), &from) &&
-            ParseHour(range.GetMatch(text, 4), range.GetMatch(text, 5), range.GetMatch(text, 6), &to))
-        {
-            start = from;
-            end = to;
-            Cut(text, match, true);
-            startSet = endSet = rangeTaken = true;
-        }
+        hour = line.Group(4);
+        ampm = line.Group(5);
     }
-
-    // 3. Else a single time.
-    wxRegEx single(SINGLE_TIME, flags);
-    if (!rangeTaken && Find(single, text, match))
+    else
     {
-        wxString hour, minute, ampm;
-        if (!single.GetMatch(text, 1).empty())
-        {
-            hour = single.GetMatch(text, 1);
-            minute = single.GetMatch(text, 2);
-            ampm = single.GetMatch(text, 3);
-        }
-        else if (!single.GetMatch(text, 4).empty())
-        {
-            hour = single.GetMatch(text, 4);
-            ampm = single.GetMatch(text, 5);
-        }
-        else
-        {
-            hour = single.GetMatch(text, 6);
-            ampm = single.GetMatch(text, 7);
-        }
-        if (ParseHour(hour, minute, ampm, &start))
-        {
-            Cut(text, match, true);
-            startSet = true;
-        }
+        hour = line.Group(6);
+        ampm = line.Group(7);
     }
-
-    // 4. A date by numbers or by a word. Year, month and day are set together, and a date that does not
-    // exist is not taken.
-    const wxDateTime now = CUtil::Now();
-    const wxDateTime today = wxDateTime(now).ResetTime();
-    bool dateTaken = false;
-    wxRegEx date(DATE, flags);
-    if (Find(date, text, match))
+    if (CQuickAdd::ParseHour(hour, minute, ampm, &fields.start))
     {
-        wxString word = date.GetMatch(text, 1).Trim(true).Trim(false);
-        if (word.EndsWith(wxS(".")) || word.EndsWith(wxS(","))) word.RemoveLast();
-        if (word.StartsWith(wxS(".")) || word.StartsWith(wxS(","))) word.erase(0, 1);
-        word.MakeLower();
-        wxDateTime day;
-        if (word == wxS("today"))
-            day = today;
-        else if (word == wxS("tomorrow"))
-            day = today + wxDateSpan::Day();
-        else
+        line.Take(true);
+        fields.startSet = true;
+    }
+}
+
+/// A date by numbers ("24.12", "12/24/2027": month first with slashes) or by a word (today, tomorrow,
+/// a weekday: the next one, today included). A date without a year that has passed is next year's.
+/// Year, month and day are set together, and a date that does not exist is not taken. True when taken.
+bool ReadNumericDate(QuickAddTokens& line, QuickAddFields& fields)
+{
+    wxRegEx date(DATE, QUICK_ADD_FLAGS);
+    if (!line.Find(date)) return false;
+    const wxDateTime& today = fields.today;
+    wxString word = line.Group(1).Trim(true).Trim(false);
+    if (word.EndsWith(wxS(".")) || word.EndsWith(wxS(","))) word.RemoveLast();
+    if (word.StartsWith(wxS(".")) || word.StartsWith(wxS(","))) word.erase(0, 1);
+    word.MakeLower();
+    wxDateTime day;
+    if (word == wxS("today"))
+        day = today;
+    else if (word == wxS("tomorrow"))
+        day = today + wxDateSpan::Day();
+    else
+    {
+        for (int d = 0; d < 7; ++d)
+            if (word.StartsWith(wxString::FromAscii(WEEKDAYS[d])))
+                day = today + wxDateSpan::Days((d - static_cast<int>(today.GetWeekDay()) + 7) % 7);
+        if (!day.IsValid())
         {
-            for (int d = 0; d < 7; ++d)
-                if (word.StartsWith(wxString::FromAscii(WEEKDAYS[d])))
-                    day = today + wxDateSpan::Days((d - static_cast<int>(today.GetWeekDay()) + 7) % 7);
-            if (!day.IsValid())
+            const long first = Number(line.Group(2)), second = Number(line.Group(3));
+            const wxString yearText = line.Group(4);
+            const bool monthFirst = word.Find('/') != wxNOT_FOUND;
+            const int dayNumber = static_cast<int>(monthFirst ? second : first);
+            const int month = static_cast<int>(monthFirst ? first : second);
+            int year = yearText.empty() ? today.GetYear() : WrittenYear(yearText);
+            if (IsValidDate(dayNumber, month, year))
             {
-                const long first = Number(date.GetMatch(text, 2)), second = Number(date.GetMatch(text, 3));
-                const wxString yearText = date.GetMatch(text, 4);
-                const bool monthFirst = word.Find('/') != wxNOT_FOUND;
-                const int dayNumber = static_cast<int>(monthFirst ? second : first);
-                const int month = static_cast<int>(monthFirst ? first : second);
-                int year = yearText.empty() ? today.GetYear() : WrittenYear(yearText);
-                if (IsValidDate(dayNumber, month, year))
+                day = wxDateTime(dayNumber, static_cast<wxDateTime::Month>(month - 1), year);
+                if (yearText.empty() && day < today)
                 {
-                    day = wxDateTime(dayNumber, static_cast<wxDateTime::Month>(month - 1), year);
-                    if (yearText.empty() && day < today)
-                    {
-                        ++year;
-                        day = IsValidDate(dayNumber, month, year)
-                                  ? wxDateTime(dayNumber, static_cast<wxDateTime::Month>(month - 1), year)
-                                  : wxDateTime();
-                    }
+                    ++year;
+                    day = IsValidDate(dayNumber, month, year)
+                              ? wxDateTime(dayNumber, static_cast<wxDateTime::Month>(month - 1), year)
+                              : wxDateTime();
                 }
             }
         }
-        if (day.IsValid())
+    }
+    if (!day.IsValid()) return false;
+    SetDate(fields.start, day.GetDay(), day.GetMonth() + 1, day.GetYear());
+    line.Take(true);
+    fields.dateSet = true;
+    return true;
+}
+
+/// A date by month name ("24 dec", "december 24", "dec 2027"); a month named without a day is its first
+/// day, and a month before this one without a year is next year's.
+void ReadMonthDate(QuickAddTokens& line, QuickAddFields& fields)
+{
+    wxRegEx monthDate(MONTH_DATE, QUICK_ADD_FLAGS);
+    if (!line.Find(monthDate)) return;
+    const wxDateTime& today = fields.today;
+    const wxString name = line.Group(2).Trim(true).Trim(false).Lower();
+    int month = 1;
+    for (int m = 0; m < 12; ++m)
+        if (name.StartsWith(wxString::FromAscii(MONTHS[m]))) month = m + 1;
+    const wxString beforeText = line.Group(1), afterText = line.Group(3);
+    const long before = Number(beforeText), after = Number(afterText);
+    int dayNumber = 0, year = today.GetYear();
+    bool yearGiven = false;
+    if (beforeText.empty() && after <= 31)
+        dayNumber = static_cast<int>(after);
+    else
+    {
+        dayNumber = static_cast<int>(before);
+        if (after != 0)
         {
-            SetDate(start, day.GetDay(), day.GetMonth() + 1, day.GetYear());
-            Cut(text, match, true);
-            dateSet = dateTaken = true;
+            year = WrittenYear(afterText);
+            yearGiven = true;
         }
     }
+    const bool dayWritten = !beforeText.empty() || (!afterText.empty() && !yearGiven);
+    if (!dayWritten) dayNumber = 1;
+    if (!IsValidDate(dayNumber, month, year)) return;
+    wxDateTime day(dayNumber, static_cast<wxDateTime::Month>(month - 1), year);
+    const wxDateTime firstOfMonth(1, today.GetMonth(), today.GetYear());
+    if (!yearGiven && day < firstOfMonth)
+        day = IsValidDate(dayNumber, month, year + 1)
+                  ? wxDateTime(dayNumber, static_cast<wxDateTime::Month>(month - 1), year + 1)
+                  : wxDateTime();
+    if (!day.IsValid()) return;
+    SetDate(fields.start, day.GetDay(), day.GetMonth() + 1, day.GetYear());
+    // The expression takes the spaces around the month's name: one stays between the words.
+    line.Take(true);
+    fields.dateSet = true;
+}
 
-    // 5. Else a date by month name. A month named without a day is its first day.
-    wxRegEx monthDate(MONTH_DATE, flags);
-    if (!dateTaken && Find(monthDate, text, match))
+/// What the line left unsaid: today; an event without a time is all day; an end like the start.
+void ApplyDefaults(QuickAddFields& fields)
+{
+    icaltimetype& start = fields.start;
+    const wxDateTime& today = fields.today;
+    if (!fields.dateSet)
     {
-        const wxString name = monthDate.GetMatch(text, 2).Trim(true).Trim(false).Lower();
-        int month = 1;
-        for (int m = 0; m < 12; ++m)
-            if (name.StartsWith(wxString::FromAscii(MONTHS[m]))) month = m + 1;
-        const wxString beforeText = monthDate.GetMatch(text, 1), afterText = monthDate.GetMatch(text, 3);
-        const long before = Number(beforeText), after = Number(afterText);
-        int dayNumber = 0, year = today.GetYear();
-        bool yearGiven = false;
-        if (beforeText.empty() && after <= 31)
-            dayNumber = static_cast<int>(after);
-        else
-        {
-            dayNumber = static_cast<int>(before);
-            if (after != 0)
-            {
-                year = WrittenYear(afterText);
-                yearGiven = true;
-            }
-        }
-        const bool dayWritten = !beforeText.empty() || (!afterText.empty() && !yearGiven);
-        if (!dayWritten) dayNumber = 1;
-        if (IsValidDate(dayNumber, month, year))
-        {
-            wxDateTime day(dayNumber, static_cast<wxDateTime::Month>(month - 1), year);
-            const wxDateTime firstOfMonth(1, today.GetMonth(), today.GetYear());
-            if (!yearGiven && day < firstOfMonth)
-                day = IsValidDate(dayNumber, month, year + 1)
-                          ? wxDateTime(dayNumber, static_cast<wxDateTime::Month>(month - 1), year + 1)
-                          : wxDateTime();
-            if (day.IsValid())
-            {
-                SetDate(start, day.GetDay(), day.GetMonth() + 1, day.GetYear());
-                // The expression takes the spaces around the month's name: one stays between the words.
-                Cut(text, match, true);
-                dateSet = true;
-            }
-        }
-    }
-
-    // 6. Defaults: today; an end like the start.
-    if (!dateSet)
-    {
-        if (startSet)
+        if (fields.startSet)
             SetDate(start, today.GetDay(), today.GetMonth() + 1, today.GetYear());
         else
         {
             start = icaltime_null_time();
             start.is_date = 1;
             SetDate(start, today.GetDay(), today.GetMonth() + 1, today.GetYear());
-            if (event) startSet = true;
+            if (fields.event) fields.startSet = true;
         }
     }
+    icaltimetype& end = fields.end;
     if (end.year == 0) SetDate(end, start.day, start.month, start.year);
-    if (!endSet && startSet)
+    if (!fields.endSet && fields.startSet)
     {
         end.hour = start.hour;
         end.minute = start.minute;
         end.is_date = 0;
         start.zone = nullptr; // floating local time
     }
+}
 
-    // 7. A duration, added to the end.
-    wxRegEx duration(DURATION, flags);
-    if (Find(duration, text, match))
-    {
-        long n = 0;
-        const wxString unit = duration.GetMatch(text, 2);
-        const bool days = unit.CmpNoCase(wxS("day")) == 0, hours = unit.CmpNoCase(wxS("hour")) == 0;
-        const long perUnit = days ? 24 * 60 : hours ? 60 : 1;
-        if (duration.GetMatch(text, 1).ToLong(&n) && n <= MAX_DURATION_MINUTES / perUnit)
-        {
-            // In its own unit: a date (an all-day end) takes whole days only.
-            icaldurationtype span = icaldurationtype_null_duration();
-            (days ? span.days : hours ? span.hours : span.minutes) = static_cast<unsigned>(n);
-            const icaltimetype later = icaltime_add(end, span);
-            // An end beyond the years a file holds leaves the duration in the title.
-            if (later.year <= MAX_YEAR)
-            {
-                end = later;
-                Cut(text, match, false);
-                endSet = startSet = true;
-            }
-        }
-    }
+/// "for 30 minutes", "for 2 hours", "for 3 days": added to the end.
+void ReadDuration(QuickAddTokens& line, QuickAddFields& fields)
+{
+    wxRegEx duration(DURATION, QUICK_ADD_FLAGS);
+    if (!line.Find(duration)) return;
+    long n = 0;
+    const wxString unit = line.Group(2);
+    const bool days = unit.CmpNoCase(wxS("day")) == 0, hours = unit.CmpNoCase(wxS("hour")) == 0;
+    const long perUnit = days ? 24 * 60 : hours ? 60 : 1;
+    if (!line.Group(1).ToLong(&n) || n > MAX_DURATION_MINUTES / perUnit) return;
+    // In its own unit: a date (an all-day end) takes whole days only.
+    icaldurationtype span = icaldurationtype_null_duration();
+    (days ? span.days : hours ? span.hours : span.minutes) = static_cast<unsigned>(n);
+    const icaltimetype later = icaltime_add(fields.end, span);
+    // An end beyond the years a file holds leaves the duration in the title.
+    if (later.year > MAX_YEAR) return;
+    fields.end = later;
+    line.Take(false);
+    fields.endSet = fields.startSet = true;
+}
+} // namespace
 
-    // 8. The title: what is left, single-spaced.
-    wxString title;
-    for (const wxUniChar c : text)
-        if (c != ' ' || (!title.empty() && !title.EndsWith(wxS(" ")))) title += c;
-    title.Trim(true).Trim(false);
+icalcomponent* CQuickAdd::Parse(wxString text, wxArrayString* calendars, const CConfig* settings)
+{
+    QuickAddTokens line(std::move(text));
+    QuickAddFields fields;
+    ReadKind(line, fields);
+    if (!ReadTimeRange(line, fields)) ReadSingleTime(line, fields);
+    if (!ReadNumericDate(line, fields)) ReadMonthDate(line, fields);
+    ApplyDefaults(fields);
+    ReadDuration(line, fields);
+    const wxString title = line.Rest();
 
-    // 9.-11. The item.
+    // The item: an event has its start (and end); a task its due time, or a start and a due time.
+    const icaltimetype& start = fields.start;
+    const icaltimetype& end = fields.end;
     const bool allDay = start.is_date != 0;
     const wxDateTime startTime = CUtil::IcalToDateTime(start);
-    icalcomponent* item = CreateComponent(settings, event, startTime, allDay, calendars);
+    icalcomponent* item = CreateComponent(settings, fields.event, startTime, allDay, calendars);
     CUtil::SetTextProperty(item, ICAL_SUMMARY_PROPERTY, title);
     const wxDateTime endTime = CUtil::IcalToDateTime(end);
     const bool endAllDay = end.is_date != 0;
-    if (event)
+    if (fields.event)
     {
         CUtil::SetDateTimeProperty(item, ICAL_DTSTART_PROPERTY, &startTime, allDay);
-        if (endSet) CUtil::SetDateTimeProperty(item, ICAL_DTEND_PROPERTY, &endTime, endAllDay);
+        if (fields.endSet) CUtil::SetDateTimeProperty(item, ICAL_DTEND_PROPERTY, &endTime, endAllDay);
     }
-    else if (startSet || dateSet)
+    else if (fields.startSet || fields.dateSet)
     {
-        if (endSet)
+        if (fields.endSet)
         {
             CUtil::SetDateTimeProperty(item, ICAL_DTSTART_PROPERTY, &startTime, allDay);
             CUtil::SetDateTimeProperty(item, ICAL_DUE_PROPERTY, &endTime, endAllDay);

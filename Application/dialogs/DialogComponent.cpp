@@ -103,9 +103,8 @@ CDialogComponent::CDialogComponent(const CSkinContext& context, const wxString& 
         if (m_Original) return; // builds nothing: Show raises the open editor
         CComponentStore* store = GetStore();
         bool writable = false;
-        for (void* calendar : entry->calendars)
-            if (store && TakesItems(*store, static_cast<CCalendarHandler*>(calendar),
-                                    icalcomponent_isa(entry->component) == ICAL_VTODO_COMPONENT))
+        for (CCalendarHandler* calendar : entry->calendars)
+            if (store && TakesItems(*store, calendar, icalcomponent_isa(entry->component) == ICAL_VTODO_COMPONENT))
                 writable = true;
         m_ReadOnly = IsMarkedReadOnly(entry->component) || !writable;
     }
@@ -200,8 +199,8 @@ wxWindow* CDialogComponent::CreateCalendarChoice(bool tasks, const wxArrayString
     }
     wxArrayString wanted = preferred;
     if (m_Entry)
-        for (void* calendar : m_Entry->calendars)
-            if (calendar) wanted.Add(static_cast<CCalendarHandler*>(calendar)->id);
+        for (const CCalendarHandler* calendar : m_Entry->calendars)
+            if (calendar) wanted.Add(calendar->id);
     bool chosen = false;
     for (const wxString& id : wanted)
         if ((chosen = ChooseCalendar(id))) break;
@@ -286,14 +285,14 @@ bool CDialogComponent::Save()
     CUtil::SetDateTimeProperty(item, ICAL_LASTMODIFIED_PROPERTY, &now, false);
 
     // The item keeps its other calendars; the calendar chosen takes the place of the one shown first.
-    wxArrayPtrVoid calendars;
+    std::vector<CCalendarHandler*> calendars;
     if (committed) calendars = committed->calendars;
     if (CCalendarHandler* initial = store->GetCalendar(m_InitialCalendar); initial && initial != chosen)
     {
-        const int at = calendars.Index(initial);
-        if (at != wxNOT_FOUND) calendars.RemoveAt(static_cast<size_t>(at));
+        const auto at = std::find(calendars.begin(), calendars.end(), initial);
+        if (at != calendars.end()) calendars.erase(at);
     }
-    if (calendars.Index(chosen) == wxNOT_FOUND) calendars.Add(chosen);
+    if (!HasCalendar(calendars, chosen)) calendars.push_back(chosen);
     if (!store->AddComponent(item, calendars, MODE_WRITE | MODE_OVERWRITE))
     {
         LogError(wxS("CDialogComponent::Save(): The store refused the item %s"), m_Uid);

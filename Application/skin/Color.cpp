@@ -15,16 +15,8 @@ void CColor::Set(const wxString& key, const wxString& value)
 {
     if (key.CmpNoCase(wxS("color")) == 0)
         m_Base = CUtil::StringToColour(value);
-    else if (key.CmpNoCase(wxS("hue")) == 0)
-        m_Hue = CUtil::StringToDouble(value);
-    else if (key.CmpNoCase(wxS("saturation")) == 0)
-        m_Saturation = CUtil::StringToDouble(value);
-    else if (key.CmpNoCase(wxS("value")) == 0)
-        m_Value = CUtil::StringToDouble(value);
-    else if (key.CmpNoCase(wxS("brightness")) == 0)
-        m_Brightness = CUtil::StringToDouble(value);
-    else if (key.CmpNoCase(wxS("contrast")) == 0)
-        m_Contrast = CUtil::StringToDouble(value);
+    else if (double* field = m_Adjustment.Field(key))
+        *field = CUtil::StringToDouble(value);
     else
     {
         LogWarning(wxS("CColor::Set(): Unknown field: %s"), key);
@@ -36,25 +28,11 @@ void CColor::Set(const wxString& key, const wxString& value)
 wxString CColor::Get(const wxString& key) const
 {
     if (key.CmpNoCase(wxS("color")) == 0) return CUtil::ColourToString(m_Adjusted);
-    if (key.CmpNoCase(wxS("hue")) == 0) return FormatDouble(m_Hue);
-    if (key.CmpNoCase(wxS("saturation")) == 0) return FormatDouble(m_Saturation);
-    if (key.CmpNoCase(wxS("value")) == 0) return FormatDouble(m_Value);
-    if (key.CmpNoCase(wxS("brightness")) == 0) return FormatDouble(m_Brightness);
-    if (key.CmpNoCase(wxS("contrast")) == 0) return FormatDouble(m_Contrast);
+    if (const double* field = m_Adjustment.Field(key)) return FormatDouble(*field);
     LogWarning(wxS("CColor::Get(): Unknown field: %s"), key);
     return wxEmptyString;
 }
 
-void CColor::Update()
-{
-    m_Adjusted = CUtil::AdjustColour(m_Base, m_Hue, m_Saturation, m_Value, m_Brightness, m_Contrast);
-}
+void CColor::Update() { m_Adjusted = CUtil::AdjustColour(m_Base, m_Adjustment); }
 
-void CColor::SetAdjustment(double hue, double saturation, double value, double brightness, double contrast)
-{
-    m_Hue = hue;
-    m_Saturation = saturation;
-    m_Value = value;
-    m_Brightness = brightness;
-    m_Contrast = contrast;
-}
+void CColor::SetAdjustment(const ColourAdjustment& adjustment) { m_Adjustment = adjustment; }

@@ -3,6 +3,8 @@
 // (CSkin::GetColor), so a change shows at the next redraw.
 #pragma once
 
+#include "core/ColourAdjustment.h"
+
 #include <wx/colour.h>
 #include <wx/string.h>
 
@@ -28,11 +30,12 @@ public:
     const wxColour& GetColour() const { return m_Adjusted; }
     const wxColour& GetBaseColour() const { return m_Base; }
     void SetBaseColour(const wxColour& colour) { m_Base = colour; }
-    void SetAdjustment(double hue, double saturation, double value, double brightness, double contrast);
+    /// Takes the adjustment; the colour drawn with changes at the next Set.
+    void SetAdjustment(const ColourAdjustment& adjustment);
 
 private:
     wxString m_Name;
     wxColour m_Base;
     wxColour m_Adjusted;
-    double m_Hue = 0, m_Saturation = 0, m_Value = 0, m_Brightness = 0, m_Contrast = 0;
+    ColourAdjustment m_Adjustment;
 };

@@ -85,16 +85,8 @@ void CElementBitmap::Set(const wxString& key, const wxString& value)
         m_File = value;
     else if (IsKey(key, wxS("opacity")))
         m_Opacity = CUtil::StringToInt(value);
-    else if (IsKey(key, wxS("hue")))
-        m_Hue = CUtil::StringToDouble(value);
-    else if (IsKey(key, wxS("saturation")))
-        m_Saturation = CUtil::StringToDouble(value);
-    else if (IsKey(key, wxS("value")))
-        m_Value = CUtil::StringToDouble(value);
-    else if (IsKey(key, wxS("brightness")))
-        m_Brightness = CUtil::StringToDouble(value);
-    else if (IsKey(key, wxS("contrast")))
-        m_Contrast = CUtil::StringToDouble(value);
+    else if (double* field = m_Adjustment.Field(key))
+        *field = CUtil::StringToDouble(value);
     else if (IsKey(key, wxS("frames")))
         m_FrameCount = std::max(1, CUtil::StringToInt(value));
     else
@@ -109,11 +101,7 @@ wxString CElementBitmap::Get(const wxString& key) const
 {
     if (IsKey(key, wxS("file"))) return m_File;
     if (IsKey(key, wxS("opacity"))) return FormatInt(m_Opacity);
-    if (IsKey(key, wxS("hue"))) return DoubleText(m_Hue);
-    if (IsKey(key, wxS("saturation"))) return DoubleText(m_Saturation);
-    if (IsKey(key, wxS("value"))) return DoubleText(m_Value);
-    if (IsKey(key, wxS("brightness"))) return DoubleText(m_Brightness);
-    if (IsKey(key, wxS("contrast"))) return DoubleText(m_Contrast);
+    if (const double* field = m_Adjustment.Field(key)) return DoubleText(*field);
     if (IsKey(key, wxS("frames"))) return FormatInt(m_FrameCount);
     return CElement::Get(key);
 }
@@ -142,13 +130,9 @@ void CElementBitmap::SetOpacity(int percent)
     DropFrames();
 }
 
-void CElementBitmap::SetAdjustment(double hue, double saturation, double value, double brightness, double contrast)
+void CElementBitmap::SetAdjustment(const ColourAdjustment& adjustment)
 {
-    m_Hue = hue;
-    m_Saturation = saturation;
-    m_Value = value;
-    m_Brightness = brightness;
-    m_Contrast = contrast;
+    m_Adjustment = adjustment;
     DropFrames();
 }
 
@@ -202,7 +186,7 @@ void CElementBitmap::Load()
 
     if (!image.HasAlpha()) image.InitAlpha();
     if (m_Opacity != 100) CUtil::MultiplyAlpha(m_Opacity / 100.0, image);
-    CUtil::AdjustImage(image, m_Hue, m_Saturation, m_Value, m_Brightness, m_Contrast);
+    CUtil::AdjustImage(image, m_Adjustment);
     CutFrames(image);
 }
 

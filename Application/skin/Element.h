@@ -2,6 +2,8 @@
 // font kinds). Each builds its picture or font on first use and keeps it until one of its values changes.
 #pragma once
 
+#include "core/ColourAdjustment.h"
+
 #include <wx/dynarray.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
@@ -73,7 +75,7 @@ public:
     int GetOpacity() const { return m_Opacity; }
     void SetOpacity(int percent);
     /// Hue, saturation, value, brightness and contrast, applied to the picture after the opacity.
-    void SetAdjustment(double hue, double saturation, double value, double brightness, double contrast);
+    void SetAdjustment(const ColourAdjustment& adjustment);
 
 protected:
     /// False for elements that make their one picture instead of storing frames.
@@ -93,7 +95,7 @@ private:
     bool m_SkipFirst = false;
     wxString m_File;
     int m_Opacity = 100;
-    double m_Hue = 0, m_Saturation = 0, m_Value = 0, m_Brightness = 0, m_Contrast = 0;
+    ColourAdjustment m_Adjustment;
     int m_FrameCount = 1;
     std::unique_ptr<wxImage> m_Source; ///< the picture given in place of a file, if any
 };

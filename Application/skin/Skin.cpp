@@ -8,6 +8,7 @@
 #include "core/Util.h"
 #include "skin/Color.h"
 #include "skin/Element.h"
+#include "skin/SkinInfo.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -36,11 +37,8 @@ bool CSkin::Read(bool) { return false; }
 bool CSkin::ReadElements() { return false; }
 bool CSkin::ReadColors() { return false; }
 void CSkin::ReadCategories() {}
-CWindowContainer* CSkin::CreateWindow(const wxString&) { return nullptr; }
-CWindowTooltip* CSkin::CreateTooltip() { return nullptr; }
 void CSkin::SetupTrayIcon(CTrayIcon*) {}
-CWindowAlarm* CSkin::CreateAlarm() { return nullptr; }
-CSkinInfo* CSkin::GetInfo() { return nullptr; }
+std::unique_ptr<CSkinInfo> CSkin::GetInfo() { return nullptr; }
 const wxArrayString* CSkin::GetLanguages() const { return nullptr; }
 wxString CSkin::GetName() const { return m_Name; }
 void CSkin::LoadScripts(lua_State*) {}
@@ -54,9 +52,8 @@ CElement* CSkin::GetElement(const wxString& name) const
     return nullptr;
 }
 
-bool CSkin::AddElement(CElement* element, bool replace)
+bool CSkin::AddElement(std::unique_ptr<CElement> owned, bool replace)
 {
-    std::unique_ptr<CElement> owned(element);
     if (!owned)
     {
         LogWarning(wxS("The element is NULL."));
@@ -65,7 +62,7 @@ bool CSkin::AddElement(CElement* element, bool replace)
     std::unique_ptr<CElement>& slot = m_Elements[owned->GetName()];
     if (slot && !replace)
     {
-        // The first definition stays; the new element goes with owned.
+        // The first definition stays; the new one goes.
         LogWarning(wxS("The element already exists \"%s\"."), owned->GetName());
         return false;
     }
@@ -90,14 +87,13 @@ void CSkin::CreateImage(const wxMemoryBuffer& data, const wxString& fileName, co
     if (!image.HasAlpha()) image.InitAlpha();
     // The element keeps the decoded picture, so a script that changes one of its values later gets
     // frames cut from it again instead of an element without a picture.
-    auto* element = new CElementBitmap(elementName);
+    auto element = std::make_unique<CElementBitmap>(elementName);
     element->SetSourceImage(image);
-    AddElement(element, true);
+    AddElement(std::move(element), true);
 }
 
-bool CSkin::AddColor(CColor* color)
+bool CSkin::AddColor(std::unique_ptr<CColor> owned)
 {
-    std::unique_ptr<CColor> owned(color);
     if (!owned)
     {
         LogWarning(wxS("The color is NULL."));
@@ -191,9 +187,9 @@ wxString CSkin::CreateDefaultTrayIcon()
 {
     wxFileName archive(CProgramPaths::Get(PATH_RESOURCES) + RESOURCE_ARCHIVE);
     archive.MakeAbsolute();
-    auto* element = new CElementBitmap(DEFAULT_TRAY_ICON);
+    auto element = std::make_unique<CElementBitmap>(DEFAULT_TRAY_ICON);
     element->SetFile(wxS("file:") + CUtil::EscapeFileName(archive.GetFullPath()) + TRAY_ICON_ENTRY);
     element->SetFrameCount(TRAY_ICON_FRAMES);
-    AddElement(element, false);
+    AddElement(std::move(element), false);
     return DEFAULT_TRAY_ICON;
 }

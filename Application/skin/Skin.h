@@ -19,9 +19,6 @@ class CElement;
 class CSkinContext;
 class CSkinInfo;
 class CTrayIcon;
-class CWindowAlarm;
-class CWindowContainer;
-class CWindowTooltip;
 struct lua_State;
 
 class CSkin
@@ -39,8 +36,8 @@ public:
     CSkin(const CSkin&) = delete;
     CSkin& operator=(const CSkin&) = delete;
 
-    // ---- What a reader provides. The base is a skin without a description: it reads nothing and
-    // ---- makes no window.
+    // ---- What a reader provides. The base is a skin without a description: it reads nothing. Windows are
+    // ---- made by the builders (CSkinWindowMaker: CSkin::CreateWindow, CreateTooltip, CreateAlarm).
     /// Reads the description (infoOnly: only what GetInfo needs). Base: false.
     virtual bool Read(bool infoOnly);
     /// Creates the elements the description names. Base: false.
@@ -49,15 +46,8 @@ public:
     virtual bool ReadColors();
     /// Fills the appearance categories (once the script state exists). Base: nothing.
     virtual void ReadCategories();
-    /// A new window for the window id (which may carry an instance suffix ".2"), owned by the caller; null
-    /// when the skin has no such window. Base: null.
-    virtual CWindowContainer* CreateWindow(const wxString& windowId);
-    /// The tooltip window (caller owns), or null. Base: null.
-    virtual CWindowTooltip* CreateTooltip();
     /// Gives the tray icon the skin's tray picture and actions. Base: nothing.
     virtual void SetupTrayIcon(CTrayIcon* trayIcon);
-    /// The alarm window (caller owns), or null. Base: null.
-    virtual CWindowAlarm* CreateAlarm();
 
     /// The services of the window set the skin is loaded for, which the windows it makes work with (null:
     /// none, the windows work alone). The skin only carries it; it is defined and used by the windows.
@@ -67,21 +57,21 @@ public:
     // ---- Elements and colours
     /// The element of exactly that name; null for an empty name (silently) or a missing one (a warning).
     virtual CElement* GetElement(const wxString& name) const;
-    /// Takes the element over. An element of the same name stays (the new one is deleted, false) unless
-    /// replace is set (the old one is deleted). Null: a warning and false.
-    virtual bool AddElement(CElement* element, bool replace);
+    /// Takes the element. An element of the same name stays (the new one goes, false) unless replace is
+    /// set (the old one goes). Null: a warning and false.
+    virtual bool AddElement(std::unique_ptr<CElement> element, bool replace);
     /// Decodes the bytes (type from fileName's extension, else detected) into the bitmap element
     /// elementName, replacing any element of that name. Bytes that do not decode: a warning, no change.
     virtual void CreateImage(const wxMemoryBuffer& data, const wxString& fileName, const wxString& elementName);
-    /// Takes the colour over, replacing one of the same name silently. Null: a warning and false.
-    virtual bool AddColor(CColor* color);
+    /// Takes the colour, replacing one of the same name silently. Null: a warning and false.
+    virtual bool AddColor(std::unique_ptr<CColor> color);
     /// The adjusted value of the colour of that name; for any other text the text read as "r,g,b[,a]"
     /// (missing components 255, so "" is opaque white).
     virtual wxColour GetColor(const wxString& text) const;
 
     // ---- Description
-    /// A new description of the skin (caller deletes), or null. Base: null.
-    virtual CSkinInfo* GetInfo();
+    /// A new description of the skin, or null. Base: null.
+    virtual std::unique_ptr<CSkinInfo> GetInfo();
     /// The languages the skin's texts come in (owned by the skin), or null. Base: null.
     virtual const wxArrayString* GetLanguages() const;
     virtual wxString GetName() const;

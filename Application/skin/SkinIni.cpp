@@ -362,9 +362,9 @@ bool CSkinIni::ReadElements()
     return true;
 }
 
-CSkinInfo* CSkinIni::GetInfo()
+std::unique_ptr<CSkinInfo> CSkinIni::GetInfo()
 {
-    auto* info = new CSkinInfo;
+    auto info = std::make_unique<CSkinInfo>();
     info->Flags = SKIN_INFO_INI | SKIN_INFO_TOOLTIP | SKIN_INFO_TRAYICON;
     if (m_HasMessageBox) info->Flags |= SKIN_INFO_ALARM;
     info->WindowIds.Add(wxS("Calendar"));
@@ -428,23 +428,23 @@ bool CSkinIni::CreateBitmapElement(const wxString& bitmapName, int components, i
     if (name.empty()) return false;
     const wxString location = GetBitmapLocation(name);
     if (location.empty()) return false;
-    CElementBitmap* bitmap = nullptr;
+    std::unique_ptr<CElementBitmap> bitmap;
     if (components == DIGIT_COMPONENTS)
     {
         // The strip stays one picture: the font cuts its cells from it by the alphabet.
-        auto* font = new CElementBitmapFont(elementName);
+        auto font = std::make_unique<CElementBitmapFont>(elementName);
         font->SetAlphabet(wxS("0123456789"));
         font->SetSeparation(separation);
-        bitmap = font;
+        bitmap = std::move(font);
     }
     else
     {
-        bitmap = new CElementBitmap(elementName);
+        bitmap = std::make_unique<CElementBitmap>(elementName);
         bitmap->SetFrameCount(components);
         if (components == DAY_STRIP_COMPONENTS) bitmap->SetSkipFirst(true);
     }
     bitmap->SetFile(location);
-    AddElement(bitmap, false);
+    AddElement(std::move(bitmap), false);
     return true;
 }
 
@@ -466,7 +466,7 @@ bool CSkinIni::CreateFontElement(const wxString& fontText, const wxString& eleme
     const int fontScale = config ? config->FontScale.Get(GetName(), wxEmptyString) : 100;
     size = static_cast<int>(fontScale * 0.01 * size);
     const int weight = fields[4];
-    auto* font = new CElementFont(elementName);
+    auto font = std::make_unique<CElementFont>(elementName);
     font->SetSize(size);
     font->SetFamily(FONT_FAMILY_DEFAULT);
     font->SetStyle(fields[5] == 1 ? FONT_STYLE_ITALIC : FONT_STYLE_NORMAL);
@@ -475,7 +475,7 @@ bool CSkinIni::CreateFontElement(const wxString& fontText, const wxString& eleme
                                                  : FONT_WEIGHT_NORMAL);
     font->SetUnderlined(fields[6] == 1);
     font->SetFaceName(fontText.AfterLast('/'));
-    AddElement(font, false);
+    AddElement(std::move(font), false);
     return true;
 }
 
@@ -486,14 +486,14 @@ wxString CSkinIni::HexToColour(const wxString& text)
     return CUtil::ColourToString(wxColour(value & 255, (value >> 8) & 255, (value >> 16) & 255, 255));
 }
 
-CAction* CSkinIni::ConvertCommand(const wxString& command)
+std::unique_ptr<CAction> CSkinIni::ConvertCommand(const wxString& command)
 {
     const wxArrayString words = wxStringTokenize(command + wxS(" "), wxS(" "), wxTOKEN_STRTOK);
-    if (words.empty()) return new CAction;
+    if (words.empty()) return std::make_unique<CAction>();
     for (const Command& entry : COMMANDS)
     {
         if (words[0].CmpNoCase(entry.word) != 0) continue;
-        auto* action = new CAction;
+        auto action = std::make_unique<CAction>();
         action->Name = entry.function;
         const wxString second = words.size() > 1 ? words[1] : wxString();
         if (entry.second == Command::AFTER_SIGN)

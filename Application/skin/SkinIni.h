@@ -46,8 +46,8 @@ public:
     void ReadCategories() override {}
     // The windows (CSkin::CreateWindow, CreateTooltip, CreateAlarm, SetupTrayIcon) are made by
     // CSkinIniBuilder.
-    /// A new description (caller deletes): flags, the windows the information read found, the variables.
-    CSkinInfo* GetInfo() override;
+    /// A new description: flags, the windows the information read found, the variables.
+    std::unique_ptr<CSkinInfo> GetInfo() override;
 
     // ---- Value conversions shared by the section converters
     /// The Align value of a legacy align code (column in the low bits, row 16 centre, 32 bottom);
@@ -62,8 +62,8 @@ public:
     /// The colour text "r,g,b,a" of a hexadecimal legacy colour written blue, green, red; black when the
     /// text is no number.
     static wxString HexToColour(const wxString& text);
-    /// A new action (caller owns) for a legacy command; null with a warning for an unknown one.
-    static CAction* ConvertCommand(const wxString& command);
+    /// A new action for a legacy command; null with a warning for an unknown one.
+    static std::unique_ptr<CAction> ConvertCommand(const wxString& command);
     /// The origin of a numbered section's position: negative coordinates count from the right or bottom.
     static int OriginFromSigns(int x, int y);
 

@@ -213,22 +213,25 @@ wxArrayString CSkinManager::GetHotkeyFunctions(lua_State* L)
     return functions;
 }
 
-CSkin* CSkinManager::CreateSkin(const wxString& path, const wxString& name)
+std::unique_ptr<CSkin> CSkinManager::CreateSkin(const wxString& path, const wxString& name)
 {
     const wxString lower = path.Lower();
-    if (lower.EndsWith(wxS("zvskin"))) return new CSkinXML(path, name, true);
-    if (lower.EndsWith(wxS("xml"))) return new CSkinXML(path, name, false);
-    if (lower.EndsWith(wxS("ini"))) return new CSkinIni(path, name);
+    if (lower.EndsWith(wxS("zvskin"))) return std::make_unique<CSkinXML>(path, name, true);
+    if (lower.EndsWith(wxS("xml"))) return std::make_unique<CSkinXML>(path, name, false);
+    if (lower.EndsWith(wxS("ini"))) return std::make_unique<CSkinIni>(path, name);
     return nullptr;
 }
 
-CSkin* CSkinManager::NewSkin(const wxString& path, const wxString& name) const { return CreateSkin(path, name); }
+std::unique_ptr<CSkin> CSkinManager::NewSkin(const wxString& path, const wxString& name) const
+{
+    return CreateSkin(path, name);
+}
 
-CSkin* CSkinManager::LoadSkin(const wxString& name) const
+std::unique_ptr<CSkin> CSkinManager::LoadSkin(const wxString& name) const
 {
     std::unique_ptr<CSkin> skin;
     const int index = m_SkinNames.Index(name, true);
-    if (index != wxNOT_FOUND) skin.reset(NewSkin(m_SkinPaths[index], name));
+    if (index != wxNOT_FOUND) skin = NewSkin(m_SkinPaths[index], name);
     if (skin) skin->SetContext(m_Context);
     if (skin && !skin->Read(false))
     {
@@ -247,10 +250,10 @@ CSkin* CSkinManager::LoadSkin(const wxString& name) const
     }
     skin->ReadColors(); // a skin without colours is still a skin
     LogDebug(wxS("Skin \"%s\" read ok."), name);
-    return skin.release();
+    return skin;
 }
 
-CSkinInfo* CSkinManager::GetSkinInfo(const wxString& skinName)
+std::unique_ptr<CSkinInfo> CSkinManager::GetSkinInfo(const wxString& skinName)
 {
     LogDebug(wxS("Info for skin: %s"), skinName);
     const int index = m_SkinNames.Index(skinName, true);
@@ -259,7 +262,7 @@ CSkinInfo* CSkinManager::GetSkinInfo(const wxString& skinName)
         LogWarning(wxS("Unable to find skin: %s"), skinName);
         return nullptr;
     }
-    std::unique_ptr<CSkin> skin(CreateSkin(m_SkinPaths[index], skinName));
+    std::unique_ptr<CSkin> skin = CreateSkin(m_SkinPaths[index], skinName);
     if (!skin) return nullptr;
     if (!skin->Read(true))
     {

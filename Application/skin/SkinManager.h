@@ -49,28 +49,28 @@ public:
     /// actions. Keys of other types are passed over; the globals are left as they were.
     static wxArrayString GetHotkeyFunctions(lua_State* L);
 
-    /// Description of an installed skin (caller deletes), or null when it is not installed (warned) or its
+    /// Description of an installed skin, or null when it is not installed (warned) or its
     /// description does not load (warned).
-    CSkinInfo* GetSkinInfo(const wxString& skinName);
+    std::unique_ptr<CSkinInfo> GetSkinInfo(const wxString& skinName);
 
     /// The services the windows of the skins loaded from now on work with (null: none); the manager hands
     /// it to every skin it loads.
     void SetContext(const CSkinContext* context) { m_Context = context; }
     const CSkinContext* GetContext() const { return m_Context; }
 
-    /// A new skin of that installed name (made by NewSkin), read for use (caller deletes): its description, then its
+    /// A new skin of that installed name (made by NewSkin), read for use: its description, then its
     /// elements, then its colours. Null when the name is not installed, no skin object can be made for
     /// it, or the description or elements do not read; the reason and "Initalization of skin" are logged.
-    CSkin* LoadSkin(const wxString& name) const;
+    std::unique_ptr<CSkin> LoadSkin(const wxString& name) const;
 
-    /// A new skin object for the file (caller deletes), not read yet: a ".zvskin" archive or a folder
+    /// A new skin object for the file, not read yet: a ".zvskin" archive or a folder
     /// skin's "skin.xml" (endings compared ignoring case) give the skin.xml reader, a path ending in "ini"
     /// the legacy INI skin reader; anything else null.
-    static CSkin* CreateSkin(const wxString& path, const wxString& name);
+    static std::unique_ptr<CSkin> CreateSkin(const wxString& path, const wxString& name);
 
 protected:
-    /// The skin object LoadSkin reads (caller deletes): here CreateSkin's.
-    virtual CSkin* NewSkin(const wxString& path, const wxString& name) const;
+    /// The skin object LoadSkin reads: here CreateSkin's.
+    virtual std::unique_ptr<CSkin> NewSkin(const wxString& path, const wxString& name) const;
 
     wxArrayString m_SkinNames;
     wxArrayString m_SkinPaths;

@@ -611,10 +611,10 @@ void CSkinXML::LoadScripts(lua_State* L)
     }
 }
 
-CSkinInfo* CSkinXML::GetInfo()
+std::unique_ptr<CSkinInfo> CSkinXML::GetInfo()
 {
     CToolkitLogScope toolkitLog;
-    auto* info = new CSkinInfo;
+    auto info = std::make_unique<CSkinInfo>();
     info->Name = GetName();
     info->Path = m_SkinFile;
     // Only the root's own "info" counts (one in an included file is not seen); no expansion here.

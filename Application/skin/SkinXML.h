@@ -39,10 +39,10 @@ public:
     /// (with the reason logged) when the skin is unusable; a missing or low version only warns. The
     /// toolkit's own messages go to the program log meanwhile.
     bool Read(bool infoOnly) override;
-    /// A new description (caller deletes): the texts of the root's "info" node, the screenshot's
+    /// A new description: the texts of the root's "info" node, the screenshot's
     /// location, the flags, the window ids and default window ids in document order, a copy of the
     /// variables and the archive's add-ons. Only meaningful after a successful Read.
-    CSkinInfo* GetInfo() override;
+    std::unique_ptr<CSkinInfo> GetInfo() override;
     /// The languages the skin names, in document order (may be empty); owned by the skin.
     const wxArrayString* GetLanguages() const override;
     /// Creates the drawing elements of the element nodes in order and adds each without replacing: of
@@ -144,9 +144,9 @@ private:
     /// the skin's limits (logged when not); false when they are not, or the text is no XML.
     bool LoadDocument(const std::string& bytes, const wxString& name, wxXmlDocument& document);
     bool RegisterWindow(wxXmlNode* node);
-    /// A new element for an element node (caller owns), or null for a node of another name.
+    /// A new element for an element node, or null for a node of another name.
     std::unique_ptr<CElement> CreateElement(const wxXmlNode* node, int fontScale) const;
-    /// A new colour for a "color" node (caller owns).
+    /// A new colour for a "color" node.
     std::unique_ptr<CColor> CreateColor(const wxXmlNode* node) const;
     void ReadVariables(const wxXmlNode* node);
     void ReadThemes(const wxXmlNode* node);

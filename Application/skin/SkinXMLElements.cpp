@@ -31,9 +31,6 @@ template <size_t N> int KeywordValue(const Keyword (&keywords)[N], const wxStrin
 
 bool IsNamed(const wxXmlNode* node, const wxChar* name) { return node->GetName().CmpNoCase(name) == 0; }
 
-/// The colour adjustments of bitmap and colour nodes; each is set only when written non-empty.
-const wxChar* const ADJUSTMENTS[] = {wxS("hue"), wxS("saturation"), wxS("value"), wxS("brightness"), wxS("contrast")};
-
 /// Comma-separated integers padded with pad to count values (more values stay).
 wxArrayInt PaddedInts(const wxString& text, size_t count, int pad)
 {
@@ -56,7 +53,7 @@ bool CSkinXML::ReadElements()
 {
     const int fontScale = FontScale(GetName());
     for (const wxXmlNode* node : m_ElementNodes)
-        if (std::unique_ptr<CElement> element = CreateElement(node, fontScale)) AddElement(element.release(), false);
+        if (std::unique_ptr<CElement> element = CreateElement(node, fontScale)) AddElement(std::move(element), false);
     return true;
 }
 
@@ -90,9 +87,10 @@ std::unique_ptr<CElement> CSkinXML::CreateElement(const wxXmlNode* node, int fon
         // FontScale percent of the size, truncated toward zero; in integers, so 29 % of 100 is 29.
         const int size = CUtil::StringToInt(GetAttribute(node, wxS("size"), wxS("10")));
         font->SetSize(static_cast<int>(static_cast<long long>(fontScale) * size / 100));
-        font->SetFamily(
-            KeywordValue(FONT_FAMILIES, GetAttribute(node, wxS("family"), wxS("DEFAULT")), CElementFont::FAMILY_DEFAULT));
-        font->SetStyle(KeywordValue(FONT_STYLES, GetAttribute(node, wxS("style"), wxS("NORMAL")), CElementFont::STYLE_NORMAL));
+        font->SetFamily(KeywordValue(FONT_FAMILIES, GetAttribute(node, wxS("family"), wxS("DEFAULT")),
+                                     CElementFont::FAMILY_DEFAULT));
+        font->SetStyle(
+            KeywordValue(FONT_STYLES, GetAttribute(node, wxS("style"), wxS("NORMAL")), CElementFont::STYLE_NORMAL));
         font->SetWeight(
             KeywordValue(FONT_WEIGHTS, GetAttribute(node, wxS("weight"), wxS("NORMAL")), CElementFont::WEIGHT_NORMAL));
         const wxString line = GetAttribute(node, wxS("line"), wxS("NOLINE"));
@@ -124,7 +122,8 @@ void CSkinXML::ReadBitmapEffects(CElementBitmap* bitmap, const wxXmlNode* node) 
     if (!bitmap || !node) return;
     const wxString opacity = GetAttribute(node, wxS("opacity"), wxS("100"));
     if (!opacity.empty()) bitmap->SetOpacity(CUtil::StringToInt(opacity));
-    for (const wxChar* adjustment : ADJUSTMENTS)
+    // The colour adjustments are set only when written non-empty.
+    for (const wxChar* adjustment : ColourAdjustment::KEYS)
     {
         const wxString value = GetAttribute(node, adjustment, wxEmptyString);
         if (!value.empty()) bitmap->Set(adjustment, value);
@@ -136,7 +135,7 @@ void CSkinXML::ReadBitmapEffects(CElementBitmap* bitmap, const wxXmlNode* node) 
 bool CSkinXML::ReadColors()
 {
     for (const wxXmlNode* node : m_ColorNodes)
-        if (IsNamed(node, wxS("color"))) AddColor(CreateColor(node).release());
+        if (IsNamed(node, wxS("color"))) AddColor(CreateColor(node));
     return true;
 }
 
@@ -146,7 +145,8 @@ std::unique_ptr<CColor> CSkinXML::CreateColor(const wxXmlNode* node) const
     // Each value is set only when written; the adjusted colour follows every one.
     const wxString rgba = GetAttribute(node, wxS("rgba"), wxEmptyString);
     if (!rgba.empty()) color->Set(wxS("color"), rgba);
-    for (const wxChar* adjustment : ADJUSTMENTS)
+    // The colour adjustments are set only when written non-empty.
+    for (const wxChar* adjustment : ColourAdjustment::KEYS)
     {
         const wxString value = GetAttribute(node, adjustment, wxEmptyString);
         if (!value.empty()) color->Set(adjustment, value);

@@ -37,7 +37,7 @@ protected:
     void Choose(size_t row, int id)
     {
         wxString title;
-        std::unique_ptr<wxMenu> menu(list->CreateContextMenu(CentreOf(row), title));
+        std::unique_ptr<wxMenu> menu = list->CreateContextMenu(CentreOf(row), title);
         ASSERT_NE(menu, nullptr);
         ASSERT_NE(menu->FindItem(id), nullptr) << id;
         wxCommandEvent event(wxEVT_MENU, id);
@@ -71,7 +71,7 @@ TEST_F(AlarmListMenuTest, TheMenuSetsTheControlWindowsContextToTheRowsItem)
     for (size_t row : {0, 1, 2, 3})
     {
         wxString title;
-        std::unique_ptr<wxMenu> menu(list->CreateContextMenu(CentreOf(row), title));
+        std::unique_ptr<wxMenu> menu = list->CreateContextMenu(CentreOf(row), title);
         ASSERT_NE(menu, nullptr);
         ASSERT_EQ(control.MenuItems.size(), 1u) << row;
         EXPECT_EQ(Text(CUtil::GetUID(control.MenuItems[0]->component)), row < 2 ? "call" : "meet") << row;

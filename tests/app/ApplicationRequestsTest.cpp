@@ -14,7 +14,8 @@ TEST(ApplicationRequests, MenuContextTakesTheItemsAndADayWhenGiven)
     CAppRequests* requests = wxGetApp().GetSkinContext().Requests();
     ASSERT_NE(requests, nullptr);
 
-    ComponentEntry entry(icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:a\r\nEND:VEVENT\r\n"), wxArrayPtrVoid(), 0);
+    ComponentEntry entry(icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:a\r\nEND:VEVENT\r\n"),
+                         std::vector<CCalendarHandler*>(), 0);
     const wxDateTime day(17, wxDateTime::Dec, 2026);
     requests->SetMenuContext(wxS("Skin"), wxS("events"), {&entry}, &day);
     EXPECT_EQ(control->MenuItems, std::vector<ComponentEntry*>({&entry}));

@@ -41,8 +41,7 @@ public:
         ++reloads;
         const std::string text = "BEGIN:VEVENT\r\nUID:from-" + std::string(id.utf8_str()) +
                                  "\r\nDTSTART:20261201T100000\r\nSUMMARY:reloaded\r\nEND:VEVENT\r\n";
-        wxArrayPtrVoid calendars;
-        calendars.Add(this);
+        std::vector<CCalendarHandler*> calendars = {this};
         wxGetApp().GetComponentStore()->AddComponent(icalcomponent_new_from_string(text.c_str()), calendars, 0);
     }
     int starts = 0;
@@ -54,7 +53,7 @@ class PlainItem : public CItem
 {
 public:
     explicit PlainItem(const wxString& id) : CItem(nullptr, nullptr) { Id = id; }
-    CItem* Clone() const override { return new PlainItem(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<PlainItem>(*this); }
     wxRect Draw(wxImage&, bool) override { return wxRect(); }
 };
 
@@ -67,14 +66,14 @@ public:
         Id = wxS("list");
         Rect = rect;
     }
-    CItem* Clone() const override { return new ItemWithMenu(m_Control, Rect); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<ItemWithMenu>(m_Control, Rect); }
     wxRect Draw(wxImage&, bool) override { return wxRect(); }
-    wxMenu* CreateContextMenu(const wxPoint& point, wxString& title) override
+    std::unique_ptr<wxMenu> CreateContextMenu(const wxPoint& point, wxString& title) override
     {
         asked.push_back(point);
         title = wxS("Event");
         m_Control.MenuItems.clear();
-        auto* menu = new wxMenu;
+        auto menu = std::make_unique<wxMenu>();
         menu->Append(ID_MENU_EDIT_EVENT, wxS("Edit"));
         menu->Append(ID_MENU_DELETE_EVENT, wxS("Delete"));
         return menu;
@@ -162,7 +161,7 @@ protected:
             if (contains(withoutHandler, k)) continue;
             auto* handler = new CountingHandler(id.wc_str());
             handler->SetEnabled(!contains(disabled, k));
-            store.AddCalendar(id, handler);
+            store.AddCalendar(id, std::unique_ptr<CCalendarHandler>(handler));
             handlers.push_back(handler);
         }
     }
@@ -172,8 +171,7 @@ protected:
     ComponentEntry* AddItem(const char* kind, const std::string& lines, CCalendarHandler* calendar,
                             bool writeBack = false)
     {
-        wxArrayPtrVoid calendars;
-        calendars.Add(calendar);
+        std::vector<CCalendarHandler*> calendars = {calendar};
         PluginTest::ComponentPtr comp = PluginTest::Make(kind, lines);
         const wxString uid = CUtil::GetUID(comp.get());
         store.AddComponent(comp.release(), calendars, writeBack ? 1 : 0);

@@ -36,8 +36,7 @@ public:
         icalcomponent* event =
             icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:reloaded\r\nDTSTART:20241201T100000\r\n"
                                           "SUMMARY:back\r\nEND:VEVENT\r\n");
-        wxArrayPtrVoid calendars;
-        calendars.Add(this);
+        std::vector<CCalendarHandler*> calendars = {this};
         wxGetApp().GetComponentStore()->AddComponent(event, calendars, 0);
     }
     int reloads = 0;
@@ -55,7 +54,7 @@ protected:
         wxGetApp().SetComponentStore(new CComponentStore);
         store = wxGetApp().GetComponentStore();
         calendar = new ReloadingHandler(L"Home");
-        store->AddCalendar(wxS("Home"), calendar);
+        store->AddCalendar(wxS("Home"), std::unique_ptr<CCalendarHandler>(calendar));
         config->CalendarIds.Add(wxS("Home"));
         control = new CControlWindow;
         wxGetApp().SetControlWindow(control);
@@ -116,8 +115,7 @@ TEST_F(ControlWindowTest, HeartbeatCommitsAndWritesSettingsOnceTheyStoppedChangi
 {
     icalcomponent* event =
         icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:queued\r\nDTSTART:20241201T100000\r\nEND:VEVENT\r\n");
-    wxArrayPtrVoid calendars;
-    calendars.Add(calendar);
+    std::vector<CCalendarHandler*> calendars = {calendar};
     store->AddComponent(event, calendars, 0);
     control->Tick();
     EXPECT_NE(store->FindComponent(wxS("queued")), nullptr) << "the tick commits the queue";
@@ -391,7 +389,7 @@ TEST_F(ControlWindowTest, ACalendarWhosePluginIsMissingIsShownToTheUserOnceASess
 TEST_F(ControlWindowTest, QuickAddGoesToTheTemplatesCalendarsOrTheFirstWritableOne)
 {
     auto* work = new ReloadingHandler(L"Work");
-    store->AddCalendar(wxS("Work"), work);
+    store->AddCalendar(wxS("Work"), std::unique_ptr<CCalendarHandler>(work));
     config->CalendarIds.Add(wxS("Work"));
     struct Case
     {
@@ -446,7 +444,7 @@ TEST_F(ControlWindowTest, QuickAddGoesToTheTemplatesCalendarsOrTheFirstWritableO
         }
         ASSERT_NE(added, nullptr);
         ASSERT_EQ(added->calendars.size(), 1u);
-        EXPECT_EQ(static_cast<CCalendarHandler*>(added->calendars[0])->id, wxString::FromUTF8(c.target));
+        EXPECT_EQ(added->calendars[0]->id, wxString::FromUTF8(c.target));
         EXPECT_TRUE(messages.Messages().empty());
     }
     config->EventTemplates.clear();

@@ -282,7 +282,7 @@ TEST_F(InstallFile, CalendarFilesAreImportedThroughAPlugin)
                                                             "are able to store the item."});
     }
     auto* home = new StoringCalendar(L"Home");
-    m_App.Store().AddCalendar(wxS("Home"), home);
+    m_App.Store().AddCalendar(wxS("Home"), std::unique_ptr<CCalendarHandler>(home));
     m_App.Config().CalendarIds.Add(wxS("Home"));
     struct Case
     {
@@ -306,7 +306,7 @@ TEST_F(InstallFile, CalendarFilesAreImportedThroughAPlugin)
 
     // With two writable calendars the user picks; picking none imports nothing.
     auto* work = new StoringCalendar(L"Work");
-    m_App.Store().AddCalendar(wxS("Work"), work);
+    m_App.Store().AddCalendar(wxS("Work"), std::unique_ptr<CCalendarHandler>(work));
     m_App.Config().CalendarIds.Add(wxS("Work"));
     ::Test::MessageRecorder messages({wxID_CANCEL});
     EXPECT_TRUE(CDropTarget::InstallFile(wxFileName(m_Source / wxS("old.ini")), false));

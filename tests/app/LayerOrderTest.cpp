@@ -273,7 +273,7 @@ TEST(LayerOrder, AMethodDefinedOutsideTheFolderOfItsClassIsReported)
     const fs::path application = root / "Application";
     const fs::path shared = root / "common";
     Write(application / "skin" / "Skin.h",
-          "class CSkin;\nclass CSkinXML : public CSkin\n{\n    class CurrentWindow\n    {\n    };\n};\n");
+          "class CSkin\n{\n};\nclass CSkinXML : public CSkin\n{\n    class CurrentWindow\n    {\n    };\n};\n");
     Write(application / "skin" / "Skin.cpp", "CSkinXML::CSkinXML() {}\nbool CSkinXML::Read(bool "
                                              "infoOnly)\n{\n}\nCSkinXML::CurrentWindow::~CurrentWindow() {}\n");
     Write(application / "windows" / "lists" / "List.h", "struct CListRow\n{\n};\nclass CItemList;\n");
@@ -288,11 +288,15 @@ TEST(LayerOrder, AMethodDefinedOutsideTheFolderOfItsClassIsReported)
 
     Write(application / "windows" / "build" / "SkinXMLWindows.cpp",
           "CWindow* CSkinXML::CreateWindow(const wxString& id)\n{\n}\nvoid CSkinXML::ReadItems() {}\n");
+    // A base skin's window factory beside the builders is still the skin's.
+    Write(application / "windows" / "build" / "SkinWindows.cpp",
+          "std::unique_ptr<CWindowContainer> CSkin::CreateWindow(const wxString&) { return nullptr; }\n");
     Write(application / "windows" / "shell" / "Row.cpp", "int CListRow::Height() const { return 1; }\n");
     Write(application / "data" / "Store.cpp", "CHandler::CHandler() {}\n");
     Write(application / "app" / "Refresh.cpp", "CSkinXML::CurrentWindow::CurrentWindow(CSkinXML& skin) {}\n");
     EXPECT_EQ(Join(FindForeignDefinitions(application, folders)),
               "Store.cpp: CHandler (data -> common)\n"
+              "SkinWindows.cpp: CSkin (windows/build -> skin)\n"
               "SkinXMLWindows.cpp: CSkinXML (windows/build -> skin)\n"
               "Row.cpp: CListRow (windows/shell -> windows/lists)\n"
               "Refresh.cpp: CSkinXML (app -> skin)\n");

@@ -12,11 +12,10 @@ using namespace StoreTest;
 
 namespace
 {
-std::vector<std::string> Uids(const wxArrayPtrVoid& entries)
+std::vector<std::string> Uids(const std::vector<ComponentEntry*>& entries)
 {
     std::vector<std::string> uids;
-    for (void* entry : entries)
-        uids.push_back(CUtil::GetUID(static_cast<ComponentEntry*>(entry)->component).ToStdString());
+    for (const ComponentEntry* entry : entries) uids.push_back(CUtil::GetUID(entry->component).ToStdString());
     return uids;
 }
 
@@ -74,7 +73,7 @@ TEST_F(StoreSettingsTest, TheApplicationsStoreFollowsTheSettingsFile)
                            Calendars({}), 0);
         store.FlushComponents();
 
-        wxArrayPtrVoid tasks;
+        std::vector<ComponentEntry*> tasks;
         store.GetItems(tasks, Local(2024, 3, 14), TODOS_OF_DAY, nullptr);
         std::vector<std::string> uids = Uids(tasks);
         std::sort(uids.begin(), uids.end());

@@ -39,7 +39,7 @@ TEST(TrayTipRedrawOnDisplay, DISABLED_Reopens)
         picture->SetRGB(wxRect(0, 0, 16, 16), 200, 40, 40);
         element->SetImage(std::move(picture), frame);
     }
-    skin.AddElement(element, false);
+    skin.AddElement(std::unique_ptr<CElement>(element), false);
     const CSkinContext& context = wxGetApp().GetSkinContext();
     auto* tray = new CTrayIcon(context);
     tray->SetSkin(&skin);

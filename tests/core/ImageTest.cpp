@@ -207,7 +207,7 @@ TEST(ImageAdjust, ColourRules)
     };
     for (const Case& c : cases)
     {
-        const wxColour out = CUtil::AdjustColour(c.in, c.hue, c.saturation, c.value, c.brightness, c.contrast);
+        const wxColour out = CUtil::AdjustColour(c.in, {c.hue, c.saturation, c.value, c.brightness, c.contrast});
         EXPECT_EQ(out.GetRGBA(), c.expected.GetRGBA())
             << c.name << ": got " << int(out.Red()) << "," << int(out.Green()) << "," << int(out.Blue()) << " a"
             << int(out.Alpha());
@@ -218,14 +218,14 @@ TEST(ImageAdjust, ImageRunsTheColourRulesOnEveryPixelAndLeavesAlpha)
 {
     const std::vector<Px> pixels = {{200, 100, 50, 0}, {120, 40, 0, 128}, {0, 255, 255, 255}};
     wxImage image = MakeImage(3, 1, pixels);
-    CUtil::AdjustImage(image, 0.5, -0.5, 0, 0.25, 0.5);
+    CUtil::AdjustImage(image, {0.5, -0.5, 0, 0.25, 0.5});
     for (int x = 0; x < 3; ++x)
     {
         const Px& p = pixels[x];
-        const wxColour expected = CUtil::AdjustColour(wxColour(p.r, p.g, p.b), 0.5, -0.5, 0, 0.25, 0.5);
+        const wxColour expected = CUtil::AdjustColour(wxColour(p.r, p.g, p.b), {0.5, -0.5, 0, 0.25, 0.5});
         EXPECT_EQ(At(image, x, 0), (Px{expected.Red(), expected.Green(), expected.Blue(), p.a})) << x;
     }
-    CUtil::AdjustImage(image, 0, 0, 0, -1, 0);
+    CUtil::AdjustImage(image, {0, 0, 0, -1, 0});
     EXPECT_EQ(Pixels(image), (std::vector<Px>{{0, 0, 0, 0}, {0, 0, 0, 128}, {0, 0, 0, 255}}));
 }
 

@@ -473,15 +473,14 @@ TEST_P(DateFunctions, AnniversaryTextOfAStoreEntryUsesItsCalendars)
     work.visualCategory = wxS("Work");
     CCalendarHandler birthdays(nullptr, L"birthdays", L"IcsFilePlugin");
     birthdays.visualCategory = wxS("Birthday");
-    wxArrayPtrVoid calendars;
-    calendars.Add(&work);
+    std::vector<CCalendarHandler*> calendars = {&work};
     const wxDateTime day = Local(2025, 3, 10, 12);
 
     ComponentEntry entry(icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:e\r\nDTSTART;VALUE=DATE:20000310\r\n"
                                                        "END:VEVENT\r\n"),
                          calendars, 0);
     EXPECT_EQ(CComponentStore::GetAnniversaryText(&entry, day), wxEmptyString);
-    entry.calendars.Add(&birthdays);
+    entry.calendars.push_back(&birthdays);
     EXPECT_EQ(CComponentStore::GetAnniversaryText(&entry, day), wxS(" (25th)"));
     EXPECT_EQ(CComponentStore::GetAnniversaryText(nullptr, day), wxEmptyString);
 }

@@ -54,8 +54,8 @@ protected:
         wxGetApp().SetComponentStore(store);
         a = new RecordingHandler(L"A");
         b = new RecordingHandler(L"B");
-        store->AddCalendar(wxS("A"), a);
-        store->AddCalendar(wxS("B"), b);
+        store->AddCalendar(wxS("A"), std::unique_ptr<CCalendarHandler>(a));
+        store->AddCalendar(wxS("B"), std::unique_ptr<CCalendarHandler>(b));
     }
     ~CommitTest() override
     {
@@ -73,10 +73,8 @@ protected:
     }
     std::vector<CCalendarHandler*> CalendarsOf(const char* uid)
     {
-        std::vector<CCalendarHandler*> list;
-        if (const ComponentEntry* entry = store->FindComponent(wxString::FromUTF8(uid)))
-            for (void* calendar : entry->calendars) list.push_back(static_cast<CCalendarHandler*>(calendar));
-        return list;
+        const ComponentEntry* entry = store->FindComponent(wxString::FromUTF8(uid));
+        return entry ? entry->calendars : std::vector<CCalendarHandler*>();
     }
 
     ScopedWritablePlugin plugin;
@@ -100,7 +98,7 @@ TEST_F(CommitTest, AnEmptyQueueChangesNothing)
     EXPECT_EQ(b->calls, Calls({"add w"}));
     EXPECT_EQ(store->FindComponent(wxS("w")), entry);
     EXPECT_EQ(CalendarsOf("w"), std::vector<CCalendarHandler*>({a, b}));
-    wxArrayPtrVoid day;
+    std::vector<ComponentEntry*> day;
     EXPECT_TRUE(store->GetItems(day, Local(2024, 3, 1), EVENTS_OF_DAY, nullptr));
     EXPECT_EQ(day.size(), 1u) << "indexed once";
 }
@@ -153,7 +151,7 @@ TEST_F(CommitTest, ADeletionWithoutCalendarsTellsEveryWritableCalendarAndForgets
     CConfig* config = wxGetApp().GetConfig();
     config->SetAlarmSnoozeTime(Local(2024, 3, 1, 9), wxS("x"));
     config->SetCustomTodoPosition(0, wxS("x"));
-    store->AddComponent(Event("UID:x"), wxArrayPtrVoid(), MODE_DELETE | MODE_OVERWRITE);
+    store->AddComponent(Event("UID:x"), {}, MODE_DELETE | MODE_OVERWRITE);
     EXPECT_TRUE(store->FlushComponents());
     EXPECT_EQ(a->calls, Calls({"remove x"}));
     EXPECT_EQ(b->calls, Calls({"remove x"}));
@@ -281,7 +279,7 @@ TEST_F(CommitTest, ChangesAskedForFromInsideAHandlerCallWaitForTheCommitToEnd)
 TEST_F(CommitTest, ReplacingACalendarDeletesTheOldHandlerAfterItLeftEveryItem)
 {
     Hold("UID:x\nDTSTART:20240301T100000", {a, b});
-    store->AddCalendar(wxS("A"), new RecordingHandler(L"A"));
+    store->AddCalendar(wxS("A"), std::make_unique<RecordingHandler>(L"A"));
     EXPECT_EQ(CalendarsOf("x"), std::vector<CCalendarHandler*>({b}));
     a = nullptr; // deleted by the store
 }

@@ -153,11 +153,11 @@ TEST_F(ComponentStoreTest, NewerAdditionReplacesQueuedDeletionWithoutOverwrite)
 TEST_F(ComponentStoreTest, OverwriteReportsTheCalendarsThatLeft)
 {
     auto* existing = new ComponentEntry(Event("UID:o1\nSUMMARY:old"), Calendars({&a, &b, &c}), 0);
-    auto* incoming = new ComponentEntry(Event("UID:o1\nSUMMARY:new"), Calendars({&b}), MODE_OVERWRITE);
+    auto incoming = std::make_unique<ComponentEntry>(Event("UID:o1\nSUMMARY:new"), Calendars({&b}), MODE_OVERWRITE);
     incoming->alarmTime = Local(2024, 3, 1, 9);
     existing->lastOccurrence = Local(2024, 2, 1);
-    wxArrayPtrVoid dropped;
-    EXPECT_TRUE(CComponentStore::Merge(existing, incoming, dropped));
+    std::vector<CCalendarHandler*> dropped;
+    EXPECT_TRUE(CComponentStore::Merge(existing, std::move(incoming), dropped));
     ASSERT_EQ(dropped.size(), 2u);
     EXPECT_EQ(dropped[0], &a);
     EXPECT_EQ(dropped[1], &c);
@@ -359,7 +359,7 @@ TEST_F(ComponentStoreTest, InvalidDatesGetNoDaySlotAndHugeDurationsAreClamped)
         EXPECT_EQ(Text(entry->alarmTime), t.alarm);
         auto shown = [&fresh](const wxDateTime& day)
         {
-            wxArrayPtrVoid out;
+            std::vector<ComponentEntry*> out;
             return fresh.GetItems(out, day, EVENTS_OF_DAY | TODOS_OF_DAY, nullptr);
         };
         for (const wxDateTime& day : t.shownOn) EXPECT_TRUE(shown(day)) << Text(day);
@@ -488,8 +488,8 @@ TEST_F(ComponentStoreTest, ClearingOneCalendarDropsOnlyWhatItAloneHeld)
 {
     auto* home = new NullHandler(L"Home");
     auto* work = new NullHandler(L"Work");
-    store.AddCalendar(wxS("Home"), home);
-    store.AddCalendar(wxS("Work"), work);
+    store.AddCalendar(wxS("Home"), std::unique_ptr<CCalendarHandler>(home));
+    store.AddCalendar(wxS("Work"), std::unique_ptr<CCalendarHandler>(work));
     store.AddComponent(Event("UID:h\nDTSTART:20240301T100000\nRRULE:FREQ=DAILY"), Calendars({home}), 0);
     store.AddComponent(Event("UID:hw\nDTSTART:20240301T100000"), Calendars({home, work}), 0);
     store.AddComponent(Todo("UID:ht\nDUE:20240301T100000"), Calendars({home}), 0);
@@ -516,7 +516,7 @@ TEST_F(ComponentStoreTest, ClearingOneCalendarDropsOnlyWhatItAloneHeld)
 
 TEST_F(ComponentStoreTest, ClearingEverythingEmptiesQueueAndIndexes)
 {
-    store.AddCalendar(wxS("Home"), new NullHandler(L"Home"));
+    store.AddCalendar(wxS("Home"), std::make_unique<NullHandler>(L"Home"));
     store.AddComponent(Event("UID:e\nDTSTART:20240301T100000\nRRULE:FREQ=DAILY"), Calendars({}), 0);
     store.AddComponent(Todo("UID:t\nDUE:20240301T100000"), Calendars({}), 0);
     store.FlushComponents();
@@ -538,7 +538,7 @@ TEST_F(ComponentStoreTest, NothingQueuedByAStoppingHandlerOutlivesIt)
     // Emptying the store with its handlers, and replacing a handler under its id, both delete a handler.
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"clear with the handlers", [this] { store.Clear(wxEmptyString, true); }},
-        {"handler replaced", [this] { store.AddCalendar(wxS("Home"), new NullHandler(L"Home")); }},
+        {"handler replaced", [this] { store.AddCalendar(wxS("Home"), std::make_unique<NullHandler>(L"Home")); }},
     };
     for (const auto& c : cases)
     {
@@ -548,7 +548,7 @@ TEST_F(ComponentStoreTest, NothingQueuedByAStoppingHandlerOutlivesIt)
         const auto refersToGone = [gone](const ComponentEntry* entry) {
             return entry && std::find(entry->calendars.begin(), entry->calendars.end(), gone) != entry->calendars.end();
         };
-        store.AddCalendar(wxS("Home"), stopping);
+        store.AddCalendar(wxS("Home"), std::unique_ptr<CCalendarHandler>(stopping));
         c.second();
         EXPECT_FALSE(refersToGone(store.FindPending(wxS("last-word")))) << "no queued item of the deleted handler";
         // The commit reads the calendars of every queued item (AddressSanitizer catches a freed one).
@@ -561,11 +561,11 @@ TEST_F(ComponentStoreTest, NothingQueuedByAStoppingHandlerOutlivesIt)
 TEST_F(ComponentStoreTest, ReplacedCalendarLeavesEveryEntry)
 {
     auto* first = new NullHandler(L"Home");
-    store.AddCalendar(wxS("Home"), first);
+    store.AddCalendar(wxS("Home"), std::unique_ptr<CCalendarHandler>(first));
     store.AddComponent(Event("UID:e\nDTSTART:20240301T100000"), Calendars({first, &a}), 0);
     store.FlushComponents();
     store.AddComponent(Event("UID:f\nDTSTART:20240301T100000"), Calendars({first}), 0);
-    store.AddCalendar(wxS("Home"), new NullHandler(L"Home"));
+    store.AddCalendar(wxS("Home"), std::make_unique<NullHandler>(L"Home"));
     ASSERT_EQ(store.FindComponent(wxS("e"))->calendars.size(), 1u);
     EXPECT_EQ(store.FindComponent(wxS("e"))->calendars[0], &a);
     EXPECT_TRUE(store.FindPending(wxS("f"))->calendars.empty());

@@ -19,12 +19,11 @@ protected:
     /// Summaries of the query's result, in order.
     std::vector<std::string> Query(const wxDateTime& day, int selection, const ComponentFilter* filter = nullptr)
     {
-        wxArrayPtrVoid out;
+        std::vector<ComponentEntry*> out;
         const bool any = store.GetItems(out, day, selection, filter);
         EXPECT_EQ(any, !out.empty());
         std::vector<std::string> summaries;
-        for (void* item : out)
-            summaries.push_back(icalcomponent_get_summary(static_cast<ComponentEntry*>(item)->component));
+        for (const ComponentEntry* item : out) summaries.push_back(icalcomponent_get_summary(item->component));
         return summaries;
     }
 };
@@ -46,8 +45,7 @@ TEST_F(DayQueryTest, SelectionsCollectEventsAndTodosSortedTogether)
     EXPECT_TRUE(Query(Local(2024, 3, 6), EVENTS_OF_DAY).empty());
 
     // The result is appended to what the list held, and everything is sorted.
-    wxArrayPtrVoid out;
-    out.Add(store.FindComponent(wxS("e2")));
+    std::vector<ComponentEntry*> out = {store.FindComponent(wxS("e2"))};
     store.GetItems(out, Local(2024, 3, 4), EVENTS_OF_DAY, nullptr);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], store.FindComponent(wxS("e1")));
@@ -141,9 +139,7 @@ TEST_F(DayQueryTest, FiltersByCalendarAndCategory)
     };
     for (const Case& t : cases)
     {
-        wxArrayPtrVoid held;
-        for (CCalendarHandler* h : t.held) held.Add(h);
-        ComponentEntry entry(Event("UID:f\n" + t.lines), held, 0);
+        ComponentEntry entry(Event("UID:f\n" + t.lines), t.held, 0);
         EXPECT_EQ(CComponentStore::MatchesFilter(&categories, &entry), t.passCategories) << t.name;
         EXPECT_EQ(CComponentStore::MatchesFilter(&calendars, &entry), t.passCalendars) << t.name;
         EXPECT_TRUE(CComponentStore::MatchesFilter(nullptr, &entry));

@@ -43,10 +43,8 @@ protected:
     /// What GetItems gives for the day.
     std::vector<std::string> Single(const wxDateTime& day, int selection, const ComponentFilter* filter)
     {
-        wxArrayPtrVoid found;
-        store.GetItems(found, day, selection, filter);
         std::vector<ComponentEntry*> entries;
-        for (void* item : found) entries.push_back(static_cast<ComponentEntry*>(item));
+        store.GetItems(entries, day, selection, filter);
         return Summaries(entries);
     }
     /// Checks every day of the run against the single-day query, and the occurrences the run gives

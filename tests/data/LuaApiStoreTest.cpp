@@ -35,8 +35,8 @@ protected:
         store = wxGetApp().GetComponentStore();
         home = new RecordingHandler(L"Home");
         work = new RecordingHandler(L"Work");
-        store->AddCalendar(wxS("Home"), home);
-        store->AddCalendar(wxS("Work"), work);
+        store->AddCalendar(wxS("Home"), std::unique_ptr<CCalendarHandler>(home));
+        store->AddCalendar(wxS("Work"), std::unique_ptr<CCalendarHandler>(work));
         Add(Event("A", "20240315T100000", "Dentist"), {home});
         Add(Event("B", "20240316T090000", "Meeting"), {home, work});
         Add("BEGIN:VTODO\nUID:T\nDTSTAMP:20240101T000000Z\nSUMMARY:Report\nEND:VTODO\n", {work});
@@ -48,9 +48,7 @@ protected:
 
     void Add(const std::string& text, std::initializer_list<CCalendarHandler*> calendars)
     {
-        wxArrayPtrVoid list;
-        for (CCalendarHandler* calendar : calendars) list.Add(calendar);
-        store->AddComponent(Parse(text), list, 0);
+        store->AddComponent(Parse(text), calendars, 0);
     }
     /// The ids of the calendars of a pending entry, joined with ",", or "<none>".
     std::string PendingCalendars(const wxString& uid)
@@ -58,8 +56,8 @@ protected:
         const ComponentEntry* entry = store->FindPending(uid);
         if (!entry) return "<none>";
         std::string ids;
-        for (void* calendar : entry->calendars)
-            ids += (ids.empty() ? "" : ",") + static_cast<CCalendarHandler*>(calendar)->id.ToStdString();
+        for (const CCalendarHandler* calendar : entry->calendars)
+            ids += (ids.empty() ? "" : ",") + calendar->id.ToStdString();
         return ids;
     }
     int PendingMode(const wxString& uid)

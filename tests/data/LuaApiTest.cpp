@@ -351,7 +351,7 @@ TEST_F(LuaApiBasics, AlarmFunctionsReachTheAlarmWindow)
     {
         const std::string text = "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART:20240110T100000Z\r\nEND:VEVENT\r\n";
         ASSERT_TRUE(wxGetApp().GetComponentStore()->AddComponent(icalcomponent_new_from_string(text.c_str()),
-                                                                 wxArrayPtrVoid(), 0));
+                                                                 std::vector<CCalendarHandler*>(), 0));
     }
     wxGetApp().GetComponentStore()->FlushComponents();
 

@@ -25,10 +25,10 @@ protected:
             for (const auto& [key, value] : {std::pair{wxS("x1"), wxS("10")}, std::pair{wxS("y1"), wxS("20")},
                                              std::pair{wxS("w"), wxS("30")}, std::pair{wxS("h"), wxS("40")}})
                 item->Set(key, value);
-            todo->AddItem(item);
+            todo->AddItem(std::unique_ptr<CItem>(item));
         }
         skin = new CSkin(wxS("Shadow"));
-        skin->AddElement(new CElementBitmap(wxS("Background")), false);
+        skin->AddElement(std::make_unique<CElementBitmap>(wxS("Background")), false);
         set = InstallWindows({calendar, copy, nullptr, todo, other}, {skin});
     }
 

@@ -46,7 +46,7 @@ class TestItem : public CItem
 {
 public:
     TestItem(CWindowContainer* window, const wxString& id) : CItem(nullptr, window) { Id = id; }
-    CItem* Clone() const override { return new TestItem(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<TestItem>(*this); }
     wxRect Draw(wxImage&, bool) override { return wxRect(); }
 };
 
@@ -87,8 +87,7 @@ public:
     void Reload() override
     {
         calls.push_back("Reload");
-        wxArrayPtrVoid self;
-        self.Add(this);
+        const std::vector<CCalendarHandler*> self = {this};
         for (icalcomponent* item : items)
             wxGetApp().GetComponentStore()->AddComponent(icalcomponent_new_clone(item), self, 0);
     }

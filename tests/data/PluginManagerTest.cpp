@@ -88,8 +88,8 @@ TEST(PluginManager, HandlersComeFromTheFirstPluginOfANameAndLibrariesLoadOncePer
 
     for (int scan = 1; scan <= 2; ++scan)
     {
-        std::unique_ptr<CCalendarHandler> one(manager.CreateCalendarHandler(wxS("Fixture"), wxS("Work")));
-        std::unique_ptr<CCalendarHandler> two(manager.CreateCalendarHandler(wxS("Fixture"), wxS("Home")));
+        std::unique_ptr<CCalendarHandler> one = manager.CreateCalendarHandler(wxS("Fixture"), wxS("Work"));
+        std::unique_ptr<CCalendarHandler> two = manager.CreateCalendarHandler(wxS("Fixture"), wxS("Home"));
         ASSERT_TRUE(one && two);
         EXPECT_EQ(one->id, wxS("Work"));
         EXPECT_EQ(one->pluginName, wxS("Fixture"));

@@ -129,11 +129,9 @@ public:
     explicit NullHandler(const wchar_t* id) : CCalendarHandler(nullptr, id, L"Test") {}
 };
 
-inline wxArrayPtrVoid Calendars(std::initializer_list<CCalendarHandler*> handlers)
+inline std::vector<CCalendarHandler*> Calendars(std::initializer_list<CCalendarHandler*> handlers)
 {
-    wxArrayPtrVoid list;
-    for (CCalendarHandler* handler : handlers) list.Add(handler);
-    return list;
+    return std::vector<CCalendarHandler*>(handlers);
 }
 
 /// Every test of the store runs in Berlin (UTC+1, +2 in summer) with the default weekend.

@@ -78,8 +78,8 @@ class Backups : public ::testing::Test
 protected:
     Backups()
     {
-        m_App.Store().AddCalendar(wxS("Home"), new FileCalendar(L"Home", wxS("home.ics")));
-        m_App.Store().AddCalendar(wxS("Online"), new FileCalendar(L"Online", wxEmptyString));
+        m_App.Store().AddCalendar(wxS("Home"), std::make_unique<FileCalendar>(L"Home", wxS("home.ics")));
+        m_App.Store().AddCalendar(wxS("Online"), std::make_unique<FileCalendar>(L"Online", wxEmptyString));
         ::Test::WriteFile(m_Dir / wxS("home.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
         m_Settings->Write(wxS("/GlobalSettings/DateFormat"), wxS("%d.%m"));
         m_Settings->Flush();

@@ -21,7 +21,7 @@ namespace
 /// Whether a tray tip would start opening in the tooltip window now.
 bool TipWouldOpen(CWindowTooltip& tooltip)
 {
-    if (!tooltip.GetTrayTooltip()) tooltip.SetTrayTooltip(new CTooltip);
+    if (!tooltip.GetTrayTooltip()) tooltip.SetTrayTooltip(std::make_unique<CTooltip>());
     tooltip.OpenAt(200, 200, 1000);
     const bool opening = tooltip.GetCurrentTip() != nullptr;
     tooltip.Disable(); // closes it again

@@ -126,8 +126,7 @@ protected:
     /// Adds an item of the kind to the calendar and commits it (so the file holds it).
     ComponentEntry* AddItem(const char* kind, const std::string& lines, CCalendarHandler* calendar)
     {
-        wxArrayPtrVoid calendars;
-        calendars.Add(calendar);
+        std::vector<CCalendarHandler*> calendars = {calendar};
         PluginTest::ComponentPtr comp = PluginTest::Make(kind, lines);
         const wxString uid = CUtil::GetUID(comp.get());
         store.AddComponent(comp.release(), calendars, MODE_WRITE);
@@ -333,8 +332,7 @@ TEST_F(EditorTest, ChangesMadeElsewhereWhileTheEditorIsOpenStay)
     icalcomponent* changed = icalcomponent_new_clone(entry->component);
     CComponentStore::SetTodoStatus(changed, ICAL_STATUS_COMPLETED, 100);
     CUtil::AddXProperty(changed, "X-SORVANDINE-LASTALARMACK", wxS("20260302T091000Z"));
-    wxArrayPtrVoid calendars;
-    calendars.Add(home);
+    std::vector<CCalendarHandler*> calendars = {home};
     store.AddComponent(changed, calendars, MODE_WRITE | MODE_OVERWRITE);
     store.FlushComponents();
 

@@ -62,10 +62,10 @@ protected:
     /// The UIDs of the events and to-dos shown on the day, sorted.
     std::vector<std::string> Shown(const wxDateTime& day)
     {
-        wxArrayPtrVoid out;
+        std::vector<ComponentEntry*> out;
         m_App.Store().GetItems(out, day, EVENTS_OF_DAY | TODOS_OF_DAY, nullptr);
         std::vector<std::string> uids;
-        for (void* item : out) uids.push_back(Value(static_cast<ComponentEntry*>(item)->component, "UID"));
+        for (const ComponentEntry* item : out) uids.push_back(Value(item->component, "UID"));
         std::sort(uids.begin(), uids.end());
         return uids;
     }

@@ -84,9 +84,7 @@ std::unique_ptr<ComponentEntry> Entry(const std::string& lines, std::initializer
         "BEGIN:VEVENT\r\nUID:e1\r\nDTSTART:20240301T100000Z\r\nSUMMARY:Event\r\n" + lines + "END:VEVENT\r\n";
     icalcomponent* event = icalcomponent_new_from_string(text.c_str());
     EXPECT_NE(event, nullptr) << text;
-    wxArrayPtrVoid list;
-    for (CCalendarHandler* calendar : calendars) list.Add(calendar);
-    return std::make_unique<ComponentEntry>(event, list, 0);
+    return std::make_unique<ComponentEntry>(event, std::vector<CCalendarHandler*>(calendars), 0);
 }
 } // namespace
 
@@ -378,13 +376,12 @@ TEST(AppearanceComponent, LayersComeFromTheCalendarsCategoriesElseTheItemsOwn)
     for (const auto& c : cases)
     {
         std::unique_ptr<ComponentEntry> entry = Entry(c.lines, {});
-        for (CCalendarHandler* calendar : c.calendars) entry->calendars.Add(calendar);
+        for (CCalendarHandler* calendar : c.calendars) entry->calendars.push_back(calendar);
         EXPECT_EQ(Describe(own.GetForComponent(&skin, entry.get(), c.mask)), c.expected) << c.name;
     }
 
     // An entry without a component has no layers (and no bonus).
-    wxArrayPtrVoid calendars;
-    calendars.Add(&work);
+    std::vector<CCalendarHandler*> calendars = {&work};
     ComponentEntry empty(nullptr, calendars, 0);
     EXPECT_TRUE(own.GetForComponent(&skin, &empty, -1).empty());
     EXPECT_TRUE(own.GetForComponent(&skin, nullptr, -1).empty());

@@ -242,7 +242,7 @@ TEST_F(Elements, OpacityMultipliesAlphaAfterAnAlphaPlaneIsAddedThenTheColoursAre
     adjusted->Set(wxS("brightness"), wxS("0.2"));
     adjusted->Set(wxS("opacity"), wxS("50"));
     wxImage expected = Filled(3, 1, {100, 150, 200, 127});
-    CUtil::AdjustImage(expected, 0.25, 0, 0, 0.2, 0);
+    CUtil::AdjustImage(expected, {0.25, 0, 0, 0.2, 0});
     ASSERT_NE(adjusted->GetImage(0), nullptr);
     EXPECT_EQ(At(*adjusted->GetImage(0), 2, 0), At(expected, 2, 0));
     EXPECT_NE(At(*adjusted->GetImage(0), 2, 0), (Px{100, 150, 200, 127}));

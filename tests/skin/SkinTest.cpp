@@ -25,9 +25,9 @@ protected:
     LogCapture log;
 };
 
-CColor* Colour(const wxString& name, const wxString& value)
+std::unique_ptr<CColor> Colour(const wxString& name, const wxString& value)
 {
-    auto* colour = new CColor(name);
+    auto colour = std::make_unique<CColor>(name);
     colour->Set(wxS("color"), value);
     return colour;
 }
@@ -35,7 +35,7 @@ CColor* Colour(const wxString& name, const wxString& value)
 
 TEST_F(Skins, ElementLookupIsExactAndWarnsOnlyForAMissingName)
 {
-    skin.AddElement(new CElementSolid(wxS("Back")), false);
+    skin.AddElement(std::make_unique<CElementSolid>(wxS("Back")), false);
     EXPECT_NE(skin.GetElement(wxS("Back")), nullptr);
     EXPECT_EQ(skin.GetElement(wxString()), nullptr);
     EXPECT_EQ(log.Text(), "");
@@ -45,12 +45,12 @@ TEST_F(Skins, ElementLookupIsExactAndWarnsOnlyForAMissingName)
 
 TEST_F(Skins, AnElementOfATakenNameIsDroppedUnlessReplaceIsSet)
 {
-    EXPECT_TRUE(skin.AddElement(new CElementSolid(wxS("Back")), false));
-    EXPECT_FALSE(skin.AddElement(new CElementGradient(wxS("Back")), false));
+    EXPECT_TRUE(skin.AddElement(std::make_unique<CElementSolid>(wxS("Back")), false));
+    EXPECT_FALSE(skin.AddElement(std::make_unique<CElementGradient>(wxS("Back")), false));
     EXPECT_NE(dynamic_cast<CElementSolid*>(skin.GetElement(wxS("Back"))), nullptr);
     EXPECT_TRUE(log.Has("WARNING: The element already exists \"Back\"."));
 
-    EXPECT_TRUE(skin.AddElement(new CElementGradient(wxS("Back")), true));
+    EXPECT_TRUE(skin.AddElement(std::make_unique<CElementGradient>(wxS("Back")), true));
     EXPECT_NE(dynamic_cast<CElementGradient*>(skin.GetElement(wxS("Back"))), nullptr);
 
     EXPECT_FALSE(skin.AddElement(nullptr, true));
@@ -82,7 +82,7 @@ TEST_F(Skins, ColoursResolveByNameElseAsComponents)
 
     // The name answers with the adjusted value, so a change through Set shows at the next lookup.
     skin.Set(wxS("Text"), wxS("hue"), wxS("0.5"));
-    const wxColour adjusted = CUtil::AdjustColour(wxColour(200, 100, 50, 128), 0.5, 0, 0, 0, 0);
+    const wxColour adjusted = CUtil::AdjustColour(wxColour(200, 100, 50, 128), {0.5, 0, 0, 0, 0});
     EXPECT_EQ(CUtil::ColourToString(skin.GetColor(wxS("Text"))), CUtil::ColourToString(adjusted));
     EXPECT_NE(adjusted, wxColour(200, 100, 50, 128));
     EXPECT_EQ(skin.Get(wxS("Text"), wxS("color")), CUtil::ColourToString(adjusted));
@@ -92,7 +92,7 @@ TEST_F(Skins, ColoursResolveByNameElseAsComponents)
 
 TEST_F(Skins, ValuesByNameReachElementsThenColoursAndWarnOtherwise)
 {
-    skin.AddElement(new CElementSolid(wxS("Both")), false);
+    skin.AddElement(std::make_unique<CElementSolid>(wxS("Both")), false);
     skin.AddColor(Colour(wxS("Both"), wxS("9,9,9")));
     skin.AddColor(Colour(wxS("Ink"), wxS("9,9,9")));
 
@@ -261,10 +261,10 @@ TEST_F(Skins, AColourSetByAReaderIsAdjustedOnUpdate)
     CColor colour(wxS("Title"));
     EXPECT_EQ(colour.Get(wxS("color")), wxS("0,0,0,255"));
     colour.SetBaseColour(wxColour(40, 80, 120, 200));
-    colour.SetAdjustment(0, 0, 0, 0.5, 0);
+    colour.SetAdjustment({0, 0, 0, 0.5, 0});
     EXPECT_EQ(colour.GetColour(), wxColour(0, 0, 0, 255)); // the reader sets what it has, then updates once
     colour.Update();
-    EXPECT_EQ(colour.GetColour(), CUtil::AdjustColour(wxColour(40, 80, 120, 200), 0, 0, 0, 0.5, 0));
+    EXPECT_EQ(colour.GetColour(), CUtil::AdjustColour(wxColour(40, 80, 120, 200), {0, 0, 0, 0.5, 0}));
     EXPECT_NE(colour.GetColour(), wxColour(40, 80, 120, 200));
     EXPECT_EQ(colour.Get(wxS("Brightness")), wxS("0.500000"));
     EXPECT_EQ(colour.Get(wxS("color")), CUtil::ColourToString(colour.GetColour()));

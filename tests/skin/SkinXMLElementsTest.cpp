@@ -368,14 +368,14 @@ TEST(SkinXMLColors, AttributeTable)
         {"<color id=\"c\"/>", wxS("0,0,0,255"), {}},
         {"<color id=\"c\" rgba=\"\"/>", wxS("0,0,0,255"), {}},
         {"<color id=\"c\" hue=\"0.5\"/>",
-         CUtil::ColourToString(CUtil::AdjustColour(black, 0.5, 0, 0, 0, 0)),
+         CUtil::ColourToString(CUtil::AdjustColour(black, {0.5, 0, 0, 0, 0})),
          {{"hue", "0.500000"}}},
         {"<color id=\"c\" brightness=\"0.5\"/>",
-         CUtil::ColourToString(CUtil::AdjustColour(black, 0, 0, 0, 0.5, 0)),
+         CUtil::ColourToString(CUtil::AdjustColour(black, {0, 0, 0, 0.5, 0})),
          {{"brightness", "0.500000"}}},
         {"<color id=\"c\" rgba=\"200,100,50\" hue=\"0.25\" saturation=\"-0.5\" value=\"0.1\" brightness=\"\" "
          "contrast=\"0.2\"/>",
-         CUtil::ColourToString(CUtil::AdjustColour(base, 0.25, -0.5, 0.1, 0, 0.2)),
+         CUtil::ColourToString(CUtil::AdjustColour(base, {0.25, -0.5, 0.1, 0, 0.2})),
          {{"hue", "0.250000"},
           {"saturation", "-0.500000"},
           {"value", "0.100000"},
@@ -402,7 +402,7 @@ TEST(SkinXMLColors, AttributeTable)
                 EXPECT_EQ(Text(reader->Get(wxS("c"), wxString::FromUTF8(value.first))), value.second) << value.first;
         }
     // The adjustment did change the colour of the case with every adjustment.
-    EXPECT_NE(CUtil::ColourToString(CUtil::AdjustColour(base, 0.25, -0.5, 0.1, 0, 0.2)), wxS("200,100,50,255"));
+    EXPECT_NE(CUtil::ColourToString(CUtil::AdjustColour(base, {0.25, -0.5, 0.1, 0, 0.2})), wxS("200,100,50,255"));
 }
 
 // ---- Appearances and categories ------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // a process of their own, within a time and a memory budget.
 #include "skin/HostileSkins.h"
 #include "windows/build/SkinManagerBuilder.h"
+#include "windows/build/SkinWindowMaker.h"
 #include "skin/SkinMutation.h"
 #include "skin/SkinTestSupport.h"
 #include "skin/SkinXMLTestSupport.h"
@@ -320,6 +321,8 @@ TEST(SkinXMLMutation, DISABLED_HostileSkinRead)
     const wxString path = wxString::FromUTF8(file);
     std::unique_ptr<CSkin> skin(CSkinManagerBuilder::CreateSkin(path, wxS("Hostile")));
     ASSERT_NE(skin, nullptr);
+    auto* maker = dynamic_cast<CSkinWindowMaker*>(skin.get());
+    ASSERT_NE(maker, nullptr);
     if (skin->Read(false) && skin->ReadElements())
     {
         skin->ReadColors();
@@ -327,7 +330,7 @@ TEST(SkinXMLMutation, DISABLED_HostileSkinRead)
         std::unique_ptr<CSkinInfo> info(skin->GetInfo());
         for (const wxString& id : info ? info->WindowIds : wxArrayString())
         {
-            std::unique_ptr<CWindowContainer> window(skin->CreateWindow(id));
+            std::unique_ptr<CWindowContainer> window(maker->CreateWindow(id));
             if (!window) continue;
             window->Layout();
             window->Draw(true);

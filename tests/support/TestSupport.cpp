@@ -321,7 +321,8 @@ wxString MakeProgramCopy(const TempDir& dir)
 {
     const wxString target = dir / wxS("program/");
     wxFileName::Mkdir(target, 0755, wxPATH_MKDIR_FULL);
-    const wxString exe = ProgramDir() + wxS("Sorvandine2");
+    // The program's own start with the tests' way of answering its questions (program/).
+    const wxString exe = wxS(SORVANDINE_SCRIPTED_PROGRAM);
     if (link(exe.fn_str(), (target + wxS("Sorvandine2")).fn_str()) != 0)
     {
         wxCopyFile(exe, target + wxS("Sorvandine2"));

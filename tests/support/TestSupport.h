@@ -222,7 +222,8 @@ std::string CommandOutput(const std::string& command);
 wxString ProgramDir();
 /// Copies a folder with everything below it.
 void CopyTree(const wxString& from, const wxString& to);
-/// A copy of the program folder (the executable hard-linked or copied) that a test may change.
+/// A copy of the program folder that a test may change, its executable (hard-linked or copied) the program
+/// as the tests start it (program/ScriptedProgramMain.cpp).
 wxString MakeProgramCopy(const TempDir& dir);
 
 /// Waits until pred() is true or timeoutMs passed, running the toolkit's pending events meanwhile.

@@ -101,13 +101,13 @@ protected:
         {
             auto* row = new CItemGroupItem(&skin, nullptr);
             row->Id = t.id;
-            list->SetTemplate(t.index, row);
+            list->SetTemplate(t.index, std::unique_ptr<CItemGroupItem>(row));
             auto* layer = new CAppearance();
             layer->element = wxS("mono");
             layer->padding = {{2, 2, 2, 2}};
             list->GetAppearances().AddAt(t.index, layer);
         }
-        alarm->AddItem(list);
+        alarm->AddItem(std::unique_ptr<CItem>(list));
         wxGetApp().SetWindowSet(set);
         alarm->ReadAlarms();
     }
@@ -121,8 +121,7 @@ protected:
     /// An item of the kind with the property lines and an audio alarm with the trigger, into the file.
     void Add(const char* kind, const std::string& lines, const std::string& trigger)
     {
-        wxArrayPtrVoid calendars;
-        calendars.Add(home);
+        std::vector<CCalendarHandler*> calendars = {home};
         PluginTest::ComponentPtr comp =
             PluginTest::Make(kind, lines + "\nBEGIN:VALARM\nACTION:AUDIO\nTRIGGER:" + trigger + "\nEND:VALARM");
         store.AddComponent(comp.release(), calendars, MODE_WRITE);

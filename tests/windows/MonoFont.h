@@ -13,7 +13,7 @@ inline CElementFont* AddMonoFont(CSkin& skin, const wxString& id, int size)
     font->SetFaceName(wxS("DejaVu Sans Mono"));
     font->SetFamily(wxFONTFAMILY_TELETYPE);
     font->SetSize(size);
-    skin.AddElement(font, false);
+    skin.AddElement(std::unique_ptr<CElement>(font), false);
     return font;
 }
 } // namespace WindowTest

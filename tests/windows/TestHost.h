@@ -109,11 +109,11 @@ public:
         menuContexts.push_back({skin, itemId, items, date ? *date : wxDateTime()});
     }
     void ForgetMenuDate() override { ++forgottenMenuDates; }
-    wxMenu* NewContextMenu() override { return new wxMenu; }
-    wxMenu* CreateMainMenu(CWindowBase* window, const wxPoint& point) override
+    std::unique_ptr<wxMenu> NewContextMenu() override { return std::make_unique<wxMenu>(); }
+    std::unique_ptr<wxMenu> CreateMainMenu(CWindowBase* window, const wxPoint& point) override
     {
         ++mainMenus;
-        return mainMenu ? mainMenu(window, point) : nullptr;
+        return std::unique_ptr<wxMenu>(mainMenu ? mainMenu(window, point) : nullptr);
     }
     void OpenLink(const CTextLink* link) override { links.push_back(link->target); }
     void Saved() override { ++saved; }

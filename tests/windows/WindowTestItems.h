@@ -3,9 +3,10 @@
 // skin window.
 #pragma once
 
-#include "windows/shell/Item.h"
 #include "windows/TestHost.h"
 #include "windows/build/SkinXMLBuilder.h"
+#include "windows/lists/ItemList.h"
+#include "windows/shell/Item.h"
 #include "windows/shell/WindowContainer.h"
 #include "app/Sorvandine.h"
 #include "core/Action.h"
@@ -36,7 +37,7 @@ public:
     {
         Id = id;
     }
-    CItem* Clone() const override { return new BoxItem(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<BoxItem>(*this); }
 
     /// Fills the rectangle (clipped to the picture) with the colour, opaque.
     wxRect Draw(wxImage& target, bool) override

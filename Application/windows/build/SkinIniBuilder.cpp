@@ -24,24 +24,25 @@ const wxPoint TOOLTIP_OFFSET(10, 0);
 const int TOOLTIP_MARGINS[] = {0, 0, 0, 10};
 
 /// Appends a clone of every item of the set to the window, in order.
-void AddClones(CWindowContainer* window, const std::vector<CItem*>& items)
+void AddClones(CWindowContainer* window, const std::vector<std::unique_ptr<CItem>>& items)
 {
-    for (const CItem* item : items)
+    for (const auto& item : items)
     {
-        CItem* clone = item->Clone();
+        std::unique_ptr<CItem> clone = item->Clone();
         clone->SetWindow(window);
-        window->AddItem(clone);
+        window->AddItem(std::move(clone));
     }
 }
 } // namespace
 
-CWindowContainer* CSkinIniBuilder::CreateWindow(const wxString& windowId)
+std::unique_ptr<CWindowContainer> CSkinIniBuilder::CreateWindow(const wxString& windowId)
 {
     wxString name;
     CUtil::SplitNameNumber(windowId, name, nullptr);
     if (name == wxS("Calendar"))
     {
-        auto* window = new CWindowContainer(windowId, this);
+        auto made = std::make_unique<CWindowContainer>(windowId, this);
+        auto* window = made.get();
         window->SetConfiguredSize(m_CalendarWidth, m_CalendarHeight);
         window->SetThreshold(THRESHOLD);
         // Every instance shows the month its own value of the variable names.
@@ -49,16 +50,16 @@ CWindowContainer* CSkinIniBuilder::CreateWindow(const wxString& windowId)
         bool absolute = false;
         CItemMonth::ParseShowMonth(GetVariable(windowId, wxS("Visible_month")), showMonth, absolute);
         const wxString shown = CItemMonth::ShowMonthToString(showMonth, absolute);
-        for (const CItem* item : m_Sets[SET_CALENDAR])
+        for (const auto& item : m_Sets[SET_CALENDAR])
         {
-            CItem* clone = item->Clone();
-            if (dynamic_cast<CItemCalendar*>(clone) || dynamic_cast<CItemMonth*>(clone) ||
-                dynamic_cast<CItemYear*>(clone))
+            std::unique_ptr<CItem> clone = item->Clone();
+            if (dynamic_cast<CItemCalendar*>(clone.get()) || dynamic_cast<CItemMonth*>(clone.get()) ||
+                dynamic_cast<CItemYear*>(clone.get()))
                 clone->Set(wxS("showmonth"), shown);
             clone->SetWindow(window);
-            window->AddItem(clone);
+            window->AddItem(std::move(clone));
         }
-        return window;
+        return made;
     }
     const struct
     {
@@ -72,45 +73,49 @@ CWindowContainer* CSkinIniBuilder::CreateWindow(const wxString& windowId)
         if (name != list.name) continue;
         long width = 0;
         if (!GetVariable(windowId, list.widthVariable).ToLong(&width)) width = 0;
-        auto* window = new CWindowContainer(windowId, this);
+        auto made = std::make_unique<CWindowContainer>(windowId, this);
+        auto* window = made.get();
         window->SetConfiguredSize(static_cast<int>(width), -1);
         window->SetThreshold(THRESHOLD);
         AddClones(window, m_Sets[list.set]);
-        return window;
+        return made;
     }
     LogWarning(wxS("Unable to create window \"%s\"."), windowId);
     return nullptr;
 }
 
-CWindowAlarm* CSkinIniBuilder::CreateAlarm()
+std::unique_ptr<CWindowAlarm> CSkinIniBuilder::CreateAlarm()
 {
-    auto* window = new CWindowAlarm(this);
+    auto made = std::make_unique<CWindowAlarm>(this);
+    auto* window = made.get();
     window->SetConfiguredSize(-1, -1);
     window->SetThreshold(THRESHOLD);
     AddClones(window, m_Sets[SET_ALARM]);
-    return window;
+    return made;
 }
 
-CWindowTooltip* CSkinIniBuilder::CreateTooltip()
+std::unique_ptr<CWindowTooltip> CSkinIniBuilder::CreateTooltip()
 {
     // The tooltip is its background picture and its list, or nothing.
     if (m_Sets[SET_TOOLTIP].size() != 2) return nullptr;
-    auto* window = new CWindowTooltip(this);
+    auto made = std::make_unique<CWindowTooltip>(this);
+    auto* window = made.get();
     window->SetConfiguredSize(m_CalendarWidth, m_CalendarHeight);
     window->SetThreshold(THRESHOLD);
     window->SetOffset(TOOLTIP_OFFSET);
     window->SetTextMargins(wxArrayInt(std::begin(TOOLTIP_MARGINS), std::end(TOOLTIP_MARGINS)));
     // The background lies under the list; its frame follows the corner the tip opens at.
-    auto* background = static_cast<CItemImage*>(m_Sets[SET_TOOLTIP][0]->Clone());
+    // The set's first item is the background picture and its second the list (ConvertTooltip).
+    std::unique_ptr<CItemImage> background(static_cast<CItemImage*>(m_Sets[SET_TOOLTIP][0]->Clone().release()));
     background->SetWindow(window);
-    window->SetBackground(background);
-    auto* list = static_cast<CItemList*>(m_Sets[SET_TOOLTIP][1]->Clone());
+    window->SetBackground(std::move(background));
+    std::unique_ptr<CItemList> list(static_cast<CItemList*>(m_Sets[SET_TOOLTIP][1]->Clone().release()));
     const CConfig* config = window->Context().Settings();
     list->SetMaxWidth(config ? config->MaxTooltipWidth : -1);
     list->SetWindow(window);
-    window->SetListItem(list);
-    window->AddItem(list);
-    return window;
+    window->SetListItem(list.get());
+    window->AddItem(std::move(list));
+    return made;
 }
 
 void CSkinIniBuilder::SetupTrayIcon(CTrayIcon* trayIcon)

@@ -5,35 +5,37 @@
 #pragma once
 
 #include "skin/SkinIni.h"
+#include "windows/build/SkinWindowMaker.h"
+#include "windows/shell/Item.h"
 
+#include <memory>
 #include <vector>
 
 class CAppearance;
-class CItem;
 class CItemCalendar;
 class CItemGroupItem;
 class CItemList;
 class wxColour;
 
-class CSkinIniBuilder : public CSkinIni
+class CSkinIniBuilder : public CSkinIni, public CSkinWindowMaker
 {
 public:
     using CSkinIni::CSkinIni;
     /// Deletes the items of every set.
     ~CSkinIniBuilder() override;
 
-    /// A new window (caller owns) of clones of the "Calendar", "Event List" or "Todo List" set; the window
-    /// id may carry an instance suffix. Null with a warning for any other id.
-    CWindowContainer* CreateWindow(const wxString& windowId) override;
-    /// A new tooltip window (caller owns) when the tooltip set holds exactly its two items, else null.
-    CWindowTooltip* CreateTooltip() override;
-    /// A new alarm window (caller owns) of clones of the alarm set, also when the set is empty.
-    CWindowAlarm* CreateAlarm() override;
+    /// A new window of clones of the "Calendar", "Event List" or "Todo List" set; the window id may carry
+    /// an instance suffix. Null with a warning for any other id.
+    std::unique_ptr<CWindowContainer> CreateWindow(const wxString& windowId) override;
+    /// A new tooltip window when the tooltip set holds exactly its two items, else null.
+    std::unique_ptr<CWindowTooltip> CreateTooltip() override;
+    /// A new alarm window of clones of the alarm set, also when the set is empty.
+    std::unique_ptr<CWindowAlarm> CreateAlarm() override;
     /// Gives the tray icon this skin and the tray element.
     void SetupTrayIcon(CTrayIcon* trayIcon) override;
 
     /// The items converted into a set, in order (owned by the skin).
-    const std::vector<CItem*>& GetItems(ItemSet set) const { return m_Sets[set]; }
+    std::vector<CItem*> GetItems(ItemSet set) const;
 
 protected:
     void ConvertBackground(wxFileConfig& ini) override;
@@ -64,8 +66,8 @@ private:
                            int separation);
     /// The last days item of the Calendar set; null (with the warning) when there is none.
     CItemCalendar* FindDays(const wxChar* warning) const;
-    /// Gives a new item (taken over) to a set, or deletes it for SET_NONE.
-    void AddToSet(ItemSet set, CItem* item);
+    /// Gives the item to a set, or drops it for SET_NONE.
+    void AddToSet(ItemSet set, std::unique_ptr<CItem> item);
     /// Deletes the items of a set.
     void ClearSet(ItemSet set);
 
@@ -73,5 +75,5 @@ private:
     /// task list converted later gets a copy).
     CAppearance* m_HeaderLayer = nullptr;
     CItemGroupItem* m_HeaderRow = nullptr;
-    std::vector<CItem*> m_Sets[SET_COUNT];
+    std::vector<std::unique_ptr<CItem>> m_Sets[SET_COUNT];
 };

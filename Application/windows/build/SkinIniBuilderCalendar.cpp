@@ -66,10 +66,10 @@ bool CSkinIniBuilder::CreatePartElement(wxFileConfig& ini, const wxString& prefi
 
 CItemCalendar* CSkinIniBuilder::FindDays(const wxChar* warning) const
 {
-    const std::vector<CItem*>& items = m_Sets[SET_CALENDAR];
+    const std::vector<std::unique_ptr<CItem>>& items = m_Sets[SET_CALENDAR];
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         if ((*it)->Id == DAYS_ID)
-            if (auto* days = dynamic_cast<CItemCalendar*>(*it)) return days;
+            if (auto* days = dynamic_cast<CItemCalendar*>(it->get())) return days;
     LogWarning(wxS("%s"), warning);
     return nullptr;
 }
@@ -96,14 +96,14 @@ void CSkinIniBuilder::ConvertBackground(wxFileConfig& ini)
     else if (mode == BACKGROUND_SOLID)
     {
         // One opaque pixel of the colour, stretched over the window.
-        auto* solid = new CElementSolid(element);
+        auto solid = std::make_unique<CElementSolid>(element);
         solid->SetColor(CUtil::StringToIntArray(HexToColour(solidColor)));
-        AddElement(solid, false);
+        AddElement(std::move(solid), false);
     }
     else
         return; // neither a picture nor a colour: no background
     image->Set(wxS("element"), element);
-    AddToSet(SET_CALENDAR, image.release());
+    AddToSet(SET_CALENDAR, std::move(image));
 }
 
 void CSkinIniBuilder::ConvertDays(wxFileConfig& ini)
@@ -161,7 +161,7 @@ void CSkinIniBuilder::ConvertDays(wxFileConfig& ini)
     days->Set(wxS("layout"), layout == CItemCalendar::LAYOUT_HORIZONTAL || layout == CItemCalendar::LAYOUT_VERTICAL
                                  ? LAYOUTS[layout]
                                  : LAYOUTS[CItemCalendar::LAYOUT_GRID]);
-    AddToSet(SET_CALENDAR, days.release());
+    AddToSet(SET_CALENDAR, std::move(days));
 }
 
 void CSkinIniBuilder::ConvertWeekdays(wxFileConfig& ini)
@@ -265,7 +265,7 @@ void CSkinIniBuilder::ConvertMonth(wxFileConfig& ini)
     month->Set(wxS("element"), element);
     month->Set(wxS("color"), HexToColour(ini.Read(wxS("MonthFontColor"), wxEmptyString)));
     month->Set(wxS("align"), CUtil::AlignToString(ConvertAlign(legacyAlign)));
-    AddToSet(SET_CALENDAR, month.release());
+    AddToSet(SET_CALENDAR, std::move(month));
 }
 
 void CSkinIniBuilder::ConvertYear(wxFileConfig& ini)
@@ -281,5 +281,5 @@ void CSkinIniBuilder::ConvertYear(wxFileConfig& ini)
     year->Set(wxS("element"), element);
     year->Set(wxS("color"), HexToColour(ini.Read(wxS("YearFontColor"), wxEmptyString)));
     year->Set(wxS("align"), CUtil::AlignToString(ConvertAlign(ReadInt(ini, wxS("YearAlign"), 0))));
-    AddToSet(SET_CALENDAR, year.release());
+    AddToSet(SET_CALENDAR, std::move(year));
 }

@@ -48,18 +48,19 @@ CSkinIniBuilder::~CSkinIniBuilder()
     for (int set = 0; set < SET_COUNT; ++set) ClearSet(static_cast<ItemSet>(set));
 }
 
-void CSkinIniBuilder::AddToSet(ItemSet set, CItem* item)
+void CSkinIniBuilder::AddToSet(ItemSet set, std::unique_ptr<CItem> item)
 {
-    if (set == SET_NONE)
-        delete item;
-    else
-        m_Sets[set].push_back(item);
+    if (set != SET_NONE) m_Sets[set].push_back(std::move(item));
 }
 
-void CSkinIniBuilder::ClearSet(ItemSet set)
+void CSkinIniBuilder::ClearSet(ItemSet set) { m_Sets[set].clear(); }
+
+std::vector<CItem*> CSkinIniBuilder::GetItems(ItemSet set) const
 {
-    for (CItem* item : m_Sets[set]) delete item;
-    m_Sets[set].clear();
+    std::vector<CItem*> items;
+    items.reserve(m_Sets[set].size());
+    for (const auto& item : m_Sets[set]) items.push_back(item.get());
+    return items;
 }
 
 // ---- Numbered sections -------------------------------------------------------------------------
@@ -84,7 +85,7 @@ void CSkinIniBuilder::ConvertTime(wxFileConfig& ini)
     time->Set(wxS("color"), HexToColour(ini.Read(wxS("FontColor"), wxEmptyString)));
     time->Set(wxS("align"), CUtil::AlignToString(ConvertAlign(ReadInt(ini, wxS("Align"), 0))));
     time->SetFormat(ini.Read(wxS("Format"), wxEmptyString));
-    AddToSet(SetOfWindow(window, true), time.release());
+    AddToSet(SetOfWindow(window, true), std::move(time));
 }
 
 void CSkinIniBuilder::ConvertImage(wxFileConfig& ini)
@@ -109,7 +110,7 @@ void CSkinIniBuilder::ConvertImage(wxFileConfig& ini)
     }
     image->Set(wxS("element"), bitmapName);
     SetPosition(image.get(), x, y, origin);
-    AddToSet(SetOfWindow(window, false), image.release());
+    AddToSet(SetOfWindow(window, false), std::move(image));
 }
 
 void CSkinIniBuilder::ConvertButton(wxFileConfig& ini)
@@ -126,5 +127,5 @@ void CSkinIniBuilder::ConvertButton(wxFileConfig& ini)
     // Normal, pressed and mouse-over pictures side by side.
     CreateBitmapElement(bitmapName, 3, 0, bitmapName);
     button->Set(wxS("element"), bitmapName);
-    AddToSet(SetOfWindow(window, false), button.release());
+    AddToSet(SetOfWindow(window, false), std::move(button));
 }

@@ -104,10 +104,11 @@ CAppearance* TextLayer(const wxString& element, const wxString& color)
 }
 
 /// A picture in a row at (x, y), filling the rest of the row and aligned in it, drawn as it is.
-CItemImage* RowPicture(CSkin* skin, int x, int y, int align, const wxString& id, const wxString& element)
+std::unique_ptr<CItemImage> RowPicture(CSkin* skin, int x, int y, int align, const wxString& id,
+                                       const wxString& element)
 {
-    auto* image = new CItemImage(skin, nullptr);
-    Place(image, IntText(x), IntText(std::max(y, 0)), wxS("0"), wxS("0"), ALIGN_BOTTOM_RIGHT);
+    auto image = std::make_unique<CItemImage>(skin, nullptr);
+    Place(image.get(), IntText(x), IntText(std::max(y, 0)), wxS("0"), wxS("0"), ALIGN_BOTTOM_RIGHT);
     image->Set(wxS("align"), CUtil::AlignToString(align));
     image->Set(wxS("scaling"), CUtil::ScalingToString(SCALING_NONE));
     image->Id = id;
@@ -122,9 +123,9 @@ std::unique_ptr<CItemButton> TopButton(CSkin* skin, int height, const wxString& 
     auto button = std::make_unique<CItemButton>(skin, nullptr);
     Place(button.get(), wxS("0"), wxS("0"), wxS("0"), IntText(height), ALIGN_TOP_RIGHT);
     button->Id = wxS("top.button");
-    auto* action = new CAction;
+    auto action = std::make_unique<CAction>();
     action->Name = function;
-    button->SetAction(CItemButton::LEFT_DCLICK, action);
+    button->SetAction(CItemButton::LEFT_DCLICK, std::move(action));
     return button;
 }
 
@@ -160,7 +161,7 @@ void CSkinIniBuilder::ConvertEventList(wxFileConfig& ini)
         auto* bitmap = dynamic_cast<CElementBitmap*>(GetElement(wxS("ini.eventlist.background")));
         if (const wxImage* picture = bitmap ? bitmap->GetImage(0) : nullptr)
             m_EventListWidth = std::max(m_EventListWidth, picture->GetWidth());
-        AddToSet(SET_EVENT_LIST, background.release());
+        AddToSet(SET_EVENT_LIST, std::move(background));
     }
     m_EventListWidth = std::max(m_EventListWidth, ReadInt(ini, wxS("EventListW"), -1));
 
@@ -177,7 +178,7 @@ void CSkinIniBuilder::ConvertEventList(wxFileConfig& ini)
     item->padding[3] = ReadInt(ini, wxS("EventListSeparation"), -1);
     m_EventListItemPadding = wxArrayInt(item->padding.begin(), item->padding.end());
     list->GetAppearances().AddAt(CItemListEvent::TEMPLATE_ITEM, item);
-    list->SetTemplate(CItemListEvent::TEMPLATE_ITEM, new CItemGroupItem(this, nullptr));
+    list->SetTemplate(CItemListEvent::TEMPLATE_ITEM, std::make_unique<CItemGroupItem>(this, nullptr));
 
     CreateFontElement(ini.Read(wxS("EventListHeaderFont"), wxEmptyString), wxS("ini.eventlist.header.font"));
     CAppearance* header = TextLayer(wxS("ini.eventlist.header.font"),
@@ -186,19 +187,19 @@ void CSkinIniBuilder::ConvertEventList(wxFileConfig& ini)
     header->padding[1] = ReadInt(ini, wxS("EventListHeaderSeparation"), -1);
     list->GetAppearances().AddAt(CItemListEvent::TEMPLATE_HEADER, header);
 
-    auto* headerRow = new CItemGroupItem(this, nullptr);
+    auto headerRow = std::make_unique<CItemGroupItem>(this, nullptr);
     if (CreateBitmapElement(ini.Read(wxS("EventListHeaderItemBitmapName"), wxEmptyString), 1, 0,
                             wxS("ini.eventlist.header.image")))
         headerRow->AddItem(RowPicture(this, offset.x, offset.y,
                                       ConvertAlign(ReadInt(ini, wxS("EventListHeaderItemAlign"), 0)),
                                       wxS("header.image"), wxS("ini.eventlist.header.image")));
     // Only a task list converted after this one gets a copy: one converted before keeps no header.
-    m_HeaderRow = headerRow;
+    m_HeaderRow = headerRow.get();
     m_HeaderLayer = header;
-    list->SetTemplate(CItemListEvent::TEMPLATE_HEADER, headerRow);
-    AddToSet(SET_EVENT_LIST, list.release());
+    list->SetTemplate(CItemListEvent::TEMPLATE_HEADER, std::move(headerRow));
+    AddToSet(SET_EVENT_LIST, std::move(list));
 
-    AddToSet(SET_EVENT_LIST, TopButton(this, textMargins[1], SHOW_EVENT_DIALOG).release());
+    AddToSet(SET_EVENT_LIST, TopButton(this, textMargins[1], SHOW_EVENT_DIALOG));
 }
 
 void CSkinIniBuilder::ConvertTodo(wxFileConfig& ini)
@@ -212,7 +213,7 @@ void CSkinIniBuilder::ConvertTodo(wxFileConfig& ini)
         auto* bitmap = dynamic_cast<CElementBitmap*>(GetElement(wxS("ini.todo.background")));
         if (const wxImage* picture = bitmap ? bitmap->GetImage(0) : nullptr)
             m_TodoWidth = std::max(m_TodoWidth, picture->GetWidth());
-        AddToSet(SET_TODO_LIST, background.release());
+        AddToSet(SET_TODO_LIST, std::move(background));
     }
     m_TodoWidth = std::max(m_TodoWidth, ReadInt(ini, wxS("TodoW"), -1));
 
@@ -229,16 +230,16 @@ void CSkinIniBuilder::ConvertTodo(wxFileConfig& ini)
     m_TodoItemPadding = wxArrayInt(item->padding.begin(), item->padding.end());
     list->GetAppearances().AddAt(TODO_ROW_ITEM, item);
 
-    auto* itemRow = new CItemGroupItem(this, nullptr);
+    auto itemRow = std::make_unique<CItemGroupItem>(this, nullptr);
     if (CreateBitmapElement(ini.Read(wxS("TodoItemBitmapName"), wxEmptyString), 1, 0, wxS("ini.todo.image")))
         itemRow->AddItem(RowPicture(this, offset.x, offset.y, ConvertAlign(ReadInt(ini, wxS("TodoItemAlign"), 0)),
                                     wxS("item.image"), wxS("ini.todo.image")));
-    list->SetTemplate(TODO_ROW_ITEM, itemRow);
+    list->SetTemplate(TODO_ROW_ITEM, std::move(itemRow));
     // Only an event list converted before this one gives it a header.
     if (m_HeaderLayer) AddHeaderTemplate(list.get());
-    AddToSet(SET_TODO_LIST, list.release());
+    AddToSet(SET_TODO_LIST, std::move(list));
 
-    AddToSet(SET_TODO_LIST, TopButton(this, textMargins[1], SHOW_TODO_DIALOG).release());
+    AddToSet(SET_TODO_LIST, TopButton(this, textMargins[1], SHOW_TODO_DIALOG));
 }
 
 void CSkinIniBuilder::AddHeaderTemplate(CItemList* list)
@@ -250,7 +251,7 @@ void CSkinIniBuilder::AddHeaderTemplate(CItemList* list)
     layer->color = m_HeaderLayer->color;
     layer->padding[3] = m_HeaderLayer->padding[3];
     list->GetAppearances().AddAt(0, layer);
-    list->SetTemplate(0, new CItemGroupItem(*m_HeaderRow));
+    list->SetTemplate(0, std::make_unique<CItemGroupItem>(*m_HeaderRow));
 }
 
 // ---- The alarm window ------------------------------------------------------------------------------------
@@ -261,8 +262,7 @@ void CSkinIniBuilder::ConvertMessageBox(wxFileConfig& ini)
     // The background is made also without a picture: it then draws nothing.
     CreateBitmapElement(ini.Read(wxS("MessageBoxBitmapName"), wxEmptyString), 1, 0, wxS("ini.alarm"));
     AddToSet(SET_ALARM,
-             Background(this, Numbers(ini.Read(wxS("MessageBoxBitmapMargins"), wxEmptyString), 4), wxS("ini.alarm"))
-                 .release());
+             Background(this, Numbers(ini.Read(wxS("MessageBoxBitmapMargins"), wxEmptyString), 4), wxS("ini.alarm")));
 
     CreateFontElement(ini.Read(wxS("MessageBoxFont"), wxEmptyString), wxS("ini.alarm.font"));
     auto list = std::make_unique<CItemListAlarm>(this, nullptr);
@@ -274,24 +274,24 @@ void CSkinIniBuilder::ConvertMessageBox(wxFileConfig& ini)
         TextLayer(wxS("ini.alarm.font"), HexToColour(ini.Read(wxS("MessageBoxFontColor"), wxEmptyString)));
     layer->padding[3] = ReadInt(ini, wxS("MessageBoxSeparation"), 0);
     list->GetAppearances().AddAt(CItemListAlarm::TEMPLATE_ITEM, layer);
-    list->SetTemplate(CItemListAlarm::TEMPLATE_ITEM, new CItemGroupItem(this, nullptr));
-    AddToSet(SET_ALARM, list.release());
+    list->SetTemplate(CItemListAlarm::TEMPLATE_ITEM, std::make_unique<CItemGroupItem>(this, nullptr));
+    AddToSet(SET_ALARM, std::move(list));
 
     // A transparent button over everything: a click anywhere dismisses the alarms.
     wxFileName archive(CProgramPaths::Get(PATH_RESOURCES) + RESOURCE_ARCHIVE);
     archive.MakeAbsolute();
-    auto* transparent = new CElementBitmap(wxS("ini.alarm.button"));
+    auto transparent = std::make_unique<CElementBitmap>(wxS("ini.alarm.button"));
     transparent->SetFile(wxS("file:") + CUtil::EscapeFileName(archive.GetFullPath()) + TRANSPARENT_ENTRY);
-    AddElement(transparent, false);
+    AddElement(std::move(transparent), false);
     auto button = std::make_unique<CItemButton>(this, nullptr);
     Place(button.get(), wxS("0"), wxS("0"), wxS("0"), wxS("0"), ALIGN_BOTTOM_RIGHT);
     button->Id = wxS("dismiss");
     button->Set(wxS("scaling"), CUtil::ScalingToString(SCALING_TILE));
     button->Set(wxS("element"), wxS("ini.alarm.button"));
-    auto* dismiss = new CAction;
+    auto dismiss = std::make_unique<CAction>();
     dismiss->Name = DISMISS_ALL;
-    button->SetAction(CItemButton::LEFT_CLICK, dismiss);
-    AddToSet(SET_ALARM, button.release());
+    button->SetAction(CItemButton::LEFT_CLICK, std::move(dismiss));
+    AddToSet(SET_ALARM, std::move(button));
 }
 
 // ---- The tooltip -----------------------------------------------------------------------------------------
@@ -306,8 +306,7 @@ void CSkinIniBuilder::ConvertToolTip(wxFileConfig& ini)
     colour.Set(colour.Red(), colour.Green(), colour.Blue(), wxALPHA_OPAQUE);
     CreateBalloonElement(wxS("ini.tooltip"), colour);
     AddToSet(SET_TOOLTIP,
-             Background(this, wxArrayInt(std::begin(BALLOON_MARGINS), std::end(BALLOON_MARGINS)), wxS("ini.tooltip"))
-                 .release());
+             Background(this, wxArrayInt(std::begin(BALLOON_MARGINS), std::end(BALLOON_MARGINS)), wxS("ini.tooltip")));
     CreateFontElement(ini.Read(wxS("ToolTipFont"), wxEmptyString), TOOLTIP_FONT);
 
     auto list = std::make_unique<CItemListTooltip>(this, nullptr);
@@ -318,10 +317,10 @@ void CSkinIniBuilder::ConvertToolTip(wxFileConfig& ini)
     CAppearance* item = TextLayer(TOOLTIP_FONT, color);
     item->padding[3] = TOOLTIP_ITEM_SEPARATION;
     list->GetAppearances().AddAt(CItemListTooltip::TEMPLATE_ITEM, item);
-    list->SetTemplate(CItemListTooltip::TEMPLATE_ITEM, new CItemGroupItem(this, nullptr));
+    list->SetTemplate(CItemListTooltip::TEMPLATE_ITEM, std::make_unique<CItemGroupItem>(this, nullptr));
     list->GetAppearances().AddAt(CItemListTooltip::TEMPLATE_HEADER, TextLayer(TOOLTIP_FONT, color));
-    list->SetTemplate(CItemListTooltip::TEMPLATE_HEADER, new CItemGroupItem(this, nullptr));
-    AddToSet(SET_TOOLTIP, list.release());
+    list->SetTemplate(CItemListTooltip::TEMPLATE_HEADER, std::make_unique<CItemGroupItem>(this, nullptr));
+    AddToSet(SET_TOOLTIP, std::move(list));
 }
 
 void CSkinIniBuilder::CreateBalloonElement(const wxString& elementName, const wxColour& colour)
@@ -357,11 +356,11 @@ void CSkinIniBuilder::CreateBalloonElement(const wxString& elementName, const wx
         for (int x = 0; x < BALLOON_WIDTH; ++x) picture.SetAlpha(x, y, mask.GetRed(x, y));
 
     // One frame per corner the tip opens at: the tail always points at the mouse.
-    auto* balloon = new CElementBitmap(elementName);
+    auto balloon = std::make_unique<CElementBitmap>(elementName);
     std::unique_ptr<wxImage> leftRight = CUtil::MirrorImage(true, picture);
     balloon->SetImage(CUtil::MirrorImage(false, *leftRight), 4);
     balloon->SetImage(CUtil::MirrorImage(false, picture), 3);
     balloon->SetImage(std::move(leftRight), 2);
     balloon->SetImage(std::make_unique<wxImage>(picture), 1);
-    AddElement(balloon, false);
+    AddElement(std::move(balloon), false);
 }

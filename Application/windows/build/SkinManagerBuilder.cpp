@@ -3,6 +3,7 @@
 #include "skin/Skin.h"
 #include "skin/SkinInfo.h"
 #include "windows/build/SkinIniBuilder.h"
+#include "windows/build/SkinWindowMaker.h"
 #include "windows/build/SkinXMLBuilder.h"
 #include "windows/special/TrayIcon.h"
 #include "windows/special/WindowAlarm.h"
@@ -126,7 +127,7 @@ CActiveWindowArray CSkinManagerBuilder::DefaultRecords(const wxString& skin,
                                                        std::vector<std::unique_ptr<CActiveWindow>>& made)
 {
     CActiveWindowArray records;
-    std::unique_ptr<CSkinInfo> info{GetSkinInfo(skin)};
+    std::unique_ptr<CSkinInfo> info = GetSkinInfo(skin);
     if (!info) return records;
     wxArrayString ids;
     ids.Add(ALARM_ID);
@@ -159,21 +160,25 @@ std::unique_ptr<CWindowSet> CSkinManagerBuilder::BuildSet(const CActiveWindowArr
             skin = loaded->second.get(); // null: it failed before and is not tried again
         else
         {
-            std::unique_ptr<CSkin> read(LoadSkin(record->skin));
+            std::unique_ptr<CSkin> read = LoadSkin(record->skin);
             skin = read.get();
             set->Skins[record->skin] = std::move(read);
         }
         if (!skin) continue;
+        // NewSkin makes builders; a skin of another kind makes no window.
+        auto* maker = dynamic_cast<CSkinWindowMaker*>(skin);
 
         LogDebug(wxS("Creating window \"%s\"."), record->name);
-        if (record->name == ALARM_ID)
-            set->Alarm.reset(skin->CreateAlarm()); // a second record replaces (and deletes) the first window
-        else if (record->name == TOOLTIP_ID)
-            set->Tooltip.reset(skin->CreateTooltip());
-        else if (record->name == TRAY_ICON_ID)
+        if (record->name == TRAY_ICON_ID)
             traySkin = skin;
-        else if (CWindowContainer* window = skin->CreateWindow(record->name))
-            set->Windows.emplace_back(window);
+        else if (!maker)
+            continue;
+        else if (record->name == ALARM_ID)
+            set->Alarm = maker->CreateAlarm(); // a second record replaces (and deletes) the first window
+        else if (record->name == TOOLTIP_ID)
+            set->Tooltip = maker->CreateTooltip();
+        else if (std::unique_ptr<CWindowContainer> window = maker->CreateWindow(record->name))
+            set->Windows.push_back(std::move(window));
     }
     if (set->Windows.empty()) return set;
     if (traySkin)
@@ -183,14 +188,17 @@ std::unique_ptr<CWindowSet> CSkinManagerBuilder::BuildSet(const CActiveWindowArr
     return set;
 }
 
-CSkin* CSkinManagerBuilder::NewSkin(const wxString& path, const wxString& name) const { return CreateSkin(path, name); }
+std::unique_ptr<CSkin> CSkinManagerBuilder::NewSkin(const wxString& path, const wxString& name) const
+{
+    return CreateSkin(path, name);
+}
 
-CSkin* CSkinManagerBuilder::CreateSkin(const wxString& path, const wxString& name)
+std::unique_ptr<CSkin> CSkinManagerBuilder::CreateSkin(const wxString& path, const wxString& name)
 {
     // The same choice as the reader's (CSkinManager::CreateSkin), by the same endings.
     const wxString lower = path.Lower();
-    if (lower.EndsWith(wxS("zvskin"))) return new CSkinXMLBuilder(path, name, true);
-    if (lower.EndsWith(wxS("xml"))) return new CSkinXMLBuilder(path, name, false);
-    if (lower.EndsWith(wxS("ini"))) return new CSkinIniBuilder(path, name);
+    if (lower.EndsWith(wxS("zvskin"))) return std::make_unique<CSkinXMLBuilder>(path, name, true);
+    if (lower.EndsWith(wxS("xml"))) return std::make_unique<CSkinXMLBuilder>(path, name, false);
+    if (lower.EndsWith(wxS("ini"))) return std::make_unique<CSkinIniBuilder>(path, name);
     return nullptr;
 }

@@ -20,8 +20,8 @@ using CActiveWindowArray = std::vector<CActiveWindow*>;
 class CSkinManagerBuilder : public CSkinManager
 {
 public:
-    /// Builds the windows of the active list (records of the settings) into a new set owned by the
-    /// caller. When the list names no installed skin, or no window but the alarm, tooltip and tray
+    /// Builds the windows of the active list (records of the settings) into a new set, which the caller
+    /// takes into a unique_ptr at once (the design's signature keeps the plain pointer). When the list names no installed skin, or no window but the alarm, tooltip and tray
     /// records, the user is told (a message box) and the first installed skin, or the skin found, is
     /// loaded with its default windows instead; that list replaces the settings' active windows, which
     /// deletes the records of windows. When the skins named make no window at all (a skin that does not
@@ -33,14 +33,14 @@ public:
     CWindowSet* LoadSkins(const CActiveWindowArray& windows, CTrayIcon* trayIcon,
                           const wxString& fallbackSkin = wxString());
 
-    /// A new builder of the file's kind (caller deletes), not read yet: CSkinXMLBuilder for a ".zvskin"
+    /// A new builder of the file's kind, not read yet: CSkinXMLBuilder for a ".zvskin"
     /// archive or a "skin.xml" (endings compared ignoring case), CSkinIniBuilder for a path ending in "ini";
     /// anything else null.
-    static CSkin* CreateSkin(const wxString& path, const wxString& name);
+    static std::unique_ptr<CSkin> CreateSkin(const wxString& path, const wxString& name);
 
 protected:
     /// CreateSkin's builder: the skins LoadSkin reads make windows.
-    CSkin* NewSkin(const wxString& path, const wxString& name) const override;
+    std::unique_ptr<CSkin> NewSkin(const wxString& path, const wxString& name) const override;
 
 private:
     /// Records of the alarm, tooltip and tray icon and of the default windows (else every window) of the

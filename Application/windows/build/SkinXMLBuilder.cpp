@@ -54,7 +54,7 @@ void PlaceInMargins(CItem* list, const wxArrayInt& margins)
 }
 } // namespace
 
-CWindowContainer* CSkinXMLBuilder::CreateWindow(const wxString& windowId)
+std::unique_ptr<CWindowContainer> CSkinXMLBuilder::CreateWindow(const wxString& windowId)
 {
     // Variable references in the node resolve for this instance, and the scope ends on every way out.
     const CurrentWindow scope(*this, windowId);
@@ -71,7 +71,8 @@ CWindowContainer* CSkinXMLBuilder::CreateWindow(const wxString& windowId)
         LogError(wxS("Unable to create a window with id \"%s\". The skin doesn't contain such."), windowId);
         return nullptr;
     }
-    auto* window = new CWindowContainer(windowId, this);
+    auto made = std::make_unique<CWindowContainer>(windowId, this);
+    auto* window = made.get();
     window->SetConfiguredSize(CUtil::StringToInt(GetAttribute(node, wxS("w"), NO_SIZE)),
                               CUtil::StringToInt(GetAttribute(node, wxS("h"), NO_SIZE)));
     window->SetThreshold(CUtil::StringToInt(GetAttribute(node, wxS("threshold"), DEFAULT_THRESHOLD)));
@@ -80,14 +81,15 @@ CWindowContainer* CSkinXMLBuilder::CreateWindow(const wxString& windowId)
     const int updateRate = CUtil::StringToInt(GetAttribute(node, wxS("updaterate"), NO_SIZE));
     if (updateRate != KEEP_UPDATE_RATE) window->SetUpdateRate(updateRate);
     ReadItems(window, nullptr, node->GetChildren(), nullptr);
-    return window;
+    return made;
 }
 
-CWindowTooltip* CSkinXMLBuilder::CreateTooltip()
+std::unique_ptr<CWindowTooltip> CSkinXMLBuilder::CreateTooltip()
 {
     wxXmlNode* node = GetTooltipNode();
     if (!node) return nullptr;
-    auto* window = new CWindowTooltip(this);
+    auto made = std::make_unique<CWindowTooltip>(this);
+    auto* window = made.get();
     window->SetThreshold(CUtil::StringToInt(GetAttribute(node, wxS("threshold"), DEFAULT_THRESHOLD)));
     const wxArrayInt offset = CUtil::StringToIntArray(GetAttribute(node, wxS("offset"), wxS("0,0")));
     if (offset.size() == 2)
@@ -109,21 +111,21 @@ CWindowTooltip* CSkinXMLBuilder::CreateTooltip()
         if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName().IsSameAs(wxS("background"), false))
         {
             auto background = std::make_unique<CItemImage>(this, window);
-            if (ReadItemAttributes(window, child, background.get())) window->SetBackground(background.release());
+            if (ReadItemAttributes(window, child, background.get())) window->SetBackground(std::move(background));
             break;
         }
     // The window takes the list at its first row template; without one it gets none.
     if (HasRowTemplate(node))
     {
         window->SetListItem(list.get());
-        ReadItems(window, nullptr, node->GetChildren(), list.release());
+        ReadItems(window, nullptr, node->GetChildren(), std::move(list));
     }
     else
         ReadItems(window, nullptr, node->GetChildren(), nullptr);
-    return window;
+    return made;
 }
 
-CWindowAlarm* CSkinXMLBuilder::CreateAlarm()
+std::unique_ptr<CWindowAlarm> CSkinXMLBuilder::CreateAlarm()
 {
     wxXmlNode* node = GetAlarmNode();
     if (!node)
@@ -131,7 +133,8 @@ CWindowAlarm* CSkinXMLBuilder::CreateAlarm()
         LogError(wxS("Unable to create the alarm window. The skin doesn't contain such."));
         return nullptr;
     }
-    auto* window = new CWindowAlarm(this);
+    auto made = std::make_unique<CWindowAlarm>(this);
+    auto* window = made.get();
     window->SetConfiguredSize(CUtil::StringToInt(GetAttribute(node, wxS("w"), NO_SIZE)),
                               CUtil::StringToInt(GetAttribute(node, wxS("h"), NO_SIZE)));
     window->SetThreshold(CUtil::StringToInt(GetAttribute(node, wxS("threshold"), DEFAULT_THRESHOLD)));
@@ -141,12 +144,15 @@ CWindowAlarm* CSkinXMLBuilder::CreateAlarm()
     const CConfig* config = window->Context().Settings();
     list->SetMaxWidth(config ? config->MaxAlarmWidth : -1);
     wxArrayString templates;
-    templates.Add(wxS("item"));   // CItemListAlarm::TEMPLATE_ITEM
     templates.Add(wxS("header")); // CItemListAlarm::TEMPLATE_HEADER
+    templates.Add(wxS("item"));   // CItemListAlarm::TEMPLATE_ITEM
     ReadListTemplates(window, node, list.get(), templates, false);
     // The window takes the list at its first row template; without one it gets none.
-    ReadItems(window, nullptr, node->GetChildren(), HasRowTemplate(node) ? list.release() : nullptr);
-    return window;
+    if (HasRowTemplate(node))
+        ReadItems(window, nullptr, node->GetChildren(), std::move(list));
+    else
+        ReadItems(window, nullptr, node->GetChildren(), nullptr);
+    return made;
 }
 
 void CSkinXMLBuilder::SetupTrayIcon(CTrayIcon* trayIcon)

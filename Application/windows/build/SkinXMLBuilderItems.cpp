@@ -135,7 +135,8 @@ bool CSkinXMLBuilder::ReadItemAttributes(CWindowContainer*, const wxXmlNode* nod
     return !element.empty() || dynamic_cast<CItemButton*>(item) != nullptr;
 }
 
-void CSkinXMLBuilder::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, CItemList* list)
+void CSkinXMLBuilder::ReadItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first,
+                                std::unique_ptr<CItemList> list)
 {
     // Groups and row templates nest through this function: a skin nesting them without bound would run
     // the stack out, here and in every walk over the items later.
@@ -156,9 +157,9 @@ void CSkinXMLBuilder::ReadItems(CWindowContainer* window, CItemGroup* group, wxX
     const auto addToParent = [&](std::unique_ptr<CItem> item)
     {
         if (group)
-            group->AddItem(item.release());
+            group->AddItem(std::move(item));
         else if (window)
-            window->AddItem(item.release());
+            window->AddItem(std::move(item));
     };
     bool listAdded = false;
     for (wxXmlNode* node = first; node; node = node->GetNext())
@@ -290,7 +291,7 @@ void CSkinXMLBuilder::ReadItems(CWindowContainer* window, CItemGroup* group, wxX
         }
         case KIND_GROUP: addToParent(SkinXMLLists::ReadGroup(*this, window, node, false)); break;
         case KIND_SCROLLGROUP: addToParent(SkinXMLLists::ReadGroup(*this, window, node, true)); break;
-        case KIND_CALENDAR: addToParent(std::unique_ptr<CItem>(ReadCalendarNode(*this, window, node))); break;
+        case KIND_CALENDAR: addToParent(ReadCalendarNode(*this, window, node)); break;
         case KIND_LIST: addToParent(SkinXMLLists::ReadGeneralList(*this, window, node)); break;
         case KIND_CALENDARLIST: addToParent(SkinXMLLists::ReadCalendarList(*this, window, node)); break;
         case KIND_EVENTLIST: addToParent(SkinXMLEventList::ReadEventList(*this, window, node)); break;
@@ -303,7 +304,7 @@ void CSkinXMLBuilder::ReadItems(CWindowContainer* window, CItemGroup* group, wxX
                 if (list && window && !listAdded)
                 {
                     listAdded = true;
-                    window->AddItem(list);
+                    window->AddItem(std::move(list));
                 }
             }
             else if (!name.IsSameAs(wxS("appearance"), false) && !name.IsSameAs(wxS("separator"), false) &&
@@ -312,11 +313,5 @@ void CSkinXMLBuilder::ReadItems(CWindowContainer* window, CItemGroup* group, wxX
         }
     }
     // A walk cut short never reached the row template: the list is the window's all the same.
-    if (list && !listAdded)
-    {
-        if (window)
-            window->AddItem(list);
-        else
-            delete list;
-    }
+    if (list && !listAdded && window) window->AddItem(std::move(list));
 }

@@ -32,18 +32,18 @@ wxArrayString Names(std::initializer_list<const wxChar*> names)
 }
 } // namespace
 
-CItemGroupItem* CSkinXMLBuilder::CreateGroupItem(CWindowContainer* window, wxXmlNode* node)
+std::unique_ptr<CItemGroupItem> CSkinXMLBuilder::CreateGroupItem(CWindowContainer* window, wxXmlNode* node)
 {
-    auto* row = new CItemGroupItem(this, window);
+    auto row = std::make_unique<CItemGroupItem>(this, window);
     row->Id = GetAttribute(node, wxS("id"), wxEmptyString);
-    ReadItems(window, row, node->GetChildren(), nullptr);
+    ReadItems(window, row.get(), node->GetChildren(), nullptr);
     return row;
 }
 
-CItemImage* CSkinXMLBuilder::ReadProgressBar(CWindowContainer* window, const wxXmlNode* node)
+std::unique_ptr<CItemImage> CSkinXMLBuilder::ReadProgressBar(CWindowContainer* window, const wxXmlNode* node)
 {
     auto bar = std::make_unique<CItemImage>(this, window);
-    return ReadItemAttributes(window, node, bar.get()) ? bar.release() : nullptr;
+    return ReadItemAttributes(window, node, bar.get()) ? std::move(bar) : nullptr;
 }
 
 void CSkinXMLBuilder::ReadListNode(CWindowContainer* window, wxXmlNode* node, CItemList* list,
@@ -75,8 +75,8 @@ void CSkinXMLBuilder::ReadListTemplates(CWindowContainer* window, wxXmlNode* nod
             auto separator = std::make_unique<CItemImage>(this, window);
             ReadItemAttributes(window, child, separator.get());
             const wxArrayInt padding = CUtil::StringToIntArray(GetAttribute(child, wxS("padding"), wxS("0,0,0,0")));
-            // The first separator counts: a later one stays ours and goes.
-            if (list->SetSeparator(separator.get(), padding)) separator.release();
+            // The first separator counts: a later one goes.
+            list->SetSeparator(std::move(separator), padding);
         }
         else if (categories && name.IsSameAs(wxS("category"), false))
             list->GetCategories().AddArrayByName(GetAttribute(child, wxS("id"), wxEmptyString), ReadAppearances(child));
@@ -133,7 +133,7 @@ std::unique_ptr<CItem> ReadGeneralList(CSkinXMLBuilder& skin, CWindowContainer* 
                       [&](wxXmlNode* child)
                       {
                           if (!child->GetName().IsSameAs(wxS("progressbar"), false)) return;
-                          if (CItemImage* bar = skin.ReadProgressBar(window, child)) general->SetProgressBar(bar);
+                          if (auto bar = skin.ReadProgressBar(window, child)) general->SetProgressBar(std::move(bar));
                       });
     return list;
 }

@@ -26,10 +26,11 @@ const size_t COORD_COUNT = 62;
 
 } // namespace
 
-CItemCalendar* ReadCalendarNode(CSkinXMLBuilder& reader, CWindowContainer* window, const wxXmlNode* node)
+std::unique_ptr<CItemCalendar> ReadCalendarNode(CSkinXMLBuilder& reader, CWindowContainer* window,
+                                                const wxXmlNode* node)
 {
-    auto* calendar = new CItemCalendar(&reader, window);
-    reader.ReadItemPosition(node, calendar);
+    auto calendar = std::make_unique<CItemCalendar>(&reader, window);
+    reader.ReadItemPosition(node, calendar.get());
     calendar->Set(wxS("layout"), reader.GetAttribute(node, wxS("layout"), wxS("GRID")));
     wxArrayInt coords = CUtil::StringToIntArray(reader.GetAttribute(node, wxS("coords"), wxEmptyString));
     while (coords.size() < COORD_COUNT) coords.Add(0);
@@ -61,7 +62,8 @@ CItemCalendar* ReadCalendarNode(CSkinXMLBuilder& reader, CWindowContainer* windo
                               CUtil::FlagText(reader.GetAttribute(child, wxS("showpostexdays"), wxS("1"))));
             }
             else if (entry.group == CItemCalendar::GROUP_EVENTS)
-                calendar->Set(wxS("events.separate"), CUtil::FlagText(reader.GetAttribute(child, wxS("separate"), wxS("0"))));
+                calendar->Set(wxS("events.separate"),
+                              CUtil::FlagText(reader.GetAttribute(child, wxS("separate"), wxS("0"))));
             else if (entry.group == CItemCalendar::GROUP_WEEKDAYS)
             {
                 const int abbreviate = CUtil::StringToInt(reader.GetAttribute(child, wxS("abbreviate"), wxS("1")));

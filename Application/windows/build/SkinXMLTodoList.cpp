@@ -24,7 +24,7 @@ std::unique_ptr<CItem> ReadTodoList(CSkinXMLBuilder& skin, CWindowContainer* win
                       {
                           if (!child->GetName().IsSameAs(wxS("progressbar"), false)) return;
                           // One without an element is no bar, and goes without a word.
-                          if (CItemImage* bar = skin.ReadProgressBar(window, child)) todo->SetProgressBar(bar);
+                          if (auto bar = skin.ReadProgressBar(window, child)) todo->SetProgressBar(std::move(bar));
                       });
     return list;
 }

@@ -29,14 +29,13 @@ CItemButton::CItemButton(CSkin* skin, CWindowContainer* window) : CItemImage(ski
 CItemButton::CItemButton(const CItemButton& other)
     : CItemImage(other), m_Tracking(other.m_Tracking), m_HasImage(other.m_HasImage), m_State(other.m_State)
 {
-    for (int slot = 0; slot < ACTION_COUNT; ++slot)
-        m_Actions[slot].reset(CUtil::CloneAction(other.m_Actions[slot].get()));
+    for (int slot = 0; slot < ACTION_COUNT; ++slot) m_Actions[slot] = CUtil::CloneAction(other.m_Actions[slot].get());
 }
 
 // The base's destructor cancels a hold action of ours still pending with the window.
 CItemButton::~CItemButton() = default;
 
-CItem* CItemButton::Clone() const { return new CItemButton(*this); }
+std::unique_ptr<CItem> CItemButton::Clone() const { return std::make_unique<CItemButton>(*this); }
 
 int CItemButton::ActionSlot(const wxString& key)
 {
@@ -46,15 +45,11 @@ int CItemButton::ActionSlot(const wxString& key)
     return -1;
 }
 
-void CItemButton::SetAction(int slot, CAction* action)
+void CItemButton::SetAction(int slot, std::unique_ptr<CAction> action)
 {
-    if (slot < 0 || slot >= ACTION_COUNT)
-    {
-        delete action;
-        return;
-    }
+    if (slot < 0 || slot >= ACTION_COUNT) return;
     if (m_Window && m_Window->GetDelayedAction() == m_Actions[slot].get()) m_Window->CancelDelayedAction(this);
-    m_Actions[slot].reset(action);
+    m_Actions[slot] = std::move(action);
 }
 
 void CItemButton::Set(const wxString& key, const wxString& value)

@@ -38,7 +38,7 @@ public:
     CItemButton(const CItemButton& other);
     ~CItemButton() override;
 
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
     /// Sizes by the normal frame, fixes the actions' argument values from the window's variables now.
     void Create() override;
     wxRect Draw(wxImage& target, bool full) override;
@@ -63,7 +63,7 @@ public:
     const wxImage* GetImage() override;
 
     /// Replaces the action of a slot (owned from then on; null clears it).
-    void SetAction(int slot, CAction* action);
+    void SetAction(int slot, std::unique_ptr<CAction> action);
     const CAction* GetAction(int slot) const { return m_Actions[slot].get(); }
     int GetState() const { return m_State; }
 

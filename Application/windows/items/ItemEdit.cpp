@@ -19,8 +19,8 @@ CItemEdit::CItemEdit(const CItemEdit& other)
 // The control goes before the actions: it may still tell its listener while it closes.
 CItemEdit::~CItemEdit() { m_Control.reset(); }
 
-void CItemEdit::SetAction(CAction* action) { m_Action.reset(action); }
-void CItemEdit::SetUpdateAction(CAction* action) { m_UpdateAction.reset(action); }
+void CItemEdit::SetAction(std::unique_ptr<CAction> action) { m_Action = std::move(action); }
+void CItemEdit::SetUpdateAction(std::unique_ptr<CAction> action) { m_UpdateAction = std::move(action); }
 
 void CItemEdit::ApplyColors()
 {
@@ -109,9 +109,9 @@ void CItemEdit::Set(const wxString& key, const wxString& value)
         SetDirty();
     }
     else if (k == wxS("action"))
-        m_Action.reset(CUtil::ParseAction(value));
+        m_Action = CUtil::ParseAction(value);
     else if (k == wxS("updateaction"))
-        m_UpdateAction.reset(CUtil::ParseAction(value));
+        m_UpdateAction = CUtil::ParseAction(value);
     else
     {
         CItem::Set(key, value);

@@ -18,7 +18,7 @@ public:
     CItemEdit(const CItemEdit& other);
     ~CItemEdit() override;
 
-    CItem* Clone() const override { return new CItemEdit(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<CItemEdit>(*this); }
     /// The base's Create; makes the control on first use, then puts the configured text, hint, colours and
     /// font into it (so every layout shows the configured text again).
     void Create() override;
@@ -45,8 +45,8 @@ public:
     void SetInfoColor(const wxString& colour) { m_InfoColor = colour; }
     void SetBgColor(const wxString& colour) { m_BgColor = colour; }
     /// Takes the action over (null: none).
-    void SetAction(CAction* action);
-    void SetUpdateAction(CAction* action);
+    void SetAction(std::unique_ptr<CAction> action);
+    void SetUpdateAction(std::unique_ptr<CAction> action);
 
     /// The field, or null before the first Create or when none could be made.
     CNativeEditControl* GetControl() const { return m_Control.get(); }

@@ -9,6 +9,8 @@
 #include "skin/Element.h"
 #include "skin/Skin.h"
 
+#include <wx/menu.h>
+
 #include <algorithm>
 
 // ---- CItemGroup ---------------------------------------------------------------------------------------
@@ -20,7 +22,7 @@ CItemGroup::CItemGroup(const CItemGroup& other) : CItem(other), m_Canvas(other.m
     m_Canvas.items.clear();
     for (const auto& child : other.m_Children)
     {
-        std::unique_ptr<CItem> clone(child->Clone());
+        std::unique_ptr<CItem> clone = child->Clone();
         clone->SetLayer(&m_Canvas);
         m_Canvas.items.push_back(clone.get());
         m_Children.push_back(std::move(clone));
@@ -33,13 +35,13 @@ CItemGroup::~CItemGroup()
     m_Children.clear();
 }
 
-CItem* CItemGroup::Clone() const { return new CItemGroup(*this); }
+std::unique_ptr<CItem> CItemGroup::Clone() const { return std::make_unique<CItemGroup>(*this); }
 
-void CItemGroup::AddItem(CItem* item)
+void CItemGroup::AppendChild(std::unique_ptr<CItem> item)
 {
     if (!item) return;
-    m_Children.emplace_back(item);
-    m_Canvas.items.push_back(item);
+    m_Canvas.items.push_back(item.get());
+    m_Children.push_back(std::move(item));
 }
 
 void CItemGroup::Create()
@@ -177,16 +179,16 @@ EventResult CItemGroup::OnLeftDClick(wxMouseEvent& event)
     return PassToChildren(event, &CItem::OnLeftDClick, true, 0);
 }
 
-wxMenu* CItemGroup::ChildContextMenu(const wxPoint& point, wxString& title, int offsetY)
+std::unique_ptr<wxMenu> CItemGroup::ChildContextMenu(const wxPoint& point, wxString& title, int offsetY)
 {
     const wxPoint relative(point.x - Rect.x, point.y - Rect.y + offsetY);
     for (const auto& child : m_Children)
         if (child->Rect.Contains(relative))
-            if (wxMenu* menu = child->CreateContextMenu(relative, title)) return menu;
+            if (std::unique_ptr<wxMenu> menu = child->CreateContextMenu(relative, title)) return menu;
     return nullptr;
 }
 
-wxMenu* CItemGroup::CreateContextMenu(const wxPoint& point, wxString& title)
+std::unique_ptr<wxMenu> CItemGroup::CreateContextMenu(const wxPoint& point, wxString& title)
 {
     return ChildContextMenu(point, title, 0);
 }
@@ -230,7 +232,7 @@ CItemGroupScroll::CItemGroupScroll(CSkin* skin, CWindowContainer* window)
     m_UpdateRate = 0;
 }
 
-CItem* CItemGroupScroll::Clone() const { return new CItemGroupScroll(*this); }
+std::unique_ptr<CItem> CItemGroupScroll::Clone() const { return std::make_unique<CItemGroupScroll>(*this); }
 
 const wxImage* CItemGroupScroll::GetBarImage() const
 {
@@ -469,7 +471,7 @@ EventResult CItemGroupScroll::OnLeftDClick(wxMouseEvent& event)
     return PassToChildren(event, &CItem::OnLeftDClick, true, GetScrollOffset());
 }
 
-wxMenu* CItemGroupScroll::CreateContextMenu(const wxPoint& point, wxString& title)
+std::unique_ptr<wxMenu> CItemGroupScroll::CreateContextMenu(const wxPoint& point, wxString& title)
 {
     return ChildContextMenu(point, title, GetScrollOffset());
 }

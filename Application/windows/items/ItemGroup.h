@@ -21,7 +21,7 @@ public:
     CItemGroup(const CItemGroup& other);
     ~CItemGroup() override;
 
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
     /// The group's own creation, then every child's.
     void Create() override;
     int ResolveWidth() override;
@@ -45,7 +45,7 @@ public:
     /// Only to the visible children under the point.
     EventResult OnLeftDClick(wxMouseEvent& event) override;
     /// The first menu of a child (visible or not) whose rectangle holds the relative point.
-    wxMenu* CreateContextMenu(const wxPoint& point, wxString& title) override;
+    std::unique_ptr<wxMenu> CreateContextMenu(const wxPoint& point, wxString& title) override;
     void SetWindow(CWindowContainer* window) override;
     /// The group when its id is exactly id, else the first child that finds it.
     CItem* FindItem(const wxString& id) override;
@@ -53,8 +53,13 @@ public:
     int GetContentState() override;
     /// Every child's, shifted by the group's corner.
     void RegisterToolTip(int dx, int dy) override;
-    /// Appends the child; the group owns it.
-    virtual void AddItem(CItem* item);
+    /// Appends the child (none: nothing) and returns it, for the caller to go on setting it up.
+    template <class T> T* AddItem(std::unique_ptr<T> item)
+    {
+        T* added = item.get();
+        AppendChild(std::move(item));
+        return added;
+    }
 
     const std::vector<std::unique_ptr<CItem>>& GetChildren() const { return m_Children; }
     /// The layer the children draw into.
@@ -69,12 +74,15 @@ protected:
     /// Draws the visible children into a new transparent canvas picture of the size.
     void DrawCanvas(const wxSize& size, bool full);
     /// The context menu of the children at the point relative to the group (shifted by offsetY).
-    wxMenu* ChildContextMenu(const wxPoint& point, wxString& title, int offsetY);
+    std::unique_ptr<wxMenu> ChildContextMenu(const wxPoint& point, wxString& title, int offsetY);
     /// The first tooltip of a child at the relative point (shifted by offsetY).
     CTooltip* ChildTooltip(const wxPoint& point, int offsetY);
 
     CWindowLayer m_Canvas;
     std::vector<std::unique_ptr<CItem>> m_Children;
+
+private:
+    void AppendChild(std::unique_ptr<CItem> item);
 };
 
 class CItemGroupScroll : public CItemGroup
@@ -83,7 +91,7 @@ public:
     CItemGroupScroll(CSkin* skin, CWindowContainer* window);
     CItemGroupScroll(const CItemGroupScroll& other) = default;
 
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
     /// The group's creation; the content is laid out again by the next ResolveY.
     void Create() override;
     /// The plain item resolution: the children are laid out by ResolveY.
@@ -101,7 +109,7 @@ public:
     EventResult OnLeftDClick(wxMouseEvent& event) override;
     /// Scrolls by the window's ListWheelScroll share of the content; NONE when everything fits.
     EventResult OnMouseWheel(wxMouseEvent& event) override;
-    wxMenu* CreateContextMenu(const wxPoint& point, wxString& title) override;
+    std::unique_ptr<wxMenu> CreateContextMenu(const wxPoint& point, wxString& title) override;
     /// showscrollbaraways, shrinktofit, barelement, thumbelement, barscaling, thumbscaling, barmargins,
     /// thumbmargins here (each marks the layer dirty); the rest goes to CItem.
     void Set(const wxString& key, const wxString& value) override;

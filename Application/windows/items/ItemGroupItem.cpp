@@ -34,7 +34,7 @@ CItemGroupItem::CItemGroupItem(const CItemGroupItem& other)
       m_Text(other.m_Text), m_MeasuredWidth(other.m_MeasuredWidth), m_MeasuredHeight(other.m_MeasuredHeight)
 {
     for (const auto& layer : other.m_Appearances) m_Appearances.push_back(std::make_unique<CAppearance>(*layer));
-    if (other.m_Background) m_Background.reset(other.m_Background->Clone());
+    if (other.m_Background) m_Background = other.m_Background->Clone();
     // The copied runs point to the copy's own link records.
     std::map<const CTextLink*, CTextLink*> links;
     for (const auto& link : other.m_Links)
@@ -64,7 +64,7 @@ CItemGroupItem::~CItemGroupItem()
     m_Links.clear();
 }
 
-CItem* CItemGroupItem::Clone() const { return new CItemGroupItem(*this); }
+std::unique_ptr<CItem> CItemGroupItem::Clone() const { return std::make_unique<CItemGroupItem>(*this); }
 
 void CItemGroupItem::SetText(const wxString& text)
 {
@@ -84,7 +84,7 @@ void CItemGroupItem::SetDate(const wxDateTime& date)
 
 void CItemGroupItem::SetAppearances(CAppearanceCopies appearances) { m_Appearances = std::move(appearances); }
 
-void CItemGroupItem::SetBackground(CItem* background) { m_Background.reset(background); }
+void CItemGroupItem::SetBackground(std::unique_ptr<CItem> background) { m_Background = std::move(background); }
 
 namespace
 {

@@ -24,7 +24,7 @@ public:
     CItemGroupItem(const CItemGroupItem& other);
     ~CItemGroupItem() override;
 
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
     /// Places the background (when there is one) inside the row's padding and measures it, then creates the
     /// children.
     void Create() override;
@@ -66,7 +66,7 @@ public:
     void SetAppearances(CAppearanceCopies appearances);
     const CAppearanceCopies& GetAppearances() const { return m_Appearances; }
     /// Takes the background item over, replacing the old one.
-    void SetBackground(CItem* background);
+    void SetBackground(std::unique_ptr<CItem> background);
     CItem* GetBackground() const { return m_Background.get(); }
 
     /// The first layer with a background, else the last layer whose element is a font; null for none.

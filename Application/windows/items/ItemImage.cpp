@@ -33,7 +33,7 @@ CItemImage::CItemImage(const CItemImage& other)
 {
 }
 
-CItem* CItemImage::Clone() const { return new CItemImage(*this); }
+std::unique_ptr<CItem> CItemImage::Clone() const { return std::make_unique<CItemImage>(*this); }
 
 void CItemImage::Create()
 {

@@ -16,7 +16,7 @@ public:
     /// Copies every key; the picture size is measured again by Create.
     CItemImage(const CItemImage& other);
 
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
     /// Measures the frame's picture; with minsizefromimage an empty width or height takes its size.
     void Create() override;
     /// Adds one skin tooltip over the rectangle when a tooltip header or text is set.

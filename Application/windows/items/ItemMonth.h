@@ -10,7 +10,7 @@ class CItemMonth : public CItem
 public:
     CItemMonth(CSkin* skin, CWindowContainer* window);
 
-    CItem* Clone() const override { return new CItemMonth(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<CItemMonth>(*this); }
     /// Bitmap font or system font: the month's name; picture: frame 1-12 of the month, else frame 0.
     wxRect Draw(wxImage& target, bool full) override;
     /// Moves the displayed month by the window's CalendarWheelScroll months; every window is redrawn.

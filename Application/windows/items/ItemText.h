@@ -17,7 +17,7 @@ public:
     CItemText(const CItemText& other);
     ~CItemText() override;
 
-    CItem* Clone() const override { return new CItemText(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<CItemText>(*this); }
     /// The base's Create; the text is laid out again at the next ResolveX.
     void Create() override;
     /// Lays the text out (system fonts) once the parent's width is known, then resolves as the base.

@@ -108,7 +108,7 @@ CItemTime::CItemTime(CSkin* skin, CWindowContainer* window)
     m_UpdateRate = EVERY_SECOND;
 }
 
-CItem* CItemTime::Clone() const { return new CItemTime(*this); }
+std::unique_ptr<CItem> CItemTime::Clone() const { return std::make_unique<CItemTime>(*this); }
 
 void CItemTime::Create()
 {

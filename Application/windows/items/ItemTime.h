@@ -15,7 +15,7 @@ public:
     CItemTime(CSkin* skin, CWindowContainer* window);
     CItemTime(const CItemTime& other) = default;
 
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
     /// The base resolution; a picture element without w or h makes the item the point (x1, y1). A clock
     /// redrawn every second (the rate from construction) is redrawn once a minute, at the start of the
     /// minute, when neither its format shows seconds nor it is a hand.

@@ -9,7 +9,7 @@ class CItemYear : public CItem
 public:
     CItemYear(CSkin* skin, CWindowContainer* window);
 
-    CItem* Clone() const override { return new CItemYear(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<CItemYear>(*this); }
     /// The base's Create; a missing w or h becomes the part of a bitmap font's "XXXX" that lies right of
     /// and below the item's corner (the text is placed around that point).
     void Create() override;

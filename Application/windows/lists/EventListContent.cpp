@@ -267,9 +267,7 @@ EventListSettings EventListSettings::Read(const CConfig* config, const wxString&
     values.headerFormat = config->EventListHeaderFormat.Get(skin, window);
     values.ageFromStartOfWeek = config->EventListAgeFromStartOfWeek.Get(skin, window);
     values.firstWeekday = config->FirstWeekday.Get(skin, window);
-    values.calendarFilter = config->CalendarFilter.Get(skin, window);
-    values.includedCategories = config->IncludedCategories.Get(skin, window);
-    values.excludedCategories = config->ExcludedCategories.Get(skin, window);
+    values.filter = ComponentFilter::FromSettings(*config, skin, window);
     return values;
 }
 
@@ -293,13 +291,9 @@ std::vector<EventListEntry> CEventListContent::Build(CComponentStore& store, con
     texts.clear();
     std::vector<EventListEntry> records;
     if (!today.IsValid() || settings.showComingEvents <= 0) return records;
-    ComponentFilter filter;
-    filter.calendars = CUtil::StringToArray(settings.calendarFilter, wxS(";"));
-    filter.includedCategories = CUtil::StringToArray(settings.includedCategories, wxS(";"));
-    filter.excludedCategories = CUtil::StringToArray(settings.excludedCategories, wxS(";"));
+    const ComponentFilter& filter = settings.filter;
     // An empty filter lets everything through: the run then spares itself the verdicts.
-    const bool filtered =
-        !filter.calendars.empty() || !filter.includedCategories.empty() || !filter.excludedCategories.empty();
+    const bool filtered = !filter.IsEmpty();
 
     // The listed days as a day-by-day walk makes them, one AddDays at a time, and their items.
     const int count = settings.showComingEvents;

@@ -3,6 +3,8 @@
 // headers) and the relative names of days that the event and alarm lists show in their headers.
 #pragma once
 
+#include "data/ComponentFilter.h"
+
 #include <wx/datetime.h>
 #include <wx/string.h>
 
@@ -29,9 +31,7 @@ struct EventListSettings
     wxString headerFormat;            ///< EventListHeaderFormat
     bool ageFromStartOfWeek = true;   ///< EventListAgeFromStartOfWeek
     int firstWeekday = 1;             ///< FirstWeekday, 0 Sunday ... 6 Saturday
-    wxString calendarFilter;          ///< CalendarFilter: calendar ids separated by ";"
-    wxString includedCategories;      ///< IncludedCategories, separated by ";"
-    wxString excludedCategories;      ///< ExcludedCategories, separated by ";"
+    ComponentFilter filter;           ///< ComponentFilter::FromSettings
 
     /// The values of that skin and window in the settings; the built-in defaults without any.
     static EventListSettings Read(const CConfig* config, const wxString& skin, const wxString& window);

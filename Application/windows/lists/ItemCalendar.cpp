@@ -190,21 +190,9 @@ bool CItemCalendar::IsInMonth(const wxDateTime& day, const wxDateTime& shownMont
 
 ComponentFilter CItemCalendar::MakeFilter() const
 {
-    ComponentFilter filter;
-    if (!Context().Settings() || !m_Window) return filter;
-    const CWindowSettings settings = Settings();
-    const auto split = [](const wxString& text)
-    {
-        wxArrayString parts = CUtil::StringToArray(text, wxS(";"));
-        wxArrayString kept;
-        for (const wxString& part : parts)
-            if (!part.empty()) kept.Add(part);
-        return kept;
-    };
-    filter.calendars = split(settings.CalendarFilter());
-    filter.excludedCategories = split(settings.ExcludedCategories());
-    filter.includedCategories = split(settings.IncludedCategories());
-    return filter;
+    const CConfig* config = Context().Settings();
+    if (!config || !m_Window) return ComponentFilter();
+    return ComponentFilter::FromSettings(*config, m_Window->GetSkinName(), m_Window->Id);
 }
 
 std::vector<ComponentEntry*> CItemCalendar::GetDayItems(const wxDateTime& day, const ComponentFilter& filter) const
@@ -215,10 +203,7 @@ std::vector<ComponentEntry*> CItemCalendar::GetDayItems(const wxDateTime& day, c
     const CWindowHost* host = Context().Host();
     CComponentStore* store = host ? host->GetComponentStore() : nullptr;
     if (!store) return items;
-    wxArrayPtrVoid found;
-    store->GetItems(found, day, EVENTS_OF_DAY | TODOS_OF_DAY, &filter);
-    items.reserve(found.size());
-    for (void* entry : found) items.push_back(static_cast<ComponentEntry*>(entry));
+    store->GetItems(items, day, EVENTS_OF_DAY | TODOS_OF_DAY, &filter);
     return items;
 }
 
@@ -458,11 +443,10 @@ CTooltip* CItemCalendar::MakeDayTooltip(const wxDateTime& day, const wxRect& cel
     if (!host || !host->GetTooltipWindow()) return nullptr;
     // The day's items now: a change of the store since the cells were noted redrew the calendar, which
     // noted them again.
-    wxArrayPtrVoid entries;
-    for (ComponentEntry* entry : GetDayItems(day, MakeFilter())) entries.Add(entry);
+    const std::vector<ComponentEntry*> entries = GetDayItems(day, MakeFilter());
     if (entries.empty()) return nullptr;
-    std::unique_ptr<CTooltip> tip(
-        CItemListTooltip::CreateTooltip(host->GetTooltipWindow(), entries, m_Window, cell, day));
+    std::unique_ptr<CTooltip> tip =
+        CItemListTooltip::CreateTooltip(host->GetTooltipWindow(), entries, m_Window, cell, day);
     if (!tip) return nullptr;
     m_Tooltips.push_back(std::move(tip));
     return m_Tooltips.back().get();
@@ -486,7 +470,7 @@ EventResult CItemCalendar::OnMouseWheel(wxMouseEvent& event)
     return EVENT_RESULT_UPDATE_ALL;
 }
 
-wxMenu* CItemCalendar::CreateContextMenu(const wxPoint& point, wxString& title)
+std::unique_ptr<wxMenu> CItemCalendar::CreateContextMenu(const wxPoint& point, wxString& title)
 {
     const wxDateTime day = HitTest(point);
     CAppRequests* requests = Context().Requests();
@@ -504,8 +488,8 @@ wxMenu* CItemCalendar::CreateContextMenu(const wxPoint& point, wxString& title)
     if (items.empty()) return nullptr;
 
     const bool plain = Settings().DisableTextFormatting();
-    wxMenu* menu = requests ? requests->NewContextMenu() : nullptr;
-    if (!menu) menu = new wxMenu;
+    std::unique_ptr<wxMenu> menu = requests ? requests->NewContextMenu() : nullptr;
+    if (!menu) menu = std::make_unique<wxMenu>();
     auto* deleteMenu = new wxMenu;
     for (size_t i = 0; i < items.size(); ++i)
     {
@@ -530,7 +514,7 @@ EventResult CItemCalendar::OnLeftDClick(wxMouseEvent& event)
 {
     const wxPoint point = event.GetPosition();
     wxString title;
-    std::unique_ptr<wxMenu> menu(CreateContextMenu(point, title));
+    std::unique_ptr<wxMenu> menu = CreateContextMenu(point, title);
     if (menu)
     {
         if (m_Window)

@@ -57,7 +57,7 @@ public:
     /// Copies every property and both appearance lists deeply; the day records start empty.
     CItemCalendar(const CItemCalendar& other);
     ~CItemCalendar() override;
-    CItem* Clone() const override { return new CItemCalendar(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<CItemCalendar>(*this); }
 
     /// Draws the weekday names, week numbers and day cells of the current layout; the union drawn.
     wxRect Draw(wxImage& target, bool full) override;
@@ -72,9 +72,9 @@ public:
     EventResult OnMouseWheel(wxMouseEvent& event) override;
     /// The day menu when the day has items, else the new-event editor for the day under the point.
     EventResult OnLeftDClick(wxMouseEvent& event) override;
-    /// The day menu of the day under the point (the caller owns it), or null; sets the menu context to
+    /// The day menu of the day under the point, or null; sets the menu context to
     /// that day and its items, or, with no day under the point, to no day and no items.
-    wxMenu* CreateContextMenu(const wxPoint& point, wxString& title) override;
+    std::unique_ptr<wxMenu> CreateContextMenu(const wxPoint& point, wxString& title) override;
     /// A calendar always has content.
     int GetContentState() override { return CONTENT_STATE_SHOWN; }
 

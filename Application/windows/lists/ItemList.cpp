@@ -23,7 +23,7 @@ class CRowAnchor : public CItem
 {
 public:
     using CItem::CItem;
-    CItem* Clone() const override { return new CRowAnchor(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<CRowAnchor>(*this); }
     wxRect Draw(wxImage&, bool) override { return wxRect(); }
     void SetBox(int x1, int x2, int y)
     {
@@ -52,9 +52,8 @@ CItemList::CItemList(const CItemList& other)
       m_RowComponents(other.m_RowComponents)
 {
     for (size_t i = 0; i < other.m_RowTemplates.size(); ++i)
-        if (other.m_RowTemplates[i])
-            m_RowTemplates[i].reset(static_cast<CItemGroupItem*>(other.m_RowTemplates[i]->Clone()));
-    if (other.m_Separator) m_Separator.reset(static_cast<CItemImage*>(other.m_Separator->Clone()));
+        if (other.m_RowTemplates[i]) m_RowTemplates[i] = CloneItem(*other.m_RowTemplates[i]);
+    if (other.m_Separator) m_Separator = CloneItem(*other.m_Separator);
     m_Appearances = other.m_Appearances;
     m_Categories = other.m_Categories;
 }
@@ -66,13 +65,12 @@ CItemList::~CItemList()
     m_RowTemplates.clear();
 }
 
-CItem* CItemList::Clone() const { return new CItemList(*this); }
+std::unique_ptr<CItem> CItemList::Clone() const { return std::make_unique<CItemList>(*this); }
 
 // ---- Templates and separator --------------------------------------------------------------------------
 
-void CItemList::SetTemplate(int index, CItemGroupItem* row)
+void CItemList::SetTemplate(int index, std::unique_ptr<CItemGroupItem> owned)
 {
-    std::unique_ptr<CItemGroupItem> owned(row);
     if (index < 0 || index >= static_cast<int>(m_RowTemplates.size()))
     {
         LogWarning(wxS("The list \"%s\" has no row template %i."), Id, index);
@@ -88,12 +86,12 @@ CItemGroupItem* CItemList::GetTemplate(int index) const
     return m_RowTemplates[index].get();
 }
 
-bool CItemList::SetSeparator(CItemImage* image, const wxArrayInt& padding)
+bool CItemList::SetSeparator(std::unique_ptr<CItemImage> image, const wxArrayInt& padding)
 {
     bool taken = false;
     if (!m_Separator && image)
     {
-        m_Separator.reset(image);
+        m_Separator = std::move(image);
         m_Separator->SetWindow(m_Window);
         taken = true;
     }
@@ -112,9 +110,9 @@ void CItemList::ClearRows()
             m_ReusableRows[ReuseKey(row->GetUID(), row->GetOccurrence())] = std::move(row);
     }
     m_Rows.clear();
-    m_Specs.clear();
-    m_SpecTexts.clear();
-    m_SpecData.clear();
+    m_Descriptions.clear();
+    m_DescriptionTexts.clear();
+    m_DescriptionData.clear();
     m_RowTops.clear();
     m_TopsFinal = false;
     m_KindHeights.clear();
@@ -129,7 +127,8 @@ CItemList::ReuseKey::ReuseKey(const wxString& rowUID, const wxDateTime& occurren
 {
 }
 
-CItemGroupItem* CItemList::CreateRow(int templateIndex, const wxString& uid, const wxDateTime& occurrence)
+std::unique_ptr<CItemGroupItem> CItemList::CreateRow(int templateIndex, const wxString& uid,
+                                                     const wxDateTime& occurrence)
 {
     const CItemGroupItem* rowTemplate = GetTemplate(templateIndex);
     if (!rowTemplate) return nullptr;
@@ -145,19 +144,19 @@ CItemGroupItem* CItemList::CreateRow(int templateIndex, const wxString& uid, con
             m_ReusableRows.erase(found);
         }
     }
-    if (!row) row.reset(static_cast<CItemGroupItem*>(rowTemplate->Clone()));
+    if (!row) row = CloneItem(*rowTemplate);
     row->SetTemplateIndex(templateIndex);
     row->SetUID(uid);
     row->SetOccurrence(occurrence);
     row->Id = rowTemplate->Id + wxS('.') + wxString::FromAscii(std::to_string(templateIndex + 1).c_str());
     row->SetAppearances(CAppearanceList::Merge(m_Appearances.GetVisible(templateIndex), CAppearanceArray(), -1));
-    return row.release();
+    return row;
 }
 
-CItemGroupItem* CItemList::CreateSeparatorRow()
+std::unique_ptr<CItemGroupItem> CItemList::CreateSeparatorRow()
 {
     if (!m_Separator) return nullptr;
-    auto* row = new CItemGroupItem(m_Skin, m_Window);
+    auto row = std::make_unique<CItemGroupItem>(m_Skin, m_Window);
     row->SetBackground(m_Separator->Clone());
     auto layer = std::make_unique<CAppearance>();
     for (size_t i = 0; i < layer->padding.size() && i < m_SeparatorPadding.size(); ++i)
@@ -168,43 +167,76 @@ CItemGroupItem* CItemList::CreateSeparatorRow()
     return row;
 }
 
-void CItemList::AddRow(CItemGroupItem* row)
+void CItemList::AddRow(std::unique_ptr<CItemGroupItem> row)
 {
     if (!row) return;
     row->SetWindow(m_Window);
     row->SetLayer(m_Layer);
-    m_Rows.emplace_back(row);
-    m_Specs.emplace_back();
+    m_Rows.push_back(std::move(row));
+    m_Descriptions.emplace_back();
 }
 
-CItemList::RowSpec* CItemList::AddRowSpec(int templateIndex, ComponentEntry* component)
+CItemList::RowDescription* CItemList::AddRowDescription(int templateIndex, ComponentEntry* component)
 {
     if (templateIndex < 0 ? !m_Separator : !GetTemplate(templateIndex)) return nullptr;
     m_Rows.emplace_back();
     m_RowComponents.push_back(component);
-    RowSpec& spec = m_Specs.emplace_back();
-    spec.templateIndex = templateIndex;
-    return &spec;
+    RowDescription& description = m_Descriptions.emplace_back();
+    description.templateIndex = templateIndex;
+    return &description;
 }
 
-void CItemList::SetSpecText(RowSpec& spec, const wxString& text)
+void CItemList::SetDescriptionText(RowDescription& description, const wxString& text)
 {
-    spec.textAt = static_cast<uint32_t>(m_SpecTexts.size());
-    spec.textLength = static_cast<uint32_t>(text.length());
-    m_SpecTexts.append(text.wx_str(), text.length());
-    m_SpecTexts += L'\0';
+    description.textAt = static_cast<uint32_t>(m_DescriptionTexts.size());
+    description.textLength = static_cast<uint32_t>(text.length());
+    m_DescriptionTexts.append(text.wx_str(), text.length());
+    m_DescriptionTexts += L'\0';
 }
 
-void CItemList::SetSpecData(RowSpec& spec, const wxVariant& data)
+void CItemList::SetDescriptionData(RowDescription& description, const wxVariant& data)
 {
-    spec.hasData = true;
-    m_SpecData[static_cast<size_t>(&spec - m_Specs.data())] = data;
+    description.hasData = true;
+    m_DescriptionData[static_cast<size_t>(&description - m_Descriptions.data())] = data;
+}
+
+void CItemList::ReplaceDescriptionTexts(const std::vector<std::pair<size_t, wxString>>& texts)
+{
+    if (texts.empty()) return;
+    // The block is written again whole: changed texts appended at its end would make it grow for as long as
+    // the rows are kept (a minute's texts every minute).
+    std::wstring block;
+    block.reserve(m_DescriptionTexts.size());
+    auto next = texts.begin();
+    for (size_t i = 0; i < m_Descriptions.size(); ++i)
+    {
+        RowDescription& description = m_Descriptions[i];
+        while (next != texts.end() && next->first < i) ++next; // a separator or a row added made: no description text
+        if (description.templateIndex < 0) continue;
+        const bool replaced = next != texts.end() && next->first == i;
+        const auto at = static_cast<uint32_t>(block.size());
+        if (replaced)
+        {
+            const wxString& text = next->second;
+            block.append(text.wx_str(), text.length());
+            description.textLength = static_cast<uint32_t>(text.length());
+            // The row shows its description's text from when it was made: it is made again when needed.
+            m_Rows[i].reset();
+            ++next;
+        }
+        else
+            block.append(m_DescriptionTexts, description.textAt, description.textLength);
+        block += L'\0';
+        description.textAt = at;
+    }
+    m_DescriptionTexts.swap(block);
+    SetDirty();
 }
 
 void CItemList::ReserveRows(size_t count)
 {
     m_Rows.reserve(count);
-    m_Specs.reserve(count);
+    m_Descriptions.reserve(count);
     m_RowComponents.reserve(count);
 }
 
@@ -212,27 +244,31 @@ CItemGroupItem* CItemList::MakeRow(size_t index)
 {
     if (index >= m_Rows.size()) return nullptr;
     if (m_Rows[index]) return m_Rows[index].get();
-    const RowSpec& spec = m_Specs[index];
+    const RowDescription& description = m_Descriptions[index];
     static const wxString none;
-    CItemGroupItem* row = spec.templateIndex < 0
-                              ? CreateSeparatorRow()
-                              : CreateRow(spec.templateIndex, spec.item ? spec.item->uid : none, spec.occurrence);
-    if (!row) return nullptr;
-    if (spec.item && !spec.item->layers.empty())
+    std::unique_ptr<CItemGroupItem> made =
+        description.templateIndex < 0
+            ? CreateSeparatorRow()
+            : CreateRow(description.templateIndex, description.item ? description.item->uid : none,
+                        description.occurrence);
+    if (!made) return nullptr;
+    CItemGroupItem* row = made.get();
+    if (description.item && !description.item->layers.empty())
     {
         CAppearanceCopies copies;
-        copies.reserve(spec.item->layers.size());
-        for (const auto& layer : spec.item->layers) copies.push_back(std::make_unique<CAppearance>(*layer));
+        copies.reserve(description.item->layers.size());
+        for (const auto& layer : description.item->layers) copies.push_back(std::make_unique<CAppearance>(*layer));
         row->SetAppearances(std::move(copies));
     }
-    if (spec.multiline) row->SetMultiline(*spec.multiline);
-    if (spec.templateIndex >= 0) row->SetText(wxString(m_SpecTexts.data() + spec.textAt, spec.textLength));
-    if (spec.hasData) row->SetData(m_SpecData[index]);
+    if (description.multiline) row->SetMultiline(*description.multiline);
+    if (description.templateIndex >= 0)
+        row->SetText(wxString(m_DescriptionTexts.data() + description.textAt, description.textLength));
+    if (description.hasData) row->SetData(m_DescriptionData[index]);
     // A row kept from the last build takes the date of this one, none included (a task without a due).
-    if (spec.templateIndex >= 0) row->SetDate(spec.date);
+    if (description.templateIndex >= 0) row->SetDate(description.date);
     row->SetWindow(m_Window);
     row->SetLayer(m_Layer);
-    m_Rows[index].reset(row);
+    m_Rows[index] = std::move(made);
     if (m_Created) PrepareRow(row, index);
     if (m_ResolvedX) ResolveRowX(row);
     if (m_ResolvedY && index + 1 < m_RowTops.size())
@@ -325,28 +361,29 @@ void CItemList::ResolveRowY(CItemGroupItem* row, size_t index)
 int CItemList::RowHeight(size_t index)
 {
     if (const CItemGroupItem* row = m_Rows[index].get()) return row->GetMeasuredSize().y + row->GetTextPadding().y;
-    const RowSpec& spec = m_Specs[index];
-    const CItemGroupItem* rowTemplate = spec.templateIndex >= 0 ? GetTemplate(spec.templateIndex) : nullptr;
-    const bool multiline = spec.multiline ? *spec.multiline : rowTemplate && rowTemplate->IsMultiline();
+    const RowDescription& description = m_Descriptions[index];
+    const CItemGroupItem* rowTemplate =
+        description.templateIndex >= 0 ? GetTemplate(description.templateIndex) : nullptr;
+    const bool multiline = description.multiline ? *description.multiline : rowTemplate && rowTemplate->IsMultiline();
     // Rows that may wrap, and rows without text (as tall as their icons), are measured one by one; the
     // others are one line of their text font: rows of one template, font and padding are equally tall.
-    std::tuple<int, const void*, int> kind(spec.templateIndex, nullptr, 0);
-    const bool measured = spec.templateIndex >= 0 && (multiline || !spec.textLength);
-    const bool ownLayers = spec.item && !spec.item->layers.empty();
-    const void* layersKey = ownLayers ? static_cast<const void*>(spec.item.get()) : rowTemplate;
-    if (!measured && m_LastKind.templateIndex == spec.templateIndex && m_LastKind.layers == layersKey)
+    std::tuple<int, const void*, int> kind(description.templateIndex, nullptr, 0);
+    const bool measured = description.templateIndex >= 0 && (multiline || !description.textLength);
+    const bool ownLayers = description.item && !description.item->layers.empty();
+    const void* layersKey = ownLayers ? static_cast<const void*>(description.item.get()) : rowTemplate;
+    if (!measured && m_LastKind.templateIndex == description.templateIndex && m_LastKind.layers == layersKey)
         return m_LastKind.height;
-    if (spec.templateIndex >= 0 && !measured)
+    if (description.templateIndex >= 0 && !measured)
     {
         auto font = m_LayerFonts.find(layersKey);
         if (font == m_LayerFonts.end())
         {
             const CAppearanceCopies merged =
-                ownLayers
-                    ? CAppearanceCopies()
-                    : CAppearanceList::Merge(m_Appearances.GetVisible(spec.templateIndex), CAppearanceArray(), -1);
+                ownLayers ? CAppearanceCopies()
+                          : CAppearanceList::Merge(m_Appearances.GetVisible(description.templateIndex),
+                                                   CAppearanceArray(), -1);
             const CAppearance* layer =
-                CItemGroupItem::TextLayerOf(m_Skin, ownLayers ? spec.item->layers : merged, false);
+                CItemGroupItem::TextLayerOf(m_Skin, ownLayers ? description.item->layers : merged, false);
             const void* element = layer ? static_cast<const void*>(m_Skin->GetElement(layer->element)) : nullptr;
             font = m_LayerFonts
                        .emplace(layersKey, std::make_pair(element, layer ? layer->padding[1] + layer->padding[3] : 0))
@@ -360,7 +397,7 @@ int CItemList::RowHeight(size_t index)
         auto known = m_KindHeights.find(kind);
         if (known != m_KindHeights.end())
         {
-            m_LastKind = {spec.templateIndex, layersKey, known->second};
+            m_LastKind = {description.templateIndex, layersKey, known->second};
             return known->second;
         }
     }
@@ -583,10 +620,8 @@ void CItemList::CreateRowTooltip(size_t index)
     // The store may have let go of the row's item since the rows were built: it is looked up again.
     ComponentEntry* entry = row && m_RowComponents[index] && store ? store->FindComponent(row->GetUID()) : nullptr;
     if (!entry) return;
-    wxArrayPtrVoid entries;
-    entries.Add(entry);
-    std::unique_ptr<CTooltip> tooltip(
-        CItemListTooltip::CreateTooltip(host->GetTooltipWindow(), entries, m_Window, row->GetTextRect(), row->GetDate()));
+    std::unique_ptr<CTooltip> tooltip = CItemListTooltip::CreateTooltip(host->GetTooltipWindow(), {entry}, m_Window,
+                                                                        row->GetTextRect(), row->GetDate());
     if (tooltip) m_Tooltips.push_back(std::move(tooltip));
 }
 

@@ -1,7 +1,7 @@
 // Skin items: CItemList, the base of every list item (calendar, general, event, task, alarm and tooltip
 // lists): a column of rows copied from the skin's row templates, stacked from the list's top edge down,
 // rebuilt by the subclass at every layout while rows whose UID comes again are kept. A list may be given
-// what its rows show instead of the rows (RowSpec): such a row is made only when it comes into view, so that
+// what its rows show instead of the rows (RowDescription): such a row is made only when it comes into view, so that
 // a list of thousands of rows costs what its visible rows cost. Owns its templates, rows, separator picture
 // and appearance layers.
 #pragma once
@@ -22,6 +22,7 @@
 #include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct ComponentEntry;
@@ -36,7 +37,7 @@ public:
     CItemList(const CItemList& other);
     ~CItemList() override;
 
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
     /// Ends a build the subclass started (ClearRows, CreateRow, AddRow): places and creates every row
     /// (setting the window variables "#GUID#", "#COUNT#" and "#TEXT#" for its children) and deletes the
     /// rows kept for reuse that did not come again. Subclasses fill Rows, then call this.
@@ -73,13 +74,13 @@ public:
     // ---- For the skin readers ----------------------------------------------------------------------------
     /// Stores the row as template number index (owned; an earlier template of the index is deleted) and
     /// gives it the list's window. An index outside the kind's slots deletes the row with a warning.
-    void SetTemplate(int index, CItemGroupItem* row);
+    void SetTemplate(int index, std::unique_ptr<CItemGroupItem> row);
     /// The template of the index, or null.
     CItemGroupItem* GetTemplate(int index) const;
     int GetTemplateCount() const { return static_cast<int>(m_RowTemplates.size()); }
-    /// Takes the image as the separator picture only when there is none yet (otherwise the caller keeps
-    /// it: false); takes the padding only when it has exactly four values.
-    bool SetSeparator(CItemImage* image, const wxArrayInt& padding);
+    /// Takes the image as the separator picture only when there is none yet (otherwise it is dropped:
+    /// false); takes the padding only when it has exactly four values.
+    bool SetSeparator(std::unique_ptr<CItemImage> image, const wxArrayInt& padding);
     CItemImage* GetSeparator() const { return m_Separator.get(); }
     const wxArrayInt& GetSeparatorPadding() const { return m_SeparatorPadding; }
     /// The layers of every row template, at the template's index.
@@ -98,13 +99,14 @@ public:
     /// same template, else a copy of the template; null when the template is not set. The occurrence tells
     /// the rows of one item apart (the days a series shows on); rows without one are kept by UID alone.
     /// Its id becomes "<template id>.<index + 1>" and its layers the template group's visible layers,
-    /// merged. The caller adds it with AddRow (or deletes it).
-    CItemGroupItem* CreateRow(int templateIndex, const wxString& uid, const wxDateTime& occurrence = wxDateTime());
+    /// merged. The caller adds it with AddRow (or drops it).
+    std::unique_ptr<CItemGroupItem> CreateRow(int templateIndex, const wxString& uid,
+                                              const wxDateTime& occurrence = wxDateTime());
     /// A new row whose background is a clone of the separator picture, with one layer padded by the
     /// separator padding; null without a separator.
-    CItemGroupItem* CreateSeparatorRow();
-    /// Appends the row (owned) and gives it the list's window.
-    void AddRow(CItemGroupItem* row);
+    std::unique_ptr<CItemGroupItem> CreateSeparatorRow();
+    /// Appends the row and gives it the list's window.
+    void AddRow(std::unique_ptr<CItemGroupItem> row);
     /// What the rows of one item share (the occurrences of a series): its UID and its layers.
     struct RowItem
     {
@@ -113,35 +115,40 @@ public:
     };
     /// What a row shows, for a row the list makes itself when it first comes into view (or is asked for).
     /// Kept small: a long list has thousands of them.
-    struct RowSpec
+    struct RowDescription
     {
         int templateIndex = -1; ///< the row template; -1 a separator row
-        /// SetText: textLength characters of SpecTexts from textAt (a long build writes its texts into one
-        /// block instead of a string each); SetSpecText puts a text there.
+        /// SetText: textLength characters of DescriptionTexts from textAt (a long build writes its texts into one
+        /// block instead of a string each); SetDescriptionText puts a text there.
         uint32_t textAt = 0, textLength = 0;
         std::optional<bool> multiline;       ///< SetMultiline; none keeps the template's
-        bool hasData = false;                ///< SetData with what SetSpecData gave
+        bool hasData = false;                ///< SetData with what SetDescriptionData gave
         std::shared_ptr<const RowItem> item; ///< null: a row without UID in the template's layers
         wxDateTime occurrence;               ///< see CreateRow
         wxDateTime date;                     ///< SetDate when valid
     };
     /// Appends a row of the template (-1: a separator row) to be made when needed, with the store entry it
-    /// shows (null for none); the caller fills in the rest of its spec. Null (nothing appended) when the
+    /// shows (null for none); the caller fills in the rest of its description. Null (nothing appended) when the
     /// list has no such template or separator, as CreateRow makes no row then. Valid until the next row.
-    RowSpec* AddRowSpec(int templateIndex, ComponentEntry* component);
+    RowDescription* AddRowDescription(int templateIndex, ComponentEntry* component);
     /// Room for count rows in all (a long build adds its rows without moving them).
     void ReserveRows(size_t count);
-    /// The block the specs' texts lie in, each followed by a 0; emptied with the rows.
-    std::wstring& SpecTexts() { return m_SpecTexts; }
-    /// Appends the text to SpecTexts as the text of the spec (one of this list's).
-    void SetSpecText(RowSpec& spec, const wxString& text);
-    /// The data the spec's row gets (one of this list's specs).
-    void SetSpecData(RowSpec& spec, const wxVariant& data);
+    /// The block the descriptions' texts lie in, each followed by a 0; emptied with the rows.
+    std::wstring& DescriptionTexts() { return m_DescriptionTexts; }
+    /// Appends the text to DescriptionTexts as the text of the description (one of this list's).
+    void SetDescriptionText(RowDescription& description, const wxString& text);
+    /// The data the description's row gets (one of this list's descriptions).
+    void SetDescriptionData(RowDescription& description, const wxVariant& data);
+    /// Gives rows built from descriptions of a template new texts without a new build: each (row index,
+    /// text), indexes ascending. A changed row made already is made again from its description when it is
+    /// next drawn or asked for; the list's layer is marked for drawing. The row tops stay until then: a row
+    /// made again at another height moves the rows below it, but the list's own height does not follow.
+    void ReplaceDescriptionTexts(const std::vector<std::pair<size_t, wxString>>& texts);
     /// The component of the last row whose text rectangle holds the point (looked up by UID in the
     /// store), with that row's date; null when no row holds it or there is no store.
     ComponentEntry* GetComponentAt(const wxPoint& point, wxDateTime& date) const;
 
-    /// Every row, made now when it was not (a long list of specs costs its whole build here).
+    /// Every row, made now when it was not (a long list of descriptions costs its whole build here).
     const std::vector<std::unique_ptr<CItemGroupItem>>& GetRows();
     /// The number of rows, made or not.
     size_t GetRowCount() const { return m_Rows.size(); }
@@ -192,7 +199,7 @@ protected:
     };
 
     /// The row of the index, made (and brought to the list's layout state) when it was not: null for an
-    /// index out of range or a spec whose template is missing.
+    /// index out of range or a description whose template is missing.
     CItemGroupItem* MakeRow(size_t index);
     /// Gives a row the list's window variables, creates it and resolves its sizes.
     void PrepareRow(CItemGroupItem* row, size_t index);
@@ -222,15 +229,15 @@ protected:
     CAppearanceList m_Appearances;
     CAppearanceList m_Categories;
     std::vector<ComponentEntry*> m_RowComponents;
-    /// By row: what a row not made yet shows (a default spec for rows added made).
-    std::vector<RowSpec> m_Specs;
-    std::wstring m_SpecTexts;
-    std::unordered_map<size_t, wxVariant> m_SpecData; ///< by spec index
+    /// By row: what a row not made yet shows (a default description for rows added made).
+    std::vector<RowDescription> m_Descriptions;
+    std::wstring m_DescriptionTexts;
+    std::unordered_map<size_t, wxVariant> m_DescriptionData; ///< by description index
     /// By row, and one past the last: the top of each row from the list's top, after ResolveY.
     std::vector<int> m_RowTops;
     /// The height rows of one kind (template, text font, vertical padding) took, for rows not made yet.
     std::map<std::tuple<int, const void*, int>, int> m_KindHeights;
-    /// The text font and vertical padding of the layers of the build's specs (null key: a template's own).
+    /// The text font and vertical padding of the layers of the build's descriptions (null key: a template's own).
     std::unordered_map<const void*, std::pair<const void*, int>> m_LayerFonts;
     /// The last kind RowHeight answered by its layers (runs of rows share their layers).
     struct LastKind

@@ -100,11 +100,11 @@ wxString ItemText(const AlarmListEntry& record, const AlarmListSettings& setting
     if (settings.showCalendar)
     {
         wxString names;
-        for (void* calendar : record.Entry->calendars)
+        for (const CCalendarHandler* calendar : record.Entry->calendars)
         {
             if (!calendar) continue;
             if (!names.empty()) names += wxS(", ");
-            names += static_cast<const CCalendarHandler*>(calendar)->id;
+            names += calendar->id;
         }
         text += wxS(" [") + names + wxS("]");
     }
@@ -115,6 +115,48 @@ bool IsEvent(const ComponentEntry* entry)
 {
     return entry && entry->component && icalcomponent_isa(entry->component) == ICAL_VEVENT_COMPONENT;
 }
+
+/// The header texts of one pass over the due alarms at one time. Hundreds of due alarms share few days and
+/// few distances from now: each text is made once (the translations behind them are slow to look up).
+class HeaderTexts
+{
+public:
+    HeaderTexts(const CWindowBase* window, const wxDateTime& now, bool showDue)
+        : m_Settings(EventListSettings::Read(window)), m_Now(now), m_ShowDue(showDue)
+    {
+    }
+
+    /// What the relative day of the target is told apart by: its day (the default header names the day
+    /// alone; a format of the user's may show the time as well). It stays while the target does.
+    wxLongLong_t DayKey(const wxDateTime& target) const
+    {
+        const wxDateTime day = target.IsValid() && m_Settings.headerFormat.empty() ? target.GetDateOnly() : target;
+        return day.IsValid() ? day.GetValue().GetValue() : 0;
+    }
+
+    /// The relative day of the target (of that DayKey) and, when shown, how far it is due or overdue.
+    wxString For(const wxDateTime& target, wxLongLong_t dayKey, bool allDay)
+    {
+        auto relative = m_DayNames.find(dayKey);
+        if (relative == m_DayNames.end())
+            relative = m_DayNames.emplace(dayKey, CEventListContent::FormatRelativeDate(target, m_Settings)).first;
+        if (!m_ShowDue) return relative->second;
+        // The due text depends on the whole minutes between now and the target, and on allDay.
+        const wxLongLong_t minutes = (target.GetValue() - m_Now.GetValue()).GetValue() / 1000 / 60;
+        const auto key = std::make_tuple(minutes, allDay, target.IsEarlierThan(m_Now));
+        auto due = m_DueTexts.find(key);
+        if (due == m_DueTexts.end())
+            due = m_DueTexts.emplace(key, CItemListAlarm::FormatDue(target, m_Now, allDay)).first;
+        return relative->second + due->second;
+    }
+
+private:
+    const EventListSettings m_Settings;
+    const wxDateTime m_Now;
+    const bool m_ShowDue;
+    std::unordered_map<wxLongLong_t, wxString> m_DayNames;
+    std::map<std::tuple<wxLongLong_t, bool, bool>, wxString> m_DueTexts;
+};
 
 /// " %i " and the unit word (nothing for 0).
 wxString SpanPart(int n, const wxString& word)
@@ -129,7 +171,9 @@ CItemListAlarm::CItemListAlarm(CSkin* skin, CWindowContainer* window)
 {
 }
 
-CItem* CItemListAlarm::Clone() const { return new CItemListAlarm(*this); }
+CItemListAlarm::CItemListAlarm(const CItemListAlarm& other) : CItemListHeaded(other) {}
+
+std::unique_ptr<CItem> CItemListAlarm::Clone() const { return std::make_unique<CItemListAlarm>(*this); }
 
 wxString CItemListAlarm::FormatSpan(int minutes, bool allDay, bool overdue)
 {
@@ -194,12 +238,11 @@ void CItemListAlarm::Create()
     std::stable_sort(records.begin(), records.end(), EarlierAlarmFirst);
 
     // The rows are made when they come into view: a calendar read for the first time may have thousands
-    // of alarms due at once, and the window is laid out again every minute while it shows.
+    // of alarms due at once. While the window shows, the headers' texts follow the clock (RefreshDueTexts).
     const wxDateTime now = CUtil::Now();
-    const EventListSettings headerSettings = EventListSettings::Read(m_Window);
-    const bool dateOnly = headerSettings.headerFormat.empty();
-    std::unordered_map<wxLongLong_t, wxString> dayNames;
-    std::map<std::tuple<wxLongLong_t, bool, bool>, wxString> dueTexts;
+    m_BuiltDay = now.GetDateOnly();
+    m_DueHeaders.clear();
+    HeaderTexts headerTexts(m_Window, now, settings.showDueToEvent);
     ReserveRows(3 * records.size());
     bool first = true;
     for (const AlarmListEntry& record : records)
@@ -212,41 +255,23 @@ void CItemListAlarm::Create()
         if (text.empty()) continue;
         const wxString uid = record.Entry->key ? *record.Entry->key : CUtil::GetUID(component);
 
-        if (RowSpec* header = AddRowSpec(TEMPLATE_HEADER, nullptr))
+        if (RowDescription* header = AddRowDescription(TEMPLATE_HEADER, nullptr))
         {
             const bool task = icalcomponent_isa(component) == ICAL_VTODO_COMPONENT;
             const icaltimetype reference =
                 task ? icalcomponent_get_due(component) : icalcomponent_get_dtstart(component);
             const bool allDay = reference.is_date != 0;
             const wxDateTime target = record.Time.IsValid() ? record.Time : CUtil::IcalToDateTime(reference);
-            // Hundreds of due alarms share few days and few distances from now: each text is made once
-            // (the translations behind them are slow to look up), and the list is built again every minute.
-            // The default header names the day alone; a format of the user's may show the time as well.
-            const wxDateTime day = target.IsValid() && dateOnly ? target.GetDateOnly() : target;
-            const wxLongLong_t dayKey = day.IsValid() ? day.GetValue().GetValue() : 0;
-            auto relative = dayNames.find(dayKey);
-            if (relative == dayNames.end())
-                relative =
-                    dayNames.emplace(dayKey, CEventListContent::FormatRelativeDate(target, headerSettings)).first;
-            wxString headerText = relative->second;
-            if (settings.showDueToEvent)
-            {
-                // The due text depends on the whole minutes between now and the target, and on allDay.
-                const wxLongLong_t minutes = (target.GetValue() - now.GetValue()).GetValue() / 1000 / 60;
-                const bool overdue = target.IsEarlierThan(now);
-                const auto key = std::make_tuple(minutes, allDay, overdue);
-                auto due = dueTexts.find(key);
-                if (due == dueTexts.end()) due = dueTexts.emplace(key, FormatDue(target, now, allDay)).first;
-                headerText += due->second;
-            }
             auto item = std::make_shared<RowItem>();
             item->uid = uid; // in the template's layers
             header->item = std::move(item);
-            SetSpecText(*header, headerText);
+            const wxLongLong_t dayKey = headerTexts.DayKey(target);
+            SetDescriptionText(*header, headerTexts.For(target, dayKey, allDay));
             header->date = now;
+            m_DueHeaders.push_back({GetRowCount() - 1, target, dayKey, allDay});
         }
 
-        if (RowSpec* row = AddRowSpec(TEMPLATE_ITEM, record.Entry))
+        if (RowDescription* row = AddRowDescription(TEMPLATE_ITEM, record.Entry))
         {
             auto item = std::make_shared<RowItem>();
             item->uid = uid;
@@ -257,11 +282,35 @@ void CItemListAlarm::Create()
                                                       CAppearanceList::Pointers(categories), -1);
             row->item = std::move(item);
             row->multiline = settings.showFullSummary;
-            SetSpecText(*row, text);
+            SetDescriptionText(*row, text);
             row->date = now;
         }
     }
     CItemList::Create();
+}
+
+CAlarmDueTexts::Result CItemListAlarm::RefreshDueTexts()
+{
+    const wxDateTime now = CUtil::Now();
+    if (!m_BuiltDay.IsValid() || now.GetDateOnly() != m_BuiltDay) return Result::REBUILD;
+    if (m_DueHeaders.empty()) return Result::KEPT;
+    // A header that takes another number of lines moves the rows below it when it is made again, but a list
+    // as tall as its rows would have to change its own height.
+    if (m_Expressions[EXPR_Y2].text.empty() && m_Expressions[EXPR_H].text.empty()) return Result::REBUILD;
+    HeaderTexts headerTexts(m_Window, now, AlarmListSettings(m_Window).showDueToEvent);
+    std::vector<std::pair<size_t, wxString>> changed;
+    for (const DueHeader& header : m_DueHeaders)
+    {
+        if (header.row >= m_Descriptions.size() || m_Descriptions[header.row].templateIndex != TEMPLATE_HEADER)
+            return Result::REBUILD;
+        const RowDescription& description = m_Descriptions[header.row];
+        wxString text = headerTexts.For(header.target, header.dayKey, header.allDay);
+        if (m_DescriptionTexts.compare(description.textAt, description.textLength, text.wx_str(), text.length()) != 0)
+            changed.emplace_back(header.row, std::move(text));
+    }
+    if (changed.empty()) return Result::KEPT;
+    ReplaceDescriptionTexts(changed);
+    return Result::CHANGED;
 }
 
 EventResult CItemListAlarm::OnLeftDClick(wxMouseEvent& event)
@@ -274,7 +323,7 @@ EventResult CItemListAlarm::OnLeftDClick(wxMouseEvent& event)
     return EVENT_RESULT_NONE;
 }
 
-wxMenu* CItemListAlarm::CreateContextMenu(const wxPoint& point, wxString& title)
+std::unique_ptr<wxMenu> CItemListAlarm::CreateContextMenu(const wxPoint& point, wxString& title)
 {
     SetMenuContext({}, nullptr);
     wxDateTime date;
@@ -283,7 +332,7 @@ wxMenu* CItemListAlarm::CreateContextMenu(const wxPoint& point, wxString& title)
     SetMenuContext({entry}, date.IsValid() ? &date : nullptr);
     if (!entry->component) return nullptr;
 
-    wxMenu* menu = NewMenu();
+    std::unique_ptr<wxMenu> menu = NewMenu();
     menu->Append(ID_MENU_DISMISS_ALARM, _("Dismiss"));
     menu->AppendSeparator();
     int id = ID_MENU_SNOOZE_FIRST;

@@ -20,7 +20,7 @@ CItemListEvent::CItemListEvent(CSkin* skin, CWindowContainer* window)
 {
 }
 
-CItem* CItemListEvent::Clone() const { return new CItemListEvent(*this); }
+std::unique_ptr<CItem> CItemListEvent::Clone() const { return std::make_unique<CItemListEvent>(*this); }
 
 wxString CItemListEvent::FormatRelativeDate(const wxDateTime& date, const CWindowBase* window)
 {
@@ -35,7 +35,7 @@ void CItemListEvent::Create()
     CComponentStore* store = Context().Store();
     std::vector<EventListEntry> records;
     // The rows' texts stay in the block the build wrote them into.
-    if (store) records = CEventListContent::Build(*store, CUtil::Now(), settings, SpecTexts());
+    if (store) records = CEventListContent::Build(*store, CUtil::Now(), settings, DescriptionTexts());
 
     // The rows are made when they come into view; an item's UID and layers are worked out once, the
     // occurrences of a series share them.
@@ -52,16 +52,16 @@ void CItemListEvent::Create()
         if (CEventListContent::NeedsHeader(previous, record, settings))
         {
             if (!m_Rows.empty()) AddSeparatorRow();
-            if (RowSpec* header = AddRowSpec(TEMPLATE_HEADER, nullptr))
+            if (RowDescription* header = AddRowDescription(TEMPLATE_HEADER, nullptr))
             {
-                SetSpecText(*header, CEventListContent::FormatEventDate(record, settings));
-                SetSpecData(*header, wxVariant(record.Day));
+                SetDescriptionText(*header, CEventListContent::FormatEventDate(record, settings));
+                SetDescriptionData(*header, wxVariant(record.Day));
                 header->date = record.Day;
             }
         }
         previous = &record;
 
-        RowSpec* row = AddRowSpec(TEMPLATE_ITEM, record.Entry);
+        RowDescription* row = AddRowDescription(TEMPLATE_ITEM, record.Entry);
         if (!row) continue;
         uint32_t& at = itemIndex.Find(record.Entry);
         if (at == CEntryIndex::NONE)
@@ -109,7 +109,7 @@ EventResult CItemListEvent::OnLeftDClick(wxMouseEvent& event)
     return EVENT_RESULT_NONE;
 }
 
-wxMenu* CItemListEvent::CreateContextMenu(const wxPoint& point, wxString& title)
+std::unique_ptr<wxMenu> CItemListEvent::CreateContextMenu(const wxPoint& point, wxString& title)
 {
     wxDateTime day;
     ComponentEntry* entry = GetComponentAt(point, day);
@@ -117,7 +117,7 @@ wxMenu* CItemListEvent::CreateContextMenu(const wxPoint& point, wxString& title)
     if (entry) items.push_back(entry);
     SetMenuContext(items, entry && day.IsValid() ? &day : nullptr);
 
-    wxMenu* menu = NewMenu();
+    std::unique_ptr<wxMenu> menu = NewMenu();
     menu->Append(wxID_NEW, _("New event"));
     menu->Append(ID_MENU_EDIT_EVENT, _("Edit event"));
     menu->Append(ID_MENU_DELETE_EVENT, _("Delete event"));

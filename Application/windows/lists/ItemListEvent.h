@@ -22,7 +22,7 @@ public:
 
     CItemListEvent(CSkin* skin, CWindowContainer* window);
     CItemListEvent(const CItemListEvent& other) = default;
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
 
     /// Rebuilds the rows from the store of the window's context (no store: no rows): the records of the
     /// window's EventListShowComingEvents days, each under a header for its day (or its days), with a
@@ -32,8 +32,8 @@ public:
     /// event now. Always EVENT_RESULT_NONE.
     EventResult OnLeftDClick(wxMouseEvent& event) override;
     /// "New event", "Edit event" and "Delete event" (the last two only over a row whose event the store
-    /// has); title "Event list". The caller owns the menu.
-    wxMenu* CreateContextMenu(const wxPoint& point, wxString& title) override;
+    /// has); title "Event list".
+    std::unique_ptr<wxMenu> CreateContextMenu(const wxPoint& point, wxString& title) override;
 
     /// The relative name of the day in the header format of the window (CEventListContent).
     static wxString FormatRelativeDate(const wxDateTime& date, const CWindowBase* window);

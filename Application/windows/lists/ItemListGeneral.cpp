@@ -49,11 +49,11 @@ CItemListGeneral::CItemListGeneral(const CItemListGeneral& other) : CItemList(ot
 
 CItemListGeneral::~CItemListGeneral() = default;
 
-CItem* CItemListGeneral::Clone() const { return new CItemListGeneral(*this); }
+std::unique_ptr<CItem> CItemListGeneral::Clone() const { return std::make_unique<CItemListGeneral>(*this); }
 
-void CItemListGeneral::SetProgressBar(CItemImage* bar)
+void CItemListGeneral::SetProgressBar(std::unique_ptr<CItemImage> bar)
 {
-    m_ProgressBar.reset(bar);
+    m_ProgressBar = std::move(bar);
     if (m_ProgressBar) m_ProgressBar->SetWindow(m_Window);
 }
 
@@ -63,7 +63,7 @@ void CItemListGeneral::Create()
     m_RowComponents.clear();
     for (const auto& entry : m_Entries)
     {
-        CItemGroupItem* row = nullptr;
+        std::unique_ptr<CItemGroupItem> row;
         if (entry->type == ENTRY_SEPARATOR)
             row = CreateSeparatorRow();
         else
@@ -76,7 +76,7 @@ void CItemListGeneral::Create()
             }
         }
         if (!row) continue;
-        AddRow(row);
+        AddRow(std::move(row));
         m_RowComponents.push_back(nullptr);
     }
     CItemList::Create();
@@ -221,7 +221,7 @@ wxString CItemListGeneral::Get(const wxString& key)
 
 CItemListCalendar::CItemListCalendar(CSkin* skin, CWindowContainer* window) : CItemList(skin, window, TEMPLATE_COUNT) {}
 
-CItem* CItemListCalendar::Clone() const { return new CItemListCalendar(*this); }
+std::unique_ptr<CItem> CItemListCalendar::Clone() const { return std::make_unique<CItemListCalendar>(*this); }
 
 void CItemListCalendar::Create()
 {
@@ -231,18 +231,21 @@ void CItemListCalendar::Create()
     const CComponentStore* store = Context().Store();
     if (config && store)
     {
-        const wxString filterText = Settings().CalendarFilter();
-        const wxArrayString filter = wxStringTokenize(filterText, wxS(";"), wxTOKEN_STRTOK);
+        const wxArrayString filter =
+            ComponentFilter::FromSettings(*config, m_Window ? m_Window->GetSkinName() : wxString(),
+                                          m_Window ? m_Window->Id : wxString())
+                .calendars;
         for (const wxString& id : config->CalendarIds)
         {
             if (!filter.empty() && filter.Index(id, true) == wxNOT_FOUND) continue;
             const CCalendarHandler* calendar = store->GetCalendar(id);
             if (!calendar) continue;
-            CItemGroupItem* row = CreateRow(calendar->enabled ? TEMPLATE_ACTIVE : TEMPLATE_INACTIVE, wxEmptyString);
+            std::unique_ptr<CItemGroupItem> row =
+                CreateRow(calendar->enabled ? TEMPLATE_ACTIVE : TEMPLATE_INACTIVE, wxEmptyString);
             if (!row) continue;
             row->SetMultiline(false);
             row->SetText(id);
-            AddRow(row);
+            AddRow(std::move(row));
             m_RowComponents.push_back(nullptr);
         }
     }

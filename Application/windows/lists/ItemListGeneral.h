@@ -44,7 +44,7 @@ public:
     CItemListGeneral(const CItemListGeneral& other);
     ~CItemListGeneral() override;
 
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
     /// One row per entry: separator rows for type 2 (none without a separator picture), header rows for
     /// type 1, item rows otherwise.
     void Create() override;
@@ -62,7 +62,7 @@ public:
     wxString Get(const wxString& key) override;
 
     /// Takes the picture item drawn as the rows' progress bar over, replacing the old one.
-    void SetProgressBar(CItemImage* bar);
+    void SetProgressBar(std::unique_ptr<CItemImage> bar);
     CItemImage* GetProgressBar() const { return m_ProgressBar.get(); }
     void SetMultiline(bool multiline) { m_Multiline = multiline; }
     bool IsMultiline() const { return m_Multiline; }
@@ -95,7 +95,7 @@ public:
     CItemListCalendar(CSkin* skin, CWindowContainer* window);
     CItemListCalendar(const CItemListCalendar& other) = default;
 
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
     /// One row per configured calendar the store holds, in the settings' order, passing the window's
     /// CalendarFilter: the active template for an enabled calendar, else the inactive one; text = its id.
     void Create() override;

@@ -48,11 +48,11 @@ void CItemListHeaded::SetMenuContext(const std::vector<ComponentEntry*>& items, 
         requests->SetMenuContext(m_Window ? m_Window->GetSkinName() : wxString(), Id, items, day);
 }
 
-wxMenu* CItemListHeaded::NewMenu() const
+std::unique_ptr<wxMenu> CItemListHeaded::NewMenu() const
 {
     CAppRequests* requests = Context().Requests();
-    wxMenu* menu = requests ? requests->NewContextMenu() : nullptr;
-    return menu ? menu : new wxMenu;
+    std::unique_ptr<wxMenu> menu = requests ? requests->NewContextMenu() : nullptr;
+    return menu ? std::move(menu) : std::make_unique<wxMenu>();
 }
 
-void CItemListHeaded::AddSeparatorRow() { AddRowSpec(-1, nullptr); }
+void CItemListHeaded::AddSeparatorRow() { AddRowDescription(-1, nullptr); }

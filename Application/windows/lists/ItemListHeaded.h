@@ -27,8 +27,8 @@ protected:
     /// Makes the items (possibly none) the ones the menu commands act on and, when day is given, the menu's
     /// date (nothing without requests of the context).
     void SetMenuContext(const std::vector<ComponentEntry*>& items, const wxDateTime* day) const;
-    /// A new empty popup menu of the program's kind, else (no requests) a plain one; the caller owns it.
-    wxMenu* NewMenu() const;
+    /// A new empty popup menu of the program's kind, else (no requests) a plain one.
+    std::unique_ptr<wxMenu> NewMenu() const;
     /// Appends a separator row (when the skin has a separator) that shows no component; it is made when it
     /// comes into view.
     void AddSeparatorRow();

@@ -48,26 +48,25 @@ CItemListTodo::CItemListTodo(CSkin* skin, CWindowContainer* window)
 }
 
 CItemListTodo::CItemListTodo(const CItemListTodo& other)
-    : CItemList(other),
-      m_ProgressBar(other.m_ProgressBar ? static_cast<CItemImage*>(other.m_ProgressBar->Clone()) : nullptr),
+    : CItemList(other), m_ProgressBar(other.m_ProgressBar ? CloneItem(*other.m_ProgressBar) : nullptr),
       m_DragImage(DragPixel())
 {
 }
 
 CItemListTodo::~CItemListTodo() = default;
 
-CItem* CItemListTodo::Clone() const { return new CItemListTodo(*this); }
+std::unique_ptr<CItem> CItemListTodo::Clone() const { return std::make_unique<CItemListTodo>(*this); }
 
-void CItemListTodo::SetProgressBar(CItemImage* bar)
+void CItemListTodo::SetProgressBar(std::unique_ptr<CItemImage> bar)
 {
-    m_ProgressBar.reset(bar);
+    m_ProgressBar = std::move(bar);
     if (m_ProgressBar) m_ProgressBar->SetWindow(m_Window);
 }
 
-TodoListOptions CItemListTodo::ReadOptions() const
+TodoListSettings CItemListTodo::ReadSettings() const
 {
-    return TodoListOptions::Read(Context().Settings(), m_Window ? m_Window->GetSkinName() : wxString(),
-                                 m_Window ? m_Window->Id : wxString(), Id);
+    return TodoListSettings::Read(Context().Settings(), m_Window ? m_Window->GetSkinName() : wxString(),
+                                  m_Window ? m_Window->Id : wxString(), Id);
 }
 
 // ---- Content ----------------------------------------------------------------------------------------------
@@ -81,7 +80,7 @@ void CItemListTodo::Create()
     int taskRows = 0;
     if (CComponentStore* store = Context().Store())
     {
-        const TodoListOptions options = ReadOptions();
+        const TodoListSettings options = ReadSettings();
         const wxDateTime now = CUtil::Now();
         const std::vector<TodoListEntry> records = TodoList::BuildRecords(*store, options, now, Context().Settings());
         auto hasTemplate = [this](int index) { return GetTemplate(index) != nullptr; };
@@ -95,17 +94,17 @@ void CItemListTodo::Create()
             if (!record.HeaderText.IsSameAs(previousHeader, false))
             {
                 previousHeader = record.HeaderText;
-                if (!m_Rows.empty()) AddRowSpec(-1, nullptr);
-                if (RowSpec* header = AddRowSpec(TODO_ROW_HEADER, nullptr))
+                if (!m_Rows.empty()) AddRowDescription(-1, nullptr);
+                if (RowDescription* header = AddRowDescription(TODO_ROW_HEADER, nullptr))
                 {
-                    SetSpecText(*header, record.HeaderText);
-                    SetSpecData(*header, record.GroupValue);
+                    SetDescriptionText(*header, record.HeaderText);
+                    SetDescriptionData(*header, record.GroupValue);
                 }
             }
             icalcomponent* task = record.Entry->component;
             const int rowTemplate = TodoList::ChooseTemplate(task, now, hasTemplate);
             if (rowTemplate == TODO_ROW_NONE) continue;
-            RowSpec* row = AddRowSpec(rowTemplate, record.Entry);
+            RowDescription* row = AddRowDescription(rowTemplate, record.Entry);
             if (!row) continue;
 
             auto item = std::make_shared<RowItem>();
@@ -126,8 +125,8 @@ void CItemListTodo::Create()
                     CAppearanceList::Merge(CAppearanceList::Pointers(own), CAppearanceList::Pointers(extra), -1);
             }
             row->item = std::move(item);
-            SetSpecText(*row, record.Text);
-            SetSpecData(*row, record.GroupValue);
+            SetDescriptionText(*row, record.Text);
+            SetDescriptionData(*row, record.GroupValue);
             row->multiline = options.fullSummary;
             row->date = CComponentStore::GetTodoDue(task);
             ++taskRows;
@@ -247,7 +246,7 @@ void CItemListTodo::EnableTooltips(bool enable)
 EventResult CItemListTodo::OnLeftDown(wxMouseEvent& event)
 {
     const EventResult result = CItemList::OnLeftDown(event);
-    if (!ReadOptions().HasCustomOrder() || !Rect.Contains(event.GetPosition())) return result;
+    if (!ReadSettings().HasCustomOrder() || !Rect.Contains(event.GetPosition())) return result;
     // Only a window on the screen can hold the pointer (and only one there gets presses).
     CWindowImplWin32* impl = m_Window ? m_Window->GetImpl() : nullptr;
     if (impl && impl->IsVisible()) impl->CaptureMouse();
@@ -310,7 +309,7 @@ EventResult CItemListTodo::OnLeftDClick(wxMouseEvent& event)
 {
     CAppRequests* requests = Context().Requests();
     if (!requests) return EVENT_RESULT_NONE;
-    const int primary = ReadOptions().primary;
+    const int primary = ReadSettings().primary;
     CComponentStore* store = Context().Store();
     // Rows not made yet were never in view: the pointer is not over them.
     for (const auto& row : m_Rows)
@@ -331,14 +330,14 @@ bool CItemListTodo::MoveToGroup(const wxString& uid)
 {
     CComponentStore* store = Context().Store();
     if (!store || !m_DragSource || !m_DropTarget) return false;
-    return TodoList::MoveToGroup(*store, ReadOptions().primary, uid, m_DragSource->GetData(), m_DropTarget->GetData());
+    return TodoList::MoveToGroup(*store, ReadSettings().primary, uid, m_DragSource->GetData(), m_DropTarget->GetData());
 }
 
-wxMenu* CItemListTodo::CreateContextMenu(const wxPoint& point, wxString& title)
+std::unique_ptr<wxMenu> CItemListTodo::CreateContextMenu(const wxPoint& point, wxString& title)
 {
     CAppRequests* requests = Context().Requests();
-    wxMenu* menu = requests ? requests->NewContextMenu() : nullptr;
-    if (!menu) menu = new wxMenu;
+    std::unique_ptr<wxMenu> menu = requests ? requests->NewContextMenu() : nullptr;
+    if (!menu) menu = std::make_unique<wxMenu>();
     wxDateTime date;
     ComponentEntry* entry = GetComponentAt(point, date);
     if (entry && !entry->component) entry = nullptr;
@@ -348,7 +347,7 @@ wxMenu* CItemListTodo::CreateContextMenu(const wxPoint& point, wxString& title)
         if (entry) items.push_back(entry);
         requests->SetMenuContext(m_Window ? m_Window->GetSkinName() : wxString(), Id, items, entry ? &date : nullptr);
     }
-    TodoList::AppendMenuEntries(*menu, ReadOptions(), entry ? entry->component : nullptr);
+    TodoList::AppendMenuEntries(*menu, ReadSettings(), entry ? entry->component : nullptr);
     title = _("Todo list");
     return menu;
 }

@@ -21,7 +21,7 @@ public:
     CItemListTodo(const CItemListTodo& other);
     ~CItemListTodo() override;
 
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
     /// Rebuilds what the rows show from the store's tasks; a row is made when it first comes into view.
     void Create() override;
     /// The rows in view, the progress bars over them, and while dragging the dragged row's highlight and the
@@ -37,17 +37,17 @@ public:
     /// Edits the task under the pointer, else starts a new task preset from the group under it.
     EventResult OnLeftDClick(wxMouseEvent& event) override;
     /// The list's menu; leaves the menu context (this list, the task under the point) for the commands.
-    wxMenu* CreateContextMenu(const wxPoint& point, wxString& title) override;
+    std::unique_ptr<wxMenu> CreateContextMenu(const wxPoint& point, wxString& title) override;
     /// The appearance keys of the row templates ("header.", "item.", ... "highpriorityitem."), the progress
     /// bar's keys behind "progressbar.", the rest as the list base.
     void Set(const wxString& key, const wxString& value) override;
     wxString Get(const wxString& key) override;
 
     /// Takes the item over as the progress bar, replacing the earlier one.
-    void SetProgressBar(CItemImage* bar);
+    void SetProgressBar(std::unique_ptr<CItemImage> bar);
     CItemImage* GetProgressBar() const { return m_ProgressBar.get(); }
     /// The settings of this list (orders and hide options by its id, the rest by its window).
-    TodoListOptions ReadOptions() const;
+    TodoListSettings ReadSettings() const;
     /// Moves the task into the drop target's group, from the dragged row's group (see TodoList::MoveToGroup).
     bool MoveToGroup(const wxString& uid);
 

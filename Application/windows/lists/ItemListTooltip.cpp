@@ -33,7 +33,7 @@ const CTooltip* CurrentTip(CWindowContainer* window)
 
 CItemListTooltip::CItemListTooltip(CSkin* skin, CWindowContainer* window) : CItemList(skin, window, TEMPLATE_COUNT) {}
 
-CItem* CItemListTooltip::Clone() const { return new CItemListTooltip(*this); }
+std::unique_ptr<CItem> CItemListTooltip::Clone() const { return std::make_unique<CItemListTooltip>(*this); }
 
 void CItemListTooltip::Create()
 {
@@ -54,19 +54,19 @@ void CItemListTooltip::Create()
 
 void CItemListTooltip::AddEmptyTipRows()
 {
-    if (CItemGroupItem* header = CreateRow(TEMPLATE_HEADER, wxEmptyString))
+    if (std::unique_ptr<CItemGroupItem> header = CreateRow(TEMPLATE_HEADER, wxEmptyString))
     {
         header->SetAppearances(CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_HEADER), {}, -1));
         header->SetMultiline(false);
         header->SetText(PROGRAM_NAME);
-        AddRow(header);
+        AddRow(std::move(header));
     }
-    if (CItemGroupItem* item = CreateRow(TEMPLATE_ITEM, wxEmptyString))
+    if (std::unique_ptr<CItemGroupItem> item = CreateRow(TEMPLATE_ITEM, wxEmptyString))
     {
         item->SetAppearances(CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_ITEM), {}, -1));
         item->SetMultiline(false);
         item->SetText(_("No events today."));
-        AddRow(item);
+        AddRow(std::move(item));
     }
 }
 
@@ -76,30 +76,31 @@ void CItemListTooltip::AddTipRows(const CTooltip& tip)
     for (const auto& line : tip.Lines)
     {
         if (!first)
-            if (CItemGroupItem* separator = CreateSeparatorRow()) AddRow(separator);
+            if (std::unique_ptr<CItemGroupItem> separator = CreateSeparatorRow()) AddRow(std::move(separator));
         first = false;
 
         // The line's layers (its item's categories) join the header template's.
-        CItemGroupItem* header = CreateRow(TEMPLATE_HEADER, wxEmptyString);
+        std::unique_ptr<CItemGroupItem> header = CreateRow(TEMPLATE_HEADER, wxEmptyString);
+        const CItemGroupItem* headerRow = header.get(); // the list's from AddRow on
         if (header)
         {
             header->SetAppearances(
                 CAppearanceList::Merge(LineLayers(*line), m_Appearances.GetVisible(TEMPLATE_HEADER), -1));
             header->SetMultiline(true);
             header->SetText(line->Header);
-            AddRow(header);
+            AddRow(std::move(header));
         }
-        CItemGroupItem* item = CreateRow(TEMPLATE_ITEM, wxEmptyString);
+        std::unique_ptr<CItemGroupItem> item = CreateRow(TEMPLATE_ITEM, wxEmptyString);
         if (item)
         {
             item->SetAppearances(CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_ITEM), {}, -1));
             item->SetMultiline(true);
             item->SetText(line->Text);
             // A line's colour (its category's, say) also colours its text.
-            CAppearance* headerText = header ? header->GetTextLayer() : nullptr;
+            CAppearance* headerText = headerRow ? headerRow->GetTextLayer() : nullptr;
             CAppearance* itemText = item->GetTextLayer();
             if (headerText && itemText) itemText->color = headerText->color;
-            AddRow(item);
+            AddRow(std::move(item));
         }
     }
 }
@@ -111,21 +112,21 @@ void CItemListTooltip::AddTrayRows(const CTooltip& tip)
     {
         // Made once; a skin without a header template is asked again before every line.
         if (!headed)
-            if (CItemGroupItem* header = CreateRow(TEMPLATE_HEADER, wxEmptyString))
+            if (std::unique_ptr<CItemGroupItem> header = CreateRow(TEMPLATE_HEADER, wxEmptyString))
             {
                 header->SetAppearances(CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_HEADER), {}, -1));
                 header->SetMultiline(false);
                 header->SetText(_("Today's events:"));
-                AddRow(header);
+                AddRow(std::move(header));
                 headed = true;
             }
-        if (CItemGroupItem* item = CreateRow(TEMPLATE_ITEM, wxEmptyString))
+        if (std::unique_ptr<CItemGroupItem> item = CreateRow(TEMPLATE_ITEM, wxEmptyString))
         {
             item->SetAppearances(
                 CAppearanceList::Merge(m_Appearances.GetVisible(TEMPLATE_ITEM), LineLayers(*line), -1));
             item->SetMultiline(false);
             item->SetText(line->Header);
-            AddRow(item);
+            AddRow(std::move(item));
         }
     }
 }

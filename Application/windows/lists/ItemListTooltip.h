@@ -5,9 +5,12 @@
 
 #include "windows/lists/ItemList.h"
 
-#include <wx/dynarray.h>
+#include <memory>
+#include <vector>
 
+class CTooltip;
 class CWindowTooltip;
+struct ComponentEntry;
 
 class CItemListTooltip : public CItemList
 {
@@ -22,7 +25,7 @@ public:
 
     CItemListTooltip(CSkin* skin, CWindowContainer* window);
     CItemListTooltip(const CItemListTooltip& other) = default;
-    CItem* Clone() const override;
+    std::unique_ptr<CItem> Clone() const override;
 
     /// Rebuilds the rows from the current tip of the application's tooltip window (no window or no tip:
     /// no rows). A template the skin leaves out suppresses its rows; the others are still made.
@@ -33,13 +36,13 @@ public:
     void Set(const wxString& key, const wxString& value) override;
     wxString Get(const wxString& key) override;
 
-    /// A new tip (the caller owns it) over area of owner (null, with an empty area: the tray tip), with
-    /// one entry per component entry (ComponentEntry*, in their order) as seen on day: the header is the
-    /// times, summary, age, location and calendars as the settings ask, the text the description and
-    /// for to-dos the lines TooltipTodoItems chooses; the lines take the layers of the categories of the
-    /// tooltip window's list. Null without entries.
-    static CTooltip* CreateTooltip(const CWindowTooltip* tooltipWindow, const wxArrayPtrVoid& entries,
-                                   CWindowBase* owner, const wxRect& area, const wxDateTime& day);
+    /// A new tip over area of owner (null, with an empty area: the tray tip), with one entry per component
+    /// entry (in their order) as seen on day: the header is the times, summary, age, location and calendars
+    /// as the settings ask, the text the description and for to-dos the lines TooltipTodoItems chooses; the
+    /// lines take the layers of the categories of the tooltip window's list. Null without entries.
+    static std::unique_ptr<CTooltip> CreateTooltip(const CWindowTooltip* tooltipWindow,
+                                                   const std::vector<ComponentEntry*>& entries, CWindowBase* owner,
+                                                   const wxRect& area, const wxDateTime& day);
 
 private:
     void AddTipRows(const CTooltip& tip);

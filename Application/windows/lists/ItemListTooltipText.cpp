@@ -136,8 +136,9 @@ wxString TodoLines(const CConfig* config, const ComponentEntry& entry, wxString 
 }
 } // namespace
 
-CTooltip* CItemListTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow, const wxArrayPtrVoid& entries,
-                                          CWindowBase* owner, const wxRect& area, const wxDateTime& day)
+std::unique_ptr<CTooltip> CItemListTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow,
+                                                          const std::vector<ComponentEntry*>& entries,
+                                                          CWindowBase* owner, const wxRect& area, const wxDateTime& day)
 {
     if (entries.empty()) return nullptr;
     // The settings of the set the tip is shown in: the tooltip window's, else its owner's.
@@ -149,9 +150,8 @@ CTooltip* CItemListTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow, c
     // The tooltip's list gives each line the layers of its item's categories.
     auto* list = tooltipWindow ? dynamic_cast<CItemListTooltip*>(tooltipWindow->GetListItem()) : nullptr;
     auto tip = std::make_unique<CTooltip>(area, owner);
-    for (size_t i = 0; i < entries.GetCount(); ++i)
+    for (const ComponentEntry* entry : entries)
     {
-        const auto* entry = static_cast<const ComponentEntry*>(entries[i]);
         if (!entry || !entry->component) continue;
         auto text = std::make_unique<CTooltipText>();
         text->Header = Header(config, *entry, day);
@@ -172,5 +172,5 @@ CTooltip* CItemListTooltip::CreateTooltip(const CWindowTooltip* tooltipWindow, c
         }
         tip->Lines.push_back(std::move(text));
     }
-    return tip->Lines.empty() ? nullptr : tip.release();
+    return tip->Lines.empty() ? nullptr : std::move(tip);
 }

@@ -48,8 +48,8 @@ wxDateTime TaskDayOf(wxDateTime date)
 wxArrayString CalendarNames(const ComponentEntry* entry)
 {
     wxArrayString names;
-    for (void* calendar : entry->calendars)
-        if (calendar) names.Add(static_cast<CCalendarHandler*>(calendar)->id);
+    for (const CCalendarHandler* calendar : entry->calendars)
+        if (calendar) names.Add(calendar->id);
     return names;
 }
 
@@ -61,10 +61,10 @@ bool IsNumberOrder(int order)
 bool IsDateOrder(int order) { return order == TODO_SORT_DUE || order == TODO_SORT_START; }
 } // namespace
 
-TodoListOptions TodoListOptions::Read(const CConfig* config, const wxString& skin, const wxString& window,
-                                      const wxString& itemId)
+TodoListSettings TodoListSettings::Read(const CConfig* config, const wxString& skin, const wxString& window,
+                                        const wxString& itemId)
 {
-    TodoListOptions options;
+    TodoListSettings options;
     if (!config) return options;
     options.primary = config->GetTodoListSorting(skin, itemId, true);
     options.secondary = config->GetTodoListSorting(skin, itemId, false);
@@ -75,9 +75,7 @@ TodoListOptions TodoListOptions::Read(const CConfig* config, const wxString& ski
     options.showCalendar = config->TodoListShowCalendar.Get(skin, window);
     options.showDueTime = config->TodoListShowDueTime.Get(skin, window);
     options.fullSummary = config->ShowFullTodoSummary.Get(skin, window);
-    options.calendarFilter = config->CalendarFilter.Get(skin, window);
-    options.includedCategories = config->IncludedCategories.Get(skin, window);
-    options.excludedCategories = config->ExcludedCategories.Get(skin, window);
+    options.filter = ComponentFilter::FromSettings(*config, skin, window);
     return options;
 }
 
@@ -120,7 +118,7 @@ wxString GetSortOrderName(int order)
     }
 }
 
-wxString FormatTaskText(const ComponentEntry* entry, const TodoListOptions& options)
+wxString FormatTaskText(const ComponentEntry* entry, const TodoListSettings& options)
 {
     if (!entry || !entry->component) return wxString();
     icalcomponent* task = entry->component;
@@ -270,13 +268,12 @@ int CompareEntries(const TodoListEntry& a, const TodoListEntry& b)
     return primary != 0 ? primary : CompareKeys(a.SecondaryOrder, a.SecondaryKey, b.SecondaryKey);
 }
 
-void AddMissingCustomPositions(CConfig* config, const wxArrayPtrVoid& entries)
+void AddMissingCustomPositions(CConfig* config, const std::vector<ComponentEntry*>& entries)
 {
     if (!config) return;
     bool added = false;
-    for (void* item : entries)
+    for (const ComponentEntry* entry : entries)
     {
-        const auto* entry = static_cast<const ComponentEntry*>(item);
         if (!entry || !entry->component) continue;
         const wxString uid = CUtil::GetUID(entry->component);
         if (config->GetCustomTodoPosition(uid) != -1) continue;
@@ -286,15 +283,11 @@ void AddMissingCustomPositions(CConfig* config, const wxArrayPtrVoid& entries)
     if (added) config->WriteCustomTodoPositions();
 }
 
-std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListOptions options, const wxDateTime& now,
+std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListSettings options, const wxDateTime& now,
                                         CConfig* positions)
 {
-    ComponentFilter filter;
-    filter.calendars = CUtil::StringToArray(options.calendarFilter, wxS(";"));
-    filter.includedCategories = CUtil::StringToArray(options.includedCategories, wxS(";"));
-    filter.excludedCategories = CUtil::StringToArray(options.excludedCategories, wxS(";"));
-    wxArrayPtrVoid entries;
-    store.GetItems(entries, now, ALL_TODOS, &filter);
+    std::vector<ComponentEntry*> entries;
+    store.GetItems(entries, now, ALL_TODOS, &options.filter);
 
     const int primary = options.primary;
     const int secondary = options.secondary == primary ? TODO_SORT_ALPHABETICAL : options.secondary;
@@ -303,9 +296,8 @@ std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListOptions 
 
     std::vector<TodoListEntry> records;
     records.reserve(entries.size());
-    for (void* item : entries)
+    for (ComponentEntry* entry : entries)
     {
-        auto* entry = static_cast<ComponentEntry*>(item);
         icalcomponent* task = entry ? entry->component : nullptr;
         if (!task) continue;
         const icalproperty_status status = CComponentStore::GetTodoStatus(task);
@@ -409,7 +401,7 @@ bool MoveToGroup(CComponentStore& store, int primary, const wxString& uid, const
             if (component) icalcomponent_free(component);
         }
     } clone{icalcomponent_new_clone(entry->component)};
-    wxArrayPtrVoid calendars = entry->calendars;
+    std::vector<CCalendarHandler*> calendars = entry->calendars;
 
     switch (primary)
     {
@@ -477,18 +469,13 @@ bool MoveToGroup(CComponentStore& store, int primary, const wxString& uid, const
     {
         const wxString from = StringOf(src), to = StringOf(dst);
         if (from.IsSameAs(to, false)) return false;
-        for (size_t k = 0; k < calendars.size(); ++k)
-            if (calendars[k] && static_cast<CCalendarHandler*>(calendars[k])->id.IsSameAs(from, false))
-            {
-                calendars.RemoveAt(k);
-                break;
-            }
+        const auto named = [](const wxString& id)
+        { return [&id](const CCalendarHandler* calendar) { return calendar && calendar->id.IsSameAs(id, false); }; };
+        const auto leaving = std::find_if(calendars.begin(), calendars.end(), named(from));
+        if (leaving != calendars.end()) calendars.erase(leaving);
         CCalendarHandler* target = to.empty() ? nullptr : store.GetCalendar(to);
-        const bool present =
-            std::any_of(calendars.begin(), calendars.end(),
-                        [&to](void* calendar)
-                        { return calendar && static_cast<CCalendarHandler*>(calendar)->id.IsSameAs(to, false); });
-        if (target && !present) calendars.Add(target);
+        const bool present = std::any_of(calendars.begin(), calendars.end(), named(to));
+        if (target && !present) calendars.push_back(target);
         // Handing the store an empty list would delete the task from every calendar.
         if (calendars.empty())
         {

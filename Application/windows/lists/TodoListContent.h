@@ -5,6 +5,8 @@
 #pragma once
 
 #include <libical/ical.h>
+#include "data/ComponentFilter.h"
+
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
 #include <wx/string.h>
@@ -63,7 +65,7 @@ struct TodoListEntry
 
 /// The settings one task list reads: the orders and hide options by the list's own item id, the others
 /// by its window.
-struct TodoListOptions
+struct TodoListSettings
 {
     int primary = TODO_SORT_ALPHABETICAL;
     int secondary = TODO_SORT_ALPHABETICAL;
@@ -74,13 +76,11 @@ struct TodoListOptions
     bool showCalendar = false;
     bool showDueTime = true;
     bool fullSummary = false;
-    wxString calendarFilter;
-    wxString includedCategories;
-    wxString excludedCategories;
+    ComponentFilter filter; ///< by the window (ComponentFilter::FromSettings)
 
     /// The values of the settings object (built-in defaults without one).
-    static TodoListOptions Read(const CConfig* config, const wxString& skin, const wxString& window,
-                                const wxString& itemId);
+    static TodoListSettings Read(const CConfig* config, const wxString& skin, const wxString& window,
+                                 const wxString& itemId);
     /// Whether either order is the custom one (drag and drop is on).
     bool HasCustomOrder() const { return primary == TODO_SORT_CUSTOM || secondary == TODO_SORT_CUSTOM; }
 };
@@ -96,7 +96,7 @@ wxString GetSortOrderName(int order);
 
 /// The row text: title with its date tags expanded, then location, calendars and due date as the
 /// options ask.
-wxString FormatTaskText(const ComponentEntry* entry, const TodoListOptions& options);
+wxString FormatTaskText(const ComponentEntry* entry, const TodoListSettings& options);
 /// The sort key of the record by the order; with setGroup the record's GroupValue is set for the
 /// orders that have one (category and calendar keys are string lists, split later). The custom order's key
 /// is the task's position in positions (-1 without one or without settings).
@@ -109,13 +109,13 @@ int CompareKeys(int order, const wxVariant& a, const wxVariant& b);
 int CompareEntries(const TodoListEntry& a, const TodoListEntry& b);
 /// Gives every listed entry (ComponentEntry*) without a custom position one after all others and
 /// writes the positions when any was added. Nothing without a settings object.
-void AddMissingCustomPositions(CConfig* config, const wxArrayPtrVoid& entries);
+void AddMissingCustomPositions(CConfig* config, const std::vector<ComponentEntry*>& entries);
 
 /// The records of the list, filtered, multiplied over categories and calendars, with their headers,
 /// sorted. Equal primary and secondary orders make the secondary one alphabetical; a custom order gives
 /// new tasks their positions first (kept in positions; null: none). now decides what is overdue and what
 /// starts after today.
-std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListOptions options, const wxDateTime& now,
+std::vector<TodoListEntry> BuildRecords(CComponentStore& store, TodoListSettings options, const wxDateTime& now,
                                         CConfig* positions);
 
 /// The row template of a task: completed, cancelled, overdue, then by priority, then the plain item,
@@ -129,7 +129,7 @@ double ProgressFraction(icalcomponent* task);
 
 /// Fills the task list's menu: the two sort order submenus, the status entries of the task (when there is
 /// one), new, edit and delete, and the hide options, each checked as the options and the task are.
-void AppendMenuEntries(wxMenu& menu, const TodoListOptions& options, icalcomponent* task);
+void AppendMenuEntries(wxMenu& menu, const TodoListSettings& options, icalcomponent* task);
 
 /// Moves the task into the group dst of the primary order (from its group src) by changing the field the
 /// order groups by, on a copy given to the store for the task's calendars and flushed at once. Nothing

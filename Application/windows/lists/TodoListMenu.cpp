@@ -10,7 +10,7 @@
 
 namespace TodoList
 {
-void AppendMenuEntries(wxMenu& menu, const TodoListOptions& options, icalcomponent* task)
+void AppendMenuEntries(wxMenu& menu, const TodoListSettings& options, icalcomponent* task)
 {
     const int primary = options.primary;
     const int secondary = options.secondary == primary ? TODO_SORT_ALPHABETICAL : options.secondary;

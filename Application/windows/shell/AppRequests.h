@@ -6,6 +6,7 @@
 
 #include <wx/gdicmn.h>
 
+#include <memory>
 #include <vector>
 
 struct ComponentEntry;
@@ -37,11 +38,11 @@ public:
     /// Forgets the date the last item menu was opened for, so that a new event or task from the main menu
     /// that follows gets no preset day.
     virtual void ForgetMenuDate() = 0;
-    /// A new, empty popup menu of the program's kind, for an item to fill (the caller owns it).
-    virtual wxMenu* NewContextMenu() = 0;
+    /// A new, empty popup menu of the program's kind, for an item to fill.
+    virtual std::unique_ptr<wxMenu> NewContextMenu() = 0;
     /// The main menu for a window (null: the full main menu, as the tray icon shows it) at a point in
-    /// window pixels; the caller owns it. Null: no menu.
-    virtual wxMenu* CreateMainMenu(CWindowBase* window, const wxPoint& point) = 0;
+    /// window pixels. Null: no menu.
+    virtual std::unique_ptr<wxMenu> CreateMainMenu(CWindowBase* window, const wxPoint& point) = 0;
 
     /// Opens the link's target (a URL, a "mailto:" address or a file).
     virtual void OpenLink(const CTextLink* link) = 0;

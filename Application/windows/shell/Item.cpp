@@ -8,6 +8,8 @@
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
 
+#include <wx/menu.h>
+
 #include <cstdlib>
 
 namespace
@@ -246,7 +248,7 @@ EventResult CItem::OnMiddleUp(wxMouseEvent&) { return EVENT_RESULT_NONE; }
 EventResult CItem::OnMiddleDClick(wxMouseEvent&) { return EVENT_RESULT_NONE; }
 EventResult CItem::OnMouseWheel(wxMouseEvent&) { return EVENT_RESULT_NONE; }
 
-wxMenu* CItem::CreateContextMenu(const wxPoint&, wxString&) { return nullptr; }
+std::unique_ptr<wxMenu> CItem::CreateContextMenu(const wxPoint&, wxString&) { return nullptr; }
 
 // ---- Relations ----------------------------------------------------------------------------------------
 

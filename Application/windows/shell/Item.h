@@ -14,6 +14,8 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class CAppearance;
 class CElementBitmapFont;
 class CElementFont;
@@ -55,8 +57,8 @@ public:
     /// Clears the tooltips; a delayed action the item left pending with its window is cancelled.
     virtual ~CItem();
 
-    /// A new copy of the item (the caller owns it).
-    virtual CItem* Clone() const = 0;
+    /// A new copy of the item, of the item's own kind (CloneItem keeps the static type too).
+    virtual std::unique_ptr<CItem> Clone() const = 0;
     /// Rebuilds the resolution state from the expressions and sets the window variable "#ID#".
     virtual void Create();
     /// Derives x2 from x1 and w, or w from x1 and x2; returns w.
@@ -94,8 +96,8 @@ public:
     virtual EventResult OnMiddleDClick(wxMouseEvent& event);
     virtual EventResult OnMouseWheel(wxMouseEvent& event);
 
-    /// The item's own context menu for a point inside it (the caller owns it), or null.
-    virtual wxMenu* CreateContextMenu(const wxPoint& point, wxString& title);
+    /// The item's own context menu for a point inside it, or null.
+    virtual std::unique_ptr<wxMenu> CreateContextMenu(const wxPoint& point, wxString& title);
     virtual void SetWindow(CWindowContainer* window);
     virtual void SetLayer(CWindowLayer* layer);
     /// This item when its id is exactly id (case matters), else null; groups search their children.
@@ -229,3 +231,9 @@ protected:
     int m_Origin2 = 1; ///< Align code of x2 and y2
     Expression m_Expressions[EXPR_COUNT];
 };
+
+/// A new copy of the item typed as the item is: Clone copies the dynamic kind, which is (or derives from) T.
+template <class T> std::unique_ptr<T> CloneItem(const T& item)
+{
+    return std::unique_ptr<T>(static_cast<T*>(item.Clone().release()));
+}

@@ -114,9 +114,9 @@ CWindowContainer::~CWindowContainer()
     m_Layers.clear();
 }
 
-void CWindowContainer::AddItem(CItem* item)
+void CWindowContainer::AppendItem(std::unique_ptr<CItem> item)
 {
-    if (item) Items.emplace_back(item);
+    if (item) Items.push_back(std::move(item));
 }
 
 CItem* CWindowContainer::FindItem(const wxString& id) const
@@ -179,9 +179,10 @@ bool CWindowContainer::PostAction(const CAction* action) const
     return true;
 }
 
-void CWindowContainer::SetOnCreate(CAction* action)
+void CWindowContainer::SetOnCreate(std::unique_ptr<CAction> created)
 {
-    OnCreate.reset(action);
+    OnCreate = std::move(created);
+    CAction* action = OnCreate.get();
     if (!action) return;
     action->Values.clear();
     for (size_t i = 0; i < action->Arguments.size(); ++i)
@@ -798,7 +799,7 @@ void CWindowContainer::OnContextMenu(wxContextMenuEvent& event)
     CAppRequests* requests = Context().Requests();
     if (!requests) return;
     const wxPoint point = ScreenToClient(event.GetPosition());
-    std::unique_ptr<wxMenu> menu(requests->CreateMainMenu(this, point));
+    const std::unique_ptr<wxMenu> menu = requests->CreateMainMenu(this, point);
     if (menu) PopupMenu(menu.get(), point.x, point.y);
 }
 

@@ -53,8 +53,13 @@ public:
     /// Deletes the items first, then the layers and the rest.
     ~CWindowContainer() override;
 
-    /// Appends the item; the window owns it from then on.
-    void AddItem(CItem* item);
+    /// Appends the item (none: nothing) and returns it, for the caller to go on setting it up.
+    template <class T> T* AddItem(std::unique_ptr<T> item)
+    {
+        T* added = item.get();
+        AppendItem(std::move(item));
+        return added;
+    }
     /// The first item of that id (searching groups too), or null.
     CItem* FindItem(const wxString& id) const;
     /// The first tooltip area of an item that holds the point (layout coordinates), or null.
@@ -64,7 +69,7 @@ public:
 
     /// Takes the action over as the window's create-time action, resolving "#WINDOW#", "#ID#" and
     /// "#SKIN#" arguments into its values.
-    void SetOnCreate(CAction* action);
+    void SetOnCreate(std::unique_ptr<CAction> action);
     CAction* GetOnCreate() const { return OnCreate.get(); }
 
     /// Window variables: "#SKIN#" and "#WINDOW#", then what the items set.
@@ -168,5 +173,6 @@ protected:
     wxImage m_LayerSurface;
 
 private:
+    void AppendItem(std::unique_ptr<CItem> item);
     void Init();
 };

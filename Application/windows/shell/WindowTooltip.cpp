@@ -142,20 +142,21 @@ void CWindowTooltip::SetListItem(CItem* item)
     if (!m_ListItem) m_ListItem = item;
 }
 
-void CWindowTooltip::SetBackground(CItem* item)
+void CWindowTooltip::SetBackground(std::unique_ptr<CItem> owned)
 {
-    if (m_Background || !item) return;
+    if (m_Background || !owned) return;
+    CItem* item = owned.get();
     m_Background = item;
     // Drawn first, under everything else.
-    Items.insert(Items.begin(), std::unique_ptr<CItem>(item));
+    Items.insert(Items.begin(), std::move(owned));
     item->Set(wxS("frame"), wxS("1"));
     m_BackgroundMargins = CUtil::StringToIntArray(item->Get(wxS("margins")));
 }
 
-void CWindowTooltip::SetTrayTooltip(CTooltip* tip)
+void CWindowTooltip::SetTrayTooltip(std::unique_ptr<CTooltip> tip)
 {
     if (m_CurrentTip && m_CurrentTip == m_TrayTip.get()) CloseTip();
-    m_TrayTip.reset(tip);
+    m_TrayTip = std::move(tip);
 }
 
 // ---- Opening ------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <wx/dynarray.h>
 #include <wx/timer.h>
 #include <memory>
+#include <vector>
 
 /// The id of the tooltip window, whose per-window settings it reads.
 constexpr const wxChar* TOOLTIP_WINDOW_ID = wxS("Tooltip");
@@ -50,8 +51,8 @@ public:
     /// The corner the last tip opened at (1 to 4; 0 before the first).
     int GetCorner() const { return m_Corner; }
 
-    /// Deletes the pending tray tip and keeps this one (owned); the caller disables the window first.
-    void SetTrayTooltip(CTooltip* tip);
+    /// Deletes the pending tray tip and keeps this one; the caller disables the window first.
+    void SetTrayTooltip(std::unique_ptr<CTooltip> tip);
     const CTooltip* GetTrayTooltip() const { return m_TrayTip.get(); }
 
     /// The mouse moved: over window (the event in its layout coordinates) or, for a null window, over
@@ -75,7 +76,7 @@ public:
     CItem* GetListItem() const { return m_ListItem; }
     /// The background picture (a picture item), which the window takes over as its first item; its frame
     /// follows the corner and its margins are mirrored with it. Only the first call counts.
-    void SetBackground(CItem* item);
+    void SetBackground(std::unique_ptr<CItem> item);
     CItem* GetBackground() const { return m_Background; }
 
 private:

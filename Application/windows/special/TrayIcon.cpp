@@ -171,7 +171,8 @@ void CTrayIcon::OnStatusIconMotion(const wxPoint& screen) { OnMouseMove(screen);
 wxMenu* CTrayIcon::CreatePopupMenu()
 {
     CAppRequests* requests = m_Context.Requests();
-    return requests ? requests->CreateMainMenu(nullptr, wxPoint(0, 0)) : nullptr;
+    // The toolkit takes the menu over and deletes it once it closes.
+    return requests ? requests->CreateMainMenu(nullptr, wxPoint(0, 0)).release() : nullptr;
 }
 
 namespace

@@ -1,6 +1,7 @@
 // Skin windows: the alarm window: its list of coming alarms, the tick that finds the due ones (when the
 // next is due, at least every ten seconds), placing and showing, the alarm sound, dismissing and snoozing.
 #include "windows/special/WindowAlarm.h"
+#include "windows/special/AlarmDueTexts.h"
 #include "windows/shell/WindowHost.h"
 #include "windows/shell/WindowPlacement.h"
 #include "core/Config.h"
@@ -212,12 +213,35 @@ void CWindowAlarm::Tick()
     }
     else if (IsShown() && now >= m_NextRefresh)
     {
-        Layout();
+        if (!RefreshDueTexts())
+        {
+            Layout();
+            Redraw(true, false);
+        }
         UpdateZOrder();
-        Redraw(true, false);
         m_NextRefresh = now + ALARM_REFRESH_MS;
     }
     if (m_NextRefresh > 0) m_NextRefresh -= m_NextRefresh % 1000;
+}
+
+bool CWindowAlarm::RefreshDueTexts()
+{
+    // A window sized by its rows may take another width with other texts.
+    if (m_ConfiguredSize.x < 1) return false;
+    bool changed = false;
+    for (const auto& item : Items)
+    {
+        auto* list = dynamic_cast<CAlarmDueTexts*>(item.get());
+        if (!list) continue;
+        switch (list->RefreshDueTexts())
+        {
+        case CAlarmDueTexts::Result::REBUILD: return false;
+        case CAlarmDueTexts::Result::CHANGED: changed = true; break;
+        case CAlarmDueTexts::Result::KEPT: break;
+        }
+    }
+    if (changed) Redraw(false, false);
+    return true;
 }
 
 bool CWindowAlarm::Update(bool force)
@@ -272,7 +296,7 @@ void CWindowAlarm::DismissAlarm(const wxString& uid)
             CUtil::AddXProperty(component, LAST_ACK_PROPERTY, wxString::FromUTF8(icaltime_as_ical_string(ack)));
             CUtil::SetDateTimeProperty(component, ICAL_LASTMODIFIED_PROPERTY, &now, false);
             // The commit recomputes the item's alarm from the acknowledgement and rebuilds this list.
-            const wxArrayPtrVoid calendars = entry->calendars;
+            const std::vector<CCalendarHandler*> calendars = entry->calendars;
             store->AddComponent(icalcomponent_new_clone(component), calendars, MODE_WRITE | MODE_OVERWRITE);
             store->FlushComponents();
         }

@@ -60,7 +60,8 @@ public:
     /// hides it. false when nothing was laid out.
     bool Update(bool force);
     /// One tick of the alarm timer: the due list from the clock, the window and the sound when it
-    /// changed, and a fresh layout once a minute while shown (so relative times stay current).
+    /// changed, and once a minute while shown the relative times brought up to date (the headers' texts in
+    /// place where the rows allow it, else a fresh layout).
     void Tick();
 
     /// Absolute path of the sound played when no due alarm names one; empty until the first ReadAlarms.
@@ -83,6 +84,9 @@ private:
     /// Starts the tick timer once for the next tick (restart: also when it is not running).
     void ScheduleTick(bool restart = false);
     void StopSound();
+    /// The alarm lists' header texts to the clock, drawn where they changed; false when the window must be
+    /// laid out again for them instead.
+    bool RefreshDueTexts();
     /// The store the alarms come from (the host's), or null.
     CComponentStore* GetStore() const;
 

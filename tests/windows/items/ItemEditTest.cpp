@@ -57,7 +57,7 @@ struct EditWindow
         auto* font = new CElementFont(wxS("font"));
         font->SetFaceName(wxS("DejaVu Sans"));
         font->SetSize(14);
-        skin.AddElement(font, false);
+        skin.AddElement(std::unique_ptr<CElement>(font), false);
         window.SetConfiguredSize(300, 60);
         item = new CItemEdit(&skin, &window);
         item->Id = wxS("quick");
@@ -73,7 +73,7 @@ struct EditWindow
         item->SetBgColor(wxS("255,255,255"));
         item->SetAction(CUtil::ParseAction(wxS("Add('#TEXT#', #ID#, 'fixed')")));
         item->SetUpdateAction(CUtil::ParseAction(wxS("Changed(#TEXT#)")));
-        window.AddItem(item);
+        window.AddItem(std::unique_ptr<CItem>(item));
     }
     /// Lays out, places and draws the window (the field follows).
     void Show()

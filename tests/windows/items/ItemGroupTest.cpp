@@ -45,7 +45,7 @@ private:
         auto* element = new CElementBitmap(name);
         element->SetSourceImage(picture);
         element->SetFrameCount(frames);
-        skin.AddElement(element, false);
+        skin.AddElement(std::unique_ptr<CElement>(element), false);
     }
 };
 
@@ -116,7 +116,7 @@ TEST(ItemGroup, ChildrenAreLaidOutAndDrawnRelativeToTheGroup)
     EXPECT_EQ(group.GetContentState(), CONTENT_STATE_NONE) << "no children";
     auto* box = Box(wxS("box"), 5, 5, 10, 10, RED);
     box->answer = EVENT_RESULT_HANDLED;
-    group.AddItem(box);
+    group.AddItem(std::unique_ptr<CItem>(box));
     PlaceAt300(group);
     EXPECT_EQ(box->Rect, wxRect(5, 5, 10, 10));
     EXPECT_EQ(group.FindItem(wxS("box")), box);
@@ -144,8 +144,8 @@ TEST(ItemGroupScroll, ThumbSizeAndDragScrollTheContent)
     ScrollSkin skin;
     auto group = ScrollGroup(&skin.skin, 100);
     // Content twice the group's height: red rows 0-39, green below.
-    group->AddItem(Box(wxS("top"), 0, 0, 50, 40, RED));
-    group->AddItem(Box(wxS("rest"), 0, 40, 50, 160, GREEN));
+    group->AddItem(std::unique_ptr<CItem>(Box(wxS("top"), 0, 0, 50, 40, RED)));
+    group->AddItem(std::unique_ptr<CItem>(Box(wxS("rest"), 0, 40, 50, 160, GREEN)));
     PlaceAt300(*group);
     EXPECT_EQ(group->GetBarWidth(), 8);
     EXPECT_EQ(group->GetContentWidth(), 92);
@@ -193,7 +193,7 @@ TEST(ItemGroupScroll, WheelScrollsOnlyContentThatDoesNotFit)
     ScrollSkin skin;
     {
         auto group = ScrollGroup(&skin.skin, 100);
-        group->AddItem(Box(wxS("tall"), 0, 0, 50, 200, RED));
+        group->AddItem(std::unique_ptr<CItem>(Box(wxS("tall"), 0, 0, 50, 200, RED)));
         PlaceAt300(*group);
         wxImage target = CUtil::CreateImage(300, 300, 0);
         group->Draw(target, true);
@@ -211,7 +211,7 @@ TEST(ItemGroupScroll, WheelScrollsOnlyContentThatDoesNotFit)
     {
         // Content exactly as tall as the group: no bar, and the wheel does nothing.
         auto group = ScrollGroup(&skin.skin, 100);
-        group->AddItem(Box(wxS("fits"), 0, 0, 50, 100, RED));
+        group->AddItem(std::unique_ptr<CItem>(Box(wxS("fits"), 0, 0, 50, 100, RED)));
         PlaceAt300(*group);
         wxImage target = CUtil::CreateImage(300, 300, 0);
         group->Draw(target, true);
@@ -224,7 +224,7 @@ TEST(ItemGroupScroll, WheelScrollsOnlyContentThatDoesNotFit)
     {
         // A thumb picture taller than its share of the bar keeps its own height.
         auto group = ScrollGroup(&skin.skin, 20);
-        group->AddItem(Box(wxS("tall"), 0, 0, 50, 200, RED));
+        group->AddItem(std::unique_ptr<CItem>(Box(wxS("tall"), 0, 0, 50, 200, RED)));
         PlaceAt300(*group);
         wxImage target = CUtil::CreateImage(300, 300, 0);
         group->Draw(target, true);
@@ -233,7 +233,7 @@ TEST(ItemGroupScroll, WheelScrollsOnlyContentThatDoesNotFit)
     {
         // With the bar always shown, content that fits gets a bar too.
         auto group = ScrollGroup(&skin.skin, 100, {{wxS("showscrollbaraways"), wxS("1")}});
-        group->AddItem(Box(wxS("fits"), 0, 0, 50, 100, RED));
+        group->AddItem(std::unique_ptr<CItem>(Box(wxS("fits"), 0, 0, 50, 100, RED)));
         PlaceAt300(*group);
         wxImage target = CUtil::CreateImage(300, 300, 0);
         group->Draw(target, true);
@@ -253,7 +253,7 @@ TEST(ItemGroupScroll, ShrinkToFitMakesATallerGroupAsShortAsItsContent)
     for (const auto& c : cases)
     {
         auto group = ScrollGroup(&skin.skin, 100, {{wxS("shrinktofit"), c.shrink}});
-        group->AddItem(Box(wxS("box"), 0, 0, 50, c.content, RED));
+        group->AddItem(std::unique_ptr<CItem>(Box(wxS("box"), 0, 0, 50, c.content, RED)));
         PlaceAt300(*group);
         EXPECT_EQ(group->Rect.height, c.height) << "shrink " << c.shrink << ", content " << c.content;
     }
@@ -263,7 +263,7 @@ TEST(ItemGroupScroll, GroupWithoutHeightNeitherScrollsNorShowsABar)
 {
     ScrollSkin skin;
     auto group = ScrollGroup(&skin.skin, 0);
-    group->AddItem(Box(wxS("box"), 0, 0, 50, 60, RED));
+    group->AddItem(std::unique_ptr<CItem>(Box(wxS("box"), 0, 0, 50, 60, RED)));
     PlaceAt300(*group);
     EXPECT_EQ(group->Rect.height, 0);
     wxImage target = CUtil::CreateImage(300, 300, 0);
@@ -280,7 +280,7 @@ TEST(ItemGroupScroll, BarPicturesWithoutFrameZeroDrawNoBarButTheContent)
 {
     ScrollSkin skin;
     auto group = ScrollGroup(&skin.skin, 50, {{wxS("barelement"), wxS("strip")}});
-    group->AddItem(Box(wxS("tall"), 0, 0, 50, 200, RED));
+    group->AddItem(std::unique_ptr<CItem>(Box(wxS("tall"), 0, 0, 50, 200, RED)));
     PlaceAt300(*group);
     wxImage target = CUtil::CreateImage(300, 300, 0);
     group->Draw(target, true);

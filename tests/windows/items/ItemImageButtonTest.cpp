@@ -51,10 +51,10 @@ public:
         Add(wxS("three"), {RED, GREEN, BLUE});
         Add(wxS("two"), {RED, GREEN});
         Add(wxS("single"), {BLUE});
-        skin.AddElement(new CElement(wxS("plain")), false);
+        skin.AddElement(std::make_unique<CElement>(wxS("plain")), false);
         auto* solid = new CElementSolid(wxS("solid"));
         solid->Set(wxS("color"), wxS("255,0,0"));
-        skin.AddElement(solid, false);
+        skin.AddElement(std::unique_ptr<CElement>(solid), false);
     }
     CSkin skin;
 
@@ -64,7 +64,7 @@ private:
         auto* element = new CElementBitmap(name);
         element->SetSourceImage(Strip(colours));
         element->SetFrameCount(static_cast<int>(colours.size()));
-        skin.AddElement(element, false);
+        skin.AddElement(std::unique_ptr<CElement>(element), false);
     }
 };
 
@@ -204,7 +204,7 @@ TEST(ItemImage, KeysAndTheElementMessages)
     EXPECT_EQ(CItemImage(&pictures.skin, nullptr).GetUpdateRate(), -1);
 
     // A copy carries the keys, the state and its own actions.
-    std::unique_ptr<CItem> copy(button.Clone());
+    std::unique_ptr<CItem> copy = button.Clone();
     button.Set(wxS("action"), wxS("Changed()"));
     EXPECT_EQ(copy->Get(wxS("action")).ToStdString(), "Once('1')");
     EXPECT_EQ(copy->Get(wxS("margins")).ToStdString(), "1,2,3,4");
@@ -249,12 +249,12 @@ TEST(ItemButton, FollowsTheMouseAndPostsItsActions)
     button->Set(wxS("dblclkaction"), wxS("Twice(#ID#)"));
     button->Set(wxS("holdaction"), wxS("Hold(#ID#)"));
     button->Set(wxS("rightaction"), wxS("Right(#ID#, 2)"));
-    window.AddItem(button);
+    window.AddItem(std::unique_ptr<CItem>(button));
     auto* two = new CItemButton(&pictures.skin, &window);
     two->Set(wxS("element"), wxS("two"));
     two->Set(wxS("x1"), wxS("30"));
     two->Set(wxS("y1"), wxS("10"));
-    window.AddItem(two);
+    window.AddItem(std::unique_ptr<CItem>(two));
     ASSERT_TRUE(window.Layout());
     ASSERT_EQ(button->Rect, wxRect(10, 10, 10, 10)); // sized by the normal frame
 

@@ -42,7 +42,7 @@ struct SkinWindow
     template <class T> T* Add(T* item, const std::vector<std::pair<const wxChar*, const wxChar*>>& properties)
     {
         for (const auto& [key, value] : properties) item->Set(key, value);
-        window.AddItem(item);
+        window.AddItem(std::unique_ptr<CItem>(item));
         EXPECT_TRUE(window.Layout());
         return item;
     }
@@ -341,12 +341,12 @@ TEST(ItemMonth, PicturesShowTheMonthsFrameOrTheSinglePicture)
     auto* months = new CElementBitmap(wxS("months"));
     months->SetSourceImage(strip);
     months->SetFrameCount(12);
-    w.skin.AddElement(months, false);
+    w.skin.AddElement(std::unique_ptr<CElement>(months), false);
     auto* single = new CElementBitmap(wxS("single"));
     wxImage one = CUtil::CreateImage(8, 6, 255);
     one.SetRGB(wxRect(0, 0, 8, 6), 0, 200, 0);
     single->SetSourceImage(one);
-    w.skin.AddElement(single, false);
+    w.skin.AddElement(std::unique_ptr<CElement>(single), false);
 
     struct Case
     {
@@ -430,7 +430,7 @@ TEST(ItemYear, ABitmapFontSizesOnlyWhatLiesBesideTheCorner)
         auto* digits = new CElementBitmapFont(wxS("digits"));
         digits->SetSourceImage(CUtil::CreateImage(66, 9, 255));
         digits->SetAlphabet(wxS("0123456789X"));
-        w.skin.AddElement(digits, false);
+        w.skin.AddElement(std::unique_ptr<CElement>(digits), false);
         ASSERT_EQ(digits->GetTextExtent(wxS("XXXX")), wxSize(24, 9));
         auto* year = w.Add(new CItemYear(&w.skin, &w.window), {{wxS("x1"), wxS("100")},
                                                                {wxS("y1"), wxS("50")},

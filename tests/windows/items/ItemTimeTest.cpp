@@ -260,7 +260,7 @@ TEST(ItemTimeKeys, SetGetAndCloneCarryEveryValue)
         {"timezone", "-03:30"},
     };
     for (const auto& [key, value] : values) item.Set(wxString::FromUTF8(key).Upper(), wxString::FromUTF8(value));
-    std::unique_ptr<CItem> copy(item.Clone());
+    std::unique_ptr<CItem> copy = item.Clone();
     for (const auto& [key, value] : values)
     {
         EXPECT_EQ(Text(item.Get(wxString::FromUTF8(key))), value) << key;
@@ -290,14 +290,14 @@ public:
                 for (int y = 0; y < 2; ++y) strip.SetRGB((frame - 1) * 2 + x, y, frame * 10, 0, 0);
         hours->SetSourceImage(strip);
         hours->SetFrameCount(23);
-        skin.AddElement(hours, false);
+        skin.AddElement(std::unique_ptr<CElement>(hours), false);
 
         auto* hand = new CElementBitmap(wxS("Hand"));
         wxImage bar = CUtil::CreateImage(5, 41, 255);
         for (int y = 0; y < 41; ++y)
             for (int x = 0; x < 5; ++x) bar.SetRGB(x, y, y < 5 ? 0 : 255, y < 5 ? 0 : 255, 255);
         hand->SetSourceImage(bar);
-        skin.AddElement(hand, false);
+        skin.AddElement(std::unique_ptr<CElement>(hand), false);
     }
     CSkin skin;
 };
@@ -409,7 +409,7 @@ TEST(ItemTimeHand, MissingAndUnsupportedElementsDrawNothing)
 {
     ::Test::ScopedTimeZone zone("UTC");
     ClockSkin clock;
-    clock.skin.AddElement(new CElement(wxS("Plain")), false);
+    clock.skin.AddElement(std::make_unique<CElement>(wxS("Plain")), false);
     struct Case
     {
         const char* element;
@@ -494,7 +494,7 @@ class ShownClock : public CItemTime
 {
 public:
     using CItemTime::CItemTime;
-    CItem* Clone() const override { return new ShownClock(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<ShownClock>(*this); }
     wxRect Draw(wxImage& target, bool full) override
     {
         shown.push_back(Text(GetShownText()));
@@ -525,14 +525,15 @@ TEST(ItemTimeRedraw, AMinutesClockIsDrawnWhenTheMinuteTurnsAndAfterASleepOrACloc
     window.SetConfiguredSize(200, 40);
     auto clockOf = [&](const wxChar* format, const wxChar* y)
     {
-        auto* item = new ShownClock(&skin, &window);
+        auto owned = std::make_unique<ShownClock>(&skin, &window);
+        ShownClock* item = owned.get();
         item->SetTimeZone(wxS("UTC"), false);
         for (const auto& [key, value] : {std::pair<const wxChar*, const wxChar*>{wxS("element"), wxS("mono")},
                                          {wxS("format"), format},
                                          {wxS("x1"), wxS("0")},
                                          {wxS("y1"), y}})
             item->Set(key, value);
-        window.AddItem(item);
+        window.AddItem(std::move(owned));
         return item;
     };
     ShownClock* minutes = clockOf(wxS("%R"), wxS("0"));
@@ -584,7 +585,7 @@ TEST(ItemTimeText, BitmapAndSystemFontsDrawTheFormattedTime)
         for (int y = 0; y < 3; ++y) strip.SetRGB(x, y, 20 * (x / 2 + 1), 0, 0);
     digits->SetSourceImage(strip);
     digits->SetAlphabet(wxS("0123456789:"));
-    skin.AddElement(digits, false);
+    skin.AddElement(std::unique_ptr<CElement>(digits), false);
     CElementFont* font = WindowTest::AddMonoFont(skin, wxS("Mono"), 12);
 
     auto digital = PlacedItem(
@@ -664,7 +665,7 @@ TEST(ItemTimeSample, AnalogueClock)
     {
         auto* element = new CElementBitmap(wxString::FromUTF8(name));
         element->SetSourceImage(picture);
-        skin.AddElement(element, false);
+        skin.AddElement(std::unique_ptr<CElement>(element), false);
     }
     struct Layer
     {

@@ -174,7 +174,7 @@ TEST_F(EventListContentTest, RecordsOfTheComingDaysInOrder)
     settings.showStartTime = false;
     settings.showLocation = false;
     settings.showCalendar = true;
-    settings.calendarFilter = wxS("Work");
+    settings.filter.calendars = CUtil::StringToArray(wxS("Work"), wxS(";"));
     EXPECT_EQ(Records(), Lines({"0|Holiday [Work]", "0|alpha [Home, Work]", "1|Review [Work]"}));
 
     settings = EventListSettings();
@@ -266,20 +266,16 @@ wxDateTime MidnightOf(wxDateTime time)
 std::vector<EventListEntry> ReferenceRecords(CComponentStore& store, const wxDateTime& today,
                                              const EventListSettings& settings)
 {
-    ComponentFilter filter;
-    filter.calendars = CUtil::StringToArray(settings.calendarFilter, wxS(";"));
-    filter.includedCategories = CUtil::StringToArray(settings.includedCategories, wxS(";"));
-    filter.excludedCategories = CUtil::StringToArray(settings.excludedCategories, wxS(";"));
+    const ComponentFilter& filter = settings.filter;
     std::vector<EventListEntry> made;
     std::vector<std::pair<const ComponentEntry*, wxDateTime>> listed;
     wxDateTime day = MidnightOf(today);
     for (int n = 0; n < settings.showComingEvents; ++n, CUtil::AddDays(day, 1))
     {
-        wxArrayPtrVoid items;
+        std::vector<ComponentEntry*> items;
         store.GetItems(items, day, EVENTS_OF_DAY, &filter);
-        for (void* item : items)
+        for (ComponentEntry* entry : items)
         {
-            auto* entry = static_cast<ComponentEntry*>(item);
             icalcomponent* component = entry->component;
             const wxDateTime occurrenceDay = MidnightOf(entry->lastOccurrence);
             if (settings.groupMultidayEvents && std::any_of(listed.begin(), listed.end(),
@@ -329,7 +325,7 @@ std::vector<EventListEntry> ReferenceRecords(CComponentStore& store, const wxDat
             if (settings.showCalendar)
             {
                 wxArrayString names;
-                for (void* calendar : entry->calendars) names.Add(static_cast<CCalendarHandler*>(calendar)->id);
+                for (const CCalendarHandler* calendar : entry->calendars) names.Add(calendar->id);
                 text += wxS(" [");
                 for (size_t i = 0; i < names.size(); ++i) text += (i ? wxS(", ") : wxS("")) + names[i];
                 text += wxS("]");
@@ -435,9 +431,7 @@ TEST_F(EventListContentTest, RecordsEqualThoseOfTheDayByDayWalk)
     };
     for (const auto& [lines, calendars] : items)
     {
-        wxArrayPtrVoid list;
-        for (CCalendarHandler* calendar : calendars) list.Add(calendar);
-        ASSERT_TRUE(store.AddComponent(Event(lines), list, 0)) << lines;
+        ASSERT_TRUE(store.AddComponent(Event(lines), calendars, 0)) << lines;
     }
     store.FlushComponents();
 
@@ -464,10 +458,11 @@ TEST_F(EventListContentTest, RecordsEqualThoseOfTheDayByDayWalk)
         {"one calendar, grouped", setting(
                                       [](EventListSettings& s)
                                       {
-                                          s.calendarFilter = wxS("Work");
+                                          s.filter.calendars = CUtil::StringToArray(wxS("Work"), wxS(";"));
                                           s.groupMultidayEvents = true;
                                       })},
-        {"categories", setting([](EventListSettings& s) { s.excludedCategories = wxS("Private"); })},
+        {"categories", setting([](EventListSettings& s)
+                               { s.filter.excludedCategories = CUtil::StringToArray(wxS("Private"), wxS(";")); })},
         {"one day", setting([](EventListSettings& s) { s.showComingEvents = 1; })},
     };
     for (const auto& [name, values] : cases)

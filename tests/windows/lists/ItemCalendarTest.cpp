@@ -84,16 +84,16 @@ protected:
         {
             auto* element = new CElementBitmap(name);
             element->SetSourceImage(Solid(16, 16, colour));
-            skin.AddElement(element, false);
+            skin.AddElement(std::unique_ptr<CElement>(element), false);
         }
         calendar = new CItemCalendar(&skin, &window);
         calendar->Rect = wxRect(0, 0, 210, 180);
-        window.AddItem(calendar);
+        window.AddItem(std::unique_ptr<CItem>(calendar));
     }
 
     void Add(icalcomponent* comp)
     {
-        ASSERT_TRUE(store.AddComponent(comp, wxArrayPtrVoid(), 0));
+        ASSERT_TRUE(store.AddComponent(comp, {}, 0));
         store.FlushComponents();
     }
     /// A layer of the calendar's own category name.
@@ -181,7 +181,7 @@ TEST_F(ItemCalendarTest, CellsOfEachLayoutByHitTest)
     {
         auto* item = new CItemCalendar(&skin, &window);
         item->Rect = wxRect(0, 0, 210, 180);
-        window.AddItem(item);
+        window.AddItem(std::unique_ptr<CItem>(item));
         for (const auto& [key, value] : c.keys) item->Set(key, value);
         if (c.names) item->GetAppearances().AddAt(CItemCalendar::GROUP_WEEKDAYS, Layer(wxS("day"), 0));
         if (c.numbers) item->GetAppearances().AddAt(CItemCalendar::GROUP_WEEKNUMS, Layer(wxS("day"), 0));
@@ -350,7 +350,7 @@ TEST_F(ItemCalendarTest, DayMenuListsAtMostAHundredItems)
                   "\nDTSTART:20240305T100000"));
     wxString title;
     // 5 March is in row 1, column 1.
-    std::unique_ptr<wxMenu> menu(calendar->CreateContextMenu({31, 31}, title));
+    std::unique_ptr<wxMenu> menu = calendar->CreateContextMenu({31, 31}, title);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(title, "Events");
     EXPECT_EQ(Day(host.menuDay), "2024-03-05");
@@ -373,7 +373,7 @@ TEST_F(ItemCalendarTest, ARightClickBesideTheDaysLeavesNoMenuDayBehind)
 {
     Add(Event("UID:e\nSUMMARY:busy\nDTSTART:20240305T100000"));
     wxString title;
-    std::unique_ptr<wxMenu> menu(calendar->CreateContextMenu({31, 31}, title));
+    std::unique_ptr<wxMenu> menu = calendar->CreateContextMenu({31, 31}, title);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(Day(host.menuDay), "2024-03-05");
     ASSERT_EQ(host.menuItems.size(), 1u);
@@ -487,7 +487,7 @@ TEST_F(ItemCalendarTest, KeysAndCopies)
     }
     calendar->GetAppearances().AddAt(CItemCalendar::GROUP_TODAY, Layer(wxS("today"), 0));
     calendar->Set(wxS("today.element"), wxS("red"));
-    std::unique_ptr<CItem> copy(calendar->Clone());
+    std::unique_ptr<CItem> copy = calendar->Clone();
     calendar->Set(wxS("today.element"), wxS("blue"));
     EXPECT_EQ(copy->Get(wxS("today.element")), "red");
     EXPECT_EQ(copy->Get(wxS("layout")), "FREE");

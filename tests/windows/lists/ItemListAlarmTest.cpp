@@ -1,15 +1,18 @@
 // Tests of the alarm list: the due and overdue spans (with a test catalog's plural forms), the snooze
 // labels, and the list inside a real alarm window on the test display, fed by a store whose calendar is
-// an iCalendar file: its rows, the double click and the menu.
+// an iCalendar file: its rows, the double click, the menu and the shown window's refresh once a minute.
 #include "windows/AlarmListFixture.h"
 #include "windows/TestCatalog.h"
 #include "core/MenuIds.h"
 
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace CatalogTest;
@@ -18,6 +21,27 @@ using namespace AlarmListTestSupport;
 namespace
 {
 const char POLISH_PLURALS[] = "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);";
+
+/// What the window's layers hold: each one's place and the bytes of its picture (colour, then alpha).
+std::vector<std::pair<wxRect, std::string>> Drawn(const CWindowAlarm& window)
+{
+    std::vector<std::pair<wxRect, std::string>> layers;
+    for (const auto& layer : window.GetLayers())
+    {
+        std::string bytes;
+        if (layer->image.IsOk())
+        {
+            const size_t pixels = static_cast<size_t>(layer->image.GetWidth()) * layer->image.GetHeight();
+            bytes.assign(reinterpret_cast<const char*>(layer->image.GetData()), pixels * 3);
+            if (layer->image.HasAlpha()) bytes.append(reinterpret_cast<const char*>(layer->image.GetAlpha()), pixels);
+        }
+        layers.emplace_back(layer->rect, std::move(bytes));
+    }
+    return layers;
+}
+
+/// The time of a count of milliseconds since 1970.
+wxDateTime FromMs(int64_t ms) { return wxDateTime(wxLongLong(ms)); }
 
 std::string PolishCatalog()
 {
@@ -183,7 +207,7 @@ TEST_F(AlarmListTest, DoubleClickOnHeaderOrItemOpensTheEditorAndTheMenuOffersThe
     for (const Case& c : cases)
     {
         wxString title;
-        std::unique_ptr<wxMenu> menu(list->CreateContextMenu(CentreOf(c.row), title));
+        std::unique_ptr<wxMenu> menu = list->CreateContextMenu(CentreOf(c.row), title);
         ASSERT_NE(menu, nullptr) << c.row;
         EXPECT_EQ(title, wxS("Alarm"));
         std::vector<int> ids;
@@ -208,4 +232,128 @@ TEST_F(AlarmListTest, HeaderAndItemKeysReachTheirOwnLayers)
     EXPECT_EQ(Text(list->Get(wxS("header.padding"))), "1,2,3,4");
     EXPECT_EQ(Text(list->Get(wxS("item.padding"))), "2,2,2,2");
     EXPECT_EQ(Text(list->GetAppearances().Get(CItemListAlarm::TEMPLATE_HEADER, wxS("padding"))), "1,2,3,4");
+}
+
+namespace
+{
+/// Gives the store's item a new summary without a commit: such an edit shows only when the list builds
+/// its rows again, which tells a build from texts brought up to date in place.
+void RenameInPlace(CComponentStore& store, const wxString& uid, const char* summary)
+{
+    ComponentEntry* entry = store.FindComponent(uid);
+    ASSERT_TRUE(entry && entry->component);
+    icalcomponent_set_summary(entry->component, summary);
+}
+} // namespace
+
+TEST_F(AlarmListTest, TheMinuteRefreshMovesTheSpansOnWithoutBuildingTheRowsAndDrawsWhatALayoutDraws)
+{
+    Add("VEVENT", "UID:meet\nSUMMARY:Meeting\nLOCATION:Room 2\nDTSTART:20260302T101500\nDTEND:20260302T111500",
+        "-PT1H");
+    Add("VEVENT", "UID:call\nSUMMARY:Call\nDTSTART:20260302T091000", "PT0S");
+    Add("VTODO", "UID:pay\nSUMMARY:Pay rent\nDUE;VALUE=DATE:20260303", "-PT14H40M");
+    CUtil::SetNowOverride(At(30));
+    alarm->Tick();
+    ASSERT_TRUE(alarm->IsShown());
+    ASSERT_EQ(Rows(), Lines({"Today (Overdue 20 minutes)", "09:10 Call", "Today (Due in 45 minutes)",
+                             "10:15 - 11:15 Meeting (Room 2)", "Tomorrow (Due in 1 day)", "Pay rent"}));
+    const auto before = Drawn(*alarm);
+
+    RenameInPlace(store, wxS("call"), "Renamed");
+    ASSERT_EQ(FromMs(alarm->GetNextRefresh()), At(31));
+    CUtil::SetNowOverride(At(31));
+    alarm->Tick();
+    EXPECT_EQ(Rows(), Lines({"Today (Overdue 21 minutes)", "09:10 Call", "Today (Due in 44 minutes)",
+                             "10:15 - 11:15 Meeting (Room 2)", "Tomorrow (Due in 1 day)", "Pay rent"}));
+    EXPECT_EQ(FromMs(alarm->GetNextRefresh()), At(32));
+    // The new spans are on the window's picture, as a layout of the window from scratch draws them.
+    const auto refreshed = Drawn(*alarm);
+    EXPECT_NE(refreshed, before);
+    RenameInPlace(store, wxS("call"), "Call");
+    ASSERT_TRUE(alarm->Layout());
+    alarm->Redraw(true, false);
+    EXPECT_EQ(refreshed, Drawn(*alarm));
+}
+
+TEST_F(AlarmListTest, AHeaderThatTakesASecondLineAtTheMinuteMovesTheRowsBelowAsALayoutWould)
+{
+    Add("VEVENT", "UID:call\nSUMMARY:Call\nDTSTART:20260302T091000", "PT0S");
+    Add("VEVENT", "UID:meet\nSUMMARY:Meeting\nDTSTART:20260302T101500", "-PT1H");
+    // The header's text area holds "Today (Overdue 9 minutes)" and not a character more: at 09:20 the
+    // header takes two lines. The window is the list and its margins (4 each side), the row its padding.
+    const int oneLine = CItem::GetTextExtent(wxS("Today (Overdue 9 minutes)"),
+                                             static_cast<CElementFont*>(skin.GetElement(wxS("mono"))), nullptr)
+                            .x;
+    alarm->SetConfiguredSize(oneLine + 2 + 4 + 8, 200);
+    CUtil::SetNowOverride(At(19));
+    alarm->Tick();
+    ASSERT_EQ(Rows(), Lines({"Today (Overdue 9 minutes)", "09:10 Call", "Today (Due in 56 minutes)", "10:15 Meeting"}));
+    const std::vector<int> before = {list->GetRows()[1]->Rect.y, list->GetRows()[3]->Rect.y};
+
+    CUtil::SetNowOverride(At(20));
+    alarm->Tick();
+    ASSERT_EQ(Rows(),
+              Lines({"Today (Overdue 10 minutes)", "09:10 Call", "Today (Due in 55 minutes)", "10:15 Meeting"}));
+    const int line = list->GetRows()[3]->Rect.height; // an item row is one line
+    EXPECT_EQ(list->GetRows()[1]->Rect.y, before[0] + line - 4) << "one more line of text, the padding once";
+    EXPECT_EQ(list->GetRows()[3]->Rect.y, before[1] + line - 4);
+    const auto refreshed = Drawn(*alarm);
+    ASSERT_TRUE(alarm->Layout());
+    alarm->Redraw(true, false);
+    EXPECT_EQ(refreshed, Drawn(*alarm));
+}
+
+TEST_F(AlarmListTest, TheMinuteRefreshBuildsTheRowsAgainWhereTheWindowOrListFollowsThem)
+{
+    Add("VEVENT", "UID:call\nSUMMARY:Call\nDTSTART:20260302T091000", "PT0S");
+    Add("VTODO", "UID:pay\nSUMMARY:Pay rent\nDUE;VALUE=DATE:20260303", "-PT14H40M");
+    CUtil::SetNowOverride(At(30));
+    alarm->Tick();
+    ASSERT_TRUE(alarm->IsShown());
+
+    enum class Change
+    {
+        NONE,
+        WIDTH_FROM_ROWS,
+        HEIGHT_FROM_ROWS,
+        NEXT_DAY
+    };
+    const struct
+    {
+        Change change;
+        bool rebuilt;
+        const char* why;
+    } cases[] = {
+        {Change::NONE, false, "only the spans moved on"},
+        {Change::WIDTH_FROM_ROWS, true, "a window as wide as its rows may take another width"},
+        {Change::NONE, false, "back to a window of its own width"},
+        {Change::HEIGHT_FROM_ROWS, true, "a list as tall as its rows may take another height"},
+        {Change::NEXT_DAY, true, "the day changed: the item rows' date tags count days"},
+    };
+    std::string summary = "Call";
+    wxDateTime now = At(30);
+    int renames = 0;
+    for (const auto& c : cases)
+    {
+        const bool wide = c.change == Change::WIDTH_FROM_ROWS;
+        alarm->SetConfiguredSize(wide ? -1 : 320, 200);
+        list->SetMaxWidth(wide ? 300 : -1);
+        list->Set(wxS("y2"), c.change == Change::HEIGHT_FROM_ROWS ? wxS("") : wxS("-4"));
+        ASSERT_TRUE(alarm->Update(true)) << c.why; // built and laid out with the change
+        std::string shown = summary;
+        summary = "Renamed " + std::to_string(++renames);
+        RenameInPlace(store, wxS("call"), summary.c_str());
+        now = c.change == Change::NEXT_DAY ? wxDateTime(3, wxDateTime::Mar, 2026, 0, 0, 30)
+                                           : std::max(now + wxTimeSpan::Minute(), FromMs(alarm->GetNextRefresh()));
+        ASSERT_GE(now, FromMs(alarm->GetNextRefresh())) << c.why;
+        CUtil::SetNowOverride(now);
+        alarm->Tick();
+        if (c.rebuilt) shown = summary;
+        const Lines rows = Rows();
+        ASSERT_EQ(rows.size(), 4u) << c.why;
+        EXPECT_EQ(rows[1], "09:10 " + shown) << c.why;
+        // Either way the span follows the clock.
+        const std::string span = Text(CItemListAlarm::FormatDue(At(10), now, false));
+        EXPECT_EQ(rows[0].substr(rows[0].size() - std::min(rows[0].size(), span.size())), span) << c.why;
+    }
 }

@@ -78,7 +78,7 @@ protected:
         auto* line = new CElementBitmap(wxS("line"));
         wxImage picture = CUtil::CreateImage(8, 2, 255);
         line->SetSourceImage(picture);
-        skin.AddElement(line, false);
+        skin.AddElement(std::unique_ptr<CElement>(line), false);
 
         window.SetConfiguredSize(300, 400);
         list = new CItemListEvent(&skin, &window);
@@ -93,7 +93,7 @@ protected:
         {
             auto* row = new CItemGroupItem(&skin, nullptr);
             row->Id = ids[index];
-            list->SetTemplate(index, row);
+            list->SetTemplate(index, std::unique_ptr<CItemGroupItem>(row));
             auto* layer = new CAppearance();
             layer->element = wxS("mono");
             layer->padding = {{2, 2, 2, 2}};
@@ -103,8 +103,8 @@ protected:
         separator->Set(wxS("element"), wxS("line"));
         wxArrayInt padding;
         for (int value : {0, 1, 0, 1}) padding.Add(value);
-        list->SetSeparator(separator, padding);
-        window.AddItem(list);
+        list->SetSeparator(std::unique_ptr<CItemImage>(separator), padding);
+        window.AddItem(std::unique_ptr<CItem>(list));
     }
 
     void Add(const std::string& lines)
@@ -350,7 +350,7 @@ TEST_F(ItemListEventTest, MenuOverARowActsOnItsEvent)
     for (size_t row : {1, 0})
     {
         wxString title;
-        std::unique_ptr<wxMenu> menu(list->CreateContextMenu(CentreOf(row), title));
+        std::unique_ptr<wxMenu> menu = list->CreateContextMenu(CentreOf(row), title);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(title, wxS("Event list"));
         ASSERT_EQ(menu->GetMenuItemCount(), 3u);

@@ -39,7 +39,7 @@ public:
         wxImage picture = CUtil::CreateImage(4, 4, 255);
         picture.SetRGB(wxRect(0, 0, 4, 4), 0, 255, 0);
         green->SetSourceImage(picture);
-        skin.AddElement(green, false);
+        skin.AddElement(std::unique_ptr<CElement>(green), false);
         WindowTest::AddMonoFont(skin, wxS("mono"), 10);
     }
     CSkin skin;
@@ -56,7 +56,7 @@ std::unique_ptr<CItemListGeneral> GeneralList(CSkin* skin)
     {
         auto* row = new CItemGroupItem(skin, nullptr);
         row->Id = index == 0 ? wxS("h") : wxS("i");
-        list->SetTemplate(index, row);
+        list->SetTemplate(index, std::unique_ptr<CItemGroupItem>(row));
         auto* layer = new CAppearance();
         layer->element = wxS("mono");
         list->GetAppearances().AddAt(index, layer);
@@ -197,7 +197,7 @@ TEST(ItemListGeneral, ProgressBarIsCutToTheRowsPercentage)
         bar->Set(wxS("y1"), wxS("0"));
         bar->Set(wxS("w"), wxS("80"));
         bar->Set(wxS("h"), wxS("4"));
-        list->SetProgressBar(bar);
+        list->SetProgressBar(std::unique_ptr<CItemImage>(bar));
         list->Set(wxS("list.1.text"), wxS("Row"));
         list->Set(wxS("list.2.text"), wxS("Row"));
         list->Set(wxS("list.2.progress"), c.progress);
@@ -226,7 +226,7 @@ TEST(ItemListCalendar, ListsTheStoresCalendarsByTheSettingsAndTheirState)
     {
         auto* handler = new CCalendarHandler(nullptr, id, L"Fixture");
         handler->enabled = std::wstring(id) == L"Work";
-        app.Store().AddCalendar(id, handler);
+        app.Store().AddCalendar(id, std::unique_ptr<CCalendarHandler>(handler));
     }
     struct Case
     {
@@ -253,7 +253,7 @@ TEST(ItemListCalendar, ListsTheStoresCalendarsByTheSettingsAndTheirState)
         {
             auto* row = new CItemGroupItem(&skin.skin, nullptr);
             row->Id = index == 0 ? wxS("a") : wxS("n");
-            list.SetTemplate(index, row);
+            list.SetTemplate(index, std::unique_ptr<CItemGroupItem>(row));
             auto* layer = new CAppearance();
             layer->element = wxS("mono");
             list.GetAppearances().AddAt(index, layer);

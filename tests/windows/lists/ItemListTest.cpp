@@ -1,11 +1,12 @@
 // Tests of the list base: rows copied from the templates and stacked down the list, rows kept for reuse by
 // UID only for the template they were made from, lookup of a row's child by "id.n", the row's icons at
-// their offsets before its text, and separator rows.
+// their offsets before its text, separator rows, and new texts given to a built list in place.
 #include "windows/WindowTestItems.h"
 
 #include "windows/items/ItemGroupItem.h"
 #include "windows/items/ItemImage.h"
 #include "windows/lists/ItemList.h"
+#include "windows/shell/WindowContainer.h"
 #include "windows/MonoFont.h"
 #include "core/SkinKeywords.h"
 #include "core/Util.h"
@@ -53,7 +54,7 @@ private:
     {
         auto* element = new CElementBitmap(name);
         element->SetSourceImage(picture);
-        skin.AddElement(element, false);
+        skin.AddElement(std::unique_ptr<CElement>(element), false);
     }
 };
 
@@ -81,9 +82,9 @@ CItemGroupItem* Template(CSkin* skin, const wxString& id, const wxString& childI
 {
     auto* row = new CItemGroupItem(skin, nullptr);
     row->Id = id;
-    row->AddItem(
+    row->AddItem(std::unique_ptr<CItem>(
         (new WindowTest::BoxItem(nullptr, childId))
-            ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("4")}, {wxS("h"), wxS("4")}}));
+            ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("4")}, {wxS("h"), wxS("4")}})));
     return row;
 }
 
@@ -96,8 +97,8 @@ std::unique_ptr<CItemList> TwoTemplateList(CSkin* skin, int x = 0, int y = 0)
     list->Set(wxS("x1"), wxString::Format(wxS("%i"), x));
     list->Set(wxS("y1"), wxString::Format(wxS("%i"), y));
     SpanParent(*list);
-    list->SetTemplate(0, Template(skin, wxS("header"), wxS("h")));
-    list->SetTemplate(1, Template(skin, wxS("item"), wxS("i")));
+    list->SetTemplate(0, std::unique_ptr<CItemGroupItem>(Template(skin, wxS("header"), wxS("h"))));
+    list->SetTemplate(1, std::unique_ptr<CItemGroupItem>(Template(skin, wxS("item"), wxS("i"))));
     for (int index = 0; index < 2; ++index)
     {
         list->GetAppearances().AddAt(index, Layer(wxS("red16"), 0));
@@ -106,7 +107,7 @@ std::unique_ptr<CItemList> TwoTemplateList(CSkin* skin, int x = 0, int y = 0)
     return list;
 }
 
-struct RowSpec
+struct BuiltRow
 {
     int templateIndex;
     const wxChar* uid;
@@ -114,18 +115,35 @@ struct RowSpec
 };
 
 /// One build as the list kinds make it, then the layout of a 200x400 parent.
-void Build(CItemList& list, const std::vector<RowSpec>& rows)
+void Build(CItemList& list, const std::vector<BuiltRow>& rows)
 {
     list.ClearRows();
     list.GetRowComponents().clear();
-    for (const RowSpec& spec : rows)
+    for (const BuiltRow& spec : rows)
     {
-        CItemGroupItem* row = list.CreateRow(spec.templateIndex, spec.uid);
+        std::unique_ptr<CItemGroupItem> row = list.CreateRow(spec.templateIndex, spec.uid);
         if (!row) continue;
         row->SetText(spec.text);
-        list.AddRow(row);
+        list.AddRow(std::move(row));
         list.GetRowComponents().push_back(nullptr);
     }
+    list.Create();
+    list.ResolveWidth();
+    list.ResolveHeight();
+    list.ResolveX(200, nullptr);
+    list.ResolveY(400, nullptr);
+    list.SetRect(wxSize(200, 400));
+}
+
+/// One build from row descriptions (rows made when needed), as the long lists make it, then the layout of a
+/// 200x400 parent.
+void BuildDescriptions(CItemList& list, const std::vector<BuiltRow>& rows)
+{
+    list.ClearRows();
+    list.GetRowComponents().clear();
+    for (const BuiltRow& row : rows)
+        if (CItemList::RowDescription* description = list.AddRowDescription(row.templateIndex, nullptr))
+            list.SetDescriptionText(*description, row.text);
     list.Create();
     list.ResolveWidth();
     list.ResolveHeight();
@@ -163,7 +181,7 @@ TEST(ItemList, ListWithoutTheTemplateMakesNoRowForIt)
 {
     ListSkin skin;
     CItemList list(&skin.skin, nullptr, 2);
-    list.SetTemplate(1, Template(&skin.skin, wxS("item"), wxS("i")));
+    list.SetTemplate(1, std::unique_ptr<CItemGroupItem>(Template(&skin.skin, wxS("item"), wxS("i"))));
     EXPECT_EQ(list.CreateRow(0, wxS("a")), nullptr);
     EXPECT_EQ(list.CreateSeparatorRow(), nullptr);
     std::unique_ptr<CItemGroupItem> row(list.CreateRow(1, wxS("a")));
@@ -177,8 +195,8 @@ TEST(ItemList, RowsAreReusedByUidOnlyForTheirOwnTemplate)
     struct Case
     {
         const char* name;
-        std::vector<RowSpec> first;
-        std::vector<RowSpec> second;
+        std::vector<BuiltRow> first;
+        std::vector<BuiltRow> second;
         /// Per row of the second build: the marker it carries ("" for a new row) and its child.
         std::vector<std::pair<std::string, const wxChar*>> expected;
     };
@@ -252,7 +270,7 @@ TEST(ItemList, RowDrawsItsIconsAtTheirOffsetsBeforeItsText)
     ListSkin skin;
     CItemList list(&skin.skin, nullptr, 2);
     SpanParent(list);
-    list.SetTemplate(1, new CItemGroupItem(&skin.skin, nullptr));
+    list.SetTemplate(1, std::make_unique<CItemGroupItem>(&skin.skin, nullptr));
     list.GetAppearances().AddAt(1, Layer(wxS("red16"), 0));
     list.GetAppearances().AddAt(1, Layer(wxS("green12"), 1));
     list.GetAppearances().AddAt(1, Layer(wxS("mono"), 2, {{3, 0, 0, 0}}, 4));
@@ -291,16 +309,16 @@ TEST(ItemList, SeparatorRowsStretchThePictureInsideThePadding)
     separator->Set(wxS("scaling"), wxS("STRETCH"));
     wxArrayInt padding;
     for (int value : {2, 3, 4, 5}) padding.Add(value);
-    EXPECT_TRUE(list.SetSeparator(separator, padding));
-    CItemImage second(&skin.skin, nullptr);
+    EXPECT_TRUE(list.SetSeparator(std::unique_ptr<CItemImage>(separator), padding));
+    auto second = std::make_unique<CItemImage>(&skin.skin, nullptr);
     wxArrayInt two;
     two.Add(7);
     two.Add(7);
-    EXPECT_FALSE(list.SetSeparator(&second, two)) << "the first separator counts";
+    EXPECT_FALSE(list.SetSeparator(std::move(second), two)) << "the first separator counts";
     EXPECT_EQ(list.Get(wxS("separator.padding")), wxS("2,3,4,5"));
 
     list.ClearRows();
-    list.AddRow(list.CreateSeparatorRow());
+    list.AddRow(std::unique_ptr<CItemGroupItem>(list.CreateSeparatorRow()));
     list.Create();
     list.ResolveWidth();
     list.ResolveHeight();
@@ -352,7 +370,7 @@ TEST(ItemList, RowLinksFollowTheMouseAndOpenOnlyWhenReleasedOnThem)
     const std::vector<wxString>& opened = requests.links;
     CItemList list(&skin.skin, &window, 2);
     SpanParent(list);
-    list.SetTemplate(1, new CItemGroupItem(&skin.skin, nullptr));
+    list.SetTemplate(1, std::make_unique<CItemGroupItem>(&skin.skin, nullptr));
     list.GetAppearances().AddAt(1, Layer(wxS("mono"), 0, {{2, 2, 2, 2}}));
     Build(list, {{1, wxS("a"), wxS("Go http://example.com/x now")}});
     CItemGroupItem& row = *list.GetRows()[0];
@@ -410,14 +428,14 @@ TEST(ItemList, MaxWidthSizesAListWhoseParentWidthIsNotKnown)
     ListSkin skin;
     CItemList list(&skin.skin, nullptr, 2);
     list.Set(wxS("x1"), wxS("5"));
-    list.SetTemplate(1, new CItemGroupItem(&skin.skin, nullptr));
+    list.SetTemplate(1, std::make_unique<CItemGroupItem>(&skin.skin, nullptr));
     list.GetAppearances().AddAt(1, Layer(wxS("mono"), 0, {{3, 0, 4, 0}}));
     list.ClearRows();
     for (const wxChar* text : {wxS("ab"), wxS("abcdef"), wxS("abcd")})
     {
-        CItemGroupItem* row = list.CreateRow(1, wxEmptyString);
+        std::unique_ptr<CItemGroupItem> row = list.CreateRow(1, wxEmptyString);
         row->SetText(text);
-        list.AddRow(row);
+        list.AddRow(std::move(row));
     }
     list.Create();
     list.ResolveWidth();
@@ -431,4 +449,51 @@ TEST(ItemList, MaxWidthSizesAListWhoseParentWidthIsNotKnown)
     list.Create();
     // The widest row with its padding, plus the list's x1 less its x2 (0 here).
     EXPECT_EQ(list.ResolveX(-1, nullptr), widest + 7 + 5);
+}
+
+TEST(ItemList, NewDescriptionTextsReachMadeAndUnmadeRowsInPlaceAndKeepTheTextBlockSmall)
+{
+    ListSkin skin;
+    auto list = TwoTemplateList(&skin.skin, 3, 5);
+    // Rows of one line: the layout makes the first row of each kind for its height, and no other.
+    for (int index : {0, 1}) list->GetTemplate(index)->SetMultiline(false);
+    CWindowLayer layer;
+    list->SetLayer(&layer);
+    BuildDescriptions(*list, {{0, wxS(""), wxS("Monday")},
+                              {1, wxS(""), wxS("one")},
+                              {1, wxS(""), wxS("two")},
+                              {0, wxS(""), wxS("Tuesday")},
+                              {1, wxS(""), wxS("three")}});
+    ASSERT_NE(list->GetMadeRow(0), nullptr);
+    ASSERT_EQ(list->GetMadeRow(3), nullptr);
+    layer.dirty = false;
+
+    list->ReplaceDescriptionTexts({{0, wxS("Mon")}, {3, wxS("Tuesday, later")}});
+    EXPECT_TRUE(layer.dirty);
+    std::vector<wxString> texts;
+    std::vector<wxRect> rects;
+    for (const auto& row : list->GetRows())
+    {
+        texts.push_back(row->GetText());
+        rects.push_back(row->Rect);
+    }
+    EXPECT_EQ(texts, (std::vector<wxString>{wxS("Mon"), wxS("one"), wxS("two"), wxS("Tuesday, later"), wxS("three")}));
+    // Where a list built with those texts puts its rows.
+    auto fresh = TwoTemplateList(&skin.skin, 3, 5);
+    for (int index : {0, 1}) fresh->GetTemplate(index)->SetMultiline(false);
+    BuildDescriptions(*fresh, {{0, wxS(""), wxS("Mon")},
+                               {1, wxS(""), wxS("one")},
+                               {1, wxS(""), wxS("two")},
+                               {0, wxS(""), wxS("Tuesday, later")},
+                               {1, wxS(""), wxS("three")}});
+    for (size_t i = 0; i < rects.size(); ++i) EXPECT_EQ(rects[i], fresh->GetRows().at(i)->Rect) << "row " << i;
+
+    // A list kept for hours takes new texts every minute: the block holds each row's text once.
+    for (int minute = 0; minute < 200; ++minute)
+        list->ReplaceDescriptionTexts({{0, wxString::Format(wxS("%i minutes"), minute)}, {4, wxS("three")}});
+    size_t expected = 0;
+    for (const auto& row : list->GetRows()) expected += row->GetText().length() + 1;
+    EXPECT_EQ(list->DescriptionTexts().size(), expected);
+    EXPECT_EQ(list->GetRows().at(0)->GetText(), wxS("199 minutes"));
+    list->SetLayer(nullptr);
 }

@@ -121,7 +121,7 @@ protected:
         {
             auto* row = new CItemGroupItem(&skin, window);
             row->Id = wxString::Format(wxS("row%i"), index);
-            list->SetTemplate(index, row);
+            list->SetTemplate(index, std::unique_ptr<CItemGroupItem>(row));
             list->GetAppearances().AddAt(index, TodoLayer(icon, 0));
             list->GetAppearances().AddAt(index, TodoLayer(wxS("mono"), 1, {{0, 0, 0, 4}}));
         }
@@ -132,8 +132,8 @@ protected:
         wxArrayInt padding;
         padding.Add(0, 4);
         padding[1] = 2;
-        ASSERT_TRUE(list->SetSeparator(separator, padding));
-        window->AddItem(list);
+        ASSERT_TRUE(list->SetSeparator(std::unique_ptr<CItemImage>(separator), padding));
+        window->AddItem(std::unique_ptr<CItem>(list));
     }
     void TearDown() override
     {
@@ -148,7 +148,7 @@ protected:
     {
         auto* element = new CElementBitmap(name);
         element->SetSourceImage(Picture(colour));
-        skin.AddElement(element, false);
+        skin.AddElement(std::unique_ptr<CElement>(element), false);
     }
 
     void AddTask(const std::string& lines)
@@ -156,12 +156,7 @@ protected:
         ASSERT_TRUE(store.AddComponent(PluginTest::Make("VTODO", lines).release(), StoreTest(), MODE_WRITE));
         ASSERT_TRUE(store.FlushComponents());
     }
-    wxArrayPtrVoid StoreTest()
-    {
-        wxArrayPtrVoid calendars;
-        calendars.Add(home);
-        return calendars;
-    }
+    std::vector<CCalendarHandler*> StoreTest() { return {home}; }
 
     /// Many tasks handed to the store at once (one write of the file).
     void AddTasks(const std::vector<std::string>& tasks)
@@ -174,7 +169,7 @@ protected:
     /// The blue progress bar "bar" stretched over the whole row.
     void SetProgressBar()
     {
-        auto* bar = new CItemImage(&skin, window);
+        auto bar = std::make_unique<CItemImage>(&skin, window);
         for (const auto& [key, value] : {std::pair<const wxChar*, const wxChar*>{wxS("element"), wxS("bar")},
                                          {wxS("scaling"), wxS("STRETCH")},
                                          {wxS("x1"), wxS("0")},
@@ -183,7 +178,7 @@ protected:
                                          {wxS("y2"), wxS("0")},
                                          {wxS("origin2"), wxS("BOTTOM-RIGHT")}})
             bar->Set(key, value);
-        list->SetProgressBar(bar);
+        list->SetProgressBar(std::move(bar));
     }
 
     void SetOrders(int primary, int secondary)
@@ -247,7 +242,7 @@ protected:
         {
             App().SetMenuContext(skin, itemId, items, date);
         }
-        wxMenu* NewContextMenu() override { return App().NewContextMenu(); }
+        std::unique_ptr<wxMenu> NewContextMenu() override { return App().NewContextMenu(); }
 
     private:
         static CAppRequests& App() { return *wxGetApp().GetSkinContext().Requests(); }
@@ -342,7 +337,8 @@ TEST_F(TodoListItemTest, ALongListMakesTheRowsInViewAndScrollsDrawsProgressAndDr
     // The list in a scroll group 200 pixels tall, as the default skin holds it.
     std::unique_ptr<CItem> owned = std::move(window->Items.back());
     window->Items.pop_back();
-    auto* scroll = new CItemGroupScroll(&skin, window);
+    auto ownedScroll = std::make_unique<CItemGroupScroll>(&skin, window);
+    CItemGroupScroll* scroll = ownedScroll.get();
     scroll->Id = wxS("taskscroll");
     for (const auto& [key, value] : {std::pair<const wxChar*, const wxChar*>{wxS("x1"), wxS("0")},
                                      {wxS("y1"), wxS("0")},
@@ -352,8 +348,8 @@ TEST_F(TodoListItemTest, ALongListMakesTheRowsInViewAndScrollsDrawsProgressAndDr
                                      {wxS("barelement"), wxS("line")},
                                      {wxS("thumbelement"), wxS("line")}})
         scroll->Set(key, value);
-    scroll->AddItem(owned.release());
-    window->AddItem(scroll);
+    scroll->AddItem(std::move(owned));
+    window->AddItem(std::move(ownedScroll));
     SetProgressBar();
 
     // Twenty tasks of high priority, then twenty of low priority, in a custom order within each group;
@@ -455,7 +451,7 @@ TEST_F(TodoListItemTest, TheMenuLeavesItsContextForTheCommandsWhichWriteTheFile)
     CControlWindow& control = m_App.ControlWindow();
     const wxRect text = Row("Report")->GetTextRect();
     wxString title;
-    std::unique_ptr<wxMenu> menu(list->CreateContextMenu(text.GetPosition() + wxPoint(2, 2), title));
+    std::unique_ptr<wxMenu> menu = list->CreateContextMenu(text.GetPosition() + wxPoint(2, 2), title);
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(dynamic_cast<CContextMenu*>(menu.get()), nullptr) << "the program's own kind of menu";
     EXPECT_EQ(Text(title), "Todo list");
@@ -477,7 +473,7 @@ TEST_F(TodoListItemTest, TheMenuLeavesItsContextForTheCommandsWhichWriteTheFile)
     EXPECT_EQ(config.GetTodoListSorting(wxS("Test"), wxS("tasks"), true), TODO_SORT_PRIORITY);
 
     // Below the rows: no task, no status entries, nothing to edit or delete; the date stays.
-    menu.reset(list->CreateContextMenu(wxPoint(150, 390), title));
+    menu = list->CreateContextMenu(wxPoint(150, 390), title);
     EXPECT_TRUE(control.MenuItems.empty());
     EXPECT_EQ(menu->FindItem(ID_MENU_STATUS_NEEDS_ACTION), nullptr);
     EXPECT_FALSE(menu->FindItem(ID_MENU_EDIT_TASK)->IsEnabled());

@@ -51,7 +51,7 @@ public:
                  {wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("100")}, {wxS("h"), wxS("50")}})
             Set(key, value);
     }
-    CItem* Clone() const override { return new TipItem(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<TipItem>(*this); }
     wxRect Draw(wxImage&, bool) override { return wxRect(); }
     void CreateTooltips() override
     {
@@ -99,7 +99,7 @@ protected:
                                                                   {wxS("origin2"), wxS("BOTTOM-RIGHT")}})
             list->Set(key, value);
         list->SetMaxWidth(300);
-        tooltip->AddItem(list);
+        tooltip->AddItem(std::unique_ptr<CItem>(list));
         tooltip->SetListItem(list);
         owner = std::make_unique<CWindowContainer>(wxS("Main"), wxS("Test"), host.context);
         owner->SetConfiguredSize(200, 100);
@@ -126,11 +126,11 @@ protected:
             if (!t.wanted) continue;
             auto* row = new CItemGroupItem(&skin, nullptr);
             row->Id = t.id;
-            list->SetTemplate(t.index, row);
+            list->SetTemplate(t.index, std::unique_ptr<CItemGroupItem>(row));
             list->GetAppearances().AddAt(t.index, MonoLayer(t.colour));
         }
         wxArrayInt padding(4, 1);
-        EXPECT_TRUE(list->SetSeparator(new CItemImage(&skin, tooltip.get()), padding));
+        EXPECT_TRUE(list->SetSeparator(std::make_unique<CItemImage>(&skin, tooltip.get()), padding));
     }
 
     /// Makes a tip with the lines current: an item's tip (the mouse over the owner's item) or the tray tip.
@@ -138,7 +138,7 @@ protected:
     {
         if (itemTip)
         {
-            owner->AddItem(new TipItem(owner.get(), lines));
+            owner->AddItem(std::make_unique<TipItem>(owner.get(), lines));
             ASSERT_TRUE(owner->Layout());
             owner->Draw(true);
             wxMouseEvent move(wxEVT_MOTION);
@@ -147,7 +147,7 @@ protected:
         }
         else
         {
-            auto* tip = new CTooltip;
+            auto tip = std::make_unique<CTooltip>();
             for (const Line& line : lines)
             {
                 auto text = std::make_unique<CTooltipText>();
@@ -155,7 +155,7 @@ protected:
                 text->Text = wxString::FromUTF8(line.text);
                 tip->Lines.push_back(std::move(text));
             }
-            tooltip->SetTrayTooltip(tip);
+            tooltip->SetTrayTooltip(std::move(tip));
             tooltip->OpenAt(300, 300, 30000);
         }
         ASSERT_NE(tooltip->GetCurrentTip(), nullptr);
@@ -298,7 +298,7 @@ TEST_F(TooltipListTest, HeaderAndItemKeysReachTheirLayers)
     EXPECT_EQ(list->Get(wxS("x1")), wxS("4"));
 
     // A copy is a tooltip list with its own templates and layers.
-    std::unique_ptr<CItem> copy(list->Clone());
+    std::unique_ptr<CItem> copy = list->Clone();
     auto* clone = dynamic_cast<CItemListTooltip*>(copy.get());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->Get(wxS("item.color")), wxS("9,9,9,255"));
@@ -321,11 +321,11 @@ TEST_F(TooltipListTest, DISABLED_AHoverOnAnItemShowsItsLinesAsRows)
     ASSERT_TRUE(input.Ok());
     AddTemplates(true, true);
     // Something opaque to point at (the region mode cuts the window to what is drawn).
-    owner->AddItem(
+    owner->AddItem(std::unique_ptr<CItem>(
         (new WindowTest::BoxItem(owner.get(), wxS("box")))
-            ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("200")}, {wxS("h"), wxS("100")}}));
+            ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("200")}, {wxS("h"), wxS("100")}})));
     auto* item = new TipItem(owner.get(), {{"09:00 Standup", "room 2"}, {"Lunch", "with Ann"}});
-    owner->AddItem(item);
+    owner->AddItem(std::unique_ptr<CItem>(item));
     ASSERT_TRUE(owner->Layout());
     owner->Move(300, 400, false);
     owner->Draw(true);
@@ -362,17 +362,16 @@ TEST_F(TooltipListTest, TipsOfItemsTakeTheListsLayersOfTheirCategories)
     {
         const std::string text =
             std::string("BEGIN:VEVENT\r\nUID:x\r\nDTSTART:20261217T100000\r\n") + properties + "END:VEVENT\r\n";
-        return std::make_unique<ComponentEntry>(icalcomponent_new_from_string(text.c_str()), wxArrayPtrVoid(), 0);
+        return std::make_unique<ComponentEntry>(icalcomponent_new_from_string(text.c_str()),
+                                                std::vector<CCalendarHandler*>(), 0);
     };
     const auto work = entry("SUMMARY:Report\r\nCATEGORIES:Work\r\n");
     const auto home = entry("SUMMARY:Garden\r\nCATEGORIES:Home\r\n");
-    wxArrayPtrVoid entries;
-    entries.Add(work.get());
-    entries.Add(home.get());
+    const std::vector<ComponentEntry*> entries = {work.get(), home.get()};
     const wxDateTime day(17, wxDateTime::Dec, 2026);
 
-    std::unique_ptr<CTooltip> tip(
-        CItemListTooltip::CreateTooltip(tooltip.get(), entries, owner.get(), wxRect(0, 0, 10, 10), day));
+    std::unique_ptr<CTooltip> tip =
+        CItemListTooltip::CreateTooltip(tooltip.get(), entries, owner.get(), wxRect(0, 0, 10, 10), day);
     ASSERT_NE(tip, nullptr);
     ASSERT_EQ(tip->Lines.size(), 2u);
     ASSERT_EQ(tip->Lines[0]->Appearances.size(), 1u);
@@ -381,7 +380,7 @@ TEST_F(TooltipListTest, TipsOfItemsTakeTheListsLayersOfTheirCategories)
     EXPECT_TRUE(tip->Lines[1]->Appearances.empty()) << "no layers for Home";
 
     // Without the tooltip window (or its list) the lines carry no layers.
-    std::unique_ptr<CTooltip> bare(CItemListTooltip::CreateTooltip(nullptr, entries, owner.get(), wxRect(), day));
+    std::unique_ptr<CTooltip> bare = CItemListTooltip::CreateTooltip(nullptr, entries, owner.get(), wxRect(), day);
     ASSERT_NE(bare, nullptr);
     EXPECT_TRUE(bare->Lines[0]->Appearances.empty());
 }

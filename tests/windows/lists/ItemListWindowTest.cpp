@@ -102,10 +102,11 @@ LIST_DISPLAY_TEST(BARE, GeneralListFilledByAScriptShowsItsRows)
     auto skin = fixture.Make(wxS("Lists"));
     ASSERT_TRUE(skin->Read(false));
     ASSERT_TRUE(skin->ReadElements());
-    CWindowContainer* window = skin->CreateWindow(wxS("Main"));
-    ASSERT_NE(window, nullptr);
+    std::unique_ptr<CWindowContainer> made = skin->CreateWindow(wxS("Main"));
+    ASSERT_NE(made, nullptr);
+    CWindowContainer* window = made.get();
     auto* set = new CWindowSet;
-    set->Windows.emplace_back(window);
+    set->Windows.push_back(std::move(made));
     set->Skins[wxS("Lists")].reset(skin.release());
     wxGetApp().SetWindowSet(set);
     lua_State* L = Lua_CreateState();

@@ -62,9 +62,8 @@ protected:
     /// A task of the lines (UID first) in the calendars, written to their files by the commit.
     void AddTask(const std::string& lines, std::initializer_list<CCalendarHandler*> calendars = {})
     {
-        wxArrayPtrVoid list;
-        for (CCalendarHandler* calendar : calendars) list.Add(calendar);
-        if (list.empty()) list.Add(home);
+        std::vector<CCalendarHandler*> list(calendars);
+        if (list.empty()) list.push_back(home);
         ASSERT_TRUE(store.AddComponent(PluginTest::Make("VTODO", lines).release(), list, MODE_WRITE));
         ASSERT_TRUE(store.FlushComponents());
     }
@@ -114,7 +113,7 @@ protected:
     CComponentStore& store = m_App.Store();
     CCalendarHandler* home = nullptr;
     CCalendarHandler* work = nullptr;
-    TodoListOptions options;
+    TodoListSettings options;
     const wxString m_WorkFile = m_Dir / wxS("work.ics");
     PluginTest::ComponentPtr m_Parsed;
 };
@@ -206,11 +205,11 @@ TEST_F(TodoListOrders, HideOptionsAndFiltersLeaveTasksOut)
     EXPECT_EQ(Rows(), (std::vector<std::string>{"|Alpha", "|beta", "|Gamma", "|Phi"}));
     options.hideCanceled = false;
     options.hideComing = false;
-    options.calendarFilter = wxS("Work");
-    options.excludedCategories = wxS("Home;Other");
+    options.filter.calendars = CUtil::StringToArray(wxS("Work"), wxS(";"));
+    options.filter.excludedCategories = CUtil::StringToArray(wxS("Home;Other"), wxS(";"));
     EXPECT_TRUE(Rows().empty()) << "both Work tasks are in Home";
-    options.excludedCategories.clear();
-    options.includedCategories = wxS("Home");
+    options.filter.excludedCategories.clear();
+    options.filter.includedCategories = CUtil::StringToArray(wxS("Home"), wxS(";"));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"|Alpha", "|Gamma"}));
 }
 
@@ -457,7 +456,7 @@ TEST(TodoListMenu, TheMenuChecksTheOrdersTheHideOptionsAndTheTaskStatus)
     for (int id = 180; id <= 197; ++id) ids.push_back(id);
     for (const Case& c : cases)
     {
-        TodoListOptions options;
+        TodoListSettings options;
         options.primary = c.primary;
         options.secondary = c.secondary;
         PluginTest::ComponentPtr task;
@@ -483,7 +482,7 @@ TEST(TodoListMenu, TheMenuChecksTheOrdersTheHideOptionsAndTheTaskStatus)
             EXPECT_EQ(item->IsEnabled(), !disabled) << c.name << " " << id;
         }
     }
-    TodoListOptions hidden;
+    TodoListSettings hidden;
     hidden.hideCompleted = true;
     hidden.hideCanceled = true;
     hidden.hideComing = false;

@@ -548,7 +548,7 @@ TEST(ItemSystemText, LinkStatesChooseColourAndUnderline)
     auto* named = new CColor(wxS("Ink"));
     named->SetBaseColour(wxColour(10, 20, 30, 200));
     named->Update();
-    skin.AddColor(named);
+    skin.AddColor(std::unique_ptr<CColor>(named));
 
     CAppearance appearance = TextAppearance(wxS("Ink"));
     appearance.linkColor = wxS("200,100,50,180");
@@ -629,21 +629,21 @@ TEST(ItemSize, ByElementKind)
     CSkin skin(wxS("sizes"));
     auto* picture = new CElementBitmap(wxS("picture"));
     picture->SetSourceImage(CUtil::CreateImage(17, 9, 255));
-    skin.AddElement(picture, false);
+    skin.AddElement(std::unique_ptr<CElement>(picture), false);
     auto* strip = new CElementBitmap(wxS("strip"));
     strip->SetSourceImage(CUtil::CreateImage(30, 8, 255));
     strip->SetFrameCount(3);
-    skin.AddElement(strip, false);
+    skin.AddElement(std::unique_ptr<CElement>(strip), false);
     auto* digits = new CElementBitmapFont(wxS("digits"));
     digits->SetSourceImage(CUtil::CreateImage(40, 7, 255));
     digits->SetAlphabet(wxS("0123456789"));
-    skin.AddElement(digits, false);
+    skin.AddElement(std::unique_ptr<CElement>(digits), false);
     auto* solid = new CElementSolid(wxS("solid"));
-    skin.AddElement(solid, false);
+    skin.AddElement(std::unique_ptr<CElement>(solid), false);
     auto font = MonoFont(12);
     const wxSize textSize = CItem::GetTextExtent(wxS("Size"), font.get(), nullptr);
-    skin.AddElement(font.release(), false);
-    skin.AddElement(new CElement(wxS("plain")), false);
+    skin.AddElement(std::move(font), false);
+    skin.AddElement(std::make_unique<CElement>(wxS("plain")), false);
 
     struct Case
     {

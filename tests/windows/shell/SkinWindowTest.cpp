@@ -53,7 +53,7 @@ CWindowContainer* AddWindow(const wxString& id, const wxRect& rect, const wxColo
     auto* box = new BoxItem(window, wxS("box"), colour);
     box->Set(wxS("w"), wxString::Format(wxS("%d"), rect.width));
     box->Set(wxS("h"), wxString::Format(wxS("%d"), rect.height));
-    window->AddItem(box);
+    window->AddItem(std::unique_ptr<CItem>(box));
     set->Windows.emplace_back(window);
     EXPECT_TRUE(window->Layout());
     window->Move(rect.x, rect.y, false);
@@ -251,16 +251,16 @@ DISPLAY_TEST(BARE, CopyModeShowsTheGrabbedBackgroundUnderTheWindow)
     // A window whose left half is a red item, its right half transparent.
     auto* window = new CWindowContainer(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
     window->SetConfiguredSize(100, 100);
-    window->AddItem(
+    window->AddItem(std::unique_ptr<CItem>(
         (new BoxItem(window, wxS("half")))
-            ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("50")}, {wxS("h"), wxS("100")}}));
+            ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("50")}, {wxS("h"), wxS("100")}})));
     // A green square right of it, placed relative to its right edge.
-    window->AddItem((new BoxItem(window, wxS("square"), *wxGREEN))
-                        ->With({{wxS("x1"), wxS("10r")},
-                                {wxS("origin1"), wxS("TOP-RIGHT")},
-                                {wxS("y1"), wxS("10")},
-                                {wxS("w"), wxS("20")},
-                                {wxS("h"), wxS("20")}}));
+    window->AddItem(std::unique_ptr<CItem>((new BoxItem(window, wxS("square"), *wxGREEN))
+                                               ->With({{wxS("x1"), wxS("10r")},
+                                                       {wxS("origin1"), wxS("TOP-RIGHT")},
+                                                       {wxS("y1"), wxS("10")},
+                                                       {wxS("w"), wxS("20")},
+                                                       {wxS("h"), wxS("20")}})));
     wxGetApp().GetWindowSet()->Windows.emplace_back(window);
     ASSERT_TRUE(window->Layout());
     window->Move(100, 100, false);

@@ -47,7 +47,7 @@ struct LaidOut
         {
             auto* item = new BoxItem(&window, wxString::Format(wxS("item%d"), n++));
             item->With(properties);
-            window.AddItem(item);
+            window.AddItem(std::unique_ptr<CItem>(item));
         }
         laidOut = window.Layout();
     }
@@ -175,7 +175,7 @@ TEST(ItemKeys, CommonKeysByNameIgnoringCase)
     ScopedSettings settings;
     CWindowContainer window(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
     auto* item = new BoxItem(&window, wxS("clock"));
-    window.AddItem(item);
+    window.AddItem(std::unique_ptr<CItem>(item));
     ::Test::LogCapture log;
     item->Set(wxS("X1"), wxS("12r"));
     item->Set(wxS("Origin2"), wxS("bottom-right"));
@@ -227,7 +227,7 @@ TEST(WindowLayers, AdjacentItemsOfOneRateShareALayer)
         {
             auto* item = new BoxItem(&window, wxS("i"));
             item->SetUpdateRate(rate);
-            window.AddItem(item);
+            window.AddItem(std::unique_ptr<CItem>(item));
         }
         ASSERT_TRUE(window.Layout()) << c.name;
         std::vector<int> sizes, intervals;
@@ -257,8 +257,8 @@ TEST(WindowLayers, TheTimerRedrawsOnlyDueLayersAndCropsThem)
     clock->SetUpdateRate(1000);
     auto* still = (new BoxItem(&window, wxS("still")))->With({{wxS("w"), wxS("60")}, {wxS("h"), wxS("40")}});
     still->SetUpdateRate(0);
-    window.AddItem(clock);
-    window.AddItem(still);
+    window.AddItem(std::unique_ptr<CItem>(clock));
+    window.AddItem(std::unique_ptr<CItem>(still));
     ASSERT_TRUE(window.Layout());
     EXPECT_EQ(window.GetSize(), wxSize(60, 40));
     window.Draw(false);
@@ -305,9 +305,9 @@ TEST(WindowLayers, TheTimerWakesWhenALayerIsDueNotEverySecond)
         window.SetConfiguredSize(50, 50);
         for (int rate : c.rates)
         {
-            auto* item = new BoxItem(&window, wxS("i"));
+            auto item = std::make_unique<BoxItem>(&window, wxS("i"));
             item->SetUpdateRate(rate);
-            window.AddItem(item);
+            window.AddItem(std::move(item));
         }
         ASSERT_TRUE(window.Layout()) << c.name;
         EXPECT_EQ(window.GetLayerTimer().IsRunning(), c.wait != 0) << c.name;
@@ -321,7 +321,7 @@ TEST(WindowLayers, TheTimerWakesWhenALayerIsDueNotEverySecond)
     window.SetConfiguredSize(50, 50);
     auto* clock = new BoxItem(&window, wxS("clock"));
     clock->SetUpdateRate(60000);
-    window.AddItem(clock);
+    window.AddItem(std::unique_ptr<CItem>(clock));
     ASSERT_TRUE(window.Layout());
     window.Draw(false);
     at(10, 1, 0);
@@ -387,8 +387,8 @@ TEST(WindowSmart, EmptyContentHidesTheWindowAndContentShowsItAgain)
     auto* text = new BoxItem(&window, wxS("text"));
     list->contentState = CONTENT_STATE_EMPTY;
     text->contentState = CONTENT_STATE_NONE;
-    window.AddItem(text);
-    window.AddItem(list);
+    window.AddItem(std::unique_ptr<CItem>(text));
+    window.AddItem(std::unique_ptr<CItem>(list));
     ASSERT_TRUE(window.Layout());
     window.Show();
     ASSERT_EQ(window.GetState(), WINDOW_STATE_SHOWN);
@@ -418,13 +418,13 @@ TEST(WindowVariables, OnCreateAndActionsSeeTheWindowsNames)
     ScopedSettings settings;
     CWindowContainer window(wxS("Main.2"), wxS("Shadow"), settings.context);
     std::unique_ptr<CAction> parsed(CUtil::ParseAction(wxS("Start('#WINDOW#', '#ID#', '#SKIN#', '#window#', 'x')")));
-    window.SetOnCreate(parsed.release());
+    window.SetOnCreate(std::unique_ptr<CAction>(parsed.release()));
     EXPECT_EQ(window.GetOnCreate()->Values,
               wxArrayString(5, std::vector<wxString>{wxS("Shadow::Main.2"), wxS("Main.2"), wxS("Shadow"),
                                                      wxS("#window#"), wxS("x")}
                                    .data()));
     auto* item = new BoxItem(&window, wxS("Button"));
-    window.AddItem(item);
+    window.AddItem(std::unique_ptr<CItem>(item));
     item->Create(); // sets "#ID#"
     window.SetVariable(wxS("#TEXT#"), wxS("hello"));
     std::unique_ptr<CAction> action(CUtil::ParseAction(wxS("Click(#ID#, #TEXT#, #WINDOW#, #SKIN#, #NONE#)")));
@@ -517,8 +517,8 @@ TEST(WindowInput, ItemsAnswerAndScriptHandlersComeFirst)
     auto* other = (new BoxItem(&window, wxS("other")))
                       ->With({{wxS("x1"), wxS("30")}, {wxS("w"), wxS("20")}, {wxS("h"), wxS("20")}});
     button->answer = EVENT_RESULT_REDRAW;
-    window.AddItem(button);
-    window.AddItem(other);
+    window.AddItem(std::unique_ptr<CItem>(button));
+    window.AddItem(std::unique_ptr<CItem>(other));
     ASSERT_TRUE(window.Layout());
 
     struct Case
@@ -595,7 +595,7 @@ TEST(WindowInput, RightUpUsedByAnItemSuppressesTheContextMenu)
     settings.context.SetRequests(&requests);
     CWindowContainer window(wxS("Main"), wxS("Test"), settings.context);
     auto* item = (new BoxItem(&window, wxS("list")))->With({{wxS("w"), wxS("20")}, {wxS("h"), wxS("20")}});
-    window.AddItem(item);
+    window.AddItem(std::unique_ptr<CItem>(item));
     ASSERT_TRUE(window.Layout());
     struct Case
     {
@@ -648,7 +648,7 @@ TEST(WindowDelayedAction, RunsACopyOnceAndNeverOutlivesItsButton)
     ActionRecorder recorder(settings.context);
     CWindowContainer window(wxS("Main"), wxS("Test"), settings.context);
     auto* button = new BoxItem(&window, wxS("button"));
-    window.AddItem(button);
+    window.AddItem(std::unique_ptr<CItem>(button));
     std::unique_ptr<CAction> action(CUtil::ParseAction(wxS("Hold('a')")));
 
     // Fires once: a copy is posted and the pointer forgotten.
@@ -740,7 +740,7 @@ public:
         Set(wxS("h"), wxString::Format(wxS("%d"), rect.height));
         SetUpdateRate(rate);
     }
-    CItem* Clone() const override { return new PaintItem(*this); }
+    std::unique_ptr<CItem> Clone() const override { return std::make_unique<PaintItem>(*this); }
     wxRect Draw(wxImage& target, bool) override
     {
         const wxRect area = Rect.Intersect(wxRect(target.GetSize()));
@@ -766,10 +766,12 @@ TEST(WindowDraw, RedrawingOneLayerShowsWhatAFullDrawShows)
         auto make = [&](const wxPoint& position, const wxColour& middle, PaintItem*& changing)
         {
             auto window = std::make_unique<CWindowContainer>(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
-            window->AddItem(new PaintItem(window.get(), wxRect(0, 0, 90, 60), wxColour(40, 80, 120, 255), 0));
+            window->AddItem(
+                std::make_unique<PaintItem>(window.get(), wxRect(0, 0, 90, 60), wxColour(40, 80, 120, 255), 0));
             changing = new PaintItem(window.get(), wxRect(20, 15, 40, 30), middle, 1000);
-            window->AddItem(changing);
-            window->AddItem(new PaintItem(window.get(), wxRect(50, 30, 30, 20), wxColour(250, 250, 0, 160), 0));
+            window->AddItem(std::unique_ptr<CItem>(changing));
+            window->AddItem(
+                std::make_unique<PaintItem>(window.get(), wxRect(50, 30, 30, 20), wxColour(250, 250, 0, 160), 0));
             EXPECT_TRUE(window->Layout());
             window->Move(position.x, position.y, false);
             window->Show();

@@ -33,7 +33,7 @@ CItemImage* AddTippedItem(CWindowContainer& owner)
                                                               {wxS("h"), wxS("50")},
                                                               {wxS("tooltipText"), wxS("Tip")}})
         item->Set(key, value);
-    owner.AddItem(item);
+    owner.AddItem(std::unique_ptr<CItem>(item));
     return item;
 }
 /// The tooltip window of the application and a window of 200 x 100 whose tips it shows.
@@ -98,9 +98,9 @@ TEST(WindowTooltip, TheTrayTipOpensInTheCornerTheWorkAreaLeaves)
     tooltip.SetOffset(wxPoint(5, 7));
     auto* background = new CItemImage(nullptr, &tooltip);
     background->Set(wxS("margins"), wxS("1,2,3,4"));
-    tooltip.SetBackground(background);
+    tooltip.SetBackground(std::unique_ptr<CItemImage>(background));
     ASSERT_EQ(tooltip.Items.front().get(), background);
-    tooltip.SetTrayTooltip(new CTooltip);
+    tooltip.SetTrayTooltip(std::make_unique<CTooltip>());
     struct Case
     {
         wxPoint point;
@@ -160,7 +160,7 @@ TEST_F(TooltipOfAWindow, TheWheelAndPressesOnAnOpenTipReachTheItemsUnderIt)
     auto* box =
         (new WindowTest::BoxItem(&owner, wxS("box")))
             ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("200")}, {wxS("h"), wxS("100")}});
-    owner.AddItem(box);
+    owner.AddItem(std::unique_ptr<CItem>(box));
     CItemImage* item = AddTippedItem(owner);
     ASSERT_TRUE(owner.Layout());
     owner.Move(300, 400, false);
@@ -209,9 +209,9 @@ TEST(WindowTooltipOnDisplay, DISABLED_OpensWhereTheMouseRestsOnAnItem)
     CWindowContainer owner(wxS("Main"), wxS("Test"), host.context);
     owner.SetConfiguredSize(200, 100);
     // Something opaque to point at (the region mode cuts the window to what is drawn).
-    owner.AddItem(
+    owner.AddItem(std::unique_ptr<CItem>(
         (new WindowTest::BoxItem(&owner, wxS("box")))
-            ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("200")}, {wxS("h"), wxS("100")}}));
+            ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("200")}, {wxS("h"), wxS("100")}})));
     CItemImage* item = AddTippedItem(owner);
     ASSERT_TRUE(owner.Layout());
     owner.Move(300, 400, false);
@@ -252,18 +252,18 @@ namespace
 std::vector<std::pair<std::string, std::string>> TipTexts(const std::vector<std::string>& components)
 {
     std::vector<std::unique_ptr<ComponentEntry>> owned;
-    wxArrayPtrVoid entries;
+    std::vector<ComponentEntry*> entries;
     for (const std::string& text : components)
     {
         icalcomponent* component = icalcomponent_new_from_string(text.c_str());
         EXPECT_NE(component, nullptr) << text;
-        owned.push_back(std::make_unique<ComponentEntry>(component, wxArrayPtrVoid(), 0));
-        entries.Add(owned.back().get());
+        owned.push_back(std::make_unique<ComponentEntry>(component, std::vector<CCalendarHandler*>(), 0));
+        entries.push_back(owned.back().get());
     }
     // The tip of a window of the application: the texts follow the application's settings.
     CWindowContainer owner(wxS("Main"), wxS("Test"), wxGetApp().GetSkinContext());
-    std::unique_ptr<CTooltip> tip(
-        CItemListTooltip::CreateTooltip(nullptr, entries, &owner, wxRect(), wxDateTime(17, wxDateTime::Dec, 2026)));
+    std::unique_ptr<CTooltip> tip =
+        CItemListTooltip::CreateTooltip(nullptr, entries, &owner, wxRect(), wxDateTime(17, wxDateTime::Dec, 2026));
     std::vector<std::pair<std::string, std::string>> texts;
     if (!tip) return texts;
     for (const auto& line : tip->Lines) texts.emplace_back(line->Header.utf8_string(), line->Text.utf8_string());

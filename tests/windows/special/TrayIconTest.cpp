@@ -59,7 +59,7 @@ struct TraySkin
         auto* element = new CElementBitmap(wxS("tray"));
         element->SetSourceImage(strip);
         element->SetFrameCount(31);
-        skin.AddElement(element, false);
+        skin.AddElement(std::unique_ptr<CElement>(element), false);
     }
     CSkin skin;
 };
@@ -184,7 +184,7 @@ TEST(TrayIconOnDisplay, DISABLED_Hover)
     CTrayIcon tray(host.context);
     CWindowTooltip tooltip(host.context);
     tooltip.SetConfiguredSize(80, 30);
-    tooltip.SetTrayTooltip(new CTooltip);
+    tooltip.SetTrayTooltip(std::make_unique<CTooltip>());
     host.tooltip = &tooltip;
     InstallIcon(tray, skin);
     ::Test::FakeInput input;

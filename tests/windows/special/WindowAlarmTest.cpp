@@ -88,9 +88,9 @@ protected:
         set->Alarm = std::make_unique<CWindowAlarm>(wxGetApp().GetSkinContext());
         alarm = set->Alarm.get();
         alarm->GetAlarmTimer().Stop();
-        alarm->AddItem(
+        alarm->AddItem(std::unique_ptr<CItem>(
             (new WindowTest::BoxItem(alarm, wxS("box")))
-                ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("60")}, {wxS("h"), wxS("40")}}));
+                ->With({{wxS("x1"), wxS("0")}, {wxS("y1"), wxS("0")}, {wxS("w"), wxS("60")}, {wxS("h"), wxS("40")}})));
         wxGetApp().SetWindowSet(set);
         alarm->ReadAlarms();
     }
@@ -104,8 +104,7 @@ protected:
                             "\nDURATION:PT1H\nBEGIN:VALARM\nACTION:AUDIO\nTRIGGER:PT0S\n";
         if (!attach.empty()) lines += "ATTACH:" + attach + "\n";
         lines += "END:VALARM";
-        wxArrayPtrVoid calendars;
-        calendars.Add(home);
+        std::vector<CCalendarHandler*> calendars = {home};
         PluginTest::ComponentPtr comp = PluginTest::Make("VEVENT", lines);
         store.AddComponent(comp.release(), calendars, MODE_WRITE);
         store.FlushComponents();
