@@ -197,6 +197,8 @@ void CDialogComponent::CreateControls()
                      m_Description && m_Calendars && m_Categories && m_Delete && m_Repeat,
                  wxS("the editor's layout lacks a control"));
     m_Delete->Disable();
+    // Return in a one-line field presses OK, as in any dialog.
+    if (auto* ok = wxDynamicCast(FindWindow(wxID_OK), wxButton)) ok->SetDefault();
 
     Bind(wxEVT_CLOSE_WINDOW, &CDialogComponent::OnClose, this);
     Bind(wxEVT_RIGHT_UP, &CDialogComponent::OnRightUp, this);

@@ -100,6 +100,9 @@ void CDialogEvent::CreateControls()
                  wxS("the event editor's layout lacks a control"));
     FillTimes(m_StartTime);
     FillTimes(m_EndTime);
+    // The pickers start on the program's today (its clock may be set apart from the system's).
+    m_StartDate->SetValue(CUtil::Now());
+    m_EndDate->SetValue(CUtil::Now());
 
     Bind(wxEVT_CHECKBOX, &CDialogEvent::OnRepeatChanged, this, ID_EDITOR_ALL_DAY);
     Bind(wxEVT_CHECKBOX, &CDialogEvent::OnFieldChanged, this, ID_EDITOR_BUSY);

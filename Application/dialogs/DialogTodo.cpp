@@ -104,6 +104,8 @@ void CDialogTodo::CreateControls()
                  wxS("the task editor's layout lacks a control"));
     FillTimes(m_StartTime);
     FillTimes(m_DueTime);
+    m_StartDate->SetValue(CUtil::Now());
+    m_DueDate->SetValue(CUtil::Now());
     m_ProgressLabel->Hide();
     m_Progress->Hide();
 
