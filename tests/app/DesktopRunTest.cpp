@@ -279,8 +279,7 @@ TEST(DesktopRun, AnEventEditedFromTheEventListKeepsWhatTheEditorDoesNotShow)
     Desktop desktop(display, run.Home() + wxS("screen.png"));
     // The default calendar of a first run, with a day of events: whichever row the click meets, its event
     // carries a property and an attendee the editor does not show.
-    const std::string tomorrow =
-        ::Test::Text((wxDateTime::Today() + wxDateSpan::Day()).Format(wxS("%Y%m%d")));
+    const std::string tomorrow = ::Test::Text((wxDateTime::Today() + wxDateSpan::Day()).Format(wxS("%Y%m%d")));
     std::string calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Sorvandine2 tests//EN\r\n";
     for (int i = 0; i < 14; ++i)
         calendar += "BEGIN:VEVENT\r\nUID:row-" + std::to_string(i) + "\r\nSUMMARY:Meeting " + std::to_string(i) +
@@ -347,8 +346,10 @@ TEST(DesktopRun, AnEventEditedFromTheEventListKeepsWhatTheEditorDoesNotShow)
     {
         const std::string uid = icalcomponent_get_uid(event);
         const std::string summary = icalcomponent_get_summary(event);
-        if (summary == "Renamed by the user") ++renamed;
-        else EXPECT_EQ(summary, "Meeting " + uid.substr(4)) << uid;
+        if (summary == "Renamed by the user")
+            ++renamed;
+        else
+            EXPECT_EQ(summary, "Meeting " + uid.substr(4)) << uid;
         icalproperty* room = icalcomponent_get_first_property(event, ICAL_X_PROPERTY);
         ASSERT_NE(room, nullptr) << uid;
         EXPECT_STREQ(icalproperty_get_x_name(room), "X-ELSEWHERE-ROOM");
