@@ -75,13 +75,20 @@ const wxImage& ArchivePicture(const wxString& entry)
     wxImage& image = cache[entry];
     const wxString archive = ResourcesFolder() + wxS("resources.zrc");
     if (ResourcesFolder().empty() || !wxFileName::FileExists(archive)) return image;
-    wxFileSystem fs;
-    std::unique_ptr<wxFSFile> file(fs.OpenFile(wxS("file:") + CUtil::EscapeFileName(archive) + wxS("#zip:/") + entry));
-    if (file && file->GetStream())
+    const wxString location = wxS("file:") + CUtil::EscapeFileName(archive) + wxS("#zip:/") + entry;
+    // As for the layouts: a handler of zip entries only for this reading when the program has none.
+    wxArchiveFSHandler* zip = nullptr;
+    if (!wxFileSystem::HasHandlerForPath(location)) wxFileSystem::AddHandler(zip = new wxArchiveFSHandler);
     {
-        wxLogNull quiet;
-        image.LoadFile(*file->GetStream(), wxBITMAP_TYPE_ANY);
+        wxFileSystem fs;
+        std::unique_ptr<wxFSFile> file(fs.OpenFile(location));
+        if (file && file->GetStream())
+        {
+            wxLogNull quiet;
+            image.LoadFile(*file->GetStream(), wxBITMAP_TYPE_ANY);
+        }
     }
+    if (zip) delete wxFileSystem::RemoveHandler(zip);
     return image;
 }
 
@@ -137,13 +144,19 @@ bool CDialogComponent::IsReadOnly(icalcomponent* component)
 bool CDialogComponent::LoadLayouts(const wxString& resourcesFolder)
 {
     ResourcesFolder() = CUtil::AddPathSeparator(resourcesFolder);
-    if (!wxFileSystem::HasHandlerForPath(wxS("file:a.zip#zip:b"))) wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxXmlResource* resources = wxXmlResource::Get();
     resources->InitAllHandlers();
+    // Read once and kept for every editor: no check of the archives' times at each opening.
+    resources->SetFlags(resources->GetFlags() | wxXRC_NO_RELOADING);
+    // The archives are read here and now; a handler of zip entries, when the program has none, serves
+    // only this reading, so that nothing else starts to read "#" in file names as an entry.
+    wxArchiveFSHandler* zip = nullptr;
+    if (!wxFileSystem::HasHandlerForPath(wxS("file:a.xrs#zip:b.xrc")))
+        wxFileSystem::AddHandler(zip = new wxArchiveFSHandler);
     bool all = true;
     for (const EditorLayout& layout : EDITOR_LAYOUTS)
     {
-        if (resources->GetResourceNode(layout.root)) continue; // read once, kept for every editor
+        if (resources->GetResourceNode(layout.root)) continue;
         const wxString path = ResourcesFolder() + wxString::FromAscii(layout.file);
         if (!wxFileName::FileExists(path) || !resources->Load(path) || !resources->GetResourceNode(layout.root))
         {
@@ -151,16 +164,30 @@ bool CDialogComponent::LoadLayouts(const wxString& resourcesFolder)
             all = false;
         }
     }
+    if (zip) delete wxFileSystem::RemoveHandler(zip);
     return all;
 }
 
-bool CDialogComponent::LoadLayout(const wxString& name)
+bool CDialogComponent::LoadLayout(const wxString& name, std::initializer_list<int> ownControls)
 {
     if (!wxXmlResource::Get()->LoadFrame(this, nullptr, name))
     {
         LogError(wxS("CDialogComponent::LoadLayout(): The layout has no frame %s"), name);
         return false;
     }
+    // A layout that lacks a control the code uses gives no editor rather than one that breaks later.
+    const int shared[] = {ID_EDITOR_SUMMARY,      ID_EDITOR_LOCATION,   ID_EDITOR_PRIVATE,     ID_EDITOR_ALARM,
+                          ID_EDITOR_ALARM_AMOUNT, ID_EDITOR_ALARM_UNIT, ID_EDITOR_ALARM_SOUND, ID_EDITOR_DESCRIPTION,
+                          ID_EDITOR_CALENDARS,    ID_EDITOR_CATEGORIES, ID_EDITOR_DELETE,      ID_EDITOR_REPEAT,
+                          ID_EDITOR_START_DATE,   ID_EDITOR_START_TIME, ID_EDITOR_END_DATE,    ID_EDITOR_END_TIME};
+    std::vector<int> required(std::begin(shared), std::end(shared));
+    required.insert(required.end(), ownControls.begin(), ownControls.end());
+    for (int id : required)
+        if (!FindWindow(id))
+        {
+            LogError(wxS("CDialogComponent::LoadLayout(): The layout %s has no control %d"), name, id);
+            return false;
+        }
     SetName(name);
     // A frame of its own in the task bar, with the usual caption buttons.
     SetExtraStyle(GetExtraStyle() & ~0x100L);

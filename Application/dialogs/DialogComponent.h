@@ -9,6 +9,7 @@
 
 #include <libical/ical.h>
 
+#include <initializer_list>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -127,8 +128,9 @@ public:
 protected:
     /// context outlives the editor.
     CDialogComponent(const CSkinContext& context, bool task);
-    /// Loads the layout's frame of the editor's name; false when the layout is missing.
-    bool LoadLayout(const wxString& name);
+    /// Loads the layout's frame of the editor's name; false when the layout is missing or lacks one of the
+    /// shared controls or of ownControls.
+    bool LoadLayout(const wxString& name, std::initializer_list<int> ownControls);
     /// Fills a time box with the half hours of the day and selects the first one after the current
     /// time of day (none from 23:30 on).
     static void FillTimes(wxComboBox* box);

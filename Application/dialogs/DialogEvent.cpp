@@ -64,7 +64,7 @@ CDialogEvent* CDialogEvent::Create(const CSkinContext& context, const ComponentE
     }
     auto* editor = new CDialogEvent(context);
     editor->m_RequiredCalendarFlags = 0x22; // write, events
-    if (!editor->LoadLayout(DIALOG_NAME_EVENT))
+    if (!editor->LoadLayout(DIALOG_NAME_EVENT, {ID_EDITOR_ALL_DAY, ID_EDITOR_BUSY}))
     {
         delete editor;
         return nullptr;

@@ -65,7 +65,9 @@ CDialogTodo* CDialogTodo::Create(const CSkinContext& context, const ComponentEnt
     }
     auto* editor = new CDialogTodo(context);
     editor->m_RequiredCalendarFlags = 0x42; // write, tasks
-    if (!editor->LoadLayout(DIALOG_NAME_TODO))
+    if (!editor->LoadLayout(DIALOG_NAME_TODO,
+                            {ID_EDITOR_START_DEFINED, ID_EDITOR_DUE_DEFINED, ID_EDITOR_SHOW_IN_CALENDAR,
+                             ID_EDITOR_PRIORITY, ID_EDITOR_STATUS, ID_EDITOR_PROGRESS_LABEL, ID_EDITOR_PROGRESS}))
     {
         delete editor;
         return nullptr;
