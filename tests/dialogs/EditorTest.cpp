@@ -888,7 +888,7 @@ TEST_F(EditorTest, TheAlarmSoundComesFromTheAlarmSoundDialog)
     EXPECT_EQ(Value(alarm, "ATTACH"), PluginTest::Text(sound));
 }
 
-TEST_F(EditorTest, TheAlarmSoundDialogPlaysTheFileAndRemembersTheFolder)
+TEST_F(EditorTest, TheAlarmSoundDialogHoldsThePathAndPlaysTheFile)
 {
     CDialogAlarm dialog(nullptr, &config);
     ASSERT_TRUE(dialog.IsOk());
@@ -906,6 +906,7 @@ TEST_F(EditorTest, TheAlarmSoundDialogPlaysTheFileAndRemembersTheFolder)
     EXPECT_TRUE(dialog.IsPlaying());
     Press(&dialog, ID_ALARM_SOUND_PLAY);
     EXPECT_FALSE(dialog.IsPlaying()) << "a second press stops it";
+
 }
 
 TEST_F(EditorTest, ATaskIsSavedWithItsFields)
