@@ -906,7 +906,6 @@ TEST_F(EditorTest, TheAlarmSoundDialogHoldsThePathAndPlaysTheFile)
     EXPECT_TRUE(dialog.IsPlaying());
     Press(&dialog, ID_ALARM_SOUND_PLAY);
     EXPECT_FALSE(dialog.IsPlaying()) << "a second press stops it";
-
 }
 
 TEST_F(EditorTest, ATaskIsSavedWithItsFields)
