@@ -494,6 +494,8 @@ bool CSorvandine::LoadResources()
         if (!wxFileName::FileExists(path)) layoutMissing = true;
         if (!wxXmlResource::Get()->Load(path)) LogWarning(wxS("Unable to load the dialog layout %s"), path);
     }
+    // The editors find their pictures beside their layouts.
+    CDialogComponent::LoadLayouts(GetPath(PATH_RESOURCES));
 
     // Time-zone data for libical.
     {

@@ -676,11 +676,15 @@ TEST_F(MenuTest, EditorCommandsOpenTheEditorOfTheItemsKind)
     AddCalendars(1);
     ComponentEntry* event = AddItem("VEVENT", "UID:e\nDTSTART:20260105T090000Z", handlers[0]);
     ComponentEntry* task = AddItem("VTODO", "UID:t\nDUE:20260105T090000Z", handlers[0]);
+    ComponentEntry* fixedEvent =
+        AddItem("VEVENT", "UID:fe\nDTSTART:20260105T090000Z\nX-SORVANDINE-READONLY:1", handlers[0]);
+    ComponentEntry* fixedTask = AddItem("VTODO", "UID:ft\nX-SORVANDINE-READONLY:1", handlers[0]);
     struct Case
     {
         int id;
         std::vector<ComponentEntry*> items;
         const wxChar* opens; ///< null: nothing
+        size_t warnings = 0;
     };
     const Case cases[] = {
         {ID_MENU_OPEN_ITEM_FIRST, {event, task}, DIALOG_NAME_EVENT},
@@ -690,11 +694,18 @@ TEST_F(MenuTest, EditorCommandsOpenTheEditorOfTheItemsKind)
         {ID_MENU_EDIT_TASK, {task}, DIALOG_NAME_TODO},
         {ID_MENU_NEW_TASK, {}, DIALOG_NAME_TODO},
         {wxID_NEW, {}, DIALOG_NAME_EVENT},
+        // A read-only item: a warning and no editor, whichever command opens it.
+        {ID_MENU_OPEN_ITEM_FIRST, {fixedEvent}, nullptr, 1},
+        {ID_MENU_OPEN_ITEM_FIRST + 1, {event, fixedTask}, nullptr, 1},
+        {ID_MENU_EDIT_EVENT, {fixedEvent}, nullptr, 1},
+        {ID_MENU_EDIT_TASK, {fixedTask}, nullptr, 1},
     };
     for (const Case& c : cases)
     {
         control.MenuItems = c.items;
+        ::Test::MessageRecorder messages;
         Command(c.id);
+        EXPECT_EQ(messages.Messages().size(), c.warnings) << c.id;
         const wxString opens = c.opens ? c.opens : wxS("");
         EXPECT_EQ(OpenWindows(DIALOG_NAME_EVENT).size(), opens == DIALOG_NAME_EVENT ? 1u : 0u) << c.id;
         EXPECT_EQ(OpenWindows(DIALOG_NAME_TODO).size(), opens == DIALOG_NAME_TODO ? 1u : 0u) << c.id;
@@ -728,7 +739,7 @@ TEST_F(MenuTest, NewEventFromTheTrayMenuIsForNowNotForADayAnEarlierMenuLeftBehin
         Command(wxID_NEW); // "New event" of the main menu that opens on the release
         const std::vector<wxWindow*> editors = OpenWindows(DIALOG_NAME_EVENT);
         ASSERT_EQ(editors.size(), 1u);
-        auto* start = dynamic_cast<wxDatePickerCtrl*>(editors[0]->FindWindow(wxS("startdate")));
+        auto* start = dynamic_cast<wxDatePickerCtrl*>(editors[0]->FindWindow(ID_EDITOR_START_DATE));
         ASSERT_NE(start, nullptr);
         EXPECT_EQ(start->GetValue().FormatISODate(), c.opensOn.FormatISODate());
         CloseAll(DIALOG_NAME_EVENT);

@@ -1,7 +1,8 @@
 // Tests of the real program on a desktop as a user has it: a wallpaper, a window manager (openbox), a
 // compositor and a notification area. With the default skin, the tray icon shows today's day, and the
 // editor of a new event opens on top of the skin windows: the window manager stacks it above them and
-// it covers the calendar where the two overlap. The screen is read back from the display, and a
+// it covers the calendar where the two overlap. An event opened from the event list's menu and renamed
+// keeps in its file what the editor does not show. The screen is read back from the display, and a
 // picture of it is kept in the build folder.
 #include "app/ProgramRun.h"
 #include "support/PrivateDisplay.h"
@@ -11,11 +12,15 @@
 #include <wx/datetime.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/utils.h>
+
+#include <libical/ical.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +59,14 @@ public:
     {
         for (unsigned long id : Stacking())
             if (Run("xprop -id " + std::to_string(id) + " WM_NAME").find("\"" + title + "\"") != std::string::npos)
+                return id;
+        return 0;
+    }
+    /// The managed window whose title begins with prefix, 0 when there is none.
+    unsigned long ClientStartingWith(const std::string& prefix) const
+    {
+        for (unsigned long id : Stacking())
+            if (Run("xprop -id " + std::to_string(id) + " WM_NAME").find("= \"" + prefix) != std::string::npos)
                 return id;
         return 0;
     }
@@ -207,7 +220,7 @@ TEST(DesktopRun, TheTrayShowsTodayAndANewEventOpensOverTheCalendar)
                 const std::vector<std::string> second = {(run.Program() + wxS("Sorvandine2")).ToStdString(), "-e",
                                                          "Sorvandine_OpenDialog(event)"};
                 ::Test::RunProcess(second, run.Environment(), 20000);
-                editor = desktop.WaitForClient("New event");
+                ::Test::WaitFor([&] { return (editor = desktop.ClientStartingWith("Event .:. ")) != 0; }, 15000);
                 if (!editor || !calendar) return;
                 // Put over the calendar, as a user might drag it: the stacking stays what it is.
                 const wxRect onCalendar = desktop.GeometryOf(calendar);
@@ -254,4 +267,97 @@ TEST(DesktopRun, TheTrayShowsTodayAndANewEventOpensOverTheCalendar)
     ASSERT_FALSE(overlap.IsEmpty());
     EXPECT_GT(editorPixels, overlap.width * overlap.height * 3 / 4)
         << "the calendar covers the editor: " << calendarPixels << " dark pixels of " << overlap.width * overlap.height;
+}
+
+TEST(DesktopRun, AnEventEditedFromTheEventListKeepsWhatTheEditorDoesNotShow)
+{
+    wxInitAllImageHandlers();
+    ::Test::PrivateDisplay display(::Test::PrivateDisplay::DESKTOP);
+    ASSERT_TRUE(display.Ready()) << display.Error();
+    ProgramRun run;
+    run.SetDisplay(display.Name());
+    Desktop desktop(display, run.Home() + wxS("screen.png"));
+    // The default calendar of a first run, with a day of events: whichever row the click meets, its event
+    // carries a property and an attendee the editor does not show.
+    const std::string tomorrow = ::Test::Text((wxDateTime::Today() + wxDateSpan::Day()).Format(wxS("%Y%m%d")));
+    std::string calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Sorvandine2 tests//EN\r\n";
+    for (int i = 0; i < 14; ++i)
+        calendar += "BEGIN:VEVENT\r\nUID:row-" + std::to_string(i) + "\r\nSUMMARY:Meeting " + std::to_string(i) +
+                    "\r\nDTSTART:" + tomorrow + "T" + (i < 2 ? "0" : "") + std::to_string(8 + i) +
+                    "3000\r\nX-ELSEWHERE-ROOM:Blue " + std::to_string(i) +
+                    "\r\nATTENDEE;CN=Ann:mailto:ann@example.org\r\nEND:VEVENT\r\n";
+    calendar += "END:VCALENDAR\r\n";
+    ::Test::WriteFile(run.ConfigFolder() + wxS("Default.ics"), calendar);
+
+    unsigned long editor = 0;
+    std::vector<int> levels;
+    wxImage screen;
+    bool started = false;
+    std::string saved;
+    run.Run({}, "", SIGTERM, &started, "Sorvandine2 started",
+            [&](int)
+            {
+                std::vector<unsigned long> skinWindows;
+                for (const char* title :
+                     {"Calendar .:. Sorvandine2", "Event List .:. Sorvandine2", "Todo List .:. Sorvandine2"})
+                    skinWindows.push_back(desktop.WaitForClient(title));
+                const wxRect list = desktop.GeometryOf(skinWindows[1]);
+                if (list.IsEmpty()) return;
+                // The event list's menu on a row below the day's header, then its "Edit event".
+                for (int attempt = 0; attempt < 3 && !editor; ++attempt)
+                {
+                    desktop.Run("xdotool mousemove " + std::to_string(list.x + list.width / 2) + " " +
+                                std::to_string(list.y + list.height / 2 + attempt * 7) + " click 3");
+                    wxMilliSleep(700);
+                    desktop.Run("xdotool key Down Down Return");
+                    ::Test::WaitFor([&] { return (editor = desktop.ClientStartingWith("Event .:. ")) != 0; }, 8000);
+                }
+                if (!editor) return;
+                for (unsigned long id : skinWindows) levels.push_back(desktop.Level(id));
+                levels.push_back(desktop.Level(editor));
+                screen = desktop.Grab();
+                // The summary has the focus: a new title typed over it, and Return for OK.
+                desktop.Run("xdotool key ctrl+a");
+                desktop.Run("xdotool type --delay 20 'Renamed by the user'");
+                desktop.Run("xdotool key Return");
+                ::Test::WaitFor(
+                    [&]
+                    {
+                        saved = ::Test::ReadFile(run.ConfigFolder() + wxS("Default.ics"));
+                        return saved.find("Renamed by the user") != std::string::npos;
+                    },
+                    10000);
+            });
+    ASSERT_TRUE(started) << run.Log();
+    if (screen.IsOk())
+        screen.SaveFile(wxString::FromUTF8(SORVANDINE_TEST_BINARY_DIR) + wxS("/desktop-event-editor.png"),
+                        wxBITMAP_TYPE_PNG);
+    ASSERT_NE(editor, 0u) << "no editor\n" << run.Log();
+    ASSERT_EQ(levels.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_GT(levels[3], levels[i]) << "the editor lies below skin window " << i;
+
+    // The file holds the new summary on the event edited, and everything the editor does not show.
+    std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> parsed(icalparser_parse_string(saved.c_str()),
+                                                                    icalcomponent_free);
+    ASSERT_NE(parsed, nullptr);
+    int renamed = 0;
+    for (icalcomponent* event = icalcomponent_get_first_component(parsed.get(), ICAL_VEVENT_COMPONENT); event;
+         event = icalcomponent_get_next_component(parsed.get(), ICAL_VEVENT_COMPONENT))
+    {
+        const std::string uid = icalcomponent_get_uid(event);
+        const std::string summary = icalcomponent_get_summary(event);
+        if (summary == "Renamed by the user")
+            ++renamed;
+        else
+            EXPECT_EQ(summary, "Meeting " + uid.substr(4)) << uid;
+        icalproperty* room = icalcomponent_get_first_property(event, ICAL_X_PROPERTY);
+        ASSERT_NE(room, nullptr) << uid;
+        EXPECT_STREQ(icalproperty_get_x_name(room), "X-ELSEWHERE-ROOM");
+        EXPECT_EQ(std::string(icalproperty_get_x(room)), "Blue " + uid.substr(4));
+        icalproperty* attendee = icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY);
+        ASSERT_NE(attendee, nullptr) << uid;
+        EXPECT_STREQ(icalproperty_get_attendee(attendee), "mailto:ann@example.org");
+        EXPECT_EQ(icalproperty_count_parameters(attendee), 1) << uid;
+    }
+    EXPECT_EQ(renamed, 1) << saved;
 }

@@ -39,19 +39,20 @@ wxColour MonthColour(int month) { return wxColour(20 * month, 240 - 20 * month, 
 /// The skin: a calendar of days on a dark background with the month as a picture strip, a next-month and a
 /// hide button; an event list on a white picture below a strip of 24 pixels; an alarm window on a green
 /// picture. Colours are written blue, green, red.
-const char* const BUTTONS_SKIN = "[Background]\nBackgroundMode=3\nBackgroundSolidColor=402000\n"
-                         "[Days]\nDaysEnable=1\nDaysX=10\nDaysY=40\nDaysW=210\nDaysH=150\nDaysAlign=18\n"
-                         "DaysFont=-12/0/0/0/700/0/0/0/0/0/0/0/0/DejaVu Sans\nDaysFontColor=FFFFFF\n"
-                         "[Month]\nMonthEnable=1\nMonthX=10\nMonthY=8\nMonthRasterizer=BITMAP\n"
-                         "MonthBitmapName=img\\months.png\nMonthAlign=0\n"
-                         "[Button1]\nX=160\nY=8\nBitmapName=img\\next.png\nCommand=!SorvandineShowNext\n"
-                         "[Button2]\nX=190\nY=8\nBitmapName=img\\hide.png\nCommand=!SorvandineHideCalendar\n"
-                         "[EventList]\nEventListBitmapName=img\\white.png\nEventListBitmapMargins=4,4,4,4\n"
-                         "EventListTextMargins=10,24,10,10\n"
-                         "EventListFont=-12/0/0/0/400/0/0/0/0/0/0/0/0/DejaVu Sans\nEventListFontColor=000000\n"
-                         "[MessageBox]\nMessageBoxBitmapName=img\\box.png\nMessageBoxBitmapMargins=4,4,4,4\n"
-                         "MessageBoxTextMargins=10,10,10,10\n"
-                         "MessageBoxFont=-12/0/0/0/400/0/0/0/0/0/0/0/0/DejaVu Sans\nMessageBoxFontColor=000000\n";
+const char* const BUTTONS_SKIN =
+    "[Background]\nBackgroundMode=3\nBackgroundSolidColor=402000\n"
+    "[Days]\nDaysEnable=1\nDaysX=10\nDaysY=40\nDaysW=210\nDaysH=150\nDaysAlign=18\n"
+    "DaysFont=-12/0/0/0/700/0/0/0/0/0/0/0/0/DejaVu Sans\nDaysFontColor=FFFFFF\n"
+    "[Month]\nMonthEnable=1\nMonthX=10\nMonthY=8\nMonthRasterizer=BITMAP\n"
+    "MonthBitmapName=img\\months.png\nMonthAlign=0\n"
+    "[Button1]\nX=160\nY=8\nBitmapName=img\\next.png\nCommand=!SorvandineShowNext\n"
+    "[Button2]\nX=190\nY=8\nBitmapName=img\\hide.png\nCommand=!SorvandineHideCalendar\n"
+    "[EventList]\nEventListBitmapName=img\\white.png\nEventListBitmapMargins=4,4,4,4\n"
+    "EventListTextMargins=10,24,10,10\n"
+    "EventListFont=-12/0/0/0/400/0/0/0/0/0/0/0/0/DejaVu Sans\nEventListFontColor=000000\n"
+    "[MessageBox]\nMessageBoxBitmapName=img\\box.png\nMessageBoxBitmapMargins=4,4,4,4\n"
+    "MessageBoxTextMargins=10,10,10,10\n"
+    "MessageBoxFont=-12/0/0/0/400/0/0/0/0/0/0/0/0/DejaVu Sans\nMessageBoxFontColor=000000\n";
 
 /// An event in two minutes whose alarm rang ten minutes before it: due at start-up.
 std::string CalendarWithADueAlarm()
@@ -201,7 +202,18 @@ TEST(LegacyButtonsRun, ConvertedCommandsRunTheProgramsGlobalScripts)
                 const wxRect list = screen.WaitFor("Event List .:. Sorvandine2");
                 if (list.width < 1) return;
                 screen.Click(list.GetTopLeft() + wxPoint(list.width / 2, 10), 2);
-                editor = screen.WaitFor("New event").width > 0 ? "open" : "none";
+                // Its title begins with "Event .:. " and goes on with the day.
+                editor = ::Test::WaitFor(
+                             [&]
+                             {
+                                 return !::Test::CommandOutput(
+                                             "DISPLAY=" + display.Name() +
+                                             " xdotool search --onlyvisible --name '^Event [.]:[.] ' 2>/dev/null")
+                                             .empty();
+                             },
+                             15000)
+                             ? "open"
+                             : "none";
             });
     ASSERT_TRUE(started) << run.Log();
     EXPECT_EQ(alarmGone, "gone") << run.Log();
