@@ -228,7 +228,7 @@ void CRepeatControls::TakeValues()
     v.monthly = RepeatValues::MONTHLY_NONE;
     for (int i = 0; i < RepeatValues::MONTHLY_CHOICES; ++i)
         if (m_Monthly[static_cast<size_t>(i)]->GetValue()) v.monthly = i;
-    v.end = m_After->GetValue() ? RepeatValues::END_COUNT
+    v.end = m_After->GetValue()   ? RepeatValues::END_COUNT
             : m_Until->GetValue() ? RepeatValues::END_DATE
                                   : RepeatValues::END_NEVER;
     v.count = m_Count->GetValue();

@@ -20,20 +20,20 @@ class wxWindow;
 /// Ids of the repeat controls in the editor layouts.
 enum RepeatControlId
 {
-    ID_REPEAT = 1017,          ///< check box: the item repeats
-    ID_REPEAT_INTERVAL = 1018, ///< text: every n periods
-    ID_REPEAT_TYPE = 1019,     ///< drop-down: daily, weekly, monthly, yearly
-    ID_REPEAT_MONDAY = 1020,   ///< check boxes 1020 to 1025: Monday to Saturday
-    ID_REPEAT_SUNDAY = 1026,   ///< check box: Sunday
-    ID_REPEAT_MONTHLY = 1027,  ///< radios 1027 to 1032: the monthly choices in their order
-    ID_REPEAT_NEVER = 1033,    ///< radio: no end
-    ID_REPEAT_AFTER = 1034,    ///< radio: end after a count
-    ID_REPEAT_COUNT = 1035,    ///< text: the count
-    ID_REPEAT_UNTIL = 1036,    ///< radio: end on a date
-    ID_REPEAT_END_DATE = 1037, ///< date picker: the end date
-    ID_REPEAT_EXCEPTIONS = 1038,      ///< list box (multiple selection): the exception dates
-    ID_REPEAT_EXCEPTION_DATE = 1039,  ///< date picker: a new exception
-    ID_REPEAT_ADD_EXCEPTION = 1040,   ///< button
+    ID_REPEAT = 1017,                   ///< check box: the item repeats
+    ID_REPEAT_INTERVAL = 1018,          ///< text: every n periods
+    ID_REPEAT_TYPE = 1019,              ///< drop-down: daily, weekly, monthly, yearly
+    ID_REPEAT_MONDAY = 1020,            ///< check boxes 1020 to 1025: Monday to Saturday
+    ID_REPEAT_SUNDAY = 1026,            ///< check box: Sunday
+    ID_REPEAT_MONTHLY = 1027,           ///< radios 1027 to 1032: the monthly choices in their order
+    ID_REPEAT_NEVER = 1033,             ///< radio: no end
+    ID_REPEAT_AFTER = 1034,             ///< radio: end after a count
+    ID_REPEAT_COUNT = 1035,             ///< text: the count
+    ID_REPEAT_UNTIL = 1036,             ///< radio: end on a date
+    ID_REPEAT_END_DATE = 1037,          ///< date picker: the end date
+    ID_REPEAT_EXCEPTIONS = 1038,        ///< list box (multiple selection): the exception dates
+    ID_REPEAT_EXCEPTION_DATE = 1039,    ///< date picker: a new exception
+    ID_REPEAT_ADD_EXCEPTION = 1040,     ///< button
     ID_REPEAT_REMOVE_EXCEPTIONS = 1041, ///< button
 };
 

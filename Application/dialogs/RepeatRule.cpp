@@ -80,7 +80,8 @@ bool RepeatEntrySet(short entry) { return entry != ICAL_RECURRENCE_ARRAY_MAX; }
 bool RepeatStartsWithWorkdays(const icalrecurrencetype& rule)
 {
     for (int i = 0; i < 5; ++i)
-        if (!RepeatEntrySet(rule.by_day[i]) || RepeatWeekdayCode(rule.by_day[i]) != ICAL_MONDAY_WEEKDAY + i) return false;
+        if (!RepeatEntrySet(rule.by_day[i]) || RepeatWeekdayCode(rule.by_day[i]) != ICAL_MONDAY_WEEKDAY + i)
+            return false;
     return true;
 }
 
@@ -121,8 +122,7 @@ CRepeatRule::~CRepeatRule() = default;
 const wxString& CRepeatRule::GetMonthlyLabel(int choice) const
 {
     static const wxString none;
-    return choice >= 0 && choice < RepeatValues::MONTHLY_CHOICES ? m_MonthlyLabels[static_cast<size_t>(choice)]
-                                                                 : none;
+    return choice >= 0 && choice < RepeatValues::MONTHLY_CHOICES ? m_MonthlyLabels[static_cast<size_t>(choice)] : none;
 }
 
 void CRepeatRule::SetAnchor(const wxDateTime& anchor)
@@ -149,8 +149,10 @@ void CRepeatRule::SetAnchor(const wxDateTime& anchor)
         if (applies) m_MonthlyMask |= 1 << choice;
     };
     offer(RepeatValues::MONTHLY_DAY, true, FillRepeatLabel(_("On the %s day of the month"), {CUtil::GetOrdinal(d)}));
-    offer(RepeatValues::MONTHLY_NTH_WEEKDAY, true, FillRepeatLabel(_("On the %s %s of the month"), {position, weekdayName}));
-    offer(RepeatValues::MONTHLY_LAST_WEEKDAY, n - d < 7, FillRepeatLabel(_("On the last %s of the month"), {weekdayName}));
+    offer(RepeatValues::MONTHLY_NTH_WEEKDAY, true,
+          FillRepeatLabel(_("On the %s %s of the month"), {position, weekdayName}));
+    offer(RepeatValues::MONTHLY_LAST_WEEKDAY, n - d < 7,
+          FillRepeatLabel(_("On the last %s of the month"), {weekdayName}));
     offer(RepeatValues::MONTHLY_FIRST_WORKDAY,
           workday && (d == 1 || (d == 2 && weekend(-1)) || (d == 3 && weekend(-1) && weekend(-2))),
           _("On the first weekday of the month"));
@@ -253,15 +255,15 @@ void CRepeatRule::Read(icalcomponent* component, const wxDateTime* anchor, bool 
             m_ReadProperties.emplace_back(icalproperty_new_clone(property));
 }
 
-bool CRepeatRule::SameRule(const RepeatValues& a, const RepeatValues& b, int anchorWeekday,
-                           const wxDateTime& anchorDay)
+bool CRepeatRule::SameRule(const RepeatValues& a, const RepeatValues& b, int anchorWeekday, const wxDateTime& anchorDay)
 {
     if (a.repeats != b.repeats || a.exceptions.size() != b.exceptions.size()) return false;
     for (size_t i = 0; i < a.exceptions.size(); ++i)
         if (!RepeatSameDay(a.exceptions[i], b.exceptions[i])) return false;
     if (!a.repeats) return true;
     if (a.type != b.type || a.end != b.end) return false;
-    if (LeadingNumber(a.interval, 1, REPEAT_MAX_INTERVAL) != LeadingNumber(b.interval, 1, REPEAT_MAX_INTERVAL)) return false;
+    if (LeadingNumber(a.interval, 1, REPEAT_MAX_INTERVAL) != LeadingNumber(b.interval, 1, REPEAT_MAX_INTERVAL))
+        return false;
     if (a.type == RepeatValues::WEEKLY)
         for (size_t i = 0; i < 7; ++i)
         {
@@ -333,8 +335,7 @@ void CRepeatRule::WriteRule(icalcomponent* component, const wxDateTime& anchor, 
         const int shift = RepeatUtcShift(anchor, anchorIsDate);
         int at = 0;
         for (int i = 0; i < 7; ++i)
-            if (v.weekdays[static_cast<size_t>(i)])
-                rule.by_day[at++] = static_cast<short>((i + shift + 7) % 7 + 1);
+            if (v.weekdays[static_cast<size_t>(i)]) rule.by_day[at++] = static_cast<short>((i + shift + 7) % 7 + 1);
         break;
     }
     case RepeatValues::MONTHLY:
@@ -373,7 +374,8 @@ void CRepeatRule::WriteRule(icalcomponent* component, const wxDateTime& anchor, 
     }
     icalcomponent_add_property(component, icalproperty_new_rrule(rule));
     for (const wxDateTime& date : v.exceptions)
-        if (date.IsValid()) icalcomponent_add_property(component, icalproperty_new_exdate(CUtil::DateTimeToIcal(date, true)));
+        if (date.IsValid())
+            icalcomponent_add_property(component, icalproperty_new_exdate(CUtil::DateTimeToIcal(date, true)));
 }
 
 wxString CRepeatRule::FormatException(const wxDateTime& date)

@@ -30,13 +30,13 @@ struct RepeatValues
     /// The monthly choices, in the order of their radio buttons.
     enum Monthly
     {
-        MONTHLY_NONE = -1,           ///< no choice selected: written as the day of the month
-        MONTHLY_DAY = 0,             ///< on the d-th day
-        MONTHLY_NTH_WEEKDAY = 1,     ///< on the n-th weekday-name
-        MONTHLY_LAST_WEEKDAY = 2,    ///< on the last weekday-name
-        MONTHLY_FIRST_WORKDAY = 3,   ///< on the first Monday-to-Friday day
-        MONTHLY_LAST_WORKDAY = 4,    ///< on the last Monday-to-Friday day
-        MONTHLY_LAST_DAY = 5,        ///< on the last day
+        MONTHLY_NONE = -1,         ///< no choice selected: written as the day of the month
+        MONTHLY_DAY = 0,           ///< on the d-th day
+        MONTHLY_NTH_WEEKDAY = 1,   ///< on the n-th weekday-name
+        MONTHLY_LAST_WEEKDAY = 2,  ///< on the last weekday-name
+        MONTHLY_FIRST_WORKDAY = 3, ///< on the first Monday-to-Friday day
+        MONTHLY_LAST_WORKDAY = 4,  ///< on the last Monday-to-Friday day
+        MONTHLY_LAST_DAY = 5,      ///< on the last day
         MONTHLY_CHOICES = 6,
     };
 

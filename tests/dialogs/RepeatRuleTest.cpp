@@ -126,7 +126,8 @@ TEST_F(RepeatRuleTest, WeeklyDaysMoveWithTheUtcDateOfTheStartAndComeBack)
     {
         ::Test::ScopedTimeZone zone(c.zone);
         const wxDateTime anchor = c.anchor();
-        SCOPED_TRACE(std::string(c.zone) + " " + anchor.FormatISOCombined().ToStdString() + (c.allDay ? " all day" : ""));
+        SCOPED_TRACE(std::string(c.zone) + " " + anchor.FormatISOCombined().ToStdString() +
+                     (c.allDay ? " all day" : ""));
         CRepeatRule rule;
         rule.Values().repeats = true;
         rule.Values().type = RepeatValues::WEEKLY;
@@ -233,8 +234,15 @@ TEST_F(RepeatRuleTest, MonthlyChoicesOfferedForTheAnchorAndTheirRules)
          0b001011,
          "On the first Monday of the month",
          {{3, "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=1"}}},
-        {"Sunday 1st", Local(2023, 10, 1, 10, 0), 0b000011, "On the first Sunday of the month", {{1, "FREQ=MONTHLY;BYDAY=1SU"}}},
-        {"Wednesday 31st", Local(2024, 1, 31, 10, 0), 0b110111, "On the fifth Wednesday of the month",
+        {"Sunday 1st",
+         Local(2023, 10, 1, 10, 0),
+         0b000011,
+         "On the first Sunday of the month",
+         {{1, "FREQ=MONTHLY;BYDAY=1SU"}}},
+        {"Wednesday 31st",
+         Local(2024, 1, 31, 10, 0),
+         0b110111,
+         "On the fifth Wednesday of the month",
          {{5, "FREQ=MONTHLY;BYMONTHDAY=-1"}}},
     };
     for (const MonthlyCase& c : cases)
@@ -408,8 +416,8 @@ TEST_F(RepeatRuleTest, ExceptionsAreWrittenInTheirOrderAsDatesDuplicatesIncluded
 
 TEST_F(RepeatRuleTest, NoRepeatRemovesTheRuleAndEveryException)
 {
-    Component event = Event({"RRULE:FREQ=DAILY", "RRULE:FREQ=WEEKLY;BYDAY=FR", "EXDATE:20260310T090000Z",
-                             "EXDATE;VALUE=DATE:20260311"});
+    Component event = Event(
+        {"RRULE:FREQ=DAILY", "RRULE:FREQ=WEEKLY;BYDAY=FR", "EXDATE:20260310T090000Z", "EXDATE;VALUE=DATE:20260311"});
     const wxDateTime anchor = Local(2026, 3, 9, 11, 0);
     CRepeatRule rule;
     rule.Read(event.get(), &anchor, false);
@@ -450,7 +458,9 @@ TEST_F(RepeatRuleTest, ARuleLeftAloneIsWrittenBackAsItWasRead)
           "EXDATE:20260316T073000Z", "EXDATE;VALUE=DATE:20260318"},
          Local(2026, 3, 9, 9, 30),
          false},
-        {{"RRULE:FREQ=MONTHLY;BYMONTHDAY=1,15", "RRULE:FREQ=YEARLY;BYMONTH=2;BYDAY=-1SU"}, Local(2026, 3, 1, 0, 30), false},
+        {{"RRULE:FREQ=MONTHLY;BYMONTHDAY=1,15", "RRULE:FREQ=YEARLY;BYMONTH=2;BYDAY=-1SU"},
+         Local(2026, 3, 1, 0, 30),
+         false},
         {{"RRULE:FREQ=YEARLY;BYMONTHDAY=29;BYMONTH=2"}, Local(2024, 2, 29), true},
         {{"RRULE:FREQ=DAILY;COUNT=5", "EXDATE;TZID=Europe/Helsinki:20260310T003000"}, Local(2026, 3, 9, 0, 30), false},
         // No rule: exceptions (of an RDATE, say) stay.
@@ -475,7 +485,8 @@ TEST_F(RepeatRuleTest, ARuleLeftAloneIsWrittenBackAsItWasRead)
 
 TEST_F(RepeatRuleTest, ARuleIsRebuiltOnceARepeatValueOrTheAnchorChanged)
 {
-    const std::vector<std::string> lines = {"RRULE:FREQ=WEEKLY;INTERVAL=2;BYHOUR=9;BYDAY=MO", "EXDATE:20260316T073000Z"};
+    const std::vector<std::string> lines = {"RRULE:FREQ=WEEKLY;INTERVAL=2;BYHOUR=9;BYDAY=MO",
+                                            "EXDATE:20260316T073000Z"};
     const wxDateTime anchor = Local(2026, 3, 9, 9, 30);
     struct Case
     {
@@ -484,18 +495,30 @@ TEST_F(RepeatRuleTest, ARuleIsRebuiltOnceARepeatValueOrTheAnchorChanged)
         wxDateTime anchor;
         std::vector<std::string> written;
     } const cases[] = {
-        {"interval", [](RepeatValues& v) { v.interval = wxS("3"); }, anchor,
+        {"interval",
+         [](RepeatValues& v) { v.interval = wxS("3"); },
+         anchor,
          {"RRULE:FREQ=WEEKLY;INTERVAL=3;BYDAY=MO", "EXDATE;VALUE=DATE:20260316"}},
-        {"a weekday", [](RepeatValues& v) { v.weekdays[5] = true; }, anchor,
+        {"a weekday",
+         [](RepeatValues& v) { v.weekdays[5] = true; },
+         anchor,
          {"RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,FR", "EXDATE;VALUE=DATE:20260316"}},
-        {"an exception added", [](RepeatValues& v) { v.exceptions.push_back(Local(2026, 3, 23)); }, anchor,
+        {"an exception added",
+         [](RepeatValues& v) { v.exceptions.push_back(Local(2026, 3, 23)); },
+         anchor,
          {"RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO", "EXDATE;VALUE=DATE:20260316", "EXDATE;VALUE=DATE:20260323"}},
-        {"the end", [](RepeatValues& v) { v.end = RepeatValues::END_COUNT; }, anchor,
+        {"the end",
+         [](RepeatValues& v) { v.end = RepeatValues::END_COUNT; },
+         anchor,
          {"RRULE:FREQ=WEEKLY;COUNT=1;INTERVAL=2;BYDAY=MO", "EXDATE;VALUE=DATE:20260316"}},
         // The start moved to a Tuesday: the rule follows the controls (Monday stays checked).
-        {"the anchor", [](RepeatValues&) {}, Local(2026, 3, 10, 9, 30),
+        {"the anchor",
+         [](RepeatValues&) {},
+         Local(2026, 3, 10, 9, 30),
          {"RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TU", "EXDATE;VALUE=DATE:20260316"}},
-        {"the anchor's time", [](RepeatValues&) {}, Local(2026, 3, 9, 10, 30),
+        {"the anchor's time",
+         [](RepeatValues&) {},
+         Local(2026, 3, 9, 10, 30),
          {"RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO", "EXDATE;VALUE=DATE:20260316"}},
     };
     for (const Case& c : cases)
@@ -528,8 +551,10 @@ TEST_F(RepeatRuleTest, LeadingNumberReadsWhatATypedTextBeginsWith)
         const char* text;
         int low, high, expected;
     } const cases[] = {
-        {"12", 0, 100, 12},      {" 7 times", 0, 100, 7}, {"x7", 0, 100, 0},   {"", 1, 100, 1},
-        {"-5", -10, 10, -5},     {"-5", 0, 10, 0},        {"250", 0, 100, 100}, {"99999999999999999999", 0, 2147483647, 2147483647},
+        {"12", 0, 100, 12},   {" 7 times", 0, 100, 7},
+        {"x7", 0, 100, 0},    {"", 1, 100, 1},
+        {"-5", -10, 10, -5},  {"-5", 0, 10, 0},
+        {"250", 0, 100, 100}, {"99999999999999999999", 0, 2147483647, 2147483647},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CRepeatRule::LeadingNumber(wxString::FromUTF8(c.text), c.low, c.high), c.expected) << c.text;
@@ -545,16 +570,20 @@ protected:
     {
         const wxString layout = wxString::FromUTF8(GetParam());
         m_Resource.InitAllHandlers();
-        ASSERT_TRUE(m_Resource.Load(wxString::FromUTF8(SORVANDINE_TEST_SOURCE_DIR "/../resources/xrc/") + layout.Lower() + wxS(".xrc")));
+        ASSERT_TRUE(m_Resource.Load(wxString::FromUTF8(SORVANDINE_TEST_SOURCE_DIR "/../resources/xrc/") +
+                                    layout.Lower() + wxS(".xrc")));
         m_Frame = new wxFrame;
-        ASSERT_TRUE(m_Resource.LoadFrame(m_Frame, nullptr, layout == wxS("Event") ? wxS("EventDialog") : wxS("TodoDialog")));
+        ASSERT_TRUE(
+            m_Resource.LoadFrame(m_Frame, nullptr, layout == wxS("Event") ? wxS("EventDialog") : wxS("TodoDialog")));
         m_Controls = std::make_unique<CRepeatControls>(m_Frame);
         ASSERT_TRUE(m_Controls->IsComplete());
         m_Controls->SetDefaults();
-        m_Controls->BindChanges([this] {
-            ++m_Changes;
-            m_Controls->UpdateControls();
-        });
+        m_Controls->BindChanges(
+            [this]
+            {
+                ++m_Changes;
+                m_Controls->UpdateControls();
+            });
         m_Frame->Show();
         ::Test::WaitFor([this] { return m_Frame->IsShownOnScreen(); }, 5000);
     }
@@ -638,8 +667,9 @@ TEST_P(RepeatControlsTest, MonthlyChoicesShowTheirLabelsAndOnlyThoseOffered)
 TEST_P(RepeatControlsTest, TheRepeatSwitchAndTheEndChoiceEnableTheirControls)
 {
     m_Controls->UpdateMonthlyRepeatTexts(Local(2026, 3, 9, 10, 0));
-    for (int id : {ID_REPEAT_INTERVAL, ID_REPEAT_TYPE, ID_REPEAT_NEVER, ID_REPEAT_COUNT, ID_REPEAT_END_DATE,
-                   ID_REPEAT_EXCEPTION_DATE, ID_REPEAT_ADD_EXCEPTION, ID_REPEAT_EXCEPTIONS, ID_REPEAT_REMOVE_EXCEPTIONS})
+    for (int id :
+         {ID_REPEAT_INTERVAL, ID_REPEAT_TYPE, ID_REPEAT_NEVER, ID_REPEAT_COUNT, ID_REPEAT_END_DATE,
+          ID_REPEAT_EXCEPTION_DATE, ID_REPEAT_ADD_EXCEPTION, ID_REPEAT_EXCEPTIONS, ID_REPEAT_REMOVE_EXCEPTIONS})
         EXPECT_FALSE(Enabled(id)) << id;
     Tick(ID_REPEAT, true);
     struct Case
