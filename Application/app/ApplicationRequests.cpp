@@ -14,6 +14,7 @@
 
 void CApplicationRequests::ShowEditor(wxFrame* editor)
 {
+    if (!editor) return; // refused (a read-only item): the user has been told
     editor->Show();
     editor->Raise();
 }
@@ -23,18 +24,18 @@ void CApplicationRequests::OpenEditor(ComponentEntry* entry, const wxDateTime* d
     // Whatever is not an event (a task, in the lists that show both) opens in the task editor.
     const bool task = entry && entry->component && icalcomponent_isa(entry->component) != ICAL_VEVENT_COMPONENT;
     const CSkinContext& context = m_App.GetSkinContext();
-    ShowEditor(task ? static_cast<wxFrame*>(new CDialogTodo(context, entry, 0, nullptr))
-                    : new CDialogEvent(context, entry, day));
+    ShowEditor(task ? static_cast<wxFrame*>(CDialogTodo::Create(context, entry, 0, nullptr))
+                    : CDialogEvent::Create(context, entry, day));
 }
 
 void CApplicationRequests::NewEvent(const wxDateTime* day)
 {
-    ShowEditor(new CDialogEvent(m_App.GetSkinContext(), nullptr, day));
+    ShowEditor(CDialogEvent::Create(m_App.GetSkinContext(), nullptr, day));
 }
 
 void CApplicationRequests::NewTask(int presetField, const wxVariant* presetValue)
 {
-    ShowEditor(new CDialogTodo(m_App.GetSkinContext(), nullptr, presetField, presetValue));
+    ShowEditor(CDialogTodo::Create(m_App.GetSkinContext(), nullptr, presetField, presetValue));
 }
 
 void CApplicationRequests::SetMenuContext(const wxString& skin, const wxString& itemId,

@@ -212,9 +212,8 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
         const size_t n = static_cast<size_t>(id - ID_MENU_OPEN_ITEM_FIRST);
         if (n >= MenuItems.size()) return;
         ComponentEntry* entry = MenuItems[n];
-        wxFrame* editor = IsTask(entry) ? static_cast<wxFrame*>(new CDialogTodo(context, entry, 0, nullptr))
-                                        : new CDialogEvent(context, entry, MenuDate.IsValid() ? &MenuDate : nullptr);
-        editor->Show();
+        ShowEditor(IsTask(entry) ? static_cast<wxFrame*>(CDialogTodo::Create(context, entry, 0, nullptr))
+                                 : CDialogEvent::Create(context, entry, MenuDate.IsValid() ? &MenuDate : nullptr));
     }
     else if (id >= ID_MENU_DELETE_ITEM_FIRST && id <= ID_MENU_DELETE_ITEM_LAST)
     {
@@ -255,17 +254,17 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
         case ID_MENU_NEW_TASK:
         {
             const wxVariant day(MenuDate);
-            ShowEditor(new CDialogTodo(context, nullptr, 9, &day)); // 9: start and due date
+            ShowEditor(CDialogTodo::Create(context, nullptr, 9, &day)); // 9: start and due date
             break;
         }
         case ID_MENU_EDIT_TASK:
         {
-            ShowEditor(new CDialogTodo(context, first, 0, nullptr));
+            ShowEditor(CDialogTodo::Create(context, first, 0, nullptr));
             break;
         }
         case ID_MENU_EDIT_EVENT:
         {
-            ShowEditor(new CDialogEvent(context, first, nullptr));
+            ShowEditor(CDialogEvent::Create(context, first, nullptr));
             break;
         }
         case ID_MENU_DELETE_TASK:
@@ -290,7 +289,7 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
         }
         case wxID_NEW:
         {
-            ShowEditor(new CDialogEvent(context, nullptr, &MenuDate));
+            ShowEditor(CDialogEvent::Create(context, nullptr, &MenuDate));
             break;
         }
         case wxID_EXIT: wxTheApp->ExitMainLoop(); break;

@@ -464,6 +464,8 @@ bool CSorvandine::Startup()
         if (!wxFileName::FileExists(path)) layoutMissing = true;
         if (!wxXmlResource::Get()->Load(path)) LogWarning(wxS("Unable to load the dialog layout %s"), path);
     }
+    // The editors find their pictures beside their layouts.
+    CDialogComponent::LoadLayouts(GetPath(PATH_RESOURCES));
 
     // 16. Time-zone data for libical.
     {

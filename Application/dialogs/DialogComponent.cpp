@@ -1,313 +1,776 @@
-// Dialogs: CDialogComponent, what the event and task editors share: the working copy of the item, the
-// calendar choice, the read-only notice, OK and Cancel, and the save through the store.
-#include "dialogs/Dialogs.h"
-#include "dialogs/DialogComponentPrivate.h"
+// Dialogs: CDialogComponent, the frame the event and task editors share (its layout, the common controls,
+// change tracking, save, delete, the choosers and the alarm controls).
+#include "dialogs/DialogComponent.h"
 #include "core/ComponentTemplate.h"
 #include "core/Config.h"
 #include "core/Log.h"
+#include "core/MessageFunnel.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "data/PluginManager.h"
+#include "dialogs/DialogAlarm.h"
 #include "dialogs/DialogMessage.h"
+#include "skin/Skin.h"
+#include "windows/build/WindowSet.h"
 #include "windows/shell/AppRequests.h"
 #include "windows/shell/SkinContext.h"
 #include "CalendarHandler.h"
 
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
-#include <wx/choice.h>
+#include <wx/checkbox.h>
+#include <wx/choicdlg.h>
+#include <wx/combobox.h>
 #include <wx/datectrl.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
 #include <wx/intl.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
+#include <wx/xrc/xmlres.h>
 
-#include <algorithm>
+#include <memory>
+
+int CDialogComponent::s_OpenEvents = 0;
+int CDialogComponent::s_OpenTodos = 0;
 
 namespace
 {
-/// The property that marks an item the user may not change.
 const char* const READONLY_PROPERTY = "X-SORVANDINE-READONLY";
+const char* const LASTALARMACK_PROPERTY = "X-SORVANDINE-LASTALARMACK";
+/// The time boxes offer every half hour of the day.
+constexpr int TIME_ENTRIES = 48;
+/// Most previous locations the settings keep.
+constexpr size_t MAX_PREVIOUS_LOCATIONS = 10;
+/// The manager's command to refresh its list after an editor saved or deleted.
+constexpr int ID_CMD_MANAGER_REFRESH = 2009;
+/// The command type of the program's own commands.
+const wxEventType PROGRAM_COMMAND = wxEVT_MENU;
 
-/// Whether the calendar's plug-in lets the store write to it and offers it for items of the kind.
-bool TakesItems(CComponentStore& store, const CCalendarHandler* handler, bool tasks)
+/// The layouts the editors and the alarm sound dialog are built from, and the resources folder they
+/// were read from (the pictures' archive lies beside them).
+struct EditorLayout
 {
-    const CPluginManager* plugins = store.GetPluginManager();
-    if (!handler || !plugins) return false;
-    const int flags = plugins->GetCalendarFlags(handler);
-    return (flags & PluginSupportFlags::WRITE) &&
-           (flags & (tasks ? PluginSupportFlags::TASKS : PluginSupportFlags::EVENTS));
+    const char* file;
+    const wxChar* root; ///< the top-level object it holds
+};
+const EditorLayout EDITOR_LAYOUTS[] = {
+    {"event.xrs", wxS("EventDialog")}, {"todo.xrs", wxS("TodoDialog")}, {"alarm.xrs", wxS("AlarmSound")}};
+wxString& ResourcesFolder()
+{
+    static wxString folder;
+    return folder;
 }
 
-bool IsMarkedReadOnly(icalcomponent* component)
+/// A picture of the resource archive ("res/..."), read once and kept; empty when the archive or the
+/// entry is missing (no message: the control keeps the layout's picture).
+const wxImage& ArchivePicture(const wxString& entry)
 {
-    const wxString mark = CUtil::GetXProperty(component, READONLY_PROPERTY).Trim(true).Trim(false);
-    return !mark.empty() && mark != wxS("0") && mark.CmpNoCase(wxS("FALSE")) != 0;
+    static std::unordered_map<wxString, wxImage> cache;
+    auto found = cache.find(entry);
+    if (found != cache.end()) return found->second;
+    wxImage& image = cache[entry];
+    const wxString archive = ResourcesFolder() + wxS("resources.zrc");
+    if (ResourcesFolder().empty() || !wxFileName::FileExists(archive)) return image;
+    wxFileSystem fs;
+    std::unique_ptr<wxFSFile> file(fs.OpenFile(wxS("file:") + CUtil::EscapeFileName(archive) + wxS("#zip:/") + entry));
+    if (file && file->GetStream())
+    {
+        wxLogNull quiet;
+        image.LoadFile(*file->GetStream(), wxBITMAP_TYPE_ANY);
+    }
+    return image;
+}
+
+/// The leading decimal number of a text (an optional sign, then digits); 0 when there is none.
+long LeadingNumber(const wxString& text)
+{
+    const wxString trimmed = wxString(text).Trim(false);
+    size_t end = 0;
+    if (end < trimmed.size() && (trimmed[end] == '-' || trimmed[end] == '+')) ++end;
+    const size_t digits = end;
+    while (end < trimmed.size() && trimmed[end] >= '0' && trimmed[end] <= '9') ++end;
+    long value = 0;
+    if (end == digits || !trimmed.Left(end).ToLong(&value)) return 0;
+    return value;
+}
+
+wxArrayString SplitList(const wxString& text) { return wxSplit(text, ';', '\0'); }
+
+/// The parts of a ";"-separated text, empty ones dropped.
+wxArrayString NonEmptyParts(const wxString& text)
+{
+    wxArrayString parts;
+    for (const wxString& part : SplitList(text))
+        if (!part.empty()) parts.Add(part);
+    return parts;
+}
+
+void RemoveFirst(icalcomponent* component, icalproperty_kind kind)
+{
+    if (icalproperty* property = icalcomponent_get_first_property(component, kind))
+    {
+        icalcomponent_remove_property(component, property);
+        icalproperty_free(property);
+    }
 }
 } // namespace
 
-namespace EditorDetail
-{
-bool ReadTime(icalcomponent* component, icalproperty_kind kind, wxDateTime& out, bool& dateOnly)
-{
-    icalproperty* property = component ? icalcomponent_get_first_property(component, kind) : nullptr;
-    if (!property || !CUtil::GetDateTimeProperty(component, kind, out)) return false;
-    icalvalue* value = icalproperty_get_value(property);
-    dateOnly = value && icalvalue_isa(value) == ICAL_DATE_VALUE;
-    return true;
-}
-
-void ShowTime(wxDatePickerCtrl* date, wxTimePickerCtrl* time, const wxDateTime& value)
-{
-    if (!value.IsValid()) return;
-    wxDateTime day = value;
-    day.ResetTime();
-    date->SetValue(day);
-    time->SetTime(value.GetHour(), value.GetMinute(), value.GetSecond());
-}
-
-wxDateTime ControlTime(const wxDatePickerCtrl* date, const wxTimePickerCtrl* time, bool dateOnly)
-{
-    const wxDateTime day = date->GetValue();
-    if (!day.IsValid()) return wxDateTime();
-    int hour = 0, minute = 0, second = 0;
-    if (!dateOnly) time->GetTime(&hour, &minute, &second);
-    return wxDateTime(day.GetDay(), day.GetMonth(), day.GetYear(), static_cast<wxDateTime::wxDateTime_t>(hour),
-                      static_cast<wxDateTime::wxDateTime_t>(minute), static_cast<wxDateTime::wxDateTime_t>(second));
-}
-
-wxDateTime NextDay(const wxDateTime& day)
-{
-    wxDateTime next = day;
-    CUtil::AddDays(next, 1);
-    return next;
-}
-
-wxDateTime PreviousDay(const wxDateTime& day)
-{
-    wxDateTime previous = day;
-    CUtil::SubtractDays(previous, 1);
-    return previous;
-}
-} // namespace EditorDetail
-
-CDialogComponent::CDialogComponent(const CSkinContext& context, const wxString& name, ComponentEntry* entry)
-    : wxFrame(nullptr, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name),
-      m_Context(context), m_Entry(entry)
-{
-    if (entry && entry->component)
-    {
-        m_Uid = CUtil::GetUID(entry->component);
-        m_Original = FindOpenEditor(m_Uid);
-        if (m_Original) return; // builds nothing: Show raises the open editor
-        CComponentStore* store = GetStore();
-        bool writable = false;
-        for (void* calendar : entry->calendars)
-            if (store && TakesItems(*store, static_cast<CCalendarHandler*>(calendar),
-                                    icalcomponent_isa(entry->component) == ICAL_VTODO_COMPONENT))
-                writable = true;
-        m_ReadOnly = IsMarkedReadOnly(entry->component) || !writable;
-    }
-    m_Panel = new wxPanel(this, wxID_ANY);
-}
+CDialogComponent::CDialogComponent(const CSkinContext& context, bool task) : m_Context(context), m_IsTask(task) {}
 
 CDialogComponent::~CDialogComponent()
 {
-    if (m_Component) icalcomponent_free(m_Component);
+    if (m_Counted) --(m_IsTask ? s_OpenTodos : s_OpenEvents);
 }
 
-CComponentStore* CDialogComponent::GetStore() const { return m_Context.Store(); }
+CComponentStore* CDialogComponent::Store() const { return m_Context.Store(); }
+CConfig* CDialogComponent::Settings() const { return m_Context.Settings(); }
 
-const CComponentTemplate* CDialogComponent::DefaultTemplate(bool tasks, wxString* name) const
+bool CDialogComponent::IsReadOnly(icalcomponent* component)
 {
-    const CConfig* config = m_Context.Settings();
-    if (!config) return nullptr;
-    const wxString& templateName = tasks ? config->DefaultTodoTemplate : config->DefaultEventTemplate;
-    if (name) *name = templateName;
-    const auto& templates = tasks ? config->TodoTemplates : config->EventTemplates;
-    auto found = templates.find(templateName.Lower());
-    return found == templates.end() ? nullptr : found->second.get();
+    return component && CUtil::GetXProperty(component, READONLY_PROPERTY) == wxS("1");
 }
 
-CDialogComponent* CDialogComponent::FindOpenEditor(const wxString& uid) const
+bool CDialogComponent::LoadLayouts(const wxString& resourcesFolder)
 {
-    if (uid.empty()) return nullptr;
-    for (wxWindow* window : wxTopLevelWindows)
+    ResourcesFolder() = CUtil::AddPathSeparator(resourcesFolder);
+    if (!wxFileSystem::HasHandlerForPath(wxS("file:a.zip#zip:b"))) wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxXmlResource* resources = wxXmlResource::Get();
+    resources->InitAllHandlers();
+    bool all = true;
+    for (const EditorLayout& layout : EDITOR_LAYOUTS)
     {
-        auto* editor = dynamic_cast<CDialogComponent*>(window);
-        if (!editor || editor == this || editor->GetName() != GetName() || editor->IsDuplicate()) continue;
-        if (editor->IsBeingDeleted() || wxPendingDelete.Member(editor)) continue;
-        if (editor->GetUid() == uid) return editor;
-    }
-    return nullptr;
-}
-
-bool CDialogComponent::Show(bool show)
-{
-    if (!m_Original) return wxFrame::Show(show);
-    // Hiding is part of going away: only a request to show raises the editor that is open.
-    if (show)
-        if (CDialogComponent* open = FindOpenEditor(m_Uid))
+        if (resources->GetResourceNode(layout.root)) continue; // read once, kept for every editor
+        const wxString path = ResourcesFolder() + wxString::FromAscii(layout.file);
+        if (!wxFileName::FileExists(path) || !resources->Load(path) || !resources->GetResourceNode(layout.root))
         {
-            open->Show();
-            open->Raise();
-        }
-    if (!IsBeingDeleted() && !wxPendingDelete.Member(this)) Destroy();
-    return false;
-}
-
-void CDialogComponent::Raise()
-{
-    if (!m_Original)
-        wxFrame::Raise();
-    else if (CDialogComponent* open = FindOpenEditor(m_Uid))
-        open->Raise();
-}
-
-void CDialogComponent::SetComponent(icalcomponent* component)
-{
-    if (m_Component) icalcomponent_free(m_Component);
-    m_Component = component;
-    if (component) m_Uid = CUtil::GetUID(component);
-}
-
-wxWindow* CDialogComponent::CreateCalendarChoice(bool tasks, const wxArrayString& preferred)
-{
-    m_Calendar = new wxChoice(m_Panel, wxID_ANY);
-    m_Calendar->SetName(wxS("calendar"));
-    m_CalendarIds.clear();
-    CComponentStore* store = GetStore();
-    if (store)
-    {
-        // The order of the settings first; calendars the settings do not list after them, by id.
-        wxArrayString ids;
-        if (const CConfig* config = m_Context.Settings())
-            for (const wxString& id : config->CalendarIds)
-                if (store->GetCalendar(id) && ids.Index(id, true) == wxNOT_FOUND) ids.Add(id);
-        wxArrayString others;
-        for (const auto& [id, handler] : store->GetCalendars())
-            if (ids.Index(id, true) == wxNOT_FOUND) others.Add(id);
-        others.Sort();
-        for (const wxString& id : others) ids.Add(id);
-        for (const wxString& id : ids)
-        {
-            CCalendarHandler* handler = store->GetCalendar(id);
-            if (!handler || !handler->enabled || !TakesItems(*store, handler, tasks)) continue;
-            m_CalendarIds.Add(id);
-            m_Calendar->Append(id);
+            LogError(wxS("CDialogComponent::LoadLayouts(): Unable to load the dialog layout %s"), path);
+            all = false;
         }
     }
-    wxArrayString wanted = preferred;
-    if (m_Entry)
-        for (void* calendar : m_Entry->calendars)
-            if (calendar) wanted.Add(static_cast<CCalendarHandler*>(calendar)->id);
-    bool chosen = false;
-    for (const wxString& id : wanted)
-        if ((chosen = ChooseCalendar(id))) break;
-    if (!chosen && !m_CalendarIds.empty()) m_Calendar->SetSelection(0);
-    m_InitialCalendar = m_Calendar->GetSelection() == wxNOT_FOUND
-                            ? wxString()
-                            : m_CalendarIds[static_cast<size_t>(m_Calendar->GetSelection())];
-    if (m_CalendarIds.empty()) m_ReadOnly = true; // nowhere to save to
-    return m_Calendar;
+    return all;
 }
 
-bool CDialogComponent::ChooseCalendar(const wxString& id)
+bool CDialogComponent::LoadLayout(const wxString& name)
 {
-    const int at = m_CalendarIds.Index(id, true);
-    if (!m_Calendar || at == wxNOT_FOUND) return false;
-    m_Calendar->SetSelection(at);
+    if (!wxXmlResource::Get()->LoadFrame(this, nullptr, name))
+    {
+        LogError(wxS("CDialogComponent::LoadLayout(): The layout has no frame %s"), name);
+        return false;
+    }
+    SetName(name);
+    // A frame of its own in the task bar, with the usual caption buttons.
+    SetExtraStyle(GetExtraStyle() & ~0x100L);
+    SetWindowStyle((GetWindowStyle() & ~wxFRAME_NO_TASKBAR) | wxDEFAULT_FRAME_STYLE);
     return true;
 }
 
-void CDialogComponent::FinishLayout(wxSizer* fields)
+wxWindow* CDialogComponent::Control(int id) const { return FindWindow(id); }
+
+void CDialogComponent::CreateControls()
 {
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    if (m_ReadOnly)
+    const wxImage& icon = ArchivePicture(wxS("res/trayicon.png"));
+    if (icon.IsOk())
     {
-        const wxString text = m_CalendarIds.empty() && !(m_Entry && m_Entry->component)
-                                  ? _("There is no calendar this item can be saved to.")
-                                  : _("This item is read-only: it cannot be changed.");
-        m_Notice = new wxStaticText(m_Panel, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, wxS("notice"));
-        column->Add(m_Notice, 0, wxALL | wxEXPAND, 8);
+        wxIcon frameIcon;
+        frameIcon.CopyFromBitmap(wxBitmap(icon));
+        SetIcon(frameIcon);
     }
-    column->Add(fields, 1, wxALL | wxEXPAND, 8);
-    auto* buttons = new wxStdDialogButtonSizer;
-    m_OkButton = new wxButton(m_Panel, wxID_OK);
-    buttons->AddButton(m_OkButton);
-    buttons->AddButton(new wxButton(m_Panel, wxID_CANCEL));
-    buttons->Realize();
-    column->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 8);
-    m_Panel->SetSizer(column);
-    if (m_ReadOnly)
+
+    auto find = [this](int id) { return FindWindow(id); };
+    m_Summary = wxDynamicCast(find(ID_EDITOR_SUMMARY), wxTextCtrl);
+    m_Location = wxDynamicCast(find(ID_EDITOR_LOCATION), wxComboBox);
+    m_Private = wxDynamicCast(find(ID_EDITOR_PRIVATE), wxCheckBox);
+    m_Alarm = wxDynamicCast(find(ID_EDITOR_ALARM), wxCheckBox);
+    m_AlarmAmount = wxDynamicCast(find(ID_EDITOR_ALARM_AMOUNT), wxTextCtrl);
+    m_AlarmUnit = wxDynamicCast(find(ID_EDITOR_ALARM_UNIT), wxComboBox);
+    m_AlarmSound = wxDynamicCast(find(ID_EDITOR_ALARM_SOUND), wxBitmapButton);
+    m_Description = wxDynamicCast(find(ID_EDITOR_DESCRIPTION), wxTextCtrl);
+    m_Calendars = wxDynamicCast(find(ID_EDITOR_CALENDARS), wxTextCtrl);
+    m_Categories = wxDynamicCast(find(ID_EDITOR_CATEGORIES), wxTextCtrl);
+    m_Delete = wxDynamicCast(find(ID_EDITOR_DELETE), wxButton);
+    m_Repeat = wxDynamicCast(find(ID_EDITOR_REPEAT), wxCheckBox);
+    wxASSERT_MSG(m_Summary && m_Location && m_Private && m_Alarm && m_AlarmAmount && m_AlarmUnit && m_AlarmSound &&
+                     m_Description && m_Calendars && m_Categories && m_Delete && m_Repeat,
+                 wxS("the editor's layout lacks a control"));
+    m_Delete->Disable();
+
+    Bind(wxEVT_CLOSE_WINDOW, &CDialogComponent::OnClose, this);
+    Bind(wxEVT_RIGHT_UP, &CDialogComponent::OnRightUp, this);
+    Bind(wxEVT_CHAR_HOOK, &CDialogComponent::OnCharHook, this);
+    for (int id : {ID_EDITOR_SUMMARY, ID_EDITOR_LOCATION, ID_EDITOR_DESCRIPTION, ID_EDITOR_CATEGORIES})
+        Bind(wxEVT_TEXT, &CDialogComponent::OnFieldChanged, this, id);
+    Bind(wxEVT_CHECKBOX, &CDialogComponent::OnFieldChanged, this, ID_EDITOR_PRIVATE);
+    Bind(wxEVT_TEXT, &CDialogComponent::OnCalendarsChanged, this, ID_EDITOR_CALENDARS);
+    Bind(wxEVT_CHECKBOX, &CDialogComponent::OnAlarmChanged, this, ID_EDITOR_ALARM);
+    Bind(wxEVT_TEXT, &CDialogComponent::OnAlarmChanged, this, ID_EDITOR_ALARM_AMOUNT);
+    Bind(wxEVT_COMBOBOX, &CDialogComponent::OnAlarmChanged, this, ID_EDITOR_ALARM_UNIT);
+    Bind(wxEVT_BUTTON, &CDialogComponent::OnChooseAlarmSound, this, ID_EDITOR_ALARM_SOUND);
+    Bind(wxEVT_BUTTON, &CDialogComponent::OnChooseCalendars, this, ID_EDITOR_CHOOSE_CALENDARS);
+    Bind(wxEVT_BUTTON, &CDialogComponent::OnChooseCategories, this, ID_EDITOR_CHOOSE_CATEGORIES);
+    Bind(wxEVT_CHECKBOX, &CDialogComponent::OnRepeatChanged, this, ID_EDITOR_REPEAT);
+    Bind(wxEVT_COMBOBOX, &CDialogComponent::OnRepeatChanged, this, ID_EDITOR_REPEAT_TYPE);
+    for (int id : {ID_EDITOR_REPEAT_END_NEVER, ID_EDITOR_REPEAT_END_COUNT, ID_EDITOR_REPEAT_END_DATE})
+        Bind(wxEVT_RADIOBUTTON, &CDialogComponent::OnRepeatChanged, this, id);
+    Bind(wxEVT_LISTBOX, &CDialogComponent::OnRepeatChanged, this, ID_EDITOR_EXCEPTIONS);
+    Bind(wxEVT_BUTTON, &CDialogComponent::OnOK, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &CDialogComponent::OnCloseCommand, this, wxID_CANCEL);
+    Bind(wxEVT_MENU, &CDialogComponent::OnCloseCommand, this, ID_EDITOR_MENU_CLOSE);
+    Bind(wxEVT_BUTTON, &CDialogComponent::OnDelete, this, ID_EDITOR_DELETE);
+    Bind(wxEVT_MENU, &CDialogComponent::OnDelete, this, ID_EDITOR_MENU_DELETE);
+    Bind(wxEVT_MENU, &CDialogComponent::OnSaveItem, this, ID_EDITOR_MENU_SAVE);
+
+    const CConfig* config = Settings();
+    for (const wxString& name : CollectCategories(config, nullptr)) m_CategoryMap[wxGetTranslation(name)] = name;
+    if (config)
+        for (const wxString& location : NonEmptyParts(config->PreviousLocations)) m_Location->Append(location);
+
+    const wxImage& speaker = ArchivePicture(wxS("res/speaker.png"));
+    if (speaker.IsOk()) m_AlarmSound->SetBitmap(wxBitmap(speaker));
+
+    if (wxTextCtrl* interval = wxDynamicCast(FindWindow(1018), wxTextCtrl)) interval->ChangeValue(wxS("1"));
+    if (auto* type = wxDynamicCast(FindWindow(ID_EDITOR_REPEAT_TYPE), wxComboBox)) type->SetSelection(2);
+    if (auto* first = wxDynamicCast(FindWindow(1027), wxRadioButton)) first->SetValue(true);
+    if (auto* never = wxDynamicCast(FindWindow(ID_EDITOR_REPEAT_END_NEVER), wxRadioButton)) never->SetValue(true);
+    if (wxTextCtrl* count = wxDynamicCast(FindWindow(1035), wxTextCtrl)) count->ChangeValue(wxS("1"));
+
+    if (config) m_Categories->ChangeValue(config->SelectedCategories);
+    wxString calendars = config ? FilterCalendars(config->SelectedCalendars) : wxString();
+    if (calendars.empty())
     {
-        m_OkButton->Disable();
-        for (wxWindow* child : m_Panel->GetChildren())
-            if (child->IsKindOf(wxCLASSINFO(wxTextCtrl)))
-                static_cast<wxTextCtrl*>(child)->SetEditable(false);
-            else if (child != m_Notice && child->GetId() != wxID_CANCEL)
-                child->Disable();
+        // Only a single calendar that can take the item is chosen for the user.
+        const wxArrayString qualifying = QualifyingCalendars();
+        if (qualifying.size() == 1) calendars = qualifying[0];
     }
-    SetDefaultItem(m_OkButton);
-    Bind(wxEVT_BUTTON, &CDialogComponent::OnOk, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &CDialogComponent::OnCancel, this, wxID_CANCEL);
-    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
-    frameSizer->Add(m_Panel, 1, wxEXPAND);
-    SetSizerAndFit(frameSizer);
-    SetMinSize(GetSize());
-    Centre();
+    m_Calendars->ChangeValue(calendars);
+    m_Summary->SetFocus();
+    ClearChanges();
 }
 
-bool CDialogComponent::Save()
+void CDialogComponent::UpdateControls()
 {
-    if (m_ReadOnly || m_Original || !m_Component) return false;
-    CComponentStore* store = GetStore();
-    const int choice = m_Calendar ? m_Calendar->GetSelection() : wxNOT_FOUND;
-    CCalendarHandler* chosen =
-        store && choice != wxNOT_FOUND ? store->GetCalendar(m_CalendarIds[static_cast<size_t>(choice)]) : nullptr;
-    if (!chosen)
-    {
-        CDialogMessage::ShowError(this, _("The item cannot be saved"), _("The calendar chosen is no longer there."));
-        return false;
-    }
-    // The controls go onto the item as the store holds it now: what changed meanwhile elsewhere (an
-    // alarm dismissed, a status set from a menu) and is not in the controls stays.
-    ComponentEntry* committed = store->FindComponent(m_Uid);
-    icalcomponent* item =
-        icalcomponent_new_clone(committed && committed->component ? committed->component : m_Component);
-    if (!WriteControls(item))
-    {
-        icalcomponent_free(item);
-        return false;
-    }
-    const wxDateTime now = CUtil::Now();
-    CUtil::SetDateTimeProperty(item, ICAL_DTSTAMP_PROPERTY, &now, false);
-    CUtil::SetDateTimeProperty(item, ICAL_LASTMODIFIED_PROPERTY, &now, false);
+    const bool alarm = m_Alarm->GetValue();
+    m_AlarmAmount->Enable(alarm);
+    m_AlarmUnit->Enable(alarm);
+    m_AlarmSound->Enable(alarm);
 
-    // The item keeps its other calendars; the calendar chosen takes the place of the one shown first.
-    wxArrayPtrVoid calendars;
-    if (committed) calendars = committed->calendars;
-    if (CCalendarHandler* initial = store->GetCalendar(m_InitialCalendar); initial && initial != chosen)
+    wxMenuBar* bar = GetMenuBar();
+    wxMenuItem* menuDelete = bar ? bar->FindItem(ID_EDITOR_MENU_DELETE) : nullptr;
+    if (m_Calendars->GetValue().empty())
     {
-        const int at = calendars.Index(initial);
-        if (at != wxNOT_FOUND) calendars.RemoveAt(static_cast<size_t>(at));
+        m_Delete->Disable();
+        if (menuDelete) menuDelete->Enable(false);
     }
-    if (calendars.Index(chosen) == wxNOT_FOUND) calendars.Add(chosen);
-    if (!store->AddComponent(item, calendars, MODE_WRITE | MODE_OVERWRITE))
+    else if (m_Stored)
+    {
+        m_Delete->Enable();
+        if (menuDelete) menuDelete->Enable(true);
+    }
+
+    // The repeat group follows its check box.
+    const bool repeat = m_Repeat->GetValue();
+    for (int id = ID_EDITOR_REPEAT + 1; id <= ID_EDITOR_REMOVE_EXCEPTIONS; ++id)
+        if (wxWindow* control = FindWindow(id)) control->Enable(repeat);
+}
+
+wxArrayString CDialogComponent::QualifyingCalendars() const
+{
+    wxArrayString ids;
+    CComponentStore* store = Store();
+    if (!store) return ids;
+    const CPluginManager* plugins = store->GetPluginManager();
+    // The settings' order first; calendars the settings do not list after them, by id.
+    wxArrayString order;
+    if (const CConfig* config = Settings())
+        for (const wxString& id : config->CalendarIds)
+            if (order.Index(id, true) == wxNOT_FOUND) order.Add(id);
+    wxArrayString others;
+    for (const auto& [id, handler] : store->GetCalendars())
+        if (order.Index(id, true) == wxNOT_FOUND) others.Add(id);
+    others.Sort();
+    WX_APPEND_ARRAY(order, others);
+    for (const wxString& id : order)
+    {
+        const CCalendarHandler* handler = store->GetCalendar(id);
+        if (!handler || !handler->enabled || !plugins) continue;
+        const int flags = plugins->GetCalendarFlags(handler);
+        if ((flags & m_RequiredCalendarFlags) == m_RequiredCalendarFlags) ids.Add(id);
+    }
+    return ids;
+}
+
+wxString CDialogComponent::FilterCalendars(const wxString& ids) const
+{
+    const wxArrayString wanted = SplitList(ids);
+    wxArrayString taken;
+    for (const wxString& id : QualifyingCalendars())
+        if (wanted.Index(id, true) != wxNOT_FOUND) taken.Add(id);
+    return wxJoin(taken, ';', '\0');
+}
+
+std::set<wxString> CDialogComponent::CollectCategories(const CConfig* config, const CWindowSet* windows)
+{
+    std::set<wxString> names;
+    if (!config) return names;
+    for (const wxString& name : config->GetCategories()) names.insert(name);
+    if (config->ReadSkinCategories && windows)
+        for (const auto& [skinName, skin] : windows->Skins)
+            if (skin)
+                for (const wxString& name : skin->GetCategories().GetNames()) names.insert(name);
+    return names;
+}
+
+wxDateTime CDialogComponent::GetDateValue(const wxDatePickerCtrl* picker)
+{
+    wxDateTime date = picker->GetValue();
+    if (date.IsValid() && date.GetHour() == 23)
+    {
+        LogTime(16, wxS("CDialogComponent::GetDateValue: DST problem. "), date, false);
+        date += wxTimeSpan::Hour();
+    }
+    return date;
+}
+
+void CDialogComponent::FillTimes(wxComboBox* box)
+{
+    const wxDateTime now = CUtil::Now();
+    const int nowSeconds = (now.GetHour() * 60 + now.GetMinute()) * 60 + now.GetSecond();
+    wxArrayString entries;
+    int selection = wxNOT_FOUND;
+    for (int i = 0; i < TIME_ENTRIES; ++i)
+    {
+        const wxDateTime t(1, wxDateTime::Jan, 2000, static_cast<wxDateTime::wxDateTime_t>(i / 2),
+                           static_cast<wxDateTime::wxDateTime_t>((i % 2) * 30));
+        entries.Add(CUtil::FormatTime(t));
+        if (selection == wxNOT_FOUND && i * 30 * 60 > nowSeconds) selection = i;
+    }
+    box->Set(entries);
+    if (selection != wxNOT_FOUND) box->SetSelection(selection);
+}
+
+void CDialogComponent::SetEditorTitle(const wxString& kind, const wxDateTime& date)
+{
+    SetTitle(kind + wxS(" .:. ") + CUtil::FormatDate(date) + wxS(" .:. Sorvandine2"));
+}
+
+void CDialogComponent::PlaceAndCount()
+{
+    Layout();
+    Fit();
+    SetMinSize(GetSize());
+    int& open = m_IsTask ? s_OpenTodos : s_OpenEvents;
+    CUtil::RestoreWindowGeometry(m_Context.Displays(), this, wxS("Dialog"), GetName(), open, 0, 0);
+    ++open;
+    m_Counted = true;
+}
+
+void CDialogComponent::ReadTexts(icalcomponent* component)
+{
+    wxString text;
+    m_Summary->ChangeValue(CUtil::GetTextProperty(component, ICAL_SUMMARY_PROPERTY, text) ? text : wxString());
+    m_Location->ChangeValue(CUtil::GetTextProperty(component, ICAL_LOCATION_PROPERTY, text) ? text : wxString());
+    m_Description->ChangeValue(CUtil::GetTextProperty(component, ICAL_DESCRIPTION_PROPERTY, text) ? text : wxString());
+    m_Uid = CUtil::GetUID(component);
+    if (icalproperty* cls = icalcomponent_get_first_property(component, ICAL_CLASS_PROPERTY))
+        m_Private->SetValue(icalproperty_get_class(cls) == ICAL_CLASS_PRIVATE);
+}
+
+void CDialogComponent::ReadCommonFields(const ComponentEntry* item)
+{
+    m_Stored = true;
+    wxArrayString categories;
+    CUtil::GetTextProperties(item->component, ICAL_CATEGORIES_PROPERTY, categories);
+    for (wxString& name : categories) name = wxGetTranslation(name);
+    m_Categories->ChangeValue(wxJoin(categories, ';', '\0'));
+
+    // Only the calendars the item can be written to are listed: a save drops it from the others.
+    wxArrayString calendars;
+    CComponentStore* store = Store();
+    const CPluginManager* plugins = store ? store->GetPluginManager() : nullptr;
+    for (void* pointer : item->calendars)
+    {
+        const auto* handler = static_cast<const CCalendarHandler*>(pointer);
+        if (handler && handler->enabled && plugins && (plugins->GetCalendarFlags(handler) & PluginSupportFlags::WRITE))
+            calendars.Add(handler->id);
+    }
+    m_Calendars->ChangeValue(wxJoin(calendars, ';', '\0'));
+    ReadAlarm(item->component);
+    ClearChanges();
+}
+
+void CDialogComponent::ReadAlarm(icalcomponent* component)
+{
+    icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT);
+    m_Alarm->SetValue(alarm != nullptr);
+    if (!alarm) return;
+    if (icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY))
+    {
+        const icaltriggertype value = icalproperty_get_trigger(trigger);
+        // An absolute trigger has no offset the controls could show: it reads as at the start.
+        const int seconds = icaltime_is_null_time(value.time) ? icaldurationtype_as_int(value.duration) : 0;
+        const int minutes = seconds / -60;
+        long amount = minutes;
+        int unit = 0;
+        if (minutes != 0 && minutes % 1440 == 0)
+        {
+            amount = seconds / -86400;
+            unit = 2;
+        }
+        else if (minutes != 0 && minutes % 60 == 0)
+        {
+            amount = minutes / 60;
+            unit = 1;
+        }
+        m_AlarmAmount->ChangeValue(wxString::Format(wxS("%ld"), amount));
+        m_AlarmUnit->SetSelection(unit);
+    }
+    icalproperty* action = icalcomponent_get_first_property(alarm, ICAL_ACTION_PROPERTY);
+    icalproperty* attach = icalcomponent_get_first_property(alarm, ICAL_ATTACH_PROPERTY);
+    if (action && icalproperty_get_action(action) == ICAL_ACTION_AUDIO && attach)
+        if (icalattach* file = icalproperty_get_attach(attach); file && icalattach_get_is_url(file))
+            m_AlarmSoundFile = CUtil::FromUTF8(icalattach_get_url(file));
+}
+
+void CDialogComponent::WriteLastAlarmAck(icalcomponent* component)
+{
+    while (icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT))
+    {
+        icalcomponent_remove_component(component, alarm);
+        icalcomponent_free(alarm);
+    }
+    if (m_ChangeFlags & CHANGE_ALARM)
+    {
+        // A changed alarm rings again: its acknowledgement and snooze no longer hold.
+        while (icalproperty* ack = CUtil::FindXProperty(component, LASTALARMACK_PROPERTY))
+        {
+            icalcomponent_remove_property(component, ack);
+            icalproperty_free(ack);
+        }
+        if (CConfig* config = Settings())
+            if (config->SetAlarmSnoozeTime(wxInvalidDateTime, m_Uid)) config->WriteAlarmSnoozeTimes();
+    }
+    if (!m_Alarm->GetValue()) return;
+
+    icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_AUDIO));
+    const long amount = LeadingNumber(m_AlarmAmount->GetValue());
+    const long unitSeconds[] = {-60, -3600, -86400};
+    const int unit = m_AlarmUnit->GetSelection();
+    icaltriggertype trigger;
+    trigger.time = icaltime_null_time();
+    trigger.duration =
+        icaldurationtype_from_int(static_cast<int>(amount * unitSeconds[unit == 1 || unit == 2 ? unit : 0]));
+    icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+    if (!m_AlarmSoundFile.empty())
+    {
+        const wxScopedCharBuffer path = m_AlarmSoundFile.utf8_str();
+        icalattach* attach = icalattach_new_from_url(path.data());
+        icalcomponent_add_property(alarm, icalproperty_new_attach(attach));
+        icalattach_unref(attach);
+    }
+    icalcomponent_add_component(component, alarm);
+}
+
+icalcomponent* CDialogComponent::GetComponent(icalcomponent_kind kind)
+{
+    icalcomponent* component = nullptr;
+    bool isNew = true;
+    if (!m_Uid.empty())
+    {
+        CComponentStore* store = Store();
+        if (const ComponentEntry* entry = store ? store->FindComponent(m_Uid) : nullptr; entry && entry->component)
+        {
+            component = icalcomponent_new_clone(entry->component);
+            isNew = false;
+        }
+    }
+    else
+        m_Uid = CUtil::CreateGUID();
+    if (!component) component = icalcomponent_new(kind);
+
+    CUtil::SetTextProperty(component, ICAL_UID_PROPERTY, m_Uid);
+    CUtil::SetTextProperty(component, ICAL_SUMMARY_PROPERTY, m_Summary->GetValue());
+    CUtil::SetTextProperty(component, ICAL_LOCATION_PROPERTY, m_Location->GetValue());
+    CUtil::SetTextProperty(component, ICAL_DESCRIPTION_PROPERTY, m_Description->GetValue());
+
+    wxArrayString categories = NonEmptyParts(m_Categories->GetValue());
+    for (wxString& name : categories)
+    {
+        auto found = m_CategoryMap.find(name);
+        if (found == m_CategoryMap.end())
+            m_CategoryMap[name] = wxString(); // typed by hand: offered by the chooser from now on
+        else if (!found->second.empty())
+            name = found->second;
+    }
+    CUtil::SetTextProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
+
+    RemoveFirst(component, ICAL_CLASS_PROPERTY);
+    icalcomponent_add_property(component,
+                               icalproperty_new_class(m_Private->GetValue() ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));
+    WriteLastAlarmAck(component);
+
+    wxDateTime now = CUtil::Now();
+    now.SetMillisecond(0);
+    if (isNew) CUtil::SetDateTimeProperty(component, ICAL_DTSTAMP_PROPERTY, &now, false);
+    CUtil::SetDateTimeProperty(component, ICAL_LASTMODIFIED_PROPERTY, &now, false);
+    return component;
+}
+
+bool CDialogComponent::Save(icalcomponent* component)
+{
+    CComponentStore* store = Store();
+    wxArrayPtrVoid calendars;
+    for (const wxString& id : NonEmptyParts(m_Calendars->GetValue()))
+        if (CCalendarHandler* handler = store ? store->GetCalendar(id) : nullptr) calendars.Add(handler);
+    if (calendars.empty())
+    {
+        icalcomponent_free(component);
+        CMessageFunnel::MessageBox(_("Unable to find any calendar handlers for the event. The event was not saved."),
+                                   MESSAGE_CAPTION, wxOK | wxICON_ERROR);
+        return false;
+    }
+    // The chosen calendars replace the item's list: those left out drop it.
+    if (!store->AddComponent(component, calendars, MODE_WRITE | MODE_OVERWRITE))
     {
         LogError(wxS("CDialogComponent::Save(): The store refused the item %s"), m_Uid);
         return false;
     }
-    // A calendar that cannot store its part tells the user itself and writes it with its next save.
-    store->FlushComponents();
+    // A calendar that cannot write has told the user; the editor keeps the edits for another try.
+    return store->FlushComponents();
+}
+
+bool CDialogComponent::SaveSelections()
+{
+    if (CConfig* config = Settings())
+    {
+        config->SelectedCategories = m_Categories->GetValue();
+        config->SelectedCalendars = m_Calendars->GetValue();
+        config->WriteSettings(false);
+        const wxString location = m_Location->GetValue();
+        if (!location.empty())
+        {
+            wxArrayString locations = SplitList(config->PreviousLocations);
+            const int at = locations.Index(location, true);
+            if (at != wxNOT_FOUND) locations.RemoveAt(static_cast<size_t>(at));
+            locations.Insert(location, 0);
+            if (locations.size() > MAX_PREVIOUS_LOCATIONS) locations.RemoveAt(MAX_PREVIOUS_LOCATIONS);
+            config->PreviousLocations = wxJoin(locations, ';', '\0');
+            config->WriteSettings(false);
+        }
+    }
+    m_Stored = true;
+    ClearChanges();
+    UpdateControls();
     if (CAppRequests* requests = m_Context.Requests()) requests->Saved();
     return true;
 }
 
-void CDialogComponent::OnOk(wxCommandEvent&)
+bool CDialogComponent::CheckCalendars()
 {
-    if (Save()) Destroy();
+    if (!m_Calendars->GetValue().empty()) return true;
+    const wxString text =
+        QualifyingCalendars().empty()
+            ? _("There are no valid calendars where the item can be saved. You need to go to the options and create a "
+                "new calendar for the item. Note that some calendars do not support both events and task. You cannot "
+                "e.g. add tasks to Google Calendar.")
+            : _("There are no calendar selected for the item. Click the Calendars button and choose the calendar where "
+                "you want to store the item.");
+    CDialogMessage::ShowWarning(this, _("Unable to save the item."), text);
+    return false;
 }
 
-void CDialogComponent::OnCancel(wxCommandEvent&) { Destroy(); }
+bool CDialogComponent::SaveItem() { return CheckCalendars() && SaveSelections(); }
+
+void CDialogComponent::NotifyManager() const
+{
+    if (wxWindow* manager = wxWindow::FindWindowByName(wxS("Manager")))
+        manager->GetEventHandler()->AddPendingEvent(wxCommandEvent(PROGRAM_COMMAND, ID_CMD_MANAGER_REFRESH));
+}
+
+int CDialogComponent::AskSaveChanges()
+{
+    if (m_ChangeFlags == 0) return wxID_NO;
+    CDialogMessage dialog(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    dialog.AddButton(wxID_YES, _("&Save"));
+    dialog.AddButton(wxID_NO, _("&Discard"));
+    dialog.AddButton(wxID_CANCEL, _("&Cancel"));
+    dialog.AddMessage(0x400, _("Do you want to save the changes?"), _("You have made some changes to the fields."));
+    return dialog.ShowModal();
+}
+
+void CDialogComponent::CloseNow()
+{
+    CUtil::SaveWindowGeometry(wxS("Dialog"), GetName(), this);
+    Destroy();
+}
+
+void CDialogComponent::OnClose(wxCloseEvent& event)
+{
+    switch (AskSaveChanges())
+    {
+    case wxID_YES:
+        // A failed save keeps the editor with what the user typed.
+        if (!SaveItem())
+        {
+            if (event.CanVeto()) event.Veto();
+            return;
+        }
+        NotifyManager();
+        break;
+    case wxID_NO: break;
+    default:
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
+    CloseNow();
+}
+
+void CDialogComponent::OnCloseCommand(wxCommandEvent&) { Close(); }
+
+void CDialogComponent::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE)
+        Close();
+    else
+        event.Skip();
+}
+
+void CDialogComponent::OnRightUp(wxMouseEvent&) {}
+
+void CDialogComponent::OnFieldChanged(wxCommandEvent&) { SetChange(CHANGE_FIELDS); }
+
+void CDialogComponent::OnRepeatChanged(wxCommandEvent&)
+{
+    SetChange(CHANGE_FIELDS);
+    UpdateControls();
+}
+
+void CDialogComponent::OnCalendarsChanged(wxCommandEvent&)
+{
+    SetChange(CHANGE_CALENDARS);
+    UpdateControls();
+}
+
+void CDialogComponent::OnAlarmChanged(wxCommandEvent&)
+{
+    SetChange(CHANGE_ALARM);
+    const bool alarm = m_Alarm->GetValue();
+    m_AlarmAmount->Enable(alarm);
+    m_AlarmUnit->Enable(alarm);
+    m_AlarmSound->Enable(alarm);
+}
+
+void CDialogComponent::SetAlarmSoundFile(const wxString& file)
+{
+    m_AlarmSoundFile = file;
+    SetChange(CHANGE_ALARM);
+}
+
+void CDialogComponent::OnChooseAlarmSound(wxCommandEvent&)
+{
+    CDialogAlarm dialog(this, Settings());
+    if (!dialog.IsOk()) return;
+    dialog.SetFileName(m_AlarmSoundFile);
+    if (dialog.ShowModal() == wxID_OK) SetAlarmSoundFile(dialog.GetFileName());
+}
+
+void CDialogComponent::OnChooseCalendars(wxCommandEvent&)
+{
+    const wxArrayString choices = QualifyingCalendars();
+    const wxArrayString chosen = SplitList(m_Calendars->GetValue());
+    wxMultiChoiceDialog dialog(this, _("Select the calendars:"), _("Calendars"), choices);
+    wxArrayInt selected;
+    for (size_t i = 0; i < choices.size(); ++i)
+        if (chosen.Index(choices[i], true) != wxNOT_FOUND) selected.Add(static_cast<int>(i));
+    dialog.SetSelections(selected);
+    if (dialog.ShowModal() != wxID_OK) return;
+    wxArrayString ids;
+    for (int i : dialog.GetSelections()) ids.Add(choices[static_cast<size_t>(i)]);
+    m_Calendars->SetValue(wxJoin(ids, ';', '\0')); // a text change: the calendars change flag
+    UpdateControls();
+}
+
+void CDialogComponent::OnChooseCategories(wxCommandEvent&)
+{
+    // A "&" would be read as a mnemonic by the list: doubled there, single again in the text.
+    wxArrayString choices;
+    for (const auto& [translated, name] : m_CategoryMap)
+    {
+        wxString shown = translated;
+        shown.Replace(wxS("&"), wxS("&&"));
+        choices.Add(shown);
+    }
+    choices.Sort();
+    wxArrayString current = SplitList(m_Categories->GetValue());
+    for (wxString& part : current) part.Replace(wxS("&"), wxS("&&"));
+    wxMultiChoiceDialog dialog(this, _("Select the categories:"), _("Categories"), choices);
+    wxArrayInt selected;
+    for (size_t i = 0; i < choices.size(); ++i)
+        if (current.Index(choices[i], true) != wxNOT_FOUND) selected.Add(static_cast<int>(i));
+    dialog.SetSelections(selected);
+    if (dialog.ShowModal() != wxID_OK) return;
+    wxArrayString names;
+    for (int i : dialog.GetSelections())
+    {
+        wxString name = choices[static_cast<size_t>(i)];
+        name.Replace(wxS("&&"), wxS("&"));
+        names.Add(name);
+    }
+    m_Categories->SetValue(wxJoin(names, ';', '\0'));
+    UpdateControls();
+}
+
+void CDialogComponent::OnOK(wxCommandEvent&)
+{
+    if (!SaveItem()) return;
+    NotifyManager();
+    CloseNow();
+}
+
+void CDialogComponent::OnSaveItem(wxCommandEvent&)
+{
+    if (SaveItem()) NotifyManager();
+}
+
+void CDialogComponent::OnDelete(wxCommandEvent&)
+{
+    const CConfig* config = Settings();
+    if ((!config || config->ShowDeleteConfirmations) &&
+        CDialogMessage::AskYesNo(this, _("Are you sure you want to delete this item?"), wxString()) != wxID_YES)
+        return;
+    if (CComponentStore* store = Store()) store->RemoveFromCalendar(m_Uid, nullptr, true, false);
+    if (CAppRequests* requests = m_Context.Requests()) requests->Saved();
+    NotifyManager();
+    CloseNow();
+}
+
+void CDialogComponent::ApplyTemplate(const CComponentTemplate& componentTemplate)
+{
+    m_TemplateName = componentTemplate.Name;
+    m_Summary->ChangeValue(componentTemplate.Summary);
+    m_Location->ChangeValue(componentTemplate.Location);
+    m_Description->ChangeValue(componentTemplate.Description);
+    m_Private->SetValue(componentTemplate.Private);
+    m_Alarm->SetValue(componentTemplate.Alarm);
+    m_AlarmAmount->ChangeValue(wxString::Format(wxS("%d"), componentTemplate.AlarmTime));
+    m_AlarmUnit->SetSelection(
+        componentTemplate.AlarmChoise >= 0 && componentTemplate.AlarmChoise <= 2 ? componentTemplate.AlarmChoise : 0);
+    m_AlarmSoundFile = componentTemplate.AlarmFile;
+    if (!componentTemplate.Calendars.empty()) m_Calendars->ChangeValue(FilterCalendars(componentTemplate.Calendars));
+    if (!componentTemplate.Categories.empty()) m_Categories->ChangeValue(componentTemplate.Categories);
+    UpdateControls();
+    ClearChanges();
+}
+
+void CDialogComponent::ApplyDefaultTemplate()
+{
+    const CConfig* config = Settings();
+    if (!config) return;
+    const wxString& name = m_IsTask ? config->DefaultTodoTemplate : config->DefaultEventTemplate;
+    const auto& templates = m_IsTask ? config->TodoTemplates : config->EventTemplates;
+    auto found = templates.find(name.Lower());
+    if (found != templates.end() && found->second) ApplyTemplate(*found->second);
+}

@@ -1,188 +1,260 @@
-// Dialogs: CDialogEvent, the event editor (summary, location, start and end, description, calendar).
-#include "dialogs/Dialogs.h"
-#include "dialogs/DialogComponentPrivate.h"
+// Dialogs: CDialogEvent, the event editor: start and end, all day and busy over the editor frame.
+#include "dialogs/DialogEvent.h"
 #include "core/ComponentTemplate.h"
+#include "core/Log.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
-#include "data/QuickAdd.h"
 #include "dialogs/DialogMessage.h"
-#include "windows/shell/SkinContext.h"
 
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/intl.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 
-using namespace EditorDetail;
-
-namespace
+/// Reads the time a date picker and a time box show; shared by both editors.
+wxDateTime CDialogEvent::ReadTime(const wxDatePickerCtrl* date, const wxComboBox* time) const
 {
-/// How long a new event lasts.
-const wxTimeSpan NEW_EVENT_LENGTH = wxTimeSpan::Hour();
-
-/// The end of the event: DTEND, else DTSTART plus DURATION, else the start (a whole-day event: the
-/// next day).
-wxDateTime ReadEnd(icalcomponent* component, const wxDateTime& start, bool allDay)
-{
-    wxDateTime end;
-    bool endDateOnly = false;
-    if (ReadTime(component, ICAL_DTEND_PROPERTY, end, endDateOnly)) return end;
-    if (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
-    {
-        const icaldurationtype length = icalproperty_get_duration(duration);
-        if (allDay && !length.is_neg && length.hours == 0 && length.minutes == 0 && length.seconds == 0)
-        {
-            wxDateTime day = start;
-            CUtil::AddDays(day, static_cast<int>(length.weeks * 7 + length.days));
-            return day;
-        }
-        return start + wxTimeSpan::Seconds(icaldurationtype_as_int(length));
-    }
-    return allDay ? NextDay(start) : start;
+    wxDateTime value = GetDateValue(date);
+    if (!value.IsValid()) return value;
+    value.ResetTime();
+    if (m_AllDay->GetValue()) return value;
+    const int i = time->GetSelection();
+    if (i == wxNOT_FOUND || time->GetValue() != time->GetString(static_cast<unsigned>(i)))
+        CUtil::ParseTime(value, time->GetValue());
+    else
+        value.SetHour(static_cast<wxDateTime::wxDateTime_t>(i / 2))
+            .SetMinute(static_cast<wxDateTime::wxDateTime_t>((i % 2) * 30));
+    return value;
 }
 
-bool SameTime(const wxDateTime& a, const wxDateTime& b)
+void CDialogEvent::ShowTime(wxDatePickerCtrl* date, wxComboBox* time, const wxDateTime& value)
 {
-    return a.IsValid() == b.IsValid() && (!a.IsValid() || a == b);
-}
-} // namespace
-
-CDialogEvent::CDialogEvent(const CSkinContext& context, ComponentEntry* entry, const wxDateTime* day)
-    : CDialogComponent(context, DIALOG_NAME_EVENT, entry)
-{
-    if (IsDuplicate()) return;
-    SetTitle(entry ? _("Event") : _("New event"));
-
-    wxDateTime now = CUtil::Now();
-    now.SetSecond(0);
-    now.SetMillisecond(0);
-    wxDateTime start, end;
-    bool allDay = false;
-    wxArrayString preferred;
-    if (entry && entry->component)
+    if (!value.IsValid()) return;
+    date->SetValue(value);
+    if (m_AllDay->GetValue()) return;
+    const int minutes = value.GetHour() * 60 + value.GetMinute();
+    if (minutes % 30 == 0)
     {
-        SetComponent(icalcomponent_new_clone(entry->component));
-        if (!ReadTime(GetComponent(), ICAL_DTSTART_PROPERTY, start, allDay)) start = now;
-        end = ReadEnd(GetComponent(), start, allDay);
+        const wxString text = CUtil::FormatTime(value);
+        int entry = wxNOT_FOUND;
+        for (unsigned i = 0; i < time->GetCount() && entry == wxNOT_FOUND; ++i)
+            if (time->GetString(i).CmpNoCase(text) == 0) entry = static_cast<int>(i);
+        time->SetSelection(entry != wxNOT_FOUND ? entry : minutes / 30);
     }
     else
     {
-        start = now;
-        if (day && day->IsValid())
-        {
-            start = *day;
-            // A bare day gets the current time of day.
-            if (start.GetHour() == 0 && start.GetMinute() == 0 && start.GetSecond() == 0)
-                start.SetHour(now.GetHour()).SetMinute(now.GetMinute());
-        }
-        wxString templateName;
-        const CComponentTemplate* tmpl = DefaultTemplate(false, &templateName);
-        allDay = tmpl && tmpl->AllDayEvent;
-        if (allDay) start.ResetTime();
-        SetComponent(CQuickAdd::CreateComponent(m_Context.Settings(), true, start, allDay, &preferred, templateName));
-        end = allDay ? NextDay(start) : start + NEW_EVENT_LENGTH;
+        time->SetSelection(wxNOT_FOUND);
+        time->ChangeValue(CUtil::FormatTime(value));
     }
-
-    wxWindow* panel = GetPanel();
-    auto* fields = new wxFlexGridSizer(2, wxSize(8, 6));
-    fields->AddGrowableCol(1);
-    auto label = [&](const wxString& text)
-    { fields->Add(new wxStaticText(panel, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT); };
-    auto text = [&](const char* name, icalproperty_kind kind, long style)
-    {
-        wxString value;
-        CUtil::GetTextProperty(GetComponent(), kind, value);
-        auto* control = new wxTextCtrl(panel, wxID_ANY, value, wxDefaultPosition,
-                                       style & wxTE_MULTILINE ? wxSize(360, 120) : wxSize(360, -1), style);
-        control->SetName(name);
-        return control;
-    };
-    auto timeRow = [&](wxDatePickerCtrl*& date, wxTimePickerCtrl*& time, const char* dateName, const char* timeName)
-    {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        date = new wxDatePickerCtrl(panel, wxID_ANY);
-        date->SetName(dateName);
-        time = new wxTimePickerCtrl(panel, wxID_ANY);
-        time->SetName(timeName);
-        row->Add(date, 0, wxRIGHT, 6);
-        row->Add(time);
-        fields->Add(row);
-    };
-
-    label(_("Summary:"));
-    fields->Add(m_Summary = text("summary", ICAL_SUMMARY_PROPERTY, 0), 1, wxEXPAND);
-    label(_("Location:"));
-    fields->Add(m_Location = text("location", ICAL_LOCATION_PROPERTY, 0), 1, wxEXPAND);
-    fields->AddSpacer(0);
-    m_AllDay = new wxCheckBox(panel, wxID_ANY, _("All-day event"), wxDefaultPosition, wxDefaultSize, 0,
-                              wxDefaultValidator, wxS("allday"));
-    m_AllDay->SetValue(allDay);
-    fields->Add(m_AllDay);
-    label(_("Start:"));
-    timeRow(m_StartDate, m_StartTime, "startdate", "starttime");
-    label(_("End:"));
-    timeRow(m_EndDate, m_EndTime, "enddate", "endtime");
-    label(_("Description:"));
-    fields->Add(m_Description = text("description", ICAL_DESCRIPTION_PROPERTY, wxTE_MULTILINE), 1, wxEXPAND);
-    label(_("Calendar:"));
-    fields->Add(CreateCalendarChoice(false, preferred), 1, wxEXPAND);
-    fields->AddGrowableRow(6);
-
-    ShowTime(m_StartDate, m_StartTime, start);
-    // A whole-day event shows its last day; it ends at the start of the day after.
-    ShowTime(m_EndDate, m_EndTime, allDay && end > start ? PreviousDay(end) : end.IsValid() ? end : start);
-    ReadTimes(m_ShownStart, m_ShownEnd, m_ShownAllDay);
-    FinishLayout(fields);
-    m_AllDay->Bind(wxEVT_CHECKBOX, &CDialogEvent::OnAllDay, this);
-    if (!IsReadOnly())
-    {
-        wxCommandEvent sync;
-        OnAllDay(sync);
-    }
-    m_Summary->SetFocus();
 }
 
-void CDialogEvent::OnAllDay(wxCommandEvent&)
+CDialogEvent::CDialogEvent(const CSkinContext& context) : CDialogComponent(context, false) {}
+
+CDialogEvent::~CDialogEvent() = default;
+
+CDialogEvent* CDialogEvent::Create(const CSkinContext& context, const ComponentEntry* item, const wxDateTime* date)
+{
+    if (item && item->component && IsReadOnly(item->component))
+    {
+        CDialogMessage::ShowWarning(nullptr, _("This is a read only event."),
+                                    _("It's not possible to edit this event with Sorvandine."));
+        return nullptr;
+    }
+    auto* editor = new CDialogEvent(context);
+    editor->m_RequiredCalendarFlags = 0x22; // write, events
+    if (!editor->LoadLayout(DIALOG_NAME_EVENT))
+    {
+        delete editor;
+        return nullptr;
+    }
+    editor->CreateControls();
+    if (item && item->component)
+        editor->ReadComponent(item);
+    else if (date)
+        editor->SetDate(*date);
+    else
+        LogInfo(wxS("Unable to open the event dialog because neither a date or the event was specified."));
+    editor->SetEditorTitle(_("Event"), GetDateValue(editor->m_StartDate));
+    editor->UpdateControls();
+    if (!(item && item->component))
+    {
+        editor->ApplyDefaultTemplate();
+        editor->ClearChanges();
+    }
+    editor->PlaceAndCount();
+    return editor;
+}
+
+void CDialogEvent::CreateControls()
+{
+    CDialogComponent::CreateControls();
+    m_AllDay = wxDynamicCast(FindWindow(ID_EDITOR_ALL_DAY), wxCheckBox);
+    m_Busy = wxDynamicCast(FindWindow(ID_EDITOR_BUSY), wxCheckBox);
+    m_StartDate = wxDynamicCast(FindWindow(ID_EDITOR_START_DATE), wxDatePickerCtrl);
+    m_StartTime = wxDynamicCast(FindWindow(ID_EDITOR_START_TIME), wxComboBox);
+    m_EndDate = wxDynamicCast(FindWindow(ID_EDITOR_END_DATE), wxDatePickerCtrl);
+    m_EndTime = wxDynamicCast(FindWindow(ID_EDITOR_END_TIME), wxComboBox);
+    wxASSERT_MSG(m_AllDay && m_Busy && m_StartDate && m_StartTime && m_EndDate && m_EndTime,
+                 wxS("the event editor's layout lacks a control"));
+    FillTimes(m_StartTime);
+    FillTimes(m_EndTime);
+
+    Bind(wxEVT_CHECKBOX, &CDialogEvent::OnRepeatChanged, this, ID_EDITOR_ALL_DAY);
+    Bind(wxEVT_CHECKBOX, &CDialogEvent::OnFieldChanged, this, ID_EDITOR_BUSY);
+    Bind(wxEVT_DATE_CHANGED, &CDialogEvent::OnStartDateChanged, this, ID_EDITOR_START_DATE);
+    Bind(wxEVT_COMBOBOX, &CDialogEvent::OnStartTimeChanged, this, ID_EDITOR_START_TIME);
+    Bind(
+        wxEVT_DATE_CHANGED,
+        [this](wxDateEvent&)
+        {
+            wxCommandEvent e;
+            OnEndChanged(e);
+        },
+        ID_EDITOR_END_DATE);
+    Bind(wxEVT_COMBOBOX, &CDialogEvent::OnEndChanged, this, ID_EDITOR_END_TIME);
+    Bind(wxEVT_MENU, &CDialogEvent::OnSaveAsNew, this, ID_EDITOR_MENU_SAVE_AS_NEW);
+    m_CurrentStart = GetStartDateTime();
+    m_CurrentEnd = GetEndDateTime();
+    Layout();
+    ClearChanges();
+}
+
+void CDialogEvent::UpdateControls()
 {
     m_StartTime->Enable(!m_AllDay->GetValue());
     m_EndTime->Enable(!m_AllDay->GetValue());
+    CDialogComponent::UpdateControls();
 }
 
-void CDialogEvent::ReadTimes(wxDateTime& start, wxDateTime& end, bool& allDay) const
-{
-    allDay = m_AllDay->GetValue();
-    start = ControlTime(m_StartDate, m_StartTime, allDay);
-    end = ControlTime(m_EndDate, m_EndTime, allDay);
-    if (allDay && end.IsValid()) end = NextDay(end);
-}
+wxDateTime CDialogEvent::GetStartDateTime() const { return ReadTime(m_StartDate, m_StartTime); }
+wxDateTime CDialogEvent::GetEndDateTime() const { return ReadTime(m_EndDate, m_EndTime); }
+void CDialogEvent::SetStartDateTime(const wxDateTime& time) { ShowTime(m_StartDate, m_StartTime, time); }
+void CDialogEvent::SetEndDateTime(const wxDateTime& time) { ShowTime(m_EndDate, m_EndTime, time); }
 
-bool CDialogEvent::WriteControls(icalcomponent* component)
+void CDialogEvent::ReadComponent(const ComponentEntry* item)
 {
+    icalcomponent* component = item->component;
     wxDateTime start, end;
-    bool allDay = false;
-    ReadTimes(start, end, allDay);
-    if (!start.IsValid() || !end.IsValid() || end < start)
+    CUtil::GetDateTimeProperty(component, ICAL_DTSTART_PROPERTY, start);
+    if (!CUtil::GetDateTimeProperty(component, ICAL_DTEND_PROPERTY, end))
     {
-        CDialogMessage::ShowWarning(this, _("The event cannot be saved"), _("The event ends before it starts."));
-        return false;
+        if (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY);
+            duration && start.IsValid())
+            end = start + wxTimeSpan::Seconds(icaldurationtype_as_int(icalproperty_get_duration(duration)));
     }
-    CUtil::SetTextProperty(component, ICAL_SUMMARY_PROPERTY, m_Summary->GetValue());
-    CUtil::SetTextProperty(component, ICAL_LOCATION_PROPERTY, m_Location->GetValue());
-    CUtil::SetTextProperty(component, ICAL_DESCRIPTION_PROPERTY, m_Description->GetValue());
-    // Times the user left alone stay as written (with their zone).
-    if (!SameTime(start, m_ShownStart) || !SameTime(end, m_ShownEnd) || allDay != m_ShownAllDay ||
-        !icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY))
+    ReadTexts(component);
+    if (!end.IsValid() || end < start) end = start;
+    icalproperty* transp = icalcomponent_get_first_property(component, ICAL_TRANSP_PROPERTY);
+    const icalproperty_transp how = transp ? icalproperty_get_transp(transp) : ICAL_TRANSP_OPAQUE;
+    m_Busy->SetValue(how != ICAL_TRANSP_TRANSPARENT && how != ICAL_TRANSP_TRANSPARENTNOCONFLICT);
+    icalproperty* dtstart = icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY);
+    const bool allDay = dtstart && icaltime_is_date(icalproperty_get_dtstart(dtstart));
+    m_AllDay->SetValue(allDay);
+    if (allDay)
     {
-        CUtil::SetDateTimeProperty(component, ICAL_DTSTART_PROPERTY, &start, allDay);
-        while (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
-        {
-            icalcomponent_remove_property(component, duration);
-            icalproperty_free(duration);
-        }
-        CUtil::SetDateTimeProperty(component, ICAL_DTEND_PROPERTY, &end, allDay);
+        // The stored end of a whole-day event is the day after its last.
+        m_StartTime->SetSelection(0);
+        m_EndTime->SetSelection(0);
+        CUtil::SubtractDays(end, 1);
     }
-    return true;
+    SetStartDateTime(start);
+    SetEndDateTime(end);
+    ReadCommonFields(item);
+    m_CurrentStart = GetStartDateTime();
+    m_CurrentEnd = GetEndDateTime();
+}
+
+void CDialogEvent::SetDate(const wxDateTime& date)
+{
+    if (date.IsValid())
+    {
+        m_StartDate->SetValue(date);
+        m_EndDate->SetValue(date);
+    }
+    m_CurrentStart = GetStartDateTime();
+    m_CurrentEnd = GetEndDateTime();
+}
+
+void CDialogEvent::OnStartDateChanged(wxDateEvent&)
+{
+    SetChange(CHANGE_FIELDS);
+    wxDateTime newStart = GetDateValue(m_StartDate);
+    newStart.ResetTime();
+    wxDateTime oldStart = m_CurrentStart;
+    if (oldStart.IsValid()) oldStart.ResetTime();
+    if (m_CurrentEnd.IsValid() && oldStart.IsValid()) m_EndDate->SetValue(m_CurrentEnd + (newStart - oldStart));
+    m_CurrentStart = GetStartDateTime();
+    m_CurrentEnd = GetEndDateTime();
+    SetEditorTitle(_("Event"), newStart);
+}
+
+void CDialogEvent::OnStartTimeChanged(wxCommandEvent&)
+{
+    SetChange(CHANGE_FIELDS);
+    const wxDateTime newStart = GetStartDateTime();
+    const wxDateTime newEnd = m_CurrentEnd + (newStart - m_CurrentStart); // the event keeps its length
+    m_CurrentStart = newStart;
+    m_CurrentEnd = newEnd;
+    SetEndDateTime(newEnd);
+}
+
+void CDialogEvent::OnEndChanged(wxCommandEvent&)
+{
+    SetChange(CHANGE_FIELDS);
+    m_CurrentEnd = GetEndDateTime();
+    if (m_CurrentEnd < m_CurrentStart)
+    {
+        m_CurrentStart = m_CurrentEnd;
+        SetStartDateTime(m_CurrentEnd);
+    }
+}
+
+icalcomponent* CDialogEvent::GetComponent(icalcomponent_kind kind)
+{
+    icalcomponent* component = CDialogComponent::GetComponent(kind);
+    const bool allDay = m_AllDay->GetValue();
+    const wxDateTime start = GetStartDateTime();
+    wxDateTime end = GetEndDateTime();
+    if (allDay) CUtil::AddDays(end, 1);
+    LogTime(16, wxS("Event start:"), start, false);
+    CUtil::SetDateTimeProperty(component, ICAL_DTSTART_PROPERTY, &start, allDay);
+    while (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
+    {
+        icalcomponent_remove_property(component, duration);
+        icalproperty_free(duration);
+    }
+    CUtil::SetDateTimeProperty(component, ICAL_DTEND_PROPERTY, end > start ? &end : nullptr, allDay);
+    const icalproperty_transp transp = m_Busy->GetValue() ? ICAL_TRANSP_OPAQUE : ICAL_TRANSP_TRANSPARENT;
+    if (icalproperty* property = icalcomponent_get_first_property(component, ICAL_TRANSP_PROPERTY))
+        icalproperty_set_transp(property, transp);
+    else
+        icalcomponent_add_property(component, icalproperty_new_transp(transp));
+    return component;
+}
+
+bool CDialogEvent::SaveSelections()
+{
+    return Save(GetComponent(ICAL_VEVENT_COMPONENT)) && CDialogComponent::SaveSelections();
+}
+
+void CDialogEvent::OnSaveAsNew(wxCommandEvent&)
+{
+    const wxString uid = m_Uid;
+    const bool stored = m_Stored;
+    m_Uid.clear();
+    if (!SaveItem())
+    {
+        // Nothing was saved: the editor goes on editing the item it had.
+        m_Uid = uid;
+        m_Stored = stored;
+    }
+}
+
+void CDialogEvent::ApplyTemplate(const CComponentTemplate& componentTemplate)
+{
+    m_AllDay->SetValue(componentTemplate.AllDayEvent);
+    m_Busy->SetValue(componentTemplate.Busy);
+    CDialogComponent::ApplyTemplate(componentTemplate);
 }

@@ -1,299 +1,307 @@
-// Dialogs: CDialogTodo, the task editor (summary, due and start, status, priority, progress,
-// categories, location, description, calendar) and the fields its openers preset for a new task.
-#include "dialogs/Dialogs.h"
-#include "dialogs/DialogComponentPrivate.h"
+// Dialogs: CDialogTodo, the task editor: optional start and due, priority, status and progress, shown in
+// the calendars or not, over the editor frame; and the fields its openers preset for a new task.
+#include "dialogs/DialogTodo.h"
 #include "core/ComponentTemplate.h"
+#include "core/Log.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
-#include "data/QuickAdd.h"
 #include "dialogs/DialogMessage.h"
 #include "windows/shell/SkinContext.h"
 
 #include <wx/checkbox.h>
-#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/intl.h>
-#include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
-
-using namespace EditorDetail;
 
 namespace
 {
-/// The status choice, in the order of the template's and the presets' numbers.
+const char* const SHOW_IN_CALENDAR_PROPERTY = "X-SORVANDINE-SHOWINCALENDAR";
+/// Status choices, by their index.
 const icalproperty_status STATUSES[] = {ICAL_STATUS_NEEDSACTION, ICAL_STATUS_INPROCESS, ICAL_STATUS_COMPLETED,
                                         ICAL_STATUS_CANCELLED};
-/// The priority choice (none, low, medium, high) as PRIORITY values.
+/// PRIORITY written for the priority choices none, low, medium, high.
 const int PRIORITIES[] = {0, 9, 5, 1};
+constexpr int STATUS_IN_PROGRESS = 1;
 
-int StatusIndex(icalproperty_status status)
+/// The priority choice of a PRIORITY value: 0 none, 5 medium, 6 and more low, others (1 to 4) high.
+int PriorityChoice(int priority)
 {
-    for (int i = 0; i < 4; ++i)
-        if (STATUSES[i] == status) return i;
-    return 0;
-}
-
-/// The choice index of a PRIORITY value: 1 to 4 high, 5 medium, 6 to 9 low, else none.
-int PriorityIndex(int priority)
-{
-    if (priority >= 1 && priority <= 4) return 3;
+    if (priority == 0) return 0;
     if (priority == 5) return 2;
-    if (priority >= 6 && priority <= 9) return 1;
-    return 0;
+    if (priority >= 6) return 1;
+    return 3;
 }
 
-bool SameDueTime(const wxDateTime& a, const wxDateTime& b)
+int StatusChoice(icalproperty_status status)
 {
-    return a.IsValid() == b.IsValid() && (!a.IsValid() || a == b);
-}
-
-bool IsMidnight(const wxDateTime& time)
-{
-    return time.GetHour() == 0 && time.GetMinute() == 0 && time.GetSecond() == 0;
-}
-
-void RemoveAll(icalcomponent* component, icalproperty_kind kind)
-{
-    while (icalproperty* property = icalcomponent_get_first_property(component, kind))
+    switch (status)
     {
-        icalcomponent_remove_property(component, property);
-        icalproperty_free(property);
+    case ICAL_STATUS_COMPLETED: return 2;
+    case ICAL_STATUS_CANCELLED: return 3;
+    case ICAL_STATUS_INPROCESS: return 1;
+    default: return 0;
     }
 }
+
+wxString ProgressText(int percent) { return wxString::Format(wxS("%i %%"), percent); }
+
 } // namespace
 
-CDialogTodo::CDialogTodo(const CSkinContext& context, ComponentEntry* entry, int presetField,
-                         const wxVariant* presetValue)
-    : CDialogComponent(context, DIALOG_NAME_TODO, entry)
+CDialogTodo::CDialogTodo(const CSkinContext& context) : CDialogComponent(context, true) {}
+
+CDialogTodo::~CDialogTodo() = default;
+
+CDialogTodo* CDialogTodo::Create(const CSkinContext& context, const ComponentEntry* item, int presetField,
+                                 const wxVariant* presetValue)
 {
-    if (IsDuplicate()) return;
-    SetTitle(entry ? _("Task") : _("New task"));
-
-    wxDateTime now = CUtil::Now();
-    now.SetSecond(0);
-    now.SetMillisecond(0);
-    wxArrayString preferred;
-    wxString templateName;
-    const CComponentTemplate* tmpl = entry ? nullptr : DefaultTemplate(true, &templateName);
-    if (entry && entry->component)
-        SetComponent(icalcomponent_new_clone(entry->component));
-    else
-        SetComponent(CQuickAdd::CreateComponent(m_Context.Settings(), false, now, false, &preferred, templateName));
-    icalcomponent* item = GetComponent();
-
-    wxWindow* panel = GetPanel();
-    auto* fields = new wxFlexGridSizer(2, wxSize(8, 6));
-    fields->AddGrowableCol(1);
-    auto label = [&](const wxString& text)
-    { fields->Add(new wxStaticText(panel, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT); };
-    auto text = [&](const char* name, const wxString& value, long style)
+    if (item && item->component && IsReadOnly(item->component))
     {
-        auto* control = new wxTextCtrl(panel, wxID_ANY, value, wxDefaultPosition,
-                                       style & wxTE_MULTILINE ? wxSize(360, 100) : wxSize(360, -1), style);
-        control->SetName(name);
-        return control;
-    };
-    auto property = [&](icalproperty_kind kind)
-    {
-        wxString value;
-        CUtil::GetTextProperty(item, kind, value);
-        return value;
-    };
-    auto timeRow = [&](wxCheckBox*& enabled, wxDatePickerCtrl*& date, wxTimePickerCtrl*& time, const wxString& title,
-                       const char* name)
-    {
-        enabled = new wxCheckBox(panel, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                                 wxString::FromAscii(name));
-        fields->Add(enabled, 0, wxALIGN_CENTER_VERTICAL);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        date = new wxDatePickerCtrl(panel, wxID_ANY);
-        date->SetName(wxString::FromAscii(name) + wxS("date"));
-        time = new wxTimePickerCtrl(panel, wxID_ANY);
-        time->SetName(wxString::FromAscii(name) + wxS("time"));
-        row->Add(date, 0, wxRIGHT, 6);
-        row->Add(time);
-        fields->Add(row);
-    };
-
-    label(_("Summary:"));
-    fields->Add(m_Summary = text("summary", property(ICAL_SUMMARY_PROPERTY), 0), 1, wxEXPAND);
-    timeRow(m_HasDue, m_DueDate, m_DueTime, _("Due:"), "due");
-    timeRow(m_HasStart, m_StartDate, m_StartTime, _("Start:"), "start");
-    fields->AddSpacer(0);
-    m_AllDay = new wxCheckBox(panel, wxID_ANY, _("Whole days (no time)"), wxDefaultPosition, wxDefaultSize, 0,
-                              wxDefaultValidator, wxS("allday"));
-    fields->Add(m_AllDay);
-    label(_("Status:"));
-    m_Status = new wxChoice(panel, wxID_ANY);
-    m_Status->SetName(wxS("status"));
-    for (const wxString& choice : {_("Needs action"), _("In progress"), _("Completed"), _("Cancelled")})
-        m_Status->Append(choice);
-    fields->Add(m_Status);
-    label(_("Priority:"));
-    m_Priority = new wxChoice(panel, wxID_ANY);
-    m_Priority->SetName(wxS("priority"));
-    for (const wxString& choice : {_("None"), _("Low"), _("Medium"), _("High")}) m_Priority->Append(choice);
-    fields->Add(m_Priority);
-    label(_("Percent complete:"));
-    m_Percent = new wxSpinCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
-                               100, 0, wxS("percent"));
-    fields->Add(m_Percent);
-    wxArrayString categories;
-    CUtil::GetTextProperties(item, ICAL_CATEGORIES_PROPERTY, categories);
-    label(_("Categories:"));
-    fields->Add(m_Categories = text("categories", wxJoin(categories, ','), 0), 1, wxEXPAND);
-    label(_("Location:"));
-    fields->Add(m_Location = text("location", property(ICAL_LOCATION_PROPERTY), 0), 1, wxEXPAND);
-    label(_("Description:"));
-    fields->Add(m_Description = text("description", property(ICAL_DESCRIPTION_PROPERTY), wxTE_MULTILINE), 1, wxEXPAND);
-    label(_("Calendar:"));
-    fields->Add(CreateCalendarChoice(true, preferred), 1, wxEXPAND);
-    fields->AddGrowableRow(10);
-
-    // The controls show the item as it is; what they show now counts as unchanged.
-    wxDateTime due, start;
-    bool dueDateOnly = false, startDateOnly = false;
-    const bool hasDue = ReadTime(item, ICAL_DUE_PROPERTY, due, dueDateOnly);
-    const bool hasStart = ReadTime(item, ICAL_DTSTART_PROPERTY, start, startDateOnly);
-    m_AllDay->SetValue(hasDue || hasStart ? (!hasDue || dueDateOnly) && (!hasStart || startDateOnly) : !entry);
-    SetDate(m_HasDue, m_DueDate, m_DueTime, hasDue ? due : wxDateTime());
-    SetDate(m_HasStart, m_StartDate, m_StartTime, hasStart ? start : wxDateTime());
-    m_Status->SetSelection(StatusIndex(icalcomponent_get_status(item)));
-    int priority = 0, percent = 0;
-    CUtil::GetIntProperty(item, ICAL_PRIORITY_PROPERTY, priority);
-    m_Priority->SetSelection(PriorityIndex(priority));
-    CUtil::GetIntProperty(item, ICAL_PERCENTCOMPLETE_PROPERTY, percent);
-    m_Percent->SetValue(percent);
-    m_ShownStatus = m_Status->GetSelection();
-    m_ShownPriority = m_Priority->GetSelection();
-    m_ShownPercent = m_Percent->GetValue();
-    m_ShownAllDay = m_AllDay->GetValue();
-    m_ShownDue = m_HasDue->GetValue() ? ControlTime(m_DueDate, m_DueTime, m_ShownAllDay) : wxDateTime();
-    m_ShownStart = m_HasStart->GetValue() ? ControlTime(m_StartDate, m_StartTime, m_ShownAllDay) : wxDateTime();
-
-    if (!entry)
-    {
-        // A new task: the template's dates (today), then what the opener asked for.
-        wxDateTime today = now;
-        today.ResetTime();
-        if (tmpl && tmpl->DueDefined) SetDate(m_HasDue, m_DueDate, m_DueTime, today);
-        if (tmpl && tmpl->StartDefined) SetDate(m_HasStart, m_StartDate, m_StartTime, today);
-        if (presetValue) Preset(presetField, *presetValue);
+        CDialogMessage::ShowWarning(nullptr, _("This is a read only task."),
+                                    _("It's not possible to edit this task with Sorvandine."));
+        return nullptr;
     }
-    FinishLayout(fields);
-    for (wxCheckBox* box : {m_HasDue, m_HasStart, m_AllDay})
-        box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateEnabled(); });
-    if (!IsReadOnly()) UpdateEnabled();
-    m_Summary->SetFocus();
+    auto* editor = new CDialogTodo(context);
+    editor->m_RequiredCalendarFlags = 0x42; // write, tasks
+    if (!editor->LoadLayout(DIALOG_NAME_TODO))
+    {
+        delete editor;
+        return nullptr;
+    }
+    editor->CreateControls();
+    const bool stored = item && item->component;
+    if (stored) editor->ReadComponent(item);
+    editor->SetEditorTitle(_("Todo"), GetDateValue(editor->m_StartDate));
+    editor->UpdateControls();
+    if (!stored)
+    {
+        editor->ApplyDefaultTemplate();
+        if (presetValue) editor->SetField(presetField, *presetValue);
+        editor->ClearChanges();
+    }
+    editor->PlaceAndCount();
+    return editor;
 }
 
-void CDialogTodo::SetDate(wxCheckBox* enabled, wxDatePickerCtrl* date, wxTimePickerCtrl* time, const wxDateTime& value)
+void CDialogTodo::CreateControls()
 {
-    enabled->SetValue(value.IsValid());
-    ShowTime(date, time, value.IsValid() ? value : CUtil::Now());
+    CDialogComponent::CreateControls();
+    m_StartDefined = wxDynamicCast(FindWindow(ID_EDITOR_START_DEFINED), wxCheckBox);
+    m_StartDate = wxDynamicCast(FindWindow(ID_EDITOR_START_DATE), wxDatePickerCtrl);
+    m_StartTime = wxDynamicCast(FindWindow(ID_EDITOR_START_TIME), wxComboBox);
+    m_DueDefined = wxDynamicCast(FindWindow(ID_EDITOR_DUE_DEFINED), wxCheckBox);
+    m_DueDate = wxDynamicCast(FindWindow(ID_EDITOR_END_DATE), wxDatePickerCtrl);
+    m_DueTime = wxDynamicCast(FindWindow(ID_EDITOR_END_TIME), wxComboBox);
+    m_ShowInCalendar = wxDynamicCast(FindWindow(ID_EDITOR_SHOW_IN_CALENDAR), wxCheckBox);
+    m_Priority = wxDynamicCast(FindWindow(ID_EDITOR_PRIORITY), wxComboBox);
+    m_Status = wxDynamicCast(FindWindow(ID_EDITOR_STATUS), wxComboBox);
+    m_ProgressLabel = wxDynamicCast(FindWindow(ID_EDITOR_PROGRESS_LABEL), wxStaticText);
+    m_Progress = wxDynamicCast(FindWindow(ID_EDITOR_PROGRESS), wxComboBox);
+    wxASSERT_MSG(m_StartDefined && m_StartDate && m_StartTime && m_DueDefined && m_DueDate && m_DueTime &&
+                     m_ShowInCalendar && m_Priority && m_Status && m_ProgressLabel && m_Progress,
+                 wxS("the task editor's layout lacks a control"));
+    FillTimes(m_StartTime);
+    FillTimes(m_DueTime);
+    m_ProgressLabel->Hide();
+    m_Progress->Hide();
+
+    for (int id : {ID_EDITOR_START_DEFINED, ID_EDITOR_DUE_DEFINED})
+        Bind(wxEVT_CHECKBOX, &CDialogTodo::OnRepeatChanged, this, id);
+    Bind(wxEVT_CHECKBOX, &CDialogTodo::OnFieldChanged, this, ID_EDITOR_SHOW_IN_CALENDAR);
+    Bind(wxEVT_COMBOBOX, &CDialogTodo::OnRepeatChanged, this, ID_EDITOR_STATUS);
+    for (int id : {ID_EDITOR_PRIORITY, ID_EDITOR_PROGRESS})
+        Bind(wxEVT_COMBOBOX, &CDialogTodo::OnFieldChanged, this, id);
+    for (int id : {ID_EDITOR_START_TIME, ID_EDITOR_END_TIME}) Bind(wxEVT_TEXT, &CDialogTodo::OnFieldChanged, this, id);
+    Bind(wxEVT_DATE_CHANGED, &CDialogTodo::OnDueDateChanged, this, ID_EDITOR_END_DATE);
+    Bind(
+        wxEVT_DATE_CHANGED, [this](wxDateEvent&) { SetChange(CHANGE_FIELDS); }, ID_EDITOR_START_DATE);
+    Bind(wxEVT_MENU, &CDialogTodo::OnSaveAsNew, this, ID_EDITOR_MENU_SAVE_AS_NEW);
+    Layout();
+    ClearChanges();
 }
 
-void CDialogTodo::UpdateEnabled()
+void CDialogTodo::UpdateControls()
 {
-    m_DueDate->Enable(m_HasDue->GetValue());
-    m_DueTime->Enable(m_HasDue->GetValue() && !m_AllDay->GetValue());
-    m_StartDate->Enable(m_HasStart->GetValue());
-    m_StartTime->Enable(m_HasStart->GetValue() && !m_AllDay->GetValue());
+    const bool start = m_StartDefined->GetValue();
+    m_StartDate->Enable(start);
+    m_StartTime->Enable(start);
+    // A task without a due date has neither alarm nor repeat.
+    const bool due = m_DueDefined->GetValue();
+    for (wxWindow* control :
+         std::initializer_list<wxWindow*>{m_DueDate, m_DueTime, m_Alarm, m_Repeat, m_ShowInCalendar})
+        control->Enable(due);
+    if (!due)
+    {
+        m_Alarm->SetValue(false);
+        m_Repeat->SetValue(false);
+    }
+    const bool inProgress = m_Status->GetSelection() == STATUS_IN_PROGRESS;
+    if (m_Progress->IsShown() != inProgress)
+    {
+        m_ProgressLabel->Show(inProgress);
+        m_Progress->Show(inProgress);
+        m_Progress->GetContainingSizer()->Layout();
+        Layout();
+    }
+    CDialogComponent::UpdateControls();
 }
 
-void CDialogTodo::Preset(int field, const wxVariant& value)
+wxDateTime CDialogTodo::ReadTime(const wxDatePickerCtrl* date, const wxComboBox* time) const
+{
+    wxDateTime value = GetDateValue(date);
+    if (!value.IsValid()) return value;
+    value.ResetTime();
+    const int i = time->GetSelection();
+    if (i == wxNOT_FOUND || time->GetValue() != time->GetString(static_cast<unsigned>(i)))
+        CUtil::ParseTime(value, time->GetValue());
+    else
+        value.SetHour(static_cast<wxDateTime::wxDateTime_t>(i / 2))
+            .SetMinute(static_cast<wxDateTime::wxDateTime_t>((i % 2) * 30));
+    return value;
+}
+
+void CDialogTodo::ShowTime(wxDatePickerCtrl* date, wxComboBox* time, const wxDateTime& value)
+{
+    if (!value.IsValid()) return;
+    date->SetValue(value);
+    const int minutes = value.GetHour() * 60 + value.GetMinute();
+    if (minutes % 30 == 0)
+        time->SetSelection(minutes / 30);
+    else
+    {
+        time->SetSelection(wxNOT_FOUND);
+        time->ChangeValue(CUtil::FormatTime(value));
+    }
+}
+
+void CDialogTodo::ReadComponent(const ComponentEntry* item)
+{
+    icalcomponent* component = item->component;
+    wxDateTime start, due;
+    const bool hasStart = CUtil::GetDateTimeProperty(component, ICAL_DTSTART_PROPERTY, start);
+    due = CComponentStore::GetTodoDue(component);
+    m_Status->SetSelection(StatusChoice(CComponentStore::GetTodoStatus(component)));
+    int value = 0;
+    if (CUtil::GetIntProperty(component, ICAL_PERCENTCOMPLETE_PROPERTY, value))
+        m_Progress->SetValue(ProgressText(value));
+    if (CUtil::GetIntProperty(component, ICAL_PRIORITY_PROPERTY, value))
+        m_Priority->SetSelection(PriorityChoice(value));
+    ReadTexts(component);
+    m_StartDefined->SetValue(hasStart);
+    if (hasStart) ShowTime(m_StartDate, m_StartTime, start);
+    m_DueDefined->SetValue(due.IsValid());
+    if (due.IsValid()) ShowTime(m_DueDate, m_DueTime, due);
+    m_ShowInCalendar->SetValue(CUtil::GetXProperty(component, SHOW_IN_CALENDAR_PROPERTY).CmpNoCase(wxS("1")) == 0);
+    ReadCommonFields(item);
+}
+
+void CDialogTodo::SetField(int field, const wxVariant& value)
 {
     const wxString type = value.GetType();
-    const bool isText = type == wxS("string"), isNumber = type == wxS("long"), isDate = type == wxS("datetime");
-    auto presetDate = [&](wxCheckBox* enabled, wxDatePickerCtrl* date, wxTimePickerCtrl* time)
-    {
-        const wxDateTime when = value.GetDateTime();
-        if (!when.IsValid()) return;
-        SetDate(enabled, date, time, when);
-        m_AllDay->SetValue(IsMidnight(when)); // a day without a time is a whole day
-    };
+    auto date = [&](wxDateTime& out) { return type == wxS("datetime") && (out = value.GetDateTime()).IsValid(); };
+    wxDateTime when;
     switch (field)
     {
     case TODO_PRESET_CATEGORY:
-        if (isText) m_Categories->SetValue(value.GetString());
+        if (type == wxS("string")) m_Categories->ChangeValue(value.GetString());
         break;
     case TODO_PRESET_DUE:
-        if (isDate) presetDate(m_HasDue, m_DueDate, m_DueTime);
+        if (date(when)) ShowTime(m_DueDate, m_DueTime, when);
         break;
     case TODO_PRESET_START:
-        if (isDate) presetDate(m_HasStart, m_StartDate, m_StartTime);
-        break;
-    case TODO_PRESET_START_AND_DUE:
-        if (isDate)
-        {
-            presetDate(m_HasDue, m_DueDate, m_DueTime);
-            presetDate(m_HasStart, m_StartDate, m_StartTime);
-        }
+        if (date(when)) ShowTime(m_StartDate, m_StartTime, when);
         break;
     case TODO_PRESET_STATUS:
-        if (isNumber)
+        if (type == wxS("long"))
         {
             const long status = value.GetLong();
             m_Status->SetSelection(status >= 1 && status <= 3 ? static_cast<int>(status) : 0);
         }
         break;
     case TODO_PRESET_PRIORITY:
-        if (isNumber)
+        if (type == wxS("long"))
         {
             const long priority = value.GetLong();
-            m_Priority->SetSelection(priority >= 0 && priority <= 2 ? 3 - static_cast<int>(priority) : 0);
+            m_Priority->SetSelection(priority == 0 ? 3 : priority == 1 ? 2 : priority == 2 ? 1 : 0);
         }
         break;
     case TODO_PRESET_LOCATION:
-        if (isText) m_Location->SetValue(value.GetString());
+        if (type == wxS("string")) m_Location->ChangeValue(value.GetString());
         break;
     case TODO_PRESET_CALENDAR:
-        if (isText) ChooseCalendar(value.GetString());
+        if (type == wxS("string")) m_Calendars->ChangeValue(value.GetString());
+        break;
+    case TODO_PRESET_START_AND_DUE:
+        if (date(when))
+        {
+            m_DueDate->SetValue(when);
+            m_StartDate->SetValue(when);
+        }
         break;
     default: break;
     }
+    UpdateControls();
+    ClearChanges();
 }
 
-bool CDialogTodo::WriteControls(icalcomponent* component)
+icalcomponent* CDialogTodo::GetComponent(icalcomponent_kind kind)
 {
-    const bool allDay = m_AllDay->GetValue();
-    const wxDateTime due = m_HasDue->GetValue() ? ControlTime(m_DueDate, m_DueTime, allDay) : wxDateTime();
-    const wxDateTime start = m_HasStart->GetValue() ? ControlTime(m_StartDate, m_StartTime, allDay) : wxDateTime();
-    if (due.IsValid() && start.IsValid() && due < start)
+    icalcomponent* component = CDialogComponent::GetComponent(kind);
+    const wxDateTime start = ReadTime(m_StartDate, m_StartTime);
+    const wxDateTime due = ReadTime(m_DueDate, m_DueTime);
+    CUtil::SetDateTimeProperty(component, ICAL_DTSTART_PROPERTY, m_StartDefined->GetValue() ? &start : nullptr, false);
+    while (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
     {
-        CDialogMessage::ShowWarning(this, _("The task cannot be saved"), _("The task is due before it starts."));
-        return false;
+        icalcomponent_remove_property(component, duration);
+        icalproperty_free(duration);
     }
-    CUtil::SetTextProperty(component, ICAL_SUMMARY_PROPERTY, m_Summary->GetValue());
-    CUtil::SetTextProperty(component, ICAL_LOCATION_PROPERTY, m_Location->GetValue());
-    CUtil::SetTextProperty(component, ICAL_DESCRIPTION_PROPERTY, m_Description->GetValue());
-    wxArrayString categories;
-    for (wxString category : wxSplit(m_Categories->GetValue(), ',', '\0'))
-        if (!category.Trim(true).Trim(false).empty()) categories.Add(category);
-    CUtil::SetTextProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
+    CUtil::SetDateTimeProperty(component, ICAL_DUE_PROPERTY, m_DueDefined->GetValue() ? &due : nullptr, false);
+    const int priority = PRIORITIES[std::max(0, std::min(3, m_Priority->GetSelection()))];
+    CUtil::SetIntProperty(component, ICAL_PRIORITY_PROPERTY, &priority);
+    const int status = std::max(0, std::min(3, m_Status->GetSelection()));
+    long percent = 0;
+    const wxString progress = wxString(m_Progress->GetValue()).Trim(false);
+    size_t digits = 0;
+    while (digits < progress.size() && progress[digits] >= '0' && progress[digits] <= '9') ++digits;
+    if (digits) progress.Left(digits).ToLong(&percent);
+    CComponentStore::SetTodoStatus(component, STATUSES[status], static_cast<int>(percent));
+    if (icalproperty* shown = CUtil::FindXProperty(component, SHOW_IN_CALENDAR_PROPERTY))
+    {
+        icalcomponent_remove_property(component, shown);
+        icalproperty_free(shown);
+    }
+    if (m_ShowInCalendar->GetValue()) CUtil::AddXProperty(component, SHOW_IN_CALENDAR_PROPERTY, wxS("1"));
+    return component;
+}
 
-    // Dates, status, priority and progress the user left alone stay as written.
-    if (!SameDueTime(due, m_ShownDue) || !SameDueTime(start, m_ShownStart) || allDay != m_ShownAllDay)
+bool CDialogTodo::SaveSelections()
+{
+    return Save(GetComponent(ICAL_VTODO_COMPONENT)) && CDialogComponent::SaveSelections();
+}
+
+void CDialogTodo::OnSaveAsNew(wxCommandEvent&)
+{
+    const wxString uid = m_Uid;
+    const bool stored = m_Stored;
+    m_Uid.clear();
+    if (!SaveItem())
     {
-        RemoveAll(component, ICAL_DURATION_PROPERTY); // DUE takes its place
-        CUtil::SetDateTimeProperty(component, ICAL_DUE_PROPERTY, &due, allDay);
-        CUtil::SetDateTimeProperty(component, ICAL_DTSTART_PROPERTY, &start, allDay);
+        m_Uid = uid;
+        m_Stored = stored;
     }
-    const int status = m_Status->GetSelection();
-    const int percent = m_Percent->GetValue();
-    if (status != m_ShownStatus)
-    {
-        if (STATUSES[status] != ICAL_STATUS_COMPLETED) RemoveAll(component, ICAL_COMPLETED_PROPERTY);
-        CComponentStore::SetTodoStatus(component, STATUSES[status], percent);
-    }
-    if (percent != m_ShownPercent) CUtil::SetIntProperty(component, ICAL_PERCENTCOMPLETE_PROPERTY, &percent);
-    if (m_Priority->GetSelection() != m_ShownPriority)
-    {
-        const int priority = PRIORITIES[m_Priority->GetSelection()];
-        CUtil::SetIntProperty(component, ICAL_PRIORITY_PROPERTY, priority ? &priority : nullptr);
-    }
-    return true;
+}
+
+void CDialogTodo::OnDueDateChanged(wxDateEvent&) { SetChange(CHANGE_FIELDS); }
+
+void CDialogTodo::ApplyTemplate(const CComponentTemplate& componentTemplate)
+{
+    m_StartDefined->SetValue(componentTemplate.StartDefined);
+    m_DueDefined->SetValue(componentTemplate.DueDefined);
+    m_ShowInCalendar->SetValue(componentTemplate.ShowInCalendar);
+    m_Priority->SetSelection(std::max(0, std::min(3, componentTemplate.Priority)));
+    m_Status->SetSelection(std::max(0, std::min(3, componentTemplate.Status)));
+    m_Progress->SetValue(ProgressText(componentTemplate.Progress));
+    CDialogComponent::ApplyTemplate(componentTemplate);
 }

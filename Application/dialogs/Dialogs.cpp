@@ -1,17 +1,6 @@
-// Dialogs: the editors' templates, the manager, options and about windows.
+// Dialogs: the manager, options and about windows.
 #include "dialogs/Dialogs.h"
-#include "core/ComponentTemplate.h"
 #include "core/Log.h"
-
-CComponentTemplate* CDialogComponent::CreateTemplate(const wxString& name)
-{
-    SORVANDINE_NOT_BUILT_YET();
-    auto* created = new CComponentTemplate;
-    created->Name = name;
-    return created;
-}
-
-void CDialogComponent::ApplyTemplate(const CComponentTemplate&) { SORVANDINE_NOT_BUILT_YET(); }
 
 CDialogManager::CDialogManager(const CSkinContext& context)
     : wxFrame(nullptr, wxID_ANY, DIALOG_NAME_MANAGER, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,

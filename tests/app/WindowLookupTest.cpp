@@ -272,12 +272,12 @@ TEST(CloseDialogs, ClosesEveryDialogOnceAndNothingBreaksAtTheNextIdle)
         return count;
     };
     const CSkinContext& context = wxGetApp().GetSkinContext();
-    for (int i = 0; i < 2; ++i) (new CDialogEvent(context, nullptr, nullptr))->Show();
-    (new CDialogTodo(context, nullptr, 0, nullptr))->Show();
+    for (int i = 0; i < 2; ++i) CDialogEvent::Create(context, nullptr, nullptr)->Show();
+    CDialogTodo::Create(context, nullptr, 0, nullptr)->Show();
     (new CDialogManager(context))->Show();
     (new CDialogOptions)->Show();
     // An editor already on its way out must not be deleted a second time.
-    auto* leaving = new CDialogEvent(context, nullptr, nullptr);
+    CDialogEvent* leaving = CDialogEvent::Create(context, nullptr, nullptr);
     leaving->Show();
     leaving->Destroy();
     CDialogMessage* box = CDialogMessage::Create(nullptr, wxOK, wxS("Header\nText"));

@@ -1,24 +1,31 @@
-// Tests of the event and task editors in real windows: controls set as a user sets them, OK and Cancel
-// pressed, and the result read back from the store and from the calendar's iCalendar file; the default
-// templates, the fields openers preset for a new task, read-only items and a second open of an item.
+// Tests of the event and task editors in real windows built from the program's layouts: controls set as a
+// user sets them, buttons and menu commands pressed, and the result read back from the store and from the
+// calendars' iCalendar files; the alarm controls, the calendars and locations remembered, the save prompt,
+// failed saves, read-only items and several editors of one item.
 #include "app/Sorvandine.h"
 #include "core/ComponentTemplate.h"
 #include "core/Config.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "dialogs/DialogAlarm.h"
 #include "dialogs/Dialogs.h"
 #include "plugins/PluginTestSupport.h"
 #include "support/ScopedTimeZone.h"
 #include "windows/TestHost.h"
 
 #include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/choice.h>
+#include <wx/choicdlg.h>
+#include <wx/combobox.h>
 #include <wx/datectrl.h>
-#include <wx/spinctrl.h>
+#include <wx/checklst.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -47,60 +54,133 @@ std::vector<CDialogComponent*> OpenEditors(const wxString& name)
     return found;
 }
 
-template <typename Control> Control* Find(wxWindow* editor, const char* name)
+template <typename Control> Control* Get(wxWindow* editor, int id)
 {
-    auto* control = dynamic_cast<Control*>(editor->FindWindow(wxString::FromAscii(name)));
-    EXPECT_NE(control, nullptr) << name;
+    auto* control = dynamic_cast<Control*>(editor->FindWindow(id));
+    EXPECT_NE(control, nullptr) << id;
     return control;
 }
 
-void SetText(wxWindow* editor, const char* name, const wxString& text)
+/// Types a text as the user does: the control reports the change.
+void Type(wxWindow* editor, int id, const wxString& text)
 {
-    Find<wxTextCtrl>(editor, name)->SetValue(text);
+    if (auto* combo = dynamic_cast<wxComboBox*>(editor->FindWindow(id)))
+        combo->SetValue(text);
+    else
+        Get<wxTextCtrl>(editor, id)->SetValue(text);
 }
-wxString Text(wxWindow* editor, const char* name) { return Find<wxTextCtrl>(editor, name)->GetValue(); }
-
-/// Sets a date control and its time control (named name + "date" and name + "time").
-void SetTime(wxWindow* editor, const std::string& name, const wxDateTime& time)
+wxString Text(wxWindow* editor, int id)
 {
-    wxDateTime day = time;
-    day.ResetTime();
-    Find<wxDatePickerCtrl>(editor, (name + "date").c_str())->SetValue(day);
-    Find<wxTimePickerCtrl>(editor, (name + "time").c_str())->SetTime(time.GetHour(), time.GetMinute(), 0);
-}
-
-/// The date and time the two controls show.
-wxDateTime ShownTime(wxWindow* editor, const std::string& name)
-{
-    const wxDateTime day = Find<wxDatePickerCtrl>(editor, (name + "date").c_str())->GetValue();
-    int hour = 0, minute = 0, second = 0;
-    Find<wxTimePickerCtrl>(editor, (name + "time").c_str())->GetTime(&hour, &minute, &second);
-    return wxDateTime(day.GetDay(), day.GetMonth(), day.GetYear(), static_cast<wxDateTime::wxDateTime_t>(hour),
-                      static_cast<wxDateTime::wxDateTime_t>(minute));
+    if (auto* combo = dynamic_cast<wxComboBox*>(editor->FindWindow(id))) return combo->GetValue();
+    return Get<wxTextCtrl>(editor, id)->GetValue();
 }
 
-void Check(wxWindow* editor, const char* name, bool value)
+wxArrayString Ids(std::initializer_list<const wxChar*> ids)
 {
-    wxCheckBox* box = Find<wxCheckBox>(editor, name);
+    wxArrayString out;
+    for (const wxChar* id : ids) out.Add(id);
+    return out;
+}
+
+/// Sends the event the toolkit sends for a user's action on the control.
+void Send(wxWindow* control, wxEventType type, int value = 0)
+{
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    event.SetInt(value);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+void Tick(wxWindow* editor, int id, bool value)
+{
+    wxCheckBox* box = Get<wxCheckBox>(editor, id);
     box->SetValue(value);
-    wxCommandEvent changed(wxEVT_CHECKBOX, box->GetId());
-    changed.SetEventObject(box);
-    changed.SetInt(value);
-    box->GetEventHandler()->ProcessEvent(changed);
+    Send(box, wxEVT_CHECKBOX, value);
 }
 
-/// Clicks a button of the editor as the toolkit reports a click.
+void Choose(wxWindow* editor, int id, int selection)
+{
+    wxComboBox* box = Get<wxComboBox>(editor, id);
+    box->SetSelection(selection);
+    Send(box, wxEVT_COMBOBOX, selection);
+}
+
 void Press(wxWindow* editor, int id)
 {
     wxWindow* button = editor->FindWindow(id);
     ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
+    Send(button, wxEVT_BUTTON);
 }
 
-/// The store and a settings object with two calendars of the iCalendar plug-in, "Home" and "Work",
-/// each in its own file, on a fixed clock in UTC.
+/// Runs a command of the editor's menu bar, as its menu or its shortcut does.
+void Menu(wxFrame* editor, int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(editor);
+    editor->GetEventHandler()->ProcessEvent(command);
+}
+
+/// Presses a key in the editor (the frame's char hook sees it first).
+void Key(wxWindow* editor, int code)
+{
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = code;
+    key.SetEventObject(editor);
+    editor->GetEventHandler()->ProcessEvent(key);
+}
+
+wxListBox* FindListBox(wxWindow* parent)
+{
+    for (wxWindow* child : parent->GetChildren())
+    {
+        if (auto* list = wxDynamicCast(child, wxListBox)) return list;
+        if (wxListBox* inner = FindListBox(child)) return inner;
+    }
+    return nullptr;
+}
+
+/// While it lives, the next modal multi-choice dialog is answered: the choices whose texts are listed are
+/// selected and OK pressed. What the dialog offered and had selected is kept.
+class ChoiceAnswer
+{
+public:
+    explicit ChoiceAnswer(std::vector<wxString> select) : m_Select(std::move(select))
+    {
+        m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Answer(); });
+        m_Timer.Start(50);
+    }
+    std::vector<wxString> offered, preselected;
+    bool answered = false;
+
+private:
+    void Answer()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxMultiChoiceDialog*>(window); dialog && dialog->IsModal() && !answered)
+            {
+                answered = true;
+                m_Timer.Stop();
+                wxArrayInt chosen;
+                wxListBox* list = FindListBox(dialog);
+                auto* checks = wxDynamicCast(list, wxCheckListBox);
+                for (unsigned i = 0; checks && i < checks->GetCount(); ++i)
+                    if (checks->IsChecked(i)) preselected.push_back(checks->GetString(i));
+                for (unsigned i = 0; list && i < list->GetCount(); ++i)
+                {
+                    offered.push_back(list->GetString(i));
+                    for (const wxString& text : m_Select)
+                        if (text == list->GetString(i)) chosen.Add(static_cast<int>(i));
+                }
+                dialog->SetSelections(chosen);
+                Press(dialog, wxID_OK);
+            }
+    }
+    std::vector<wxString> m_Select;
+    wxTimer m_Timer;
+};
+
+/// The store and settings of the application with two calendars of the iCalendar plug-in, "Home" and
+/// "Work", each in its own file, on a fixed clock in UTC.
 class EditorTest : public PluginTest::HandlerTest
 {
 protected:
@@ -112,6 +192,10 @@ protected:
         home = PluginTest::AddCalendar(store, wxS("Home"), m_File);
         work = PluginTest::AddCalendar(store, wxS("Work"), m_WorkFile);
         ASSERT_TRUE(home && work);
+        config.CalendarIds = Ids({wxS("Home"), wxS("Work")});
+        config.SelectedCalendars.clear();
+        config.PreviousLocations.clear();
+        config.ShowDeleteConfirmations = true;
     }
     void TearDown() override
     {
@@ -123,14 +207,14 @@ protected:
         CUtil::SetNowOverride(wxInvalidDateTime);
     }
 
-    /// Adds an item of the kind to the calendar and commits it (so the file holds it).
-    ComponentEntry* AddItem(const char* kind, const std::string& lines, CCalendarHandler* calendar)
+    /// Adds an item of the kind to the calendars and commits it (so the files hold it).
+    ComponentEntry* AddItem(const char* kind, const std::string& lines, std::vector<CCalendarHandler*> calendars)
     {
-        wxArrayPtrVoid calendars;
-        calendars.Add(calendar);
+        wxArrayPtrVoid list;
+        for (CCalendarHandler* calendar : calendars) list.Add(calendar);
         PluginTest::ComponentPtr comp = PluginTest::Make(kind, lines);
         const wxString uid = CUtil::GetUID(comp.get());
-        store.AddComponent(comp.release(), calendars, MODE_WRITE);
+        store.AddComponent(comp.release(), list, MODE_WRITE);
         store.FlushComponents();
         return store.FindComponent(uid);
     }
@@ -146,15 +230,38 @@ protected:
         return items;
     }
 
-    /// What the editors work with: the application's store and settings, the recorder's requests.
-    const CSkinContext& Context() const { return context; }
-
-    /// The only editor of that name that is open (null, with a failure, when there is not exactly one).
-    static CDialogComponent* OnlyEditor(const wxString& name)
+    /// The only item of the file (null, with a failure, when it holds another number).
+    icalcomponent* OnlyItem(const wxString& file)
     {
-        const std::vector<CDialogComponent*> open = OpenEditors(name);
-        EXPECT_EQ(open.size(), 1u) << name;
-        return open.size() == 1 ? open.front() : nullptr;
+        const std::vector<icalcomponent*> items = FileItems(file);
+        EXPECT_EQ(items.size(), 1u) << file;
+        return items.size() == 1 ? items[0] : nullptr;
+    }
+
+    CDialogEvent* OpenEvent(const ComponentEntry* entry, const wxDateTime* day = nullptr)
+    {
+        CDialogEvent* editor = CDialogEvent::Create(context, entry, day);
+        EXPECT_NE(editor, nullptr);
+        if (editor) editor->Show();
+        return editor;
+    }
+    CDialogTodo* OpenTask(const ComponentEntry* entry, int field = 0, const wxVariant* value = nullptr)
+    {
+        CDialogTodo* editor = CDialogTodo::Create(context, entry, field, value);
+        EXPECT_NE(editor, nullptr);
+        if (editor) editor->Show();
+        return editor;
+    }
+
+    static size_t Count(icalcomponent* item, icalcomponent_kind kind)
+    {
+        return item ? static_cast<size_t>(icalcomponent_count_components(item, kind)) : 0;
+    }
+    /// The TRIGGER of the item's first alarm, as the file writes it.
+    static std::string Trigger(icalcomponent* item)
+    {
+        icalcomponent* alarm = item ? icalcomponent_get_first_component(item, ICAL_VALARM_COMPONENT) : nullptr;
+        return alarm ? Value(alarm, "TRIGGER") : std::string("<no alarm>");
     }
 
     ::Test::ScopedTimeZone m_Zone{"UTC"};
@@ -171,62 +278,727 @@ protected:
 };
 } // namespace
 
-TEST_F(EditorTest, ANewEventOnADayIsSavedIntoTheChosenCalendarsFile)
+TEST_F(EditorTest, ANewEventIsSavedIntoTheCalendarsOfItsCalendarsText)
 {
     const wxDateTime day = At(5, 0);
-    auto* editor = new CDialogEvent(Context(), nullptr, &day);
-    editor->Show(true);
-    // The day at the current time of day, for an hour.
-    EXPECT_EQ(ShownTime(editor, "start"), At(5, 9, 17));
-    EXPECT_EQ(ShownTime(editor, "end"), At(5, 10, 17));
-    EXPECT_FALSE(editor->IsReadOnly());
+    CDialogEvent* editor = OpenEvent(nullptr, &day);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetTitle(), wxS("Event .:. ") + CUtil::FormatDate(day) + wxS(" .:. Sorvandine2"));
+    EXPECT_TRUE(editor->GetMenuBar() && editor->GetMenuBar()->GetMenuCount() == 2) << "the item and template menus";
+    EXPECT_EQ(editor->GetChangeFlags(), 0);
+    EXPECT_FALSE(Get<wxButton>(editor, ID_EDITOR_DELETE)->IsEnabled()) << "a new item cannot be deleted";
 
-    SetText(editor, "summary", wxS("Dentist"));
-    SetText(editor, "location", wxS("Main Street 4"));
-    SetText(editor, "description", wxS("Bring the card"));
-    SetTime(editor, "start", At(5, 10));
-    SetTime(editor, "end", At(5, 11, 30));
-    Find<wxChoice>(editor, "calendar")->SetStringSelection(wxS("Work"));
-    const wxString uid = editor->GetUid();
-    EXPECT_EQ(requests.saved, 0);
+    Type(editor, ID_EDITOR_SUMMARY, wxS("Dentist"));
+    Type(editor, ID_EDITOR_LOCATION, wxS("Main Street 4"));
+    Type(editor, ID_EDITOR_DESCRIPTION, wxS("Bring the card"));
+    Type(editor, ID_EDITOR_CATEGORIES, wxS("Health;Errands"));
+    Tick(editor, ID_EDITOR_PRIVATE, true);
+    editor->SetStartDateTime(At(5, 10));
+    editor->SetEndDateTime(At(5, 11, 30));
+    Type(editor, ID_EDITOR_CALENDARS, wxS("Work;Home"));
+    EXPECT_EQ(editor->GetChangeFlags(), CHANGE_FIELDS | CHANGE_CALENDARS);
     Press(editor, wxID_OK);
 
     EXPECT_TRUE(OpenEditors(DIALOG_NAME_EVENT).empty()) << "OK closes the editor";
     EXPECT_EQ(requests.saved, 1) << "the application hears of the save (and redraws)";
-    ComponentEntry* entry = store.FindComponent(uid);
-    ASSERT_NE(entry, nullptr);
-    ASSERT_EQ(entry->calendars.size(), 1u);
-    EXPECT_EQ(entry->calendars[0], work);
-    EXPECT_TRUE(FileItems(m_File).empty()) << "nothing went to the other calendar";
-    const std::vector<icalcomponent*> items = FileItems(m_WorkFile);
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(icalcomponent_isa(items[0]), ICAL_VEVENT_COMPONENT);
-    EXPECT_EQ(Value(items[0], "UID"), PluginTest::Text(uid));
-    EXPECT_EQ(Value(items[0], "SUMMARY"), "Dentist");
-    EXPECT_EQ(Value(items[0], "LOCATION"), "Main Street 4");
-    EXPECT_EQ(Value(items[0], "DESCRIPTION"), "Bring the card");
-    EXPECT_EQ(Value(items[0], "DTSTART"), "20260305T100000Z");
-    EXPECT_EQ(Value(items[0], "DTEND"), "20260305T113000Z");
+    for (const wxString& file : {m_File, m_WorkFile})
+    {
+        icalcomponent* item = OnlyItem(file);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Value(item, "SUMMARY"), "Dentist");
+        EXPECT_EQ(Value(item, "LOCATION"), "Main Street 4");
+        EXPECT_EQ(Value(item, "DESCRIPTION"), "Bring the card");
+        EXPECT_EQ(Value(item, "CLASS"), "PRIVATE");
+        EXPECT_EQ(Value(item, "DTSTART"), "20260305T100000Z");
+        EXPECT_EQ(Value(item, "DTEND"), "20260305T113000Z");
+        EXPECT_EQ(Value(item, "TRANSP"), "OPAQUE");
+        EXPECT_EQ(Value(item, "DTSTAMP"), "20260302T091700Z");
+        wxArrayString categories;
+        CUtil::GetTextProperties(item, ICAL_CATEGORIES_PROPERTY, categories);
+        EXPECT_EQ(wxJoin(categories, '|'), wxS("Health|Errands"));
+    }
+    EXPECT_EQ(config.SelectedCalendars, wxS("Work;Home")) << "the choice is remembered for the next item";
+    EXPECT_EQ(config.SelectedCategories, wxS("Health;Errands"));
 }
 
-TEST_F(EditorTest, ANewEventWithoutADayStartsNowAndAWholeDayEventEndsTheDayAfterItsLastDay)
+TEST_F(EditorTest, SavingKeepsWhatTheEditorDoesNotShowAndTheCalendarsTextReplacesTheItemsCalendars)
 {
-    auto* editor = new CDialogEvent(Context(), nullptr, nullptr);
-    editor->Show(true);
-    EXPECT_EQ(ShownTime(editor, "start"), At(2, 9, 17));
-    EXPECT_TRUE(Find<wxTimePickerCtrl>(editor, "starttime")->IsEnabled());
+    ComponentEntry* entry = AddItem("VEVENT",
+                                    "UID:ev-1\nSUMMARY:Standup\nDTSTART:20260304T080000Z\nDURATION:PT15M\n"
+                                    "X-ELSEWHERE-COLOUR:teal\nATTENDEE;CN=Ann:mailto:ann@example.org\n"
+                                    "DTSTAMP:20260101T000000Z\nRRULE:FREQ=DAILY;COUNT=5",
+                                    {home});
+    ASSERT_NE(entry, nullptr);
+    CDialogEvent* editor = OpenEvent(entry);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Text(editor, ID_EDITOR_SUMMARY), wxS("Standup"));
+    EXPECT_EQ(editor->GetStartDateTime(), At(4, 8));
+    EXPECT_EQ(editor->GetEndDateTime(), At(4, 8, 15)) << "DTSTART plus DURATION";
+    EXPECT_EQ(Text(editor, ID_EDITOR_CALENDARS), wxS("Home"));
+    EXPECT_TRUE(editor->IsStored());
+    EXPECT_TRUE(Get<wxButton>(editor, ID_EDITOR_DELETE)->IsEnabled());
+    EXPECT_EQ(editor->GetChangeFlags(), 0) << "reading the item is no change";
 
-    SetText(editor, "summary", wxS("Holiday"));
-    Check(editor, "allday", true);
-    EXPECT_FALSE(Find<wxTimePickerCtrl>(editor, "starttime")->IsEnabled()) << "whole days have no time";
-    SetTime(editor, "start", At(6, 0));
-    SetTime(editor, "end", At(8, 0));
+    Type(editor, ID_EDITOR_SUMMARY, wxS("Daily standup"));
+    Type(editor, ID_EDITOR_CALENDARS, wxS("Work"));
     Press(editor, wxID_OK);
 
-    const std::vector<icalcomponent*> items = FileItems(m_File);
-    ASSERT_EQ(items.size(), 1u) << "the first calendar is chosen";
-    EXPECT_EQ(Value(items[0], "DTSTART"), "20260306");
-    EXPECT_EQ(Value(items[0], "DTEND"), "20260309");
+    EXPECT_TRUE(FileItems(m_File).empty()) << "the calendar left out drops the item";
+    icalcomponent* item = OnlyItem(m_WorkFile);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Value(item, "SUMMARY"), "Daily standup");
+    EXPECT_EQ(Value(item, "X-ELSEWHERE-COLOUR"), "teal");
+    EXPECT_EQ(Value(item, "ATTENDEE"), "mailto:ann@example.org");
+    EXPECT_EQ(Value(item, "RRULE"), "FREQ=DAILY;COUNT=5");
+    EXPECT_EQ(Value(item, "DTEND"), "20260304T081500Z") << "DTEND takes the place of DURATION";
+    EXPECT_EQ(Value(item, "DURATION"), "");
+    EXPECT_EQ(Value(item, "DTSTAMP"), "20260101T000000Z") << "a stored item keeps its DTSTAMP";
+    EXPECT_EQ(Value(item, "LAST-MODIFIED"), "20260302T091700Z");
+    ComponentEntry* saved = store.FindComponent(wxS("ev-1"));
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->calendars.size(), 1u);
+    EXPECT_EQ(saved->calendars[0], work);
+}
+
+TEST_F(EditorTest, TheAlarmControlsReadAndWriteTheTrigger)
+{
+    struct Case
+    {
+        const char* trigger;  ///< the stored TRIGGER line
+        const char* amount;   ///< what the amount shows
+        int unit;             ///< 0 minutes, 1 hours, 2 days
+        const char* typed;    ///< typed into the amount before saving; null: nothing typed
+        const char* expected; ///< TRIGGER saved
+    };
+    const Case cases[] = {
+        {"TRIGGER:-PT90M", "90", 0, nullptr, "-PT1H30M"},
+        {"TRIGGER:-PT2H", "2", 1, nullptr, "-PT2H"},
+        {"TRIGGER:-PT1440M", "1", 2, nullptr, "-P1D"},
+        {"TRIGGER:-P2D", "2", 2, nullptr, "-P2D"},
+        {"TRIGGER:PT30M", "-30", 0, nullptr, "PT30M"}, // after the start: the sign is kept
+        {"TRIGGER:PT0S", "0", 0, nullptr, "PT0S"},
+        {"TRIGGER;VALUE=DATE-TIME:20260304T070000Z", "0", 0, nullptr, "PT0S"}, // absolute: at the start
+        {"TRIGGER:-PT10M", "10", 0, "15x", "-PT15M"},                          // the leading number counts
+        {"TRIGGER:-PT10M", "10", 0, "soon", "PT0S"},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.trigger);
+        const std::string uid = "alarm-" + std::to_string(++n);
+        ComponentEntry* entry = AddItem("VEVENT",
+                                        "UID:" + uid +
+                                            "\nSUMMARY:Call\nDTSTART:20260304T080000Z\n"
+                                            "BEGIN:VALARM\nACTION:AUDIO\n" +
+                                            c.trigger + "\nEND:VALARM",
+                                        {home});
+        ASSERT_NE(entry, nullptr);
+        CDialogEvent* editor = OpenEvent(entry);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(Get<wxCheckBox>(editor, ID_EDITOR_ALARM)->GetValue());
+        EXPECT_EQ(Text(editor, ID_EDITOR_ALARM_AMOUNT), wxString(c.amount));
+        EXPECT_EQ(Get<wxComboBox>(editor, ID_EDITOR_ALARM_UNIT)->GetSelection(), c.unit);
+        EXPECT_TRUE(Get<wxTextCtrl>(editor, ID_EDITOR_ALARM_AMOUNT)->IsEnabled());
+        if (c.typed)
+            Type(editor, ID_EDITOR_ALARM_AMOUNT, wxString(c.typed));
+        else
+            Type(editor, ID_EDITOR_SUMMARY, wxS("Call back"));
+        Press(editor, wxID_OK);
+        ASSERT_TRUE(OpenEditors(DIALOG_NAME_EVENT).empty());
+        icalcomponent* saved = nullptr;
+        for (icalcomponent* item : FileItems(m_File))
+            if (CUtil::GetUID(item) == wxString(uid)) saved = item;
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(Trigger(saved), c.expected);
+    }
+
+    // Unticking the alarm disables its controls and saves the item without one.
+    ComponentEntry* entry = store.FindComponent(wxS("alarm-1"));
+    ASSERT_NE(entry, nullptr);
+    CDialogEvent* editor = OpenEvent(entry);
+    ASSERT_NE(editor, nullptr);
+    Tick(editor, ID_EDITOR_ALARM, false);
+    EXPECT_FALSE(Get<wxTextCtrl>(editor, ID_EDITOR_ALARM_AMOUNT)->IsEnabled());
+    EXPECT_FALSE(Get<wxComboBox>(editor, ID_EDITOR_ALARM_UNIT)->IsEnabled());
+    EXPECT_EQ(editor->GetChangeFlags(), CHANGE_ALARM);
+    Press(editor, wxID_OK);
+    EXPECT_EQ(Count(store.FindComponent(wxS("alarm-1"))->component, ICAL_VALARM_COMPONENT), 0u);
+}
+
+TEST_F(EditorTest, TwoAlarmsReadAsTheFirstAndSaveAsOne)
+{
+    ComponentEntry* entry = AddItem("VEVENT",
+                                    "UID:two\nSUMMARY:Flight\nDTSTART:20260304T080000Z\n"
+                                    "BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:-PT3H\nATTACH:file:///sounds/first.wav\n"
+                                    "END:VALARM\nBEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT10M\nDESCRIPTION:Go\n"
+                                    "END:VALARM",
+                                    {home});
+    ASSERT_NE(entry, nullptr);
+    CDialogEvent* editor = OpenEvent(entry);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Text(editor, ID_EDITOR_ALARM_AMOUNT), wxS("3"));
+    EXPECT_EQ(Get<wxComboBox>(editor, ID_EDITOR_ALARM_UNIT)->GetSelection(), 1);
+    EXPECT_EQ(editor->GetAlarmSoundFile(), wxS("file:///sounds/first.wav"));
+    Type(editor, ID_EDITOR_SUMMARY, wxS("Flight home"));
+    Press(editor, wxID_OK);
+    icalcomponent* item = OnlyItem(m_File);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Count(item, ICAL_VALARM_COMPONENT), 1u);
+    EXPECT_EQ(Trigger(item), "-PT3H");
+    icalcomponent* alarm = icalcomponent_get_first_component(item, ICAL_VALARM_COMPONENT);
+    EXPECT_EQ(Value(alarm, "ACTION"), "AUDIO");
+    EXPECT_EQ(Value(alarm, "ATTACH"), "file:///sounds/first.wav");
+}
+
+TEST_F(EditorTest, AcknowledgementAndSnoozeAreClearedOnlyWhenTheAlarmChanges)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CDialogComponent*)> edit;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"the summary changed", [](CDialogComponent* e) { Type(e, ID_EDITOR_SUMMARY, wxS("Renamed")); }, false},
+        {"the amount changed", [](CDialogComponent* e) { Type(e, ID_EDITOR_ALARM_AMOUNT, wxS("20")); }, true},
+        {"the unit changed", [](CDialogComponent* e) { Choose(e, ID_EDITOR_ALARM_UNIT, 1); }, true},
+        {"the sound changed", [](CDialogComponent* e) { e->SetAlarmSoundFile(wxS("/tmp/bell.wav")); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ComponentEntry* entry = AddItem("VTODO",
+                                        "UID:ack\nSUMMARY:Pay\nDUE:20260304T080000Z\n"
+                                        "X-SORVANDINE-LASTALARMACK:20260302T080000Z\n"
+                                        "BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:-PT10M\nEND:VALARM",
+                                        {home});
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(config.SetAlarmSnoozeTime(At(3, 7, 55), wxS("ack")) ||
+                    config.GetAlarmSnoozeTime(wxS("ack")).IsValid());
+        CDialogTodo* editor = OpenTask(entry);
+        ASSERT_NE(editor, nullptr);
+        c.edit(editor);
+        Press(editor, wxID_OK);
+        icalcomponent* item = OnlyItem(m_File);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Value(item, "X-SORVANDINE-LASTALARMACK"), c.cleared ? "" : "20260302T080000Z");
+        EXPECT_EQ(config.GetAlarmSnoozeTime(wxS("ack")).IsValid(), !c.cleared);
+        EXPECT_EQ(Count(item, ICAL_VALARM_COMPONENT), 1u);
+        store.RemoveFromCalendar(wxS("ack"), nullptr, true, false);
+        store.FlushComponents();
+    }
+}
+
+TEST_F(EditorTest, TheCalendarsTextStartsWithTheRememberedOrTheOnlyCalendar)
+{
+    CCalendarHandler* archive = PluginTest::AddCalendar(store, wxS("Archive"), m_Dir / wxS("archive.ics"));
+    ASSERT_NE(archive, nullptr);
+    archive->readOnly = true;
+    config.CalendarIds = Ids({wxS("Home"), wxS("Work"), wxS("Archive")});
+    struct Case
+    {
+        const char* what;
+        std::function<void()> setUp;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"two calendars qualify", [] {}, ""},
+        {"one qualifies: it is chosen", [&] { work->enabled = false; }, "Home"},
+        {"a read-only calendar is left out", [&] { home->readOnly = true; }, "Work"},
+        {"the remembered ones that qualify", [&] { config.SelectedCalendars = wxS("Archive;Work;Gone;Home"); },
+         "Home;Work"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        home->enabled = work->enabled = true;
+        home->readOnly = false;
+        config.SelectedCalendars.clear();
+        c.setUp();
+        CDialogEvent* editor = OpenEvent(nullptr);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(Text(editor, ID_EDITOR_CALENDARS), wxString(c.expected));
+        editor->Destroy();
+        CDialogTodo* task = OpenTask(nullptr);
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(Text(task, ID_EDITOR_CALENDARS), wxString(c.expected));
+        task->Destroy();
+    }
+    home->readOnly = false;
+
+    // An item held by a read-only calendar and a writable one lists only the writable one, and after a save
+    // the store no longer records the other.
+    archive->readOnly = false;
+    ComponentEntry* entry = AddItem("VEVENT", "UID:both\nSUMMARY:Both\nDTSTART:20260304T080000Z", {archive, home});
+    ASSERT_NE(entry, nullptr);
+    archive->readOnly = true;
+    CDialogEvent* editor = OpenEvent(entry);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Text(editor, ID_EDITOR_CALENDARS), wxS("Home"));
+    Type(editor, ID_EDITOR_SUMMARY, wxS("Only home"));
+    Press(editor, wxID_OK);
+    entry = store.FindComponent(wxS("both"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->calendars.size(), 1u);
+    EXPECT_EQ(entry->calendars[0], home);
+}
+
+TEST_F(EditorTest, WithoutACalendarEverySaveIsRefusedAndTheEditorKeepsItsText)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CDialogEvent*)> save;
+    };
+    const Case cases[] = {
+        {"OK", [](CDialogEvent* e) { Press(e, wxID_OK); }},
+        {"Save from the menu", [](CDialogEvent* e) { Menu(e, ID_EDITOR_MENU_SAVE); }},
+        {"Save as new", [](CDialogEvent* e) { Menu(e, ID_EDITOR_MENU_SAVE_AS_NEW); }},
+        {"Save in the close prompt", [](CDialogEvent* e) { e->Close(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CDialogEvent* editor = OpenEvent(nullptr);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(Text(editor, ID_EDITOR_CALENDARS), wxS("")) << "two calendars qualify";
+        Type(editor, ID_EDITOR_SUMMARY, wxS("Nowhere yet"));
+        ::Test::MessageRecorder messages({wxID_YES}, wxID_OK); // the close prompt: Save
+        c.save(editor);
+        ASSERT_FALSE(messages.Messages().empty());
+        const MessageRequest& warning = messages.Messages().back();
+        EXPECT_EQ(warning.header, wxS("Unable to save the item."));
+        EXPECT_TRUE(warning.text.StartsWith(wxS("There are no calendar selected for the item.")));
+        ASSERT_EQ(OpenEditors(DIALOG_NAME_EVENT).size(), 1u) << "the editor stays open";
+        EXPECT_EQ(Text(editor, ID_EDITOR_SUMMARY), wxS("Nowhere yet"));
+        EXPECT_EQ(editor->GetChangeFlags(), CHANGE_FIELDS) << "the edits still count as unsaved";
+        EXPECT_EQ(requests.saved, 0);
+        editor->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    EXPECT_TRUE(FileItems(m_File).empty());
+    EXPECT_TRUE(FileItems(m_WorkFile).empty());
+
+    // No calendar at all can take tasks: the other text says so.
+    home->enabled = work->enabled = false;
+    CDialogTodo* task = OpenTask(nullptr);
+    ASSERT_NE(task, nullptr);
+    ::Test::MessageRecorder messages;
+    Press(task, wxID_OK);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_TRUE(
+        messages.Messages()[0].text.StartsWith(wxS("There are no valid calendars where the item can be saved.")));
+    EXPECT_EQ(OpenEditors(DIALOG_NAME_TODO).size(), 1u);
+}
+
+TEST_F(EditorTest, AFailedSaveKeepsTheEditorOpenWithItsText)
+{
+    ComponentEntry* entry = AddItem("VEVENT", "UID:stuck\nSUMMARY:Lunch\nDTSTART:20260304T120000Z", {home});
+    ASSERT_NE(entry, nullptr);
+    CDialogEvent* editor = OpenEvent(entry);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, ID_EDITOR_SUMMARY, wxS("Long lunch"));
+
+    // The calendar's file cannot be written any more: read-only, and (as root ignores the mode) a folder
+    // where the file was.
+    ASSERT_EQ(chmod(m_File.fn_str(), 0444), 0);
+    ASSERT_TRUE(wxRemoveFile(m_File));
+    ASSERT_TRUE(wxMkdir(m_File));
+    {
+        ::Test::MessageRecorder messages({}, wxID_OK);
+        Press(editor, wxID_OK);
+    }
+    ASSERT_EQ(OpenEditors(DIALOG_NAME_EVENT).size(), 1u) << "the editor stays open";
+    EXPECT_EQ(Text(editor, ID_EDITOR_SUMMARY), wxS("Long lunch"));
+    EXPECT_EQ(editor->GetChangeFlags(), CHANGE_FIELDS);
+
+    // The chosen calendar gone: the store is not asked, the editor stays.
+    Type(editor, ID_EDITOR_CALENDARS, wxS("Gone"));
+    {
+        ::Test::MessageRecorder messages({}, wxOK);
+        Press(editor, wxID_OK);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text,
+                  wxS("Unable to find any calendar handlers for the event. The event was not saved."));
+        EXPECT_EQ(messages.Messages()[0].caption, wxS("Sorvandine"));
+    }
+    ASSERT_EQ(OpenEditors(DIALOG_NAME_EVENT).size(), 1u);
+    EXPECT_EQ(editor->GetChangeFlags(), CHANGE_FIELDS | CHANGE_CALENDARS);
+    EXPECT_NE(config.SelectedCalendars, wxS("Gone")) << "nothing is remembered of a failed save";
+
+    // Once the file can be written again, the edits are saved.
+    ASSERT_TRUE(wxRmdir(m_File));
+    Type(editor, ID_EDITOR_CALENDARS, wxS("Home"));
+    Press(editor, wxID_OK);
+    EXPECT_TRUE(OpenEditors(DIALOG_NAME_EVENT).empty());
+    icalcomponent* item = OnlyItem(m_File);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Value(item, "SUMMARY"), "Long lunch");
+}
+
+TEST_F(EditorTest, ClosingAsksOnlyAboutChanges)
+{
+    ComponentEntry* entry = AddItem("VEVENT", "UID:ask\nSUMMARY:Lunch\nDTSTART:20260304T120000Z", {home});
+    ASSERT_NE(entry, nullptr);
+    const std::string before = ::Test::ReadFile(m_File);
+    struct Case
+    {
+        const char* what;
+        bool change;
+        int answer;          ///< to the prompt
+        bool asked, closed;  ///< expected
+        const char* summary; ///< in the file afterwards
+        std::function<void(CDialogEvent*)> close;
+    };
+    const auto cancel = [](CDialogEvent* e) { Press(e, wxID_CANCEL); };
+    const Case cases[] = {
+        {"unchanged", false, wxID_CANCEL, false, true, "Lunch", cancel},
+        {"changed, Cancel keeps editing", true, wxID_CANCEL, true, false, "Lunch", cancel},
+        {"changed, Discard", true, wxID_NO, true, true, "Lunch", cancel},
+        {"changed, Escape then Discard", true, wxID_NO, true, true, "Lunch",
+         [](CDialogEvent* e) { Key(e, WXK_ESCAPE); }},
+        {"changed, the close menu then Save", true, wxID_YES, true, true, "Changed",
+         [](CDialogEvent* e) { Menu(e, ID_EDITOR_MENU_CLOSE); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CDialogEvent* editor = OpenEvent(store.FindComponent(wxS("ask")));
+        ASSERT_NE(editor, nullptr);
+        if (c.change) Type(editor, ID_EDITOR_SUMMARY, wxS("Changed"));
+        ::Test::MessageRecorder messages({c.answer});
+        c.close(editor);
+        ASSERT_EQ(messages.Messages().size(), c.asked ? 1u : 0u);
+        if (c.asked) EXPECT_EQ(messages.Messages()[0].header, wxS("Do you want to save the changes?"));
+        EXPECT_EQ(OpenEditors(DIALOG_NAME_EVENT).empty(), c.closed);
+        icalcomponent* item = OnlyItem(m_File);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Value(item, "SUMMARY"), c.summary);
+        if (!c.closed) editor->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+
+    // Ctrl+S (the menu's save) saves and keeps the editor open, with nothing left to ask.
+    CDialogEvent* editor = OpenEvent(store.FindComponent(wxS("ask")));
+    ASSERT_NE(editor, nullptr);
+    wxMenuItem* save = editor->GetMenuBar()->FindItem(ID_EDITOR_MENU_SAVE);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->GetAccel() ? save->GetAccel()->ToString() : wxString(), wxS("Ctrl+S"));
+    Type(editor, ID_EDITOR_SUMMARY, wxS("Saved with the keys"));
+    Menu(editor, ID_EDITOR_MENU_SAVE);
+    EXPECT_EQ(OpenEditors(DIALOG_NAME_EVENT).size(), 1u);
+    EXPECT_EQ(editor->GetChangeFlags(), 0);
+    EXPECT_EQ(Value(OnlyItem(m_File), "SUMMARY"), "Saved with the keys");
+    ::Test::MessageRecorder messages;
+    Key(editor, WXK_ESCAPE);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_TRUE(OpenEditors(DIALOG_NAME_EVENT).empty());
+}
+
+TEST_F(EditorTest, TheLastTenLocationsAreOfferedAndTheNewestComesFirst)
+{
+    wxArrayString ten;
+    for (int i = 1; i <= 10; ++i) ten.Add(wxString::Format(wxS("Place %d"), i));
+    struct Case
+    {
+        const char* location;
+        const char* expectedFirst;
+        const char* expectedLast;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"Harbour", "Harbour", "Place 9", 10},  // the oldest is dropped
+        {"Place 5", "Place 5", "Place 10", 10}, // moved to the front, no duplicate
+        {"", "Place 1", "Place 10", 10},        // an empty location changes nothing
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.location);
+        config.PreviousLocations = wxJoin(ten, ';', '\0');
+        CDialogEvent* editor = OpenEvent(nullptr);
+        ASSERT_NE(editor, nullptr);
+        wxComboBox* location = Get<wxComboBox>(editor, ID_EDITOR_LOCATION);
+        ASSERT_EQ(location->GetCount(), 10u);
+        EXPECT_EQ(location->GetString(0), wxS("Place 1"));
+        Type(editor, ID_EDITOR_LOCATION, wxString(c.location));
+        Type(editor, ID_EDITOR_CALENDARS, wxS("Home"));
+        Press(editor, wxID_OK);
+        ASSERT_TRUE(OpenEditors(DIALOG_NAME_EVENT).empty());
+        const wxArrayString now = wxSplit(config.PreviousLocations, ';', '\0');
+        ASSERT_EQ(now.size(), c.count);
+        EXPECT_EQ(now.front(), wxString(c.expectedFirst));
+        EXPECT_EQ(now.back(), wxString(c.expectedLast));
+        EXPECT_EQ(std::count(now.begin(), now.end(), now.front()), 1);
+    }
+}
+
+TEST_F(EditorTest, TheChoosersOfferTheCalendarsAndCategoriesThatFit)
+{
+    config.ReadSettings(); // the default categories
+    config.CalendarIds = Ids({wxS("Home"), wxS("Work")});
+    CDialogEvent* editor = OpenEvent(nullptr);
+    ASSERT_NE(editor, nullptr);
+    {
+        ChoiceAnswer answer({wxS("Work")});
+        Press(editor, ID_EDITOR_CHOOSE_CALENDARS);
+        ASSERT_TRUE(answer.answered);
+        EXPECT_EQ(answer.offered, (std::vector<wxString>{wxS("Home"), wxS("Work")}));
+    }
+    EXPECT_EQ(Text(editor, ID_EDITOR_CALENDARS), wxS("Work"));
+    EXPECT_TRUE(editor->GetChangeFlags() & CHANGE_CALENDARS);
+
+    // A category typed by hand is offered once the item is built with it; "&" is no mnemonic there.
+    Type(editor, ID_EDITOR_CATEGORIES, wxS("Holidays;Fish & Chips"));
+    Menu(editor, ID_EDITOR_MENU_SAVE);
+    {
+        ChoiceAnswer answer({wxS("Fish && Chips"), wxS("Work")});
+        Press(editor, ID_EDITOR_CHOOSE_CATEGORIES);
+        ASSERT_TRUE(answer.answered);
+        for (const wxString& name : {wxS("Fish && Chips"), wxS("Holidays"), wxS("Birthday"), wxS("Work")})
+            EXPECT_NE(std::find(answer.offered.begin(), answer.offered.end(), name), answer.offered.end()) << name;
+        EXPECT_TRUE(std::is_sorted(answer.offered.begin(), answer.offered.end()));
+        EXPECT_EQ(answer.preselected, (std::vector<wxString>{wxS("Fish && Chips"), wxS("Holidays")}));
+    }
+    EXPECT_EQ(Text(editor, ID_EDITOR_CATEGORIES), wxS("Fish & Chips;Work"));
+}
+
+TEST_F(EditorTest, AReadOnlyItemGetsAWarningAndNoEditor)
+{
+    ComponentEntry* event =
+        AddItem("VEVENT", "UID:ro-1\nSUMMARY:Fixed\nDTSTART:20260304T120000Z\nX-SORVANDINE-READONLY:1", {home});
+    ComponentEntry* task = AddItem("VTODO", "UID:ro-2\nSUMMARY:Fixed\nX-SORVANDINE-READONLY:1", {home});
+    ComponentEntry* notMarked = AddItem("VTODO", "UID:ro-3\nSUMMARY:Free\nX-SORVANDINE-READONLY:0", {home});
+    ASSERT_TRUE(event && task && notMarked);
+    const size_t windows = wxTopLevelWindows.size();
+    ::Test::MessageRecorder messages;
+    EXPECT_EQ(CDialogEvent::Create(context, event, nullptr), nullptr);
+    EXPECT_EQ(CDialogTodo::Create(context, task, 0, nullptr), nullptr);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[0].header, wxS("This is a read only event."));
+    EXPECT_EQ(messages.Messages()[1].header, wxS("This is a read only task."));
+    EXPECT_EQ(messages.Messages()[1].text, wxS("It's not possible to edit this task with Sorvandine."));
+    EXPECT_EQ(wxTopLevelWindows.size(), windows) << "no window was made";
+    EXPECT_EQ(CDialogComponent::GetOpenCount(false), 0);
+
+    CDialogTodo* editor = OpenTask(notMarked);
+    EXPECT_NE(editor, nullptr) << "only the value 1 marks an item read-only";
+}
+
+TEST_F(EditorTest, SeveralEditorsOfOneItemOpenCascaded)
+{
+    ComponentEntry* entry = AddItem("VEVENT", "UID:many\nSUMMARY:Once\nDTSTART:20260304T120000Z", {home});
+    ASSERT_NE(entry, nullptr);
+    // An editor that was open once left its place behind; the next ones open there, cascaded.
+    CDialogEvent* earlier = OpenEvent(entry);
+    ASSERT_NE(earlier, nullptr);
+    earlier->Move(100, 80);
+    Press(earlier, wxID_CANCEL);
+    wxTheApp->ProcessIdle();
+    CDialogEvent* first = OpenEvent(entry);
+    CDialogEvent* second = OpenEvent(entry);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(OpenEditors(DIALOG_NAME_EVENT).size(), 2u);
+    EXPECT_EQ(CDialogComponent::GetOpenCount(false), 2);
+    EXPECT_TRUE(first->IsShown() && second->IsShown());
+    EXPECT_EQ(first->GetPosition(), wxPoint(100, 80));
+    EXPECT_EQ(second->GetPosition(), wxPoint(120, 100)) << "the second one cascades";
+
+    // Both save the same item; the later save wins, neither loses the other's calendar.
+    Type(first, ID_EDITOR_SUMMARY, wxS("From the first"));
+    Press(first, wxID_OK);
+    Type(second, ID_EDITOR_LOCATION, wxS("From the second"));
+    Press(second, wxID_OK);
+    icalcomponent* item = OnlyItem(m_File);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Value(item, "LOCATION"), "From the second");
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(CDialogComponent::GetOpenCount(false), 0);
+}
+
+TEST_F(EditorTest, DeleteRemovesTheItemAfterTheQuestion)
+{
+    ComponentEntry* entry = AddItem("VEVENT", "UID:del\nSUMMARY:Gone soon\nDTSTART:20260304T120000Z", {home, work});
+    ASSERT_NE(entry, nullptr);
+    CDialogEvent* editor = OpenEvent(entry);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->GetMenuBar()->FindItem(ID_EDITOR_MENU_DELETE)->IsEnabled());
+    {
+        ::Test::MessageRecorder messages({wxID_NO});
+        Menu(editor, ID_EDITOR_MENU_DELETE);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].header, wxS("Are you sure you want to delete this item?"));
+    }
+    EXPECT_EQ(OpenEditors(DIALOG_NAME_EVENT).size(), 1u);
+    EXPECT_NE(store.FindComponent(wxS("del")), nullptr);
+    {
+        ::Test::MessageRecorder messages({wxID_YES});
+        Press(editor, ID_EDITOR_DELETE);
+    }
+    EXPECT_TRUE(OpenEditors(DIALOG_NAME_EVENT).empty());
+    EXPECT_EQ(store.FindComponent(wxS("del")), nullptr);
+    EXPECT_TRUE(FileItems(m_File).empty());
+    EXPECT_TRUE(FileItems(m_WorkFile).empty());
+
+    // An emptied calendars text disables delete.
+    editor = OpenEvent(AddItem("VEVENT", "UID:del2\nSUMMARY:Kept\nDTSTART:20260304T120000Z", {home}));
+    ASSERT_NE(editor, nullptr);
+    Type(editor, ID_EDITOR_CALENDARS, wxString());
+    EXPECT_FALSE(Get<wxButton>(editor, ID_EDITOR_DELETE)->IsEnabled());
+    EXPECT_FALSE(editor->GetMenuBar()->FindItem(ID_EDITOR_MENU_DELETE)->IsEnabled());
+}
+
+TEST_F(EditorTest, TheAlarmSoundComesFromTheAlarmSoundDialog)
+{
+    ComponentEntry* entry = AddItem("VEVENT",
+                                    "UID:sound\nSUMMARY:Wake\nDTSTART:20260304T060000Z\n"
+                                    "BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:-PT5M\nEND:VALARM",
+                                    {home});
+    ASSERT_NE(entry, nullptr);
+    CDialogEvent* editor = OpenEvent(entry);
+    ASSERT_NE(editor, nullptr);
+    const wxString sound = ::Test::ProgramDir() + wxS("resources/alarm.wav");
+    // The dialog opens on the editor with the current file; a path typed into it is taken on OK.
+    wxString shown = wxS("<not opened>");
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER,
+                [&](wxTimerEvent&)
+                {
+                    for (wxWindow* window : wxTopLevelWindows)
+                        if (auto* dialog = dynamic_cast<CDialogAlarm*>(window); dialog && dialog->IsModal())
+                        {
+                            answer.Stop();
+                            shown = dialog->GetFileName();
+                            EXPECT_EQ(dialog->GetParent(), editor);
+                            EXPECT_EQ(dialog->GetTitle(), wxS("Choose Alarm .:. Sorvandine2"));
+                            Type(dialog, ID_ALARM_SOUND_FILE, sound);
+                            dialog->EndModal(wxID_OK);
+                        }
+                });
+    answer.Start(50);
+    Press(editor, ID_EDITOR_ALARM_SOUND);
+    EXPECT_EQ(shown, wxS(""));
+    EXPECT_EQ(editor->GetAlarmSoundFile(), sound);
+    EXPECT_EQ(editor->GetChangeFlags(), CHANGE_ALARM);
+    Press(editor, wxID_OK);
+    icalcomponent* item = OnlyItem(m_File);
+    ASSERT_NE(item, nullptr);
+    icalcomponent* alarm = icalcomponent_get_first_component(item, ICAL_VALARM_COMPONENT);
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_EQ(Value(alarm, "ATTACH"), PluginTest::Text(sound));
+}
+
+TEST_F(EditorTest, TheAlarmSoundDialogPlaysTheFileAndRemembersTheFolder)
+{
+    CDialogAlarm dialog(nullptr, &config);
+    ASSERT_TRUE(dialog.IsOk());
+    for (int id : {int(ID_ALARM_SOUND_FILE), int(ID_ALARM_SOUND_BROWSE), int(ID_ALARM_SOUND_PLAY), int(wxID_OK),
+                   int(wxID_CANCEL)})
+        EXPECT_NE(dialog.FindWindow(id), nullptr) << id;
+    dialog.SetFileName(wxS("/no/such/sound.wav"));
+    EXPECT_EQ(dialog.GetFileName(), wxS("/no/such/sound.wav"));
+    dialog.Show();
+    Press(&dialog, ID_ALARM_SOUND_PLAY);
+    EXPECT_FALSE(dialog.IsPlaying()) << "a missing file does not play";
+
+    dialog.SetFileName(::Test::ProgramDir() + wxS("resources/alarm.wav"));
+    Press(&dialog, ID_ALARM_SOUND_PLAY);
+    EXPECT_TRUE(dialog.IsPlaying());
+    Press(&dialog, ID_ALARM_SOUND_PLAY);
+    EXPECT_FALSE(dialog.IsPlaying()) << "a second press stops it";
+}
+
+TEST_F(EditorTest, ATaskIsSavedWithItsFields)
+{
+    ComponentEntry* entry = AddItem("VTODO",
+                                    "UID:td-1\nSUMMARY:Taxes\nDTSTART:20260310T080000Z\nDUE:20260320T170000Z\n"
+                                    "PRIORITY:3\nSTATUS:IN-PROCESS\nPERCENT-COMPLETE:40\nX-ELSEWHERE:kept",
+                                    {home});
+    ASSERT_NE(entry, nullptr);
+    CDialogTodo* editor = OpenTask(entry);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->GetTitle().StartsWith(wxS("Todo .:. ")));
+    EXPECT_EQ(Get<wxComboBox>(editor, ID_EDITOR_PRIORITY)->GetSelection(), 3) << "PRIORITY 3 is high";
+    EXPECT_EQ(Get<wxComboBox>(editor, ID_EDITOR_STATUS)->GetSelection(), 1);
+    EXPECT_TRUE(Get<wxComboBox>(editor, ID_EDITOR_PROGRESS)->IsShown()) << "progress shows while in progress";
+    EXPECT_EQ(Text(editor, ID_EDITOR_PROGRESS), wxS("40 %"));
+    EXPECT_TRUE(Get<wxCheckBox>(editor, ID_EDITOR_START_DEFINED)->GetValue());
+    EXPECT_TRUE(Get<wxCheckBox>(editor, ID_EDITOR_DUE_DEFINED)->GetValue());
+
+    Type(editor, ID_EDITOR_PROGRESS, wxS("55 %"));
+    Tick(editor, ID_EDITOR_START_DEFINED, false);
+    Tick(editor, ID_EDITOR_SHOW_IN_CALENDAR, true);
+    Press(editor, wxID_OK);
+    icalcomponent* item = OnlyItem(m_File);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Value(item, "PRIORITY"), "1");
+    EXPECT_EQ(Value(item, "STATUS"), "IN-PROCESS");
+    EXPECT_EQ(Value(item, "PERCENT-COMPLETE"), "55");
+    EXPECT_EQ(Value(item, "DTSTART"), "");
+    EXPECT_EQ(Value(item, "DUE"), "20260320T170000Z");
+    EXPECT_EQ(Value(item, "X-SORVANDINE-SHOWINCALENDAR"), "1");
+    EXPECT_EQ(Value(item, "X-ELSEWHERE"), "kept");
+
+    // Without a due date a task has neither alarm nor repeat.
+    editor = OpenTask(store.FindComponent(wxS("td-1")));
+    ASSERT_NE(editor, nullptr);
+    Tick(editor, ID_EDITOR_ALARM, true);
+    Tick(editor, ID_EDITOR_DUE_DEFINED, false);
+    EXPECT_FALSE(Get<wxCheckBox>(editor, ID_EDITOR_ALARM)->GetValue());
+    EXPECT_FALSE(Get<wxCheckBox>(editor, ID_EDITOR_ALARM)->IsEnabled());
+    EXPECT_FALSE(Get<wxCheckBox>(editor, ID_EDITOR_REPEAT)->IsEnabled());
+    Press(editor, wxID_OK);
+    item = OnlyItem(m_File);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Value(item, "DUE"), "");
+    EXPECT_EQ(Count(item, ICAL_VALARM_COMPONENT), 0u);
+}
+
+TEST_F(EditorTest, TheOpenersPresetOneFieldOfANewTask)
+{
+    const wxDateTime day = At(9, 0), evening = At(9, 18, 30);
+    struct Case
+    {
+        int field;
+        wxVariant value;
+        int control;    ///< the control that shows the field
+        wxString shown; ///< its text (a date picker: the formatted date)
+    };
+    const Case cases[] = {
+        {1, wxVariant(wxS("Garden")), ID_EDITOR_CATEGORIES, wxS("Garden")},
+        {2, wxVariant(evening), ID_EDITOR_END_TIME, CUtil::FormatTime(evening)},
+        {3, wxVariant(evening), ID_EDITOR_START_TIME, CUtil::FormatTime(evening)},
+        {4, wxVariant(2L), ID_EDITOR_STATUS, wxS("Completed")},
+        {4, wxVariant(7L), ID_EDITOR_STATUS, wxS("Needs action")},
+        {5, wxVariant(0L), ID_EDITOR_PRIORITY, wxS("High")},
+        {5, wxVariant(2L), ID_EDITOR_PRIORITY, wxS("Low")},
+        {5, wxVariant(3L), ID_EDITOR_PRIORITY, wxS("None")},
+        {6, wxVariant(wxS("Shed")), ID_EDITOR_LOCATION, wxS("Shed")},
+        {7, wxVariant(wxS("Work")), ID_EDITOR_CALENDARS, wxS("Work")},
+        {9, wxVariant(day), ID_EDITOR_END_DATE, CUtil::FormatDate(day)},
+        {9, wxVariant(day), ID_EDITOR_START_DATE, CUtil::FormatDate(day)},
+        // A value of the wrong type presets nothing.
+        {1, wxVariant(5L), ID_EDITOR_CATEGORIES, wxS("")},
+        {6, wxVariant(day), ID_EDITOR_LOCATION, wxS("")},
+        {4, wxVariant(wxS("1")), ID_EDITOR_STATUS, wxS("Needs action")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.field) + " " + PluginTest::Text(c.value.MakeString()));
+        CDialogTodo* editor = OpenTask(nullptr, c.field, &c.value);
+        ASSERT_NE(editor, nullptr);
+        wxWindow* control = editor->FindWindow(c.control);
+        ASSERT_NE(control, nullptr);
+        if (auto* date = dynamic_cast<wxDatePickerCtrl*>(control))
+            EXPECT_EQ(CUtil::FormatDate(date->GetValue()), c.shown);
+        else
+            EXPECT_EQ(Text(editor, c.control), c.shown);
+        EXPECT_EQ(editor->GetChangeFlags(), 0);
+        EXPECT_FALSE(Get<wxCheckBox>(editor, ID_EDITOR_DUE_DEFINED)->GetValue() &&
+                     Get<wxCheckBox>(editor, ID_EDITOR_START_DEFINED)->GetValue())
+            << "a preset date does not tick start or due";
+        editor->Destroy();
+    }
 }
 
 TEST_F(EditorTest, ANewItemTakesTheDefaultTemplate)
@@ -237,398 +1009,25 @@ TEST_F(EditorTest, ANewItemTakesTheDefaultTemplate)
     eventTemplate->AllDayEvent = true;
     eventTemplate->Calendars = wxS("Work");
     eventTemplate->Categories = wxS("Job");
+    eventTemplate->Alarm = true;
+    eventTemplate->AlarmTime = 2;
+    eventTemplate->AlarmChoise = 1;
     config.EventTemplates[wxS("meetings")] = std::move(eventTemplate);
     config.DefaultEventTemplate = wxS("MEETINGS"); // names ignore case
-    auto todoTemplate = std::make_unique<CComponentTemplate>();
-    todoTemplate->Name = wxS("Chores");
-    todoTemplate->Priority = 3; // high
-    todoTemplate->Status = 1;   // in progress
-    todoTemplate->Progress = 40;
-    todoTemplate->DueDefined = true;
-    config.TodoTemplates[wxS("chores")] = std::move(todoTemplate);
-    config.DefaultTodoTemplate = wxS("Chores");
 
-    auto* event = new CDialogEvent(Context(), nullptr, nullptr);
-    event->Show(true);
-    EXPECT_EQ(Text(event, "location"), wxS("Room 2"));
-    EXPECT_TRUE(Find<wxCheckBox>(event, "allday")->GetValue());
-    EXPECT_EQ(Find<wxChoice>(event, "calendar")->GetStringSelection(), wxS("Work"));
+    const wxDateTime day = At(6, 0);
+    CDialogEvent* event = OpenEvent(nullptr, &day);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(Text(event, ID_EDITOR_LOCATION), wxS("Room 2"));
+    EXPECT_TRUE(Get<wxCheckBox>(event, ID_EDITOR_ALL_DAY)->GetValue());
+    EXPECT_FALSE(Get<wxComboBox>(event, ID_EDITOR_START_TIME)->IsEnabled()) << "whole days have no time";
+    EXPECT_EQ(Text(event, ID_EDITOR_CALENDARS), wxS("Work"));
+    EXPECT_EQ(event->GetChangeFlags(), 0);
     Press(event, wxID_OK);
-    std::vector<icalcomponent*> items = FileItems(m_WorkFile);
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(Value(items[0], "CATEGORIES"), "Job") << "fields the editor does not show come from the template too";
-    EXPECT_EQ(Value(items[0], "DTSTART"), "20260302");
-
-    auto* task = new CDialogTodo(Context(), nullptr, 0, nullptr);
-    task->Show(true);
-    EXPECT_EQ(Find<wxChoice>(task, "priority")->GetStringSelection(), wxS("High"));
-    EXPECT_EQ(Find<wxChoice>(task, "status")->GetStringSelection(), wxS("In progress"));
-    EXPECT_EQ(Find<wxSpinCtrl>(task, "percent")->GetValue(), 40);
-    EXPECT_TRUE(Find<wxCheckBox>(task, "due")->GetValue());
-    EXPECT_FALSE(Find<wxCheckBox>(task, "start")->GetValue());
-    Press(task, wxID_OK);
-    items = FileItems(m_File);
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(Value(items[0], "PRIORITY"), "1");
-    EXPECT_EQ(Value(items[0], "STATUS"), "IN-PROCESS");
-    EXPECT_EQ(Value(items[0], "PERCENT-COMPLETE"), "40");
-    EXPECT_EQ(Value(items[0], "DUE"), "20260302");
-}
-
-TEST_F(EditorTest, AnEventIsEditedInPlaceAndTimesLeftAloneStayAsWritten)
-{
-    ComponentEntry* entry = AddItem("VEVENT",
-                                    "UID:ev-1\nSUMMARY:Standup\nLOCATION:Hall\nDTSTART:20260304T080000Z\n"
-                                    "DURATION:PT15M\nRRULE:FREQ=DAILY;COUNT=5\nDTSTAMP:20260101T000000Z",
-                                    home);
-    ASSERT_NE(entry, nullptr);
-    auto* editor = new CDialogEvent(Context(), entry, nullptr);
-    editor->Show(true);
-    EXPECT_EQ(Text(editor, "summary"), wxS("Standup"));
-    EXPECT_EQ(Text(editor, "location"), wxS("Hall"));
-    EXPECT_EQ(ShownTime(editor, "start"), At(4, 8));
-    EXPECT_EQ(ShownTime(editor, "end"), At(4, 8, 15));
-    EXPECT_EQ(Find<wxChoice>(editor, "calendar")->GetStringSelection(), wxS("Home"));
-
-    SetText(editor, "summary", wxS("Daily standup"));
-    Press(editor, wxID_OK);
-    std::vector<icalcomponent*> items = FileItems(m_File);
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(Value(items[0], "SUMMARY"), "Daily standup");
-    EXPECT_EQ(Value(items[0], "DTSTART"), "20260304T080000Z");
-    EXPECT_EQ(Value(items[0], "DURATION"), "PT15M");
-    EXPECT_EQ(Value(items[0], "RRULE"), "FREQ=DAILY;COUNT=5") << "the series is edited";
-    EXPECT_NE(Value(items[0], "LAST-MODIFIED"), "");
-    EXPECT_EQ(store.FindComponent(wxS("ev-1")), entry) << "the same entry holds the changed item";
-    wxString summary;
-    CUtil::GetTextProperty(entry->component, ICAL_SUMMARY_PROPERTY, summary);
-    EXPECT_EQ(summary, wxS("Daily standup"));
-
-    // Moved and put into the other calendar: the first file loses it.
-    editor = new CDialogEvent(Context(), entry, nullptr);
-    editor->Show(true);
-    SetTime(editor, "start", At(4, 9));
-    SetTime(editor, "end", At(4, 9, 30));
-    Find<wxChoice>(editor, "calendar")->SetStringSelection(wxS("Work"));
-    Press(editor, wxID_OK);
-    EXPECT_TRUE(FileItems(m_File).empty());
-    items = FileItems(m_WorkFile);
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(Value(items[0], "DTSTART"), "20260304T090000Z");
-    EXPECT_EQ(Value(items[0], "DTEND"), "20260304T093000Z");
-    EXPECT_EQ(Value(items[0], "DURATION"), "") << "DTEND takes its place";
-    ASSERT_EQ(entry->calendars.size(), 1u);
-    EXPECT_EQ(entry->calendars[0], work);
-}
-
-TEST_F(EditorTest, ChangesMadeElsewhereWhileTheEditorIsOpenStay)
-{
-    ComponentEntry* entry =
-        AddItem("VTODO", "UID:td-1\nSUMMARY:Call\nDUE:20260304T120000Z\nLAST-MODIFIED:20260101T000000Z", home);
-    ASSERT_NE(entry, nullptr);
-    auto* editor = new CDialogTodo(Context(), entry, 0, nullptr);
-    editor->Show(true);
-
-    // Meanwhile the task is completed from a menu and its alarm dismissed.
-    icalcomponent* changed = icalcomponent_new_clone(entry->component);
-    CComponentStore::SetTodoStatus(changed, ICAL_STATUS_COMPLETED, 100);
-    CUtil::AddXProperty(changed, "X-SORVANDINE-LASTALARMACK", wxS("20260302T091000Z"));
-    wxArrayPtrVoid calendars;
-    calendars.Add(home);
-    store.AddComponent(changed, calendars, MODE_WRITE | MODE_OVERWRITE);
-    store.FlushComponents();
-
-    SetText(editor, "summary", wxS("Call the bank"));
-    Press(editor, wxID_OK);
-    const std::vector<icalcomponent*> items = FileItems(m_File);
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(Value(items[0], "SUMMARY"), "Call the bank");
-    EXPECT_EQ(Value(items[0], "STATUS"), "COMPLETED") << "the status was not touched in the editor";
-    EXPECT_EQ(Value(items[0], "X-SORVANDINE-LASTALARMACK"), "20260302T091000Z");
-    EXPECT_EQ(Value(items[0], "DUE"), "20260304T120000Z");
-}
-
-TEST_F(EditorTest, CancelAndAnEndBeforeTheStartChangeNothing)
-{
-    ComponentEntry* entry =
-        AddItem("VEVENT", "UID:ev-2\nSUMMARY:Lunch\nDTSTART:20260304T120000Z\nDTEND:20260304T130000Z", home);
-    ASSERT_NE(entry, nullptr);
-    const std::string before = ::Test::ReadFile(m_File);
-
-    auto* editor = new CDialogEvent(Context(), entry, nullptr);
-    editor->Show(true);
-    SetText(editor, "summary", wxS("Long lunch"));
-    Press(editor, wxID_CANCEL);
-    EXPECT_TRUE(OpenEditors(DIALOG_NAME_EVENT).empty()) << "Cancel closes the editor";
-
-    editor = new CDialogEvent(Context(), entry, nullptr);
-    editor->Show(true);
-    SetText(editor, "summary", wxS("Long lunch"));
-    SetTime(editor, "end", At(4, 11));
-    {
-        ::Test::MessageRecorder messages({wxID_OK});
-        Press(editor, wxID_OK);
-        EXPECT_EQ(messages.Messages().size(), 1u) << "the user is told why";
-    }
-    EXPECT_EQ(OpenEditors(DIALOG_NAME_EVENT).size(), 1u) << "the editor stays open";
-
-    EXPECT_EQ(::Test::ReadFile(m_File), before);
-    wxString summary;
-    CUtil::GetTextProperty(entry->component, ICAL_SUMMARY_PROPERTY, summary);
-    EXPECT_EQ(summary, wxS("Lunch"));
-    EXPECT_EQ(store.GetPendingCount(), 0u);
-}
-
-TEST_F(EditorTest, AReadOnlyItemOpensWithANoticeAndIsNeverSaved)
-{
-    CCalendarHandler* archive = PluginTest::AddCalendar(store, wxS("Archive"), m_Dir / wxS("archive.ics"));
-    ASSERT_NE(archive, nullptr);
-    ComponentEntry* inReadOnly = AddItem("VEVENT", "UID:ro-1\nSUMMARY:Old\nDTSTART:20260304T120000Z", archive);
-    archive->readOnly = true;
-    struct Case
-    {
-        const char* what;
-        ComponentEntry* entry;
-        bool task;
-    };
-    const Case cases[] = {
-        {"an event of a read-only calendar", inReadOnly, false},
-        {"an event marked read-only",
-         AddItem("VEVENT", "UID:ro-2\nSUMMARY:Fixed\nDTSTART:20260304T120000Z\nX-SORVANDINE-READONLY:1", home), false},
-        {"a task marked read-only", AddItem("VTODO", "UID:ro-3\nSUMMARY:Fixed\nX-SORVANDINE-READONLY:1", home), true},
-    };
-    for (const Case& c : cases)
-    {
-        ASSERT_NE(c.entry, nullptr) << c.what;
-        const std::string homeBefore = ::Test::ReadFile(m_File);
-        const std::string archiveBefore = ::Test::ReadFile(m_Dir / wxS("archive.ics"));
-        CDialogComponent* editor = c.task
-                                       ? static_cast<CDialogComponent*>(new CDialogTodo(Context(), c.entry, 0, nullptr))
-                                       : new CDialogEvent(Context(), c.entry, nullptr);
-        editor->Show(true);
-        EXPECT_TRUE(editor->IsReadOnly()) << c.what;
-        EXPECT_NE(editor->FindWindow(wxS("notice")), nullptr) << c.what;
-        EXPECT_FALSE(editor->FindWindow(wxID_OK)->IsEnabled()) << c.what;
-        EXPECT_FALSE(Find<wxTextCtrl>(editor, "summary")->IsEditable()) << c.what;
-        SetText(editor, "summary", wxS("Changed"));
-        EXPECT_FALSE(editor->Save()) << c.what;
-        Press(editor, wxID_OK);
-        EXPECT_EQ(OpenEditors(editor->GetName()).size(), 1u) << c.what;
-        EXPECT_EQ(::Test::ReadFile(m_File), homeBefore) << c.what;
-        EXPECT_EQ(::Test::ReadFile(m_Dir / wxS("archive.ics")), archiveBefore) << c.what;
-        EXPECT_EQ(store.GetPendingCount(), 0u) << c.what;
-        EXPECT_EQ(requests.saved, 0) << c.what << ": a refused save is not reported as one";
-        Press(editor, wxID_CANCEL);
-    }
-}
-
-TEST_F(EditorTest, ASecondOpenOfAnItemRaisesItsEditor)
-{
-    ComponentEntry* event = AddItem("VEVENT", "UID:ev-3\nSUMMARY:Once\nDTSTART:20260304T120000Z", home);
-    ComponentEntry* task = AddItem("VTODO", "UID:td-3\nSUMMARY:Once", home);
-    ASSERT_TRUE(event && task);
-    auto* first = new CDialogEvent(Context(), event, nullptr);
-    first->Show(true);
-    auto* again = new CDialogEvent(Context(), event, nullptr);
-    EXPECT_TRUE(again->IsDuplicate());
-    again->Show(true);
-    again->Raise();
-    EXPECT_EQ(OnlyEditor(DIALOG_NAME_EVENT), first);
-    EXPECT_TRUE(first->IsShown());
-
-    // A task of its own, and new items, get editors of their own.
-    (new CDialogTodo(Context(), task, 0, nullptr))->Show(true);
-    (new CDialogTodo(Context(), task, 0, nullptr))->Show(true);
-    EXPECT_EQ(OpenEditors(DIALOG_NAME_TODO).size(), 1u);
-    (new CDialogEvent(Context(), nullptr, nullptr))->Show(true);
-    (new CDialogEvent(Context(), nullptr, nullptr))->Show(true);
-    EXPECT_EQ(OpenEditors(DIALOG_NAME_EVENT).size(), 3u);
-
-    // Once the first editor closed, the item opens again.
-    first->Destroy();
-    auto* later = new CDialogEvent(Context(), event, nullptr);
-    EXPECT_FALSE(later->IsDuplicate());
-    later->Show(true);
-    EXPECT_EQ(Text(later, "summary"), wxS("Once"));
-}
-
-TEST_F(EditorTest, ATaskIsSavedWithEveryField)
-{
-    auto* editor = new CDialogTodo(Context(), nullptr, 0, nullptr);
-    editor->Show(true);
-    SetText(editor, "summary", wxS("Tax return"));
-    Check(editor, "allday", false);
-    Check(editor, "due", true);
-    SetTime(editor, "due", At(20, 17));
-    Check(editor, "start", true);
-    SetTime(editor, "start", At(10, 8));
-    Find<wxChoice>(editor, "status")->SetStringSelection(wxS("In progress"));
-    Find<wxChoice>(editor, "priority")->SetStringSelection(wxS("Medium"));
-    Find<wxSpinCtrl>(editor, "percent")->SetValue(30);
-    SetText(editor, "categories", wxS("Money, Paper"));
-    SetText(editor, "location", wxS("Desk"));
-    SetText(editor, "description", wxS("Forms A and B"));
-    Find<wxChoice>(editor, "calendar")->SetStringSelection(wxS("Work"));
-    const wxString uid = editor->GetUid();
-    Press(editor, wxID_OK);
-
-    std::vector<icalcomponent*> items = FileItems(m_WorkFile);
-    ASSERT_EQ(items.size(), 1u);
-    icalcomponent* item = items[0];
-    EXPECT_EQ(icalcomponent_isa(item), ICAL_VTODO_COMPONENT);
-    EXPECT_EQ(Value(item, "SUMMARY"), "Tax return");
-    EXPECT_EQ(Value(item, "DUE"), "20260320T170000Z");
-    EXPECT_EQ(Value(item, "DTSTART"), "20260310T080000Z");
-    EXPECT_EQ(Value(item, "STATUS"), "IN-PROCESS");
-    EXPECT_EQ(Value(item, "PRIORITY"), "5");
-    EXPECT_EQ(Value(item, "PERCENT-COMPLETE"), "30");
-    wxArrayString categories;
-    CUtil::GetTextProperties(item, ICAL_CATEGORIES_PROPERTY, categories);
-    EXPECT_EQ(wxJoin(categories, '|'), wxS("Money|Paper"));
-    EXPECT_EQ(Value(item, "LOCATION"), "Desk");
-    EXPECT_EQ(Value(item, "DESCRIPTION"), "Forms A and B");
-
-    // Opened again, it shows what was saved; completing it and dropping the start is saved too.
-    ComponentEntry* entry = store.FindComponent(uid);
-    ASSERT_NE(entry, nullptr);
-    editor = new CDialogTodo(Context(), entry, 0, nullptr);
-    editor->Show(true);
-    EXPECT_EQ(ShownTime(editor, "due"), At(20, 17));
-    EXPECT_EQ(ShownTime(editor, "start"), At(10, 8));
-    EXPECT_FALSE(Find<wxCheckBox>(editor, "allday")->GetValue());
-    EXPECT_EQ(Text(editor, "categories"), wxS("Money,Paper"));
-    EXPECT_EQ(Find<wxChoice>(editor, "priority")->GetStringSelection(), wxS("Medium"));
-    Find<wxChoice>(editor, "status")->SetStringSelection(wxS("Completed"));
-    Check(editor, "start", false);
-    Press(editor, wxID_OK);
-    items = FileItems(m_WorkFile);
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(Value(items[0], "STATUS"), "COMPLETED");
-    EXPECT_EQ(Value(items[0], "COMPLETED"), "20260302T091700Z");
-    EXPECT_EQ(Value(items[0], "DTSTART"), "");
-    EXPECT_EQ(Value(items[0], "DUE"), "20260320T170000Z");
-}
-
-TEST_F(EditorTest, TheOpenersPresetOneFieldOfANewTask)
-{
-    /// What the editor shows of the fields a preset may fill.
-    struct Shown
-    {
-        wxString categories, location, calendar, status, priority;
-        bool hasDue = false, hasStart = false, allDay = false;
-        wxDateTime due, start;
-    };
-    auto shown = [](CDialogComponent* editor)
-    {
-        Shown s;
-        s.categories = Text(editor, "categories");
-        s.location = Text(editor, "location");
-        s.calendar = Find<wxChoice>(editor, "calendar")->GetStringSelection();
-        s.status = Find<wxChoice>(editor, "status")->GetStringSelection();
-        s.priority = Find<wxChoice>(editor, "priority")->GetStringSelection();
-        s.hasDue = Find<wxCheckBox>(editor, "due")->GetValue();
-        s.hasStart = Find<wxCheckBox>(editor, "start")->GetValue();
-        s.allDay = Find<wxCheckBox>(editor, "allday")->GetValue();
-        if (s.hasDue) s.due = ShownTime(editor, "due");
-        if (s.hasStart) s.start = ShownTime(editor, "start");
-        return s;
-    };
-    auto same = [](const Shown& a, const Shown& b)
-    {
-        auto sameTime = [](const wxDateTime& x, const wxDateTime& y)
-        { return x.IsValid() == y.IsValid() && (!x.IsValid() || x == y); };
-        return a.categories == b.categories && a.location == b.location && a.calendar == b.calendar &&
-               a.status == b.status && a.priority == b.priority && a.hasDue == b.hasDue && a.hasStart == b.hasStart &&
-               a.allDay == b.allDay && sameTime(a.due, b.due) && sameTime(a.start, b.start);
-    };
-
-    auto* plain = new CDialogTodo(Context(), nullptr, 0, nullptr);
-    const Shown none = shown(plain);
-    plain->Destroy();
-    EXPECT_EQ(none.calendar, wxS("Home"));
-    EXPECT_EQ(none.status, wxS("Needs action"));
-    EXPECT_EQ(none.priority, wxS("None"));
-    EXPECT_FALSE(none.hasDue || none.hasStart);
-
-    const wxDateTime day = At(9, 0), evening = At(9, 18, 30);
-    struct Case
-    {
-        int field;
-        wxVariant value;
-        std::function<void(Shown&)> expect; ///< the change from a task without preset; null: none
-    };
-    const Case cases[] = {
-        {1, wxVariant(wxS("Garden")), [](Shown& s) { s.categories = wxS("Garden"); }},
-        {2, wxVariant(evening),
-         [&](Shown& s)
-         {
-             s.hasDue = true;
-             s.due = evening;
-             s.allDay = false;
-         }},
-        {2, wxVariant(day),
-         [&](Shown& s)
-         {
-             s.hasDue = true;
-             s.due = day;
-             s.allDay = true;
-         }},
-        {3, wxVariant(evening),
-         [&](Shown& s)
-         {
-             s.hasStart = true;
-             s.start = evening;
-             s.allDay = false;
-         }},
-        {4, wxVariant(1L), [](Shown& s) { s.status = wxS("In progress"); }},
-        {4, wxVariant(2L), [](Shown& s) { s.status = wxS("Completed"); }},
-        {4, wxVariant(3L), [](Shown& s) { s.status = wxS("Cancelled"); }},
-        {4, wxVariant(7L), nullptr},
-        {5, wxVariant(0L), [](Shown& s) { s.priority = wxS("High"); }},
-        {5, wxVariant(1L), [](Shown& s) { s.priority = wxS("Medium"); }},
-        {5, wxVariant(2L), [](Shown& s) { s.priority = wxS("Low"); }},
-        {5, wxVariant(3L), nullptr},
-        {6, wxVariant(wxS("Shed")), [](Shown& s) { s.location = wxS("Shed"); }},
-        {7, wxVariant(wxS("Work")), [](Shown& s) { s.calendar = wxS("Work"); }},
-        {7, wxVariant(wxS("Nowhere")), nullptr},
-        {9, wxVariant(day),
-         [&](Shown& s)
-         {
-             s.hasDue = s.hasStart = true;
-             s.due = s.start = day;
-             s.allDay = true;
-         }},
-        // A value of the wrong type, field 0 and an unknown field preset nothing.
-        {0, wxVariant(wxS("Garden")), nullptr},
-        {8, wxVariant(wxS("Garden")), nullptr},
-        {1, wxVariant(5L), nullptr},
-        {2, wxVariant(wxS("2026-03-09")), nullptr},
-        {4, wxVariant(wxS("1")), nullptr},
-        {5, wxVariant(true), nullptr},
-        {6, wxVariant(day), nullptr},
-        {7, wxVariant(2.0), nullptr},
-        {9, wxVariant(9L), nullptr},
-    };
-    for (const Case& c : cases)
-    {
-        const std::string label = std::to_string(c.field) + " " + PluginTest::Text(c.value.GetType()) + " " +
-                                  PluginTest::Text(c.value.MakeString());
-        auto* editor = new CDialogTodo(Context(), nullptr, c.field, &c.value);
-        editor->Show(true);
-        Shown expected = none;
-        if (c.expect) c.expect(expected);
-        EXPECT_TRUE(same(shown(editor), expected)) << label;
-        editor->Destroy();
-    }
-
-    // A preset task saves what it shows: the task of a day is due and starts on that day.
-    const wxVariant value(day);
-    auto* editor = new CDialogTodo(Context(), nullptr, 9, &value);
-    editor->Show(true);
-    SetText(editor, "summary", wxS("Water the plants"));
-    Press(editor, wxID_OK);
-    const std::vector<icalcomponent*> items = FileItems(m_File);
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(Value(items[0], "DUE"), "20260309");
-    EXPECT_EQ(Value(items[0], "DTSTART"), "20260309");
+    icalcomponent* item = OnlyItem(m_WorkFile);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Value(item, "CATEGORIES"), "Job");
+    EXPECT_EQ(Value(item, "DTSTART"), "20260306");
+    EXPECT_EQ(Value(item, "DTEND"), "20260307") << "the day after the last";
+    EXPECT_EQ(Trigger(item), "-PT2H");
 }

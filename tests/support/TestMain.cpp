@@ -2,6 +2,7 @@
 // start-up), so tests can use windows, wxGetApp() and the program's folders.
 #include "core/Log.h"
 #include "app/Sorvandine.h"
+#include "dialogs/DialogComponent.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     }
     InstallToolkitLogRouting();
     SetLogFile(nullptr); // the test programs log into the captures of the tests only
+    // The editors' layouts, as the program reads them at start-up (from the built program folder).
+    CDialogComponent::LoadLayouts(wxS(SORVANDINE_PROGRAM_DIR "/resources"));
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
     return result;
