@@ -10,6 +10,7 @@
 #include "data/PluginManager.h"
 #include "dialogs/DialogAlarm.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/RepeatControls.h"
 #include "skin/Skin.h"
 #include "windows/build/WindowSet.h"
 #include "windows/shell/AppRequests.h"
@@ -240,11 +241,13 @@ void CDialogComponent::CreateControls()
     Bind(wxEVT_BUTTON, &CDialogComponent::OnChooseAlarmSound, this, ID_EDITOR_ALARM_SOUND);
     Bind(wxEVT_BUTTON, &CDialogComponent::OnChooseCalendars, this, ID_EDITOR_CHOOSE_CALENDARS);
     Bind(wxEVT_BUTTON, &CDialogComponent::OnChooseCategories, this, ID_EDITOR_CHOOSE_CATEGORIES);
-    Bind(wxEVT_CHECKBOX, &CDialogComponent::OnRepeatChanged, this, ID_EDITOR_REPEAT);
-    Bind(wxEVT_COMBOBOX, &CDialogComponent::OnRepeatChanged, this, ID_EDITOR_REPEAT_TYPE);
-    for (int id : {ID_EDITOR_REPEAT_END_NEVER, ID_EDITOR_REPEAT_END_COUNT, ID_EDITOR_REPEAT_END_DATE})
-        Bind(wxEVT_RADIOBUTTON, &CDialogComponent::OnRepeatChanged, this, id);
-    Bind(wxEVT_LISTBOX, &CDialogComponent::OnRepeatChanged, this, ID_EDITOR_EXCEPTIONS);
+    m_RepeatControls = std::make_unique<CRepeatControls>(this);
+    m_RepeatControls->BindChanges(
+        [this]
+        {
+            wxCommandEvent changed;
+            OnRepeatChanged(changed);
+        });
     Bind(wxEVT_BUTTON, &CDialogComponent::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CDialogComponent::OnCloseCommand, this, wxID_CANCEL);
     Bind(wxEVT_MENU, &CDialogComponent::OnCloseCommand, this, ID_EDITOR_MENU_CLOSE);
@@ -260,11 +263,7 @@ void CDialogComponent::CreateControls()
     const wxImage& speaker = ArchivePicture(wxS("res/speaker.png"));
     if (speaker.IsOk()) m_AlarmSound->SetBitmap(wxBitmap(speaker));
 
-    if (wxTextCtrl* interval = wxDynamicCast(FindWindow(1018), wxTextCtrl)) interval->ChangeValue(wxS("1"));
-    if (auto* type = wxDynamicCast(FindWindow(ID_EDITOR_REPEAT_TYPE), wxComboBox)) type->SetSelection(2);
-    if (auto* first = wxDynamicCast(FindWindow(1027), wxRadioButton)) first->SetValue(true);
-    if (auto* never = wxDynamicCast(FindWindow(ID_EDITOR_REPEAT_END_NEVER), wxRadioButton)) never->SetValue(true);
-    if (wxTextCtrl* count = wxDynamicCast(FindWindow(1035), wxTextCtrl)) count->ChangeValue(wxS("1"));
+    m_RepeatControls->SetDefaults();
 
     if (config) m_Categories->ChangeValue(config->SelectedCategories);
     wxString calendars = config ? FilterCalendars(config->SelectedCalendars) : wxString();
@@ -299,10 +298,23 @@ void CDialogComponent::UpdateControls()
         if (menuDelete) menuDelete->Enable(true);
     }
 
-    // The repeat group follows its check box.
-    const bool repeat = m_Repeat->GetValue();
-    for (int id = ID_EDITOR_REPEAT + 1; id <= ID_EDITOR_REMOVE_EXCEPTIONS; ++id)
-        if (wxWindow* control = FindWindow(id)) control->Enable(repeat);
+    if (m_RepeatControls) m_RepeatControls->UpdateControls();
+}
+
+void CDialogComponent::UpdateMonthlyRepeatTexts(const wxDateTime& anchor)
+{
+    if (m_RepeatControls) m_RepeatControls->UpdateMonthlyRepeatTexts(anchor);
+    UpdateControls();
+}
+
+void CDialogComponent::WriteRecurrence(icalcomponent* component, const wxDateTime& anchor, bool anchorIsDate)
+{
+    if (m_RepeatControls) m_RepeatControls->WriteRecurrence(component, anchor, anchorIsDate);
+}
+
+void CDialogComponent::ReadRecurrence(icalcomponent* component, const wxDateTime* anchor, bool anchorIsDate)
+{
+    if (m_RepeatControls) m_RepeatControls->ReadRecurrence(component, anchor, anchorIsDate);
 }
 
 wxArrayString CDialogComponent::QualifyingCalendars() const

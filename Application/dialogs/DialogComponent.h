@@ -10,6 +10,7 @@
 #include <libical/ical.h>
 
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@ class ComponentEntry;
 class CComponentTemplate;
 class CComponentStore;
 class CConfig;
+class CRepeatControls;
 class CSkinContext;
 class CWindowSet;
 class wxBitmapButton;
@@ -163,6 +165,13 @@ protected:
     wxArrayString QualifyingCalendars() const;
     /// The date of a date picker (an hour late when a daylight-saving shift left it at 23:00).
     static wxDateTime GetDateValue(const wxDatePickerCtrl* picker);
+    /// The repeat group tied to anchor (the start or due date): monthly choices, the anchor's weekly day,
+    /// the end date no earlier; then UpdateControls.
+    void UpdateMonthlyRepeatTexts(const wxDateTime& anchor);
+    /// Replaces the item's RRULE and EXDATEs by the repeat group's rule for anchor.
+    void WriteRecurrence(icalcomponent* component, const wxDateTime& anchor, bool anchorIsDate);
+    /// Sets the repeat group from the item's RRULE and EXDATEs (anchor null or invalid when there is none).
+    void ReadRecurrence(icalcomponent* component, const wxDateTime* anchor, bool anchorIsDate);
     /// With changes: asks whether to save; wxID_YES save, wxID_NO discard, wxID_CANCEL keep editing.
     int AskSaveChanges();
     /// The user's default template of the kind applied to a new item.
@@ -206,6 +215,7 @@ protected:
     wxTextCtrl* m_Categories = nullptr;
     wxButton* m_Delete = nullptr;
     wxCheckBox* m_Repeat = nullptr;
+    std::unique_ptr<CRepeatControls> m_RepeatControls; ///< the repeat group (ids 1017 to 1041)
 
 private:
     void OnClose(wxCloseEvent& event);

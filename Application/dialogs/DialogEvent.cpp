@@ -77,6 +77,7 @@ CDialogEvent* CDialogEvent::Create(const CSkinContext& context, const ComponentE
     else
         LogInfo(wxS("Unable to open the event dialog because neither a date or the event was specified."));
     editor->SetEditorTitle(_("Event"), GetDateValue(editor->m_StartDate));
+    editor->UpdateMonthlyRepeatTexts(editor->GetStartDateTime());
     editor->UpdateControls();
     if (!(item && item->component))
     {
@@ -165,6 +166,7 @@ void CDialogEvent::ReadComponent(const ComponentEntry* item)
     SetStartDateTime(start);
     SetEndDateTime(end);
     ReadCommonFields(item);
+    ReadRecurrence(component, &start, allDay);
     m_CurrentStart = GetStartDateTime();
     m_CurrentEnd = GetEndDateTime();
 }
@@ -191,6 +193,7 @@ void CDialogEvent::OnStartDateChanged(wxDateEvent&)
     m_CurrentStart = GetStartDateTime();
     m_CurrentEnd = GetEndDateTime();
     SetEditorTitle(_("Event"), newStart);
+    UpdateMonthlyRepeatTexts(m_CurrentStart);
 }
 
 void CDialogEvent::OnStartTimeChanged(wxCommandEvent&)
@@ -222,6 +225,7 @@ icalcomponent* CDialogEvent::GetComponent(icalcomponent_kind kind)
     wxDateTime end = GetEndDateTime();
     if (allDay) CUtil::AddDays(end, 1);
     LogTime(16, wxS("Event start:"), start, false);
+    WriteRecurrence(component, start, allDay);
     CUtil::SetDateTimeProperty(component, ICAL_DTSTART_PROPERTY, &start, allDay);
     while (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
     {

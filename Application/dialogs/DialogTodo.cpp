@@ -76,6 +76,8 @@ CDialogTodo* CDialogTodo::Create(const CSkinContext& context, const ComponentEnt
     const bool stored = item && item->component;
     if (stored) editor->ReadComponent(item);
     editor->SetEditorTitle(_("Todo"), GetDateValue(editor->m_StartDate));
+    if (editor->m_DueDefined->GetValue())
+        editor->UpdateMonthlyRepeatTexts(editor->ReadTime(editor->m_DueDate, editor->m_DueTime));
     editor->UpdateControls();
     if (!stored)
     {
@@ -199,6 +201,9 @@ void CDialogTodo::ReadComponent(const ComponentEntry* item)
     if (due.IsValid()) ShowTime(m_DueDate, m_DueTime, due);
     m_ShowInCalendar->SetValue(CUtil::GetXProperty(component, SHOW_IN_CALENDAR_PROPERTY).CmpNoCase(wxS("1")) == 0);
     ReadCommonFields(item);
+    icalproperty* dueProperty = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY);
+    ReadRecurrence(component, due.IsValid() ? &due : nullptr,
+                   dueProperty && icaltime_is_date(icalproperty_get_due(dueProperty)));
 }
 
 void CDialogTodo::SetField(int field, const wxVariant& value)
@@ -262,6 +267,8 @@ icalcomponent* CDialogTodo::GetComponent(icalcomponent_kind kind)
         icalproperty_free(duration);
     }
     CUtil::SetDateTimeProperty(component, ICAL_DUE_PROPERTY, m_DueDefined->GetValue() ? &due : nullptr, false);
+    // Without a due date the rule is left as the item holds it.
+    if (m_DueDefined->GetValue()) WriteRecurrence(component, due, false);
     const int priority = PRIORITIES[std::max(0, std::min(3, m_Priority->GetSelection()))];
     CUtil::SetIntProperty(component, ICAL_PRIORITY_PROPERTY, &priority);
     const int status = std::max(0, std::min(3, m_Status->GetSelection()));
@@ -297,7 +304,11 @@ void CDialogTodo::OnSaveAsNew(wxCommandEvent&)
     }
 }
 
-void CDialogTodo::OnDueDateChanged(wxDateEvent&) { SetChange(CHANGE_FIELDS); }
+void CDialogTodo::OnDueDateChanged(wxDateEvent&)
+{
+    SetChange(CHANGE_FIELDS);
+    UpdateMonthlyRepeatTexts(ReadTime(m_DueDate, m_DueTime));
+}
 
 void CDialogTodo::ApplyTemplate(const CComponentTemplate& componentTemplate)
 {

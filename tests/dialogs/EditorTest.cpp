@@ -9,6 +9,7 @@
 #include "data/ComponentStore.h"
 #include "dialogs/DialogAlarm.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/RepeatControls.h"
 #include "plugins/PluginTestSupport.h"
 #include "support/ScopedTimeZone.h"
 #include "windows/TestHost.h"
@@ -29,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1028,4 +1030,51 @@ TEST_F(EditorTest, ANewItemTakesTheDefaultTemplate)
     EXPECT_EQ(Value(item, "DTSTART"), "20260306");
     EXPECT_EQ(Value(item, "DTEND"), "20260307") << "the day after the last";
     EXPECT_EQ(Trigger(item), "-PT2H");
+}
+
+TEST_F(EditorTest, ARepeatingEventKeepsItsRuleWhenOnlyItsTitleChangesAndFollowsTheRepeatControlsOtherwise)
+{
+    // Monday 9 March 00:30 in Helsinki is Sunday 22:30 in UTC: the stored days are a day early.
+    ::Test::ScopedTimeZone helsinki("Europe/Helsinki");
+    ComponentEntry* entry = AddItem("VEVENT",
+                                    "UID:ev-swim\nSUMMARY:Swim\nDTSTART:20260308T223000Z\nDTEND:20260308T233000Z\n"
+                                    "RRULE:FREQ=WEEKLY;BYDAY=SU,TU;BYHOUR=22\nEXDATE:20260315T223000Z",
+                                    {home});
+    ASSERT_NE(entry, nullptr);
+    const std::string rule = Value(entry->component, "RRULE");
+    CDialogEvent* editor = OpenEvent(entry);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(Get<wxCheckBox>(editor, ID_REPEAT)->GetValue());
+    for (int id = ID_REPEAT_MONDAY; id <= ID_REPEAT_SUNDAY; ++id)
+        EXPECT_EQ(Get<wxCheckBox>(editor, id)->GetValue(), id == ID_REPEAT_MONDAY || id == ID_REPEAT_MONDAY + 2)
+            << "Monday and Wednesday, id " << id;
+    EXPECT_FALSE(Get<wxCheckBox>(editor, ID_REPEAT_MONDAY)->IsEnabled()) << "the start's own weekday";
+    EXPECT_EQ(Get<wxListBox>(editor, ID_REPEAT_EXCEPTIONS)->GetCount(), 1u);
+    EXPECT_EQ(editor->GetChangeFlags(), 0);
+    Type(editor, ID_EDITOR_SUMMARY, wxS("Swim club"));
+    Press(editor, wxID_OK);
+    icalcomponent* item = OnlyItem(m_File);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Value(item, "SUMMARY"), "Swim club");
+    EXPECT_EQ(Value(item, "RRULE"), rule) << "BYHOUR, which the editor does not show, stays";
+    EXPECT_EQ(Value(item, "EXDATE"), "20260315T223000Z");
+
+    entry = store.FindComponent(wxS("ev-swim"));
+    ASSERT_NE(entry, nullptr);
+    editor = OpenEvent(entry);
+    ASSERT_NE(editor, nullptr);
+    Tick(editor, ID_REPEAT_MONDAY + 4, true); // Friday
+    EXPECT_EQ(editor->GetChangeFlags(), CHANGE_FIELDS);
+    Press(editor, wxID_OK);
+    item = OnlyItem(m_File);
+    ASSERT_NE(item, nullptr);
+    // libical may order the days from its week start when it reads the file back: compare them as a set.
+    const icalrecurrencetype written = icalrecurrencetype_from_string(Value(item, "RRULE").c_str());
+    EXPECT_EQ(written.freq, ICAL_WEEKLY_RECURRENCE);
+    EXPECT_EQ(written.by_hour[0], ICAL_RECURRENCE_ARRAY_MAX) << "a rebuilt rule has only what the editor shows";
+    std::set<int> days;
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && written.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        days.insert(icalrecurrencetype_day_day_of_week(written.by_day[i]));
+    EXPECT_EQ(days, (std::set<int>{ICAL_SUNDAY_WEEKDAY, ICAL_TUESDAY_WEEKDAY, ICAL_THURSDAY_WEEKDAY}));
+    EXPECT_EQ(Value(item, "EXDATE"), "20260316") << "the local day of the excluded occurrence";
 }
