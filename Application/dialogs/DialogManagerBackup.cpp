@@ -158,8 +158,8 @@ void CDialogManager::Restore(const wxString& zipPath)
         LogError(wxS("Unable to read the restored settings file %s"), source.settingsPath);
     if (!unknown.empty())
     {
-        CMessageFunnel::MessageBox(wxString(_("The archive contains unknown files:\n")) + unknown, MESSAGE_CAPTION,
-                                   wxOK | wxICON_WARNING);
+        CMessageFunnel::MessageBox(wxString(_("The archive contains unknown files:\n")) + unknown,
+                                   wxOK | wxICON_WARNING, this);
         return;
     }
     if (success)
