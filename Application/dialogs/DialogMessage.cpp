@@ -69,7 +69,7 @@ constexpr int BUTTON_BITS = wxYES | wxNO | wxOK | wxCANCEL;
 
 wxBEGIN_EVENT_TABLE(CDialogMessage, wxDialog) EVT_BUTTON(wxID_YES, CDialogMessage::OnYesNo)
     EVT_BUTTON(wxID_NO, CDialogMessage::OnYesNo) EVT_CLOSE(CDialogMessage::OnClose)
-        EVT_CHAR_HOOK(CDialogMessage::OnCharHook) wxEND_EVENT_TABLE()
+        EVT_CHAR_HOOK(CDialogMessage::OnCharHook) EVT_SIZE(CDialogMessage::OnSize) wxEND_EVENT_TABLE()
 
             CDialogMessage::CDialogMessage(wxWindow* parent, int id, const wxString& title, const wxPoint& position,
                                            const wxSize& size, long style)
@@ -151,7 +151,9 @@ void CDialogMessage::AddMessage(int kind, const wxString& header, const wxString
     bodyText->Wrap(WRAP_WIDTH);
     column->Add(bodyText, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     row->Add(column, 1);
-    m_MessageSizer->Add(row, 1);
+    // Each row as tall as it needs: rows sharing the height (proportion 1) would all take the height of
+    // the tallest and leave gaps under the short ones.
+    m_MessageSizer->Add(row, 0);
 
     m_Panel->Layout();
     m_MessageSizer->Fit(m_Panel);
@@ -189,6 +191,17 @@ void CDialogMessage::Place()
     CentreOnScreen(wxBOTH);
     const int offset = CASCADE_STEP * GetOpenCount();
     Move(GetPosition() + wxPoint(offset, offset));
+}
+
+void CDialogMessage::OnSize(wxSizeEvent& event)
+{
+    // The frame a window manager adds is known only once the box is on screen: a box fitted before
+    // that can come out shorter than its rows need. It grows back to them.
+    event.Skip();
+    if (!IsShown() || !GetSizer()) return;
+    const wxSize need = GetSizer()->GetMinSize();
+    const wxSize have = GetClientSize();
+    if (have.x < need.x || have.y < need.y) CallAfter([this, need] { SetClientSize(need); });
 }
 
 int CDialogMessage::RunModal()

@@ -74,6 +74,7 @@ private:
     void OnYesNo(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnSize(wxSizeEvent& event);
 
     wxPanel* m_Panel = nullptr;
     wxBoxSizer* m_MessageSizer = nullptr;
