@@ -40,9 +40,6 @@ extern "C"
 
 namespace
 {
-/// Height above which a modeless message box takes no further rows.
-constexpr int MESSAGE_BOX_MAX_HEIGHT = 800;
-
 using AppAccess::Config;
 } // namespace
 
@@ -195,16 +192,18 @@ void CControlWindow::OnMessage(wxCommandEvent& event)
     const wxString text = event.GetString();
     if (MessageDialog && MessageDialog->IsShown())
     {
-        if (MessageDialog->GetSize().GetHeight() <= MESSAGE_BOX_MAX_HEIGHT)
-        {
-            const int kind = static_cast<int>(event.GetExtraLong() & MessageStyle::ICON_MASK);
-            MessageDialog->AddMessage(kind, text.BeforeFirst('\n'), text.AfterFirst('\n'));
-            MessageDialog->GetSizer()->SetSizeHints(MessageDialog.get());
-        }
+        // A burst collects in the open box (AddMessage drops rows once the box is too tall).
+        const int kind = static_cast<int>(event.GetExtraLong() & MessageStyle::ICON_MASK);
+        MessageDialog->AddMessage(kind, text.BeforeFirst('\n'), text.AfterFirst('\n'));
         return;
     }
-    // A box that is closing (hidden, waiting for the toolkit to delete it) takes no more messages.
-    if (MessageDialog) MessageDialog->Destroy();
+    // The old box was dismissed (OK and Cancel only hide it): it goes now, unless the toolkit already
+    // has it for deletion (CDialogMessage::CloseAll), which deletes it itself.
+    if (CDialogMessage* old = MessageDialog.get())
+    {
+        MessageDialog = nullptr;
+        if (!wxTheApp->IsScheduledForDestruction(old)) delete old;
+    }
     CDialogMessage* box = CDialogMessage::Create(nullptr, static_cast<int>(event.GetExtraLong()), text);
     MessageDialog = box;
     box->ShowModeless();

@@ -168,7 +168,8 @@ public:
     wxDateTime Today;
     int LastPendingWrites = 0;
     bool FirstTick = true;
-    /// The modeless box of posted messages; it deletes itself when closed, which empties this reference.
+    /// The modeless box of posted messages. OK and Cancel hide it; the next message deletes it and opens a
+    /// new one, and CDialogMessage::CloseAll destroys it (the reference then empties itself).
     wxWeakRef<CDialogMessage> MessageDialog;
     std::vector<std::unique_ptr<CScriptHandlerInfo>> EventHandlers;
     /// Script downloads still running or waiting for their result to be handed to the script.

@@ -39,7 +39,7 @@ enum class PackageKind
     LANGUAGE,
 };
 
-int PlainBox(const wxString& text, long style) { return CMessageFunnel::MessageBox(text, MESSAGE_CAPTION, style); }
+int PlainBox(const wxString& text, long style) { return CMessageFunnel::MessageBox(text, style); }
 
 /// Whether the zip archive holds a "skin.xml" at its root.
 bool HasSkinDescription(const wxString& path)

@@ -10,7 +10,7 @@
 #include "core/ConfigGroup.h"
 #include "core/MenuIds.h"
 #include "app/ControlWindow.h"
-#include "core/MessageFunnel.h"
+#include "dialogs/DialogMessage.h"
 #include "app/Sorvandine.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
@@ -22,10 +22,10 @@
 
 #include <wx/config.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/strconv.h>
 
 #include <climits>
+#include <memory>
 #include <cmath>
 
 namespace
@@ -176,21 +176,13 @@ int Lua_Log(lua_State* L)
 int Lua_Message(lua_State* L)
 {
     const wxString text = CheckText(L, 1);
-    const long style = static_cast<long>(luaL_checkinteger(L, 2));
-    MessageRequest request;
-    request.kind = wxS("messagebox");
-    request.caption = MESSAGE_CAPTION;
-    request.text = text;
-    request.style = style;
+    int style = static_cast<int>(luaL_checkinteger(L, 2));
+    // Scripts are written against the toolkit's box, which shows OK when the style names no button.
+    if (!(style & (wxYES | wxNO | wxOK | wxCANCEL))) style |= wxOK;
     const CLuaWaitScope waiting; // the user's time to answer is not the script's
-    const int answer =
-        CMessageFunnel::Show(request, false,
-                             [&]
-                             {
-                                 wxMessageDialog dialog(App(L).GetControlWindow(), text, MESSAGE_CAPTION, style);
-                                 return dialog.ShowModal();
-                             });
-    lua_pushinteger(L, answer);
+    // The program's box, placed like one without a parent; the answer is the id of the button pressed.
+    std::unique_ptr<CDialogMessage> box(CDialogMessage::Create(App(L).GetControlWindow(), style, text));
+    lua_pushinteger(L, box->ShowModal());
     return 1;
 }
 

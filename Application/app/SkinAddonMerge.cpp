@@ -25,7 +25,7 @@ wxString g_patchTool = wxS("patch");
 /// Extension of the add-on's patch entries (compared without regard to case).
 const wxString PATCH_EXTENSION = wxS("diff");
 
-void Warn(const wxString& text) { CMessageFunnel::MessageBox(text, MESSAGE_CAPTION, wxOK | wxICON_WARNING); }
+void Warn(const wxString& text) { CMessageFunnel::MessageBox(text, wxOK | wxICON_WARNING); }
 
 /// Removes the temporary folder with everything below it at the end of the scope, whatever happened.
 class TempFolder

@@ -76,10 +76,10 @@ private:
     bool m_Previous;
 };
 
-/// The toolkit's plain error box of start-up (caption "Sorvandine", OK, error icon, centred).
+/// The error box of start-up (OK, error icon): its first line is the header.
 void ShowStartupError(const wxString& text)
 {
-    CMessageFunnel::MessageBox(text, MESSAGE_CAPTION, wxOK | wxCENTRE | wxICON_ERROR);
+    CMessageFunnel::MessageBox(text, wxOK | wxICON_ERROR);
 }
 
 wxString MakeAbsolute(const wxString& path)

@@ -139,7 +139,7 @@ bool CSorvandine::Refresh()
     if (!m_SkinManager->ScanSkins())
     {
         CMessageFunnel::MessageBox(wxString::Format(_("There are no skins in path:\n%s"), GetPath(PATH_SKINS)),
-                                   wxS("Message"), wxOK | wxCENTRE);
+                                   wxOK | wxICON_ERROR);
         ReloadCalendars(); // the calendars were rebuilt: keep them working behind the old windows
         return false;
     }
@@ -157,8 +157,7 @@ bool CSorvandine::Refresh()
     if (!windows && StopRequested()) return stopWithMarker();
     if (!windows)
     {
-        CMessageFunnel::MessageBox(_("Unable to load the skin. Check the log for more details."), wxS("Message"),
-                                   wxOK | wxCENTRE);
+        CMessageFunnel::MessageBox(_("Unable to load the skin. Check the log for more details."), wxOK | wxICON_ERROR);
         ReloadCalendars();
         return false;
     }
@@ -314,7 +313,7 @@ void CSorvandine::ImportOldVersionFiles()
     wxString question = _("Found these old Sorvandine files:\n\n");
     for (const wxString& file : files) question += file + wxS("\n");
     question += wxS("\n") + wxString(_("Do you want to import them?"));
-    if (CMessageFunnel::MessageBox(question, wxS("Sorvandine"), wxYES_NO | wxICON_QUESTION) != wxYES) return;
+    if (CMessageFunnel::MessageBox(question, wxYES_NO | wxICON_QUESTION) != wxYES) return;
 
     std::unique_ptr<CCalendarHandler> target = m_PluginManager->CreateCalendarHandler(ICS_PLUGIN, _("Default"));
     std::unique_ptr<CCalendarHandler> importer = m_PluginManager->CreateCalendarHandler(INI_PLUGIN, wxS("Dummy"));
@@ -324,8 +323,8 @@ void CSorvandine::ImportOldVersionFiles()
         wxArrayPtrVoid components;
         if (!importer->Import(components, file))
         {
-            CMessageFunnel::MessageBox(wxString::Format(_("Import failed with file: \"%s\""), file), wxS("Sorvandine"),
-                                       wxICON_ERROR);
+            CMessageFunnel::MessageBox(wxString::Format(_("Import failed with file: \"%s\""), file),
+                                       wxOK | wxICON_ERROR);
             continue;
         }
         const std::vector<CCalendarHandler*> targets = {target.get()};

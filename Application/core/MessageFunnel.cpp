@@ -2,6 +2,7 @@
 #include "core/MessageFunnel.h"
 #include "core/Log.h"
 
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 #include <mutex>
@@ -122,70 +123,92 @@ CMessageFunnel::Presenter CMessageFunnel::SetPresenter(Presenter presenter)
     return previous;
 }
 
-int CMessageFunnel::Present(const MessageRequest& request)
+wxString CMessageFunnel::TitleFor(int kind)
+{
+    switch (kind & 0xF00)
+    {
+    case wxICON_WARNING: return _("Warning") + MESSAGE_TITLE_SUFFIX;
+    case wxICON_ERROR: return _("Error") + MESSAGE_TITLE_SUFFIX;
+    case wxICON_QUESTION: return _("Question") + MESSAGE_TITLE_SUFFIX;
+    case wxICON_INFORMATION: return _("Information") + MESSAGE_TITLE_SUFFIX;
+    default: return MESSAGE_TITLE_SUFFIX;
+    }
+}
+
+namespace
+{
+/// The toolkit's box, for a process without the program's dialogs: header and text as one text.
+int ToolkitBox(const MessageRequest& request, wxWindow* parent)
+{
+    const wxString text = request.header.empty() ? request.text
+                          : request.text.empty() ? request.header
+                                                 : request.header + wxS("\n\n") + request.text;
+    const int answer = wxMessageBox(text, request.caption, request.style, parent);
+    return answer == wxYES ? wxID_YES : answer == wxNO ? wxID_NO : answer == wxCANCEL ? wxID_CANCEL : wxID_OK;
+}
+
+int ToToolkitCode(int id)
+{
+    return id == wxID_YES ? wxYES : id == wxID_NO ? wxNO : id == wxID_CANCEL ? wxCANCEL : wxOK;
+}
+} // namespace
+
+int CMessageFunnel::Present(const MessageRequest& request, wxWindow* parent)
 {
     Presenter presenter;
     {
         std::lock_guard<std::mutex> guard(g_funnelLock);
         presenter = g_presenter;
     }
-    if (presenter) return presenter(request);
-    // No program dialogs in this process: the toolkit's box, answered with the same ids.
-    const bool question = WantsYesNo(request);
-    long style = question ? wxYES_NO | wxICON_QUESTION : wxOK;
-    if (request.kind == wxS("error")) style |= wxICON_ERROR;
-    if (request.kind == wxS("warning")) style |= wxICON_WARNING;
-    if (request.kind == wxS("information")) style |= wxICON_INFORMATION;
-    const wxString text = request.header.empty() ? request.text : request.header + wxS("\n\n") + request.text;
-    return Show(request, false,
-                [&]
-                {
-                    const int answer = wxMessageBox(text, request.caption, style);
-                    return answer == wxYES ? wxID_YES : answer == wxNO ? wxID_NO : wxID_OK;
-                });
-}
-
-int CMessageFunnel::AskYesNo(const wxString& header, const wxString& text)
-{
-    MessageRequest request;
-    request.kind = wxS("askyesno");
-    request.caption = wxS("Sorvandine");
-    request.header = header;
-    request.text = text;
-    request.style = wxYES_NO | wxICON_QUESTION;
-    return Present(request);
+    return Show(request, false, [&] { return presenter ? presenter(request, parent) : ToolkitBox(request, parent); });
 }
 
 namespace
 {
-void PresentBox(const wxChar* kind, long icon, const wxString& header, const wxString& text)
+int PresentBox(const wxChar* kind, long style, const wxString& header, const wxString& text)
 {
     MessageRequest request;
     request.kind = kind;
-    request.caption = wxS("Sorvandine");
+    request.caption = CMessageFunnel::TitleFor(static_cast<int>(style));
     request.header = header;
     request.text = text;
-    request.style = wxOK | icon;
-    CMessageFunnel::Present(request);
+    request.style = style;
+    return CMessageFunnel::Present(request);
 }
 } // namespace
 
+int CMessageFunnel::AskYesNo(const wxString& header, const wxString& text)
+{
+    return PresentBox(wxS("askyesno"), wxYES_NO | wxICON_QUESTION, header, text);
+}
+
 void CMessageFunnel::ShowError(const wxString& header, const wxString& text)
 {
-    PresentBox(wxS("error"), wxICON_ERROR, header, text);
+    PresentBox(wxS("error"), wxOK | wxICON_ERROR, header, text);
 }
 
 void CMessageFunnel::ShowWarning(const wxString& header, const wxString& text)
 {
-    PresentBox(wxS("warning"), wxICON_WARNING, header, text);
+    PresentBox(wxS("warning"), wxOK | wxICON_WARNING, header, text);
 }
 
-int CMessageFunnel::MessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent)
+int CMessageFunnel::MessageBox(const wxString& text, long style, wxWindow* parent)
 {
+    // The toolkit's box shows OK when the style names no button; the program's box would show none.
+    if (!(style & (wxYES | wxNO | wxOK | wxCANCEL))) style |= wxOK;
     MessageRequest request;
     request.kind = wxS("messagebox");
-    request.caption = caption;
-    request.text = text;
+    request.caption = TitleFor(static_cast<int>(style));
+    request.header = text.BeforeFirst('\n');
+    // A blank line after the first one separates it from the rest, as the header's own row does here.
+    request.text = text.AfterFirst('\n');
+    while (request.text.StartsWith(wxS("\n"))) request.text.erase(0, 1);
     request.style = style;
-    return Show(request, true, [&] { return wxMessageBox(text, caption, style, parent); });
+    Presenter presenter;
+    {
+        std::lock_guard<std::mutex> guard(g_funnelLock);
+        presenter = g_presenter;
+    }
+    return Show(request, true,
+                [&] { return ToToolkitCode(presenter ? presenter(request, parent) : ToolkitBox(request, parent)); });
 }

@@ -7,13 +7,18 @@
 #include <wx/string.h>
 #include <functional>
 
-/// The caption of the program's own message boxes.
-inline const wxString MESSAGE_CAPTION = wxS("Sorvandine");
+class wxWindow;
+
+/// What every message box's title ends with; the kind's word comes before it.
+inline const wxString MESSAGE_TITLE_SUFFIX = wxS(" .:. Sorvandine2");
 
 struct MessageRequest
 {
-    wxString kind;    ///< "messagebox" (the toolkit's box), "askyesno", "error", "warning", "information", "dialog"
-    wxString caption; ///< window caption
+    /// "messagebox" (a plain text with style bits, answered with wxYES/wxNO/wxOK/wxCANCEL),
+    /// "askyesno", "askokcancel", "error", "warning", "information", "dialog" (a box filled by its
+    /// caller), "modeless" (shown without waiting)
+    wxString kind;
+    wxString caption; ///< window title
     wxString header;  ///< header line (program dialogs) or empty
     wxString text;    ///< body text
     long style = 0;   ///< toolkit style bits (wxOK, wxYES_NO, icons)
@@ -46,18 +51,28 @@ public:
     static Responder SetResponder(Responder responder);
 
     /// Shows the program's own message box for code below the dialogs: an "askyesno" question
-    /// (wxID_YES or wxID_NO), an "error", "warning" or "information" box (wxID_OK). The dialogs
-    /// install the presenter that shows it (SetPresenter); until then the toolkit's box stands in.
-    static int Present(const MessageRequest& request);
+    /// (wxID_YES or wxID_NO), an "error", "warning" or "information" box (wxID_OK); its buttons are
+    /// the style's button bits. The dialogs install the presenter that shows it (SetPresenter); until
+    /// then (a process without the dialogs) the toolkit's box stands in.
+    static int Present(const MessageRequest& request, wxWindow* parent = nullptr);
     /// Shorthands of Present.
     static int AskYesNo(const wxString& header, const wxString& text);
     static void ShowError(const wxString& header, const wxString& text);
     static void ShowWarning(const wxString& header, const wxString& text);
 
+    /// What Present and MessageBox show: the box of the request (buttons by its style bits, the kind
+    /// style & 0xF00, its header and text) with the given parent, run modally; the id of the button
+    /// that ended it (wxID_OK, wxID_CANCEL, wxID_YES, wxID_NO). It is not asked through the funnel again.
+    using Presenter = std::function<int(const MessageRequest&, wxWindow* parent)>;
     /// Sets (or with an empty function clears) what Present shows; returns the previous one.
-    using Presenter = std::function<int(const MessageRequest&)>;
     static Presenter SetPresenter(Presenter presenter);
 
-    /// The toolkit's plain message box (wxMessageBox) through the funnel.
-    static int MessageBox(const wxString& text, const wxString& caption, long style, class wxWindow* parent = nullptr);
+    /// A message in the manner of the toolkit's wxMessageBox, shown by the program's box: the text up to
+    /// its first "\n" is the header, the rest the body; the style's button bits choose the buttons (OK
+    /// when it names none) and style & 0xF00 the kind. Answers wxYES, wxNO, wxOK or wxCANCEL.
+    static int MessageBox(const wxString& text, long style, wxWindow* parent = nullptr);
+
+    /// The title of a box of that kind (style & 0xF00): the translated "Warning", "Error", "Question" or
+    /// "Information" followed by MESSAGE_TITLE_SUFFIX; the suffix alone for any other kind.
+    static wxString TitleFor(int kind);
 };

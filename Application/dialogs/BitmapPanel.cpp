@@ -11,7 +11,7 @@ const wxString PANEL_EDGE = wxS("res/button-bg-edge.png");
 
 wxBitmap PanelBitmap(const wxString& entry)
 {
-    const wxImage image = LoadResourceImage(entry);
+    const wxImage image = CResourceImage::Load(entry);
     return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }
 } // namespace

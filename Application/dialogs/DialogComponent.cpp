@@ -570,7 +570,7 @@ bool CDialogComponent::Save(icalcomponent* component)
     {
         icalcomponent_free(component);
         CMessageFunnel::MessageBox(_("Unable to find any calendar handlers for the event. The event was not saved."),
-                                   MESSAGE_CAPTION, wxOK | wxICON_ERROR);
+                                   wxOK | wxICON_ERROR);
         return false;
     }
     // The chosen calendars replace the item's list: those left out drop it.

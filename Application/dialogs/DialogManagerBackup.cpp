@@ -6,7 +6,6 @@
 #include "core/FileReplace.h"
 #include "platform/FileAccess.h"
 #include "core/Log.h"
-#include "core/MessageFunnel.h"
 #include "core/ProgramPaths.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
@@ -158,8 +157,7 @@ void CDialogManager::Restore(const wxString& zipPath)
         LogError(wxS("Unable to read the restored settings file %s"), source.settingsPath);
     if (!unknown.empty())
     {
-        CMessageFunnel::MessageBox(wxString(_("The archive contains unknown files:\n")) + unknown, MESSAGE_CAPTION,
-                                   wxOK | wxICON_WARNING);
+        CDialogMessage::ShowWarning(this, _("The archive contains unknown files:"), unknown.Strip(wxString::trailing));
         return;
     }
     if (success)

@@ -33,12 +33,12 @@ bool CHoverButton::Create(const wxString& label, wxWindow* parent, int id, const
         return false;
     // Every pixel is painted by OnPaint: no erasing first, so the button does not flicker.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    const wxImage icon = LoadResourceImage(image);
+    const wxImage icon = CResourceImage::Load(image);
     m_Icon = BitmapOf(icon);
     m_DisabledIcon = icon.IsOk() ? wxBitmap(icon.ConvertToDisabled()) : wxBitmap();
-    m_Normal = BitmapOf(LoadResourceImage(BUTTON_BG_NORMAL));
-    m_Hover = BitmapOf(LoadResourceImage(BUTTON_BG_HOVER));
-    m_Pressed = BitmapOf(LoadResourceImage(BUTTON_BG_PRESSED));
+    m_Normal = BitmapOf(CResourceImage::Load(BUTTON_BG_NORMAL));
+    m_Hover = BitmapOf(CResourceImage::Load(BUTTON_BG_HOVER));
+    m_Pressed = BitmapOf(CResourceImage::Load(BUTTON_BG_PRESSED));
     SetLabel(label);
     const wxSize size = SizeOf(m_Normal);
     SetInitialSize(size);

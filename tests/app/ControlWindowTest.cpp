@@ -262,15 +262,16 @@ TEST_F(ControlWindowTest, AMessageAfterTheBoxWentOpensANewOne)
     PostMessage(wxS("First\nBody"));
     ASSERT_TRUE(::Test::WaitFor([&] { return CDialogMessage::GetOpenCount() == 1; }, 5000));
 
-    // The user closes the box; once it is gone, the next message gets a box of its own.
+    // The user presses OK: the box is hidden, and the next message replaces it with a box of its own.
+    wxWeakRef<CDialogMessage> first = control->MessageDialog.get();
     PressOk(control->MessageDialog);
-    ASSERT_TRUE(::Test::WaitFor([] { return CDialogMessage::GetOpenCount() == 0; }, 5000));
+    EXPECT_FALSE(first->IsShown());
     PostMessage(wxS("Second\nBody"));
     ASSERT_TRUE(::Test::WaitFor([&] { return recorder.Messages().size() == 2; }, 5000));
+    EXPECT_FALSE(first) << "the hidden box is deleted";
     EXPECT_EQ(CDialogMessage::GetOpenCount(), 1);
 
-    // The user closes it and a message follows at once, before the toolkit has deleted the box: the
-    // message must not go into the box that is going away.
+    // The user closes it and a message follows at once: the message must not go into the hidden box.
     PressOk(control->MessageDialog);
     PostMessage(wxS("Third\nBody"));
     ASSERT_TRUE(::Test::WaitFor([&] { return recorder.Messages().size() == 3; }, 5000));

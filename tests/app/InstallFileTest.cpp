@@ -57,12 +57,17 @@ Entries Unzip(const wxString& path)
     return entries;
 }
 
-/// The headers (or, for the toolkit's plain box, the texts) of the messages shown.
+/// The headers of the messages shown; for a plain message (its first line the header), the whole text.
 std::vector<std::string> Shown(const ::Test::MessageRecorder& messages)
 {
     std::vector<std::string> shown;
     for (const MessageRequest& request : messages.Messages())
-        shown.emplace_back((request.header.empty() ? request.text : request.header).utf8_str());
+    {
+        wxString text = request.header.empty() ? request.text : request.header;
+        if (request.kind == wxS("messagebox") && !request.text.empty())
+            text = request.header + wxS("\n") + request.text;
+        shown.emplace_back(text.utf8_str());
+    }
     return shown;
 }
 
@@ -278,7 +283,7 @@ TEST_F(InstallFile, CalendarFilesAreImportedThroughAPlugin)
         // No calendar can store the items yet.
         ::Test::MessageRecorder messages;
         EXPECT_TRUE(CDropTarget::InstallFile(wxFileName(m_Source / wxS("old.ini")), false));
-        EXPECT_EQ(Shown(messages), std::vector<std::string>{"Import failed.\n\nThere are no calendars available that "
+        EXPECT_EQ(Shown(messages), std::vector<std::string>{"Import failed.\nThere are no calendars available that "
                                                             "are able to store the item."});
     }
     auto* home = new StoringCalendar(L"Home");

@@ -67,8 +67,9 @@ TEST(Refresh, ACrashWhileLoadingSkinsOffersTheDefaultSkin)
     bool started = false;
     run.Run({}, "yes", SIGTERM, &started);
     ASSERT_TRUE(started) << run.Log();
-    EXPECT_NE(run.Messages().find("askyesno\tSorvandine\tStartup error!\tSorvandine was not able to load the selected "
-                                  "skin. Do you want to use the default skin instead?\t5103"),
+    EXPECT_NE(run.Messages().find(
+                  "askyesno\tQuestion .:. Sorvandine2\tStartup error!\tSorvandine was not able to load the selected "
+                  "skin. Do you want to use the default skin instead?\t5103"),
               std::string::npos)
         << run.Messages();
     const wxString settings = run.ConfigFolder() + wxS("sorvandine2.ini");
@@ -87,9 +88,10 @@ TEST(Refresh, ACrashAfterTheSkinsLoadedOffersAResetBeforeReadingAnything)
         bool started = false;
         run.Run({}, reset ? "yes" : "no", SIGTERM, &started);
         ASSERT_TRUE(started) << run.Log();
-        EXPECT_NE(run.Messages().find("dialog\tSorvandine\tStartup error!\tSorvandine was not able to refresh the "
-                                      "settings correctly. Do you want to reset all settings and try again?\t" +
-                                      std::string(reset ? "5103" : "5104")),
+        EXPECT_NE(run.Messages().find(
+                      "dialog\tQuestion .:. Sorvandine2\tStartup error!\tSorvandine was not able to refresh the "
+                      "settings correctly. Do you want to reset all settings and try again?\t" +
+                      std::string(reset ? "5103" : "5104")),
                   std::string::npos)
             << run.Messages();
         const wxString settings = run.ConfigFolder() + wxS("sorvandine2.ini");

@@ -56,10 +56,11 @@ TEST(SkinRefresh, AnActiveListOfSkinsNoLongerInstalledFallsBackToTheFirstSkinAnd
     bool started = false;
     run.Run({"--debug"}, "", SIGTERM, &started);
     ASSERT_TRUE(started) << run.Log();
-    EXPECT_EQ(run.Messages().rfind("messagebox\tSorvandine\t\tThe skin doesn't exist.\\nClick OK to load the first "
-                                   "available skin.\t",
-                                   0),
-              0u)
+    EXPECT_EQ(
+        run.Messages().rfind("messagebox\tWarning .:. Sorvandine2\tThe skin doesn't exist.\tClick OK to load the first "
+                             "available skin.\t",
+                             0),
+        0u)
         << run.Messages();
     EXPECT_EQ(run.Messages().find('\n'), run.Messages().size() - 1) << "one message";
     wxFileConfig file(wxEmptyString, wxEmptyString, settings, wxEmptyString, wxCONFIG_USE_LOCAL_FILE, wxConvAuto());

@@ -287,7 +287,7 @@ TEST(Startup, MissingLayoutEndsStartupDamagedOneDoesNot)
         EXPECT_TRUE(result.exited);
         EXPECT_NE(result.exitCode, 0);
         const std::string messages = run.Messages();
-        EXPECT_NE(messages.find("messagebox\tSorvandine\t\tUnable to load resources from path:\\n" +
+        EXPECT_NE(messages.find("messagebox\tError .:. Sorvandine2\tUnable to load resources from path:\t" +
                                 (run.Program() + wxS("resources/")).ToStdString()),
                   std::string::npos)
             << messages;
@@ -318,7 +318,7 @@ TEST(Startup, ReadOnlySettingsFileWarnsAndRuns)
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.exitCode, 0);
     const std::string messages = run.Messages();
-    EXPECT_NE(messages.find("The configuration file is not writable:\\n\\n" +
+    EXPECT_NE(messages.find("The configuration file is not writable:\t" +
                             (config + wxS("sorvandine2.ini")).ToStdString() +
                             "\\n\\nMake sure that it has correct permissions.\\n\\nYou won't be able to store any "
                             "settings permanently."),
@@ -333,7 +333,7 @@ TEST(Startup, SettingsFileThatCannotBeCreatedEndsStartup)
     const auto result = run.Run({"-c", config.ToStdString()}, "", 0);
     EXPECT_TRUE(result.exited);
     EXPECT_NE(result.exitCode, 0);
-    EXPECT_NE(run.Messages().find("Unable to create configuration file:\\n\\n" + config.ToStdString() +
+    EXPECT_NE(run.Messages().find("Unable to create configuration file:\t" + config.ToStdString() +
                                   "sorvandine2.ini\\n\\nMake sure that the folder has write permissions."),
               std::string::npos)
         << run.Messages();
@@ -357,7 +357,8 @@ TEST(Startup, SecondInstanceAsksAndNoEndsIt)
             env["SORVANDINE2_TEST_ANSWERS"] = "no";
             second = ::Test::RunProcess(argv, env, 20000);
             const std::string asked = ::Test::ReadFile(run.MessagesPath());
-            EXPECT_NE(asked.find("askyesno\tSorvandine\tDo you want to start another instance?\tSorvandine seems to be "
+            EXPECT_NE(asked.find("askyesno\tQuestion .:. Sorvandine2\tDo you want to start another "
+                                 "instance?\tSorvandine seems to be "
                                  "already running. You can start another instance by selecting 'Yes'.\t5104"),
                       std::string::npos)
                 << asked;
@@ -633,9 +634,10 @@ TEST(Startup, AFolderOfAnotherUserOrSharedByAllIsRefused)
         const auto result = run.Run(args, "", 0);
         EXPECT_TRUE(result.exited) << c.name;
         EXPECT_NE(result.exitCode, 0) << c.name;
-        const std::string text = "The folder\\n\\n" + folder.ToStdString() + "\\n\\n" + c.reason;
-        EXPECT_NE(run.Messages().find("messagebox\tSorvandine\t\t" + text), std::string::npos) << c.name << "\n"
-                                                                                               << run.Messages();
+        const std::string text = "The folder\t" + folder.ToStdString() + "\\n\\n" + c.reason;
+        EXPECT_NE(run.Messages().find("messagebox\tError .:. Sorvandine2\t" + text), std::string::npos)
+            << c.name << "\n"
+            << run.Messages();
         EXPECT_NE(run.Errors().find("ERROR: The folder"), std::string::npos) << c.name << "\n" << run.Errors();
         // Nothing was written into it, and it was left as it was.
         EXPECT_TRUE(IsEmptyFolder(folder)) << c.name;

@@ -94,7 +94,7 @@ TEST(MessagePresenter, RequestsBelowTheDialogsGoToTheInstalledBoxElseThroughTheF
     }
     std::vector<MessageRequest> presented;
     CMessageFunnel::SetPresenter(
-        [&](const MessageRequest& request)
+        [&](const MessageRequest& request, wxWindow*)
         {
             presented.push_back(request);
             return wxID_YES;

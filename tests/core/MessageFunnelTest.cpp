@@ -13,7 +13,7 @@ MessageRequest Request(const wxChar* kind, const wxChar* header, long style)
 {
     MessageRequest request;
     request.kind = kind;
-    request.caption = MESSAGE_CAPTION;
+    request.caption = CMessageFunnel::TitleFor(0);
     request.header = header;
     request.text = wxS("body");
     request.style = style;

@@ -176,15 +176,16 @@ TEST_F(LuaApiBasics, LogWritesTheTextUnchangedAndVersionIsFixed)
                   std::to_string(SORVANDINE_VERSION_REVISION) + "." + std::to_string(SORVANDINE_BUILD));
 }
 
-TEST_F(LuaApiBasics, MessageShowsTheToolkitBoxAndReturnsThePressedButton)
+TEST_F(LuaApiBasics, MessageShowsTheProgramsBoxAndReturnsThePressedButton)
 {
     ::Test::MessageRecorder messages({wxID_YES});
     EXPECT_EQ(Run("answer = Sorvandine_Message('Keep going?', " + std::to_string(wxYES_NO | wxICON_QUESTION) + ")"),
               "");
     EXPECT_EQ(Global("answer"), std::to_string(wxID_YES));
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].caption, wxS("Sorvandine"));
-    EXPECT_EQ(messages.Messages()[0].text, wxS("Keep going?"));
+    EXPECT_EQ(messages.Messages()[0].caption, wxS("Question .:. Sorvandine2"));
+    EXPECT_EQ(messages.Messages()[0].header, wxS("Keep going?"));
+    EXPECT_EQ(messages.Messages()[0].text, wxS(""));
     EXPECT_EQ(messages.Messages()[0].style, wxYES_NO | wxICON_QUESTION);
 }
 

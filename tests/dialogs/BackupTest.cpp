@@ -151,8 +151,8 @@ TEST_F(Backups, OnlyTheProgramsOwnFilesAreRestored)
     manager->Restore(zip);
     wxTheApp->ProcessPendingEvents();
     ASSERT_EQ(messages.Messages().size(), 2u);
-    EXPECT_EQ(messages.Messages()[1].text,
-              wxS("The archive contains unknown files:\noutside.txt\nclimb.txt\nrelative.txt\nplain.txt\n"));
+    EXPECT_EQ(messages.Messages()[1].header, wxS("The archive contains unknown files:"));
+    EXPECT_EQ(messages.Messages()[1].text, wxS("outside.txt\nclimb.txt\nrelative.txt\nplain.txt"));
     EXPECT_FALSE(wxFileExists(elsewhere / wxS("outside.txt")));
     EXPECT_FALSE(wxFileExists(m_Dir / wxS("../climb.txt")));
     EXPECT_EQ(::Test::ReadFile(m_Dir / wxS("notes.txt")), "mine");
@@ -197,7 +197,8 @@ TEST_F(Backups, ARestoreFollowsNoLinkOutOfTheConfigurationFolderAndWritesThrough
     manager->Restore(zip);
     wxTheApp->ProcessPendingEvents();
     ASSERT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(messages.Messages().back().text, wxS("The archive contains unknown files:\nx\nlinked.txt\nfolder\n"));
+    EXPECT_EQ(messages.Messages().back().header, wxS("The archive contains unknown files:"));
+    EXPECT_EQ(messages.Messages().back().text, wxS("x\nlinked.txt\nfolder"));
     EXPECT_FALSE(wxFileExists(elsewhere / wxS("x")));
     EXPECT_EQ(::Test::ReadFile(elsewhere / wxS("secret.txt")), "secret");
     EXPECT_TRUE(wxFileName::DirExists(m_Dir / wxS("folder")));

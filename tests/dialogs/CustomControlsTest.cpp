@@ -86,8 +86,8 @@ int WaitUntilShown(wxWindow* window, const wxImage& expected, int top = 0, int h
 /// The page bar as the panel should draw it at that width: the tile from the left, the edge at both ends.
 wxImage ExpectedBar(int width, int height)
 {
-    const wxImage tile = LoadResourceImage(PANEL_TILE);
-    const wxImage edge = LoadResourceImage(PANEL_EDGE);
+    const wxImage tile = CResourceImage::Load(PANEL_TILE);
+    const wxImage edge = CResourceImage::Load(PANEL_EDGE);
     wxImage bar(width, height);
     for (int x = 0; x < width; x += tile.GetWidth()) bar = Compose(bar, tile, x, 0);
     bar = Compose(bar, edge, 0, 0);
@@ -116,14 +116,14 @@ TEST(ControlPictures, TheArchiveHoldsEveryPictureAndTheNormalButtonMatchesTheBar
                               wxS("res/button-skins.png"),
                               wxS("res/button-hotkeys.png"),
                               wxS("res/button-advanced.png")};
-    for (const wxString& name : names) EXPECT_TRUE(LoadResourceImage(name).IsOk()) << name;
+    for (const wxString& name : names) EXPECT_TRUE(CResourceImage::Load(name).IsOk()) << name;
 
-    const wxImage normal = LoadResourceImage(NORMAL_BG);
+    const wxImage normal = CResourceImage::Load(NORMAL_BG);
     for (const wxString& name : {HOVER_BG, PRESSED_BG})
-        EXPECT_EQ(LoadResourceImage(name).GetSize(), normal.GetSize()) << name;
+        EXPECT_EQ(CResourceImage::Load(name).GetSize(), normal.GetSize()) << name;
     // The page bar holds its buttons 4 pixels from its edges: a normal button is the bar itself, so only
     // its icon and label show.
-    const wxImage tile = LoadResourceImage(PANEL_TILE);
+    const wxImage tile = CResourceImage::Load(PANEL_TILE);
     ASSERT_GE(tile.GetHeight(), normal.GetHeight() + 8);
     wxImage repeated(normal.GetWidth(), normal.GetHeight());
     for (int x = 0; x < normal.GetWidth(); x += tile.GetWidth())
@@ -132,7 +132,7 @@ TEST(ControlPictures, TheArchiveHoldsEveryPictureAndTheNormalButtonMatchesTheBar
     // Icons fit above the label.
     for (const wxString& name : {GENERAL_ICON, wxString(wxS("res/button-advanced.png"))})
     {
-        const wxImage icon = LoadResourceImage(name);
+        const wxImage icon = CResourceImage::Load(name);
         EXPECT_LT(icon.GetWidth(), normal.GetWidth()) << name;
         EXPECT_LE(icon.GetHeight(), normal.GetHeight() - 16) << name;
     }
@@ -142,7 +142,7 @@ TEST(ControlPictures, AMissingPictureIsEmptyAndSaysNothing)
 {
     ScopedResourceArchive archive;
     ::Test::LogCapture log(::Test::ALL_LEVELS);
-    const wxImage missing = LoadResourceImage(wxS("res/no-such-picture.png"));
+    const wxImage missing = CResourceImage::Load(wxS("res/no-such-picture.png"));
     EXPECT_FALSE(missing.IsOk());
     EXPECT_EQ(log.Text(), "");
 }
@@ -152,8 +152,8 @@ TEST(ControlPictures, AMissingPictureIsEmptyAndSaysNothing)
 TEST(BitmapPanel, TilesTheCentreFromTheLeftWithTheEdgeAtBothEnds)
 {
     ScopedResourceArchive archive;
-    const int tileWidth = LoadResourceImage(PANEL_TILE).GetWidth();
-    const int height = LoadResourceImage(PANEL_TILE).GetHeight();
+    const int tileWidth = CResourceImage::Load(PANEL_TILE).GetWidth();
+    const int height = CResourceImage::Load(PANEL_TILE).GetHeight();
     ASSERT_GT(tileWidth, 4);
     struct Case
     {
@@ -208,7 +208,7 @@ TEST(HoverButton, TakesItsSizeFromTheNormalBackgroundAndItsNameFromTheLabel)
     ScopedResourceArchive archive;
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("Hover button"), wxPoint(120, 120), wxSize(300, 200));
     auto* button = new CHoverButton(wxS("General"), new wxPanel(frame), 109, GENERAL_ICON);
-    const wxSize normal = LoadResourceImage(NORMAL_BG).GetSize();
+    const wxSize normal = CResourceImage::Load(NORMAL_BG).GetSize();
     EXPECT_EQ(button->GetBestSize(), normal);
     EXPECT_EQ(button->GetMinSize(), normal);
     EXPECT_EQ(button->GetSize(), normal);
@@ -492,9 +492,9 @@ wxPoint CentreOnScreen(wxWindow* window) { return window->GetScreenRect().GetPos
 /// The top band (background and icon) the button should show in a state.
 wxImage ExpectedButtonTop(int state, const wxString& icon)
 {
-    const wxImage normal = LoadResourceImage(NORMAL_BG);
-    const wxImage background = LoadResourceImage(state == 1 ? PRESSED_BG : state == 2 ? HOVER_BG : NORMAL_BG);
-    const wxImage picture = LoadResourceImage(icon);
+    const wxImage normal = CResourceImage::Load(NORMAL_BG);
+    const wxImage background = CResourceImage::Load(state == 1 ? PRESSED_BG : state == 2 ? HOVER_BG : NORMAL_BG);
+    const wxImage picture = CResourceImage::Load(icon);
     const int shift = state == 1 ? 2 : 0;
     return Compose(background, picture, (normal.GetWidth() - picture.GetWidth()) / 2 + shift, shift);
 }
@@ -529,7 +529,7 @@ TEST(ControlsOnDisplay, DISABLED_HoverButtonStates)
     wxUIActionSimulator input;
     const wxPoint over = CentreOnScreen(button);
     const wxPoint away = page.link->GetScreenRect().GetBottomRight() + wxPoint(40, 10);
-    const int band = button->GetSize().y - LoadResourceImage(icon).GetHeight() - 2;
+    const int band = button->GetSize().y - CResourceImage::Load(icon).GetHeight() - 2;
 
     enum Step
     {

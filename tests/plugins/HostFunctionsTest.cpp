@@ -4,6 +4,7 @@
 // caller frees, identifiers, stored passwords and proxy settings, and the file dialog.
 #include "PluginTestSupport.h"
 #include "core/Config.h"
+#include "app/ControlWindow.h"
 #include "app/Sorvandine.h"
 #include "data/SorvandineExports.h"
 #include "dialogs/DialogMessage.h"
@@ -176,6 +177,57 @@ TEST_F(HostFunctions, APostedMessageIsShownByTheControlWindowWithoutWaiting)
     EXPECT_EQ(m_Messages.Messages()[0].text, wxS("Something failed."));
     EXPECT_EQ(m_Messages.Messages()[0].style & 0xF00, wxICON_ERROR);
     CDialogMessage::CloseAll();
+}
+
+TEST_F(HostFunctions, APostedMessageAfterADismissedBoxOrARefreshOpensANewBox)
+{
+    CControlWindow& control = m_App.ControlWindow();
+    const auto post = [&](const wxString& text)
+    {
+        const size_t before = m_Messages.Messages().size();
+        EXPECT_EQ(Sorvandine_Message(text, wxOK | wxICON_WARNING, true), 0);
+        return ::Test::WaitFor([&] { return m_Messages.Messages().size() == before + 1; }, 5000);
+    };
+    const auto press = [](CDialogMessage* box, int id)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(box->FindWindow(id));
+        box->FindWindow(id)->GetEventHandler()->ProcessEvent(click);
+    };
+
+    ASSERT_TRUE(post(wxS("First\nShown")));
+    wxWeakRef<CDialogMessage> first = control.MessageDialog.get();
+    ASSERT_TRUE(first);
+    // Dismissed: OK hides the box, and the next message replaces it.
+    press(first, wxID_OK);
+    ASSERT_TRUE(post(wxS("Second\nAfter OK")));
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(control.MessageDialog);
+    EXPECT_TRUE(control.MessageDialog->IsShown());
+
+    // A refresh closes the dialogs: the control window forgets its box, CloseAll destroys it.
+    wxWeakRef<CDialogMessage> second = control.MessageDialog.get();
+    wxGetApp().CloseDialogs();
+    ASSERT_TRUE(post(wxS("Third\nAfter a refresh")));
+    EXPECT_TRUE(::Test::WaitFor([&] { return !second; }, 5000));
+    ASSERT_TRUE(control.MessageDialog);
+    EXPECT_TRUE(control.MessageDialog->IsShown());
+
+    // CloseAll alone (a request to end) leaves the control window's reference to a box the toolkit is
+    // about to delete: the next message must neither use nor delete that box itself.
+    wxWeakRef<CDialogMessage> third = control.MessageDialog.get();
+    CDialogMessage::CloseAll();
+    ASSERT_TRUE(post(wxS("Fourth\nAfter CloseAll")));
+    EXPECT_TRUE(::Test::WaitFor([&] { return !third; }, 5000));
+    ASSERT_TRUE(control.MessageDialog);
+    EXPECT_TRUE(control.MessageDialog->IsShown());
+    EXPECT_EQ(CDialogMessage::GetOpenCount(), 1);
+
+    std::vector<wxString> headers;
+    for (const MessageRequest& request : m_Messages.Messages()) headers.push_back(request.header);
+    EXPECT_EQ(headers, (std::vector<wxString>{wxS("First"), wxS("Second"), wxS("Third"), wxS("Fourth")}));
+    wxGetApp().CloseDialogs();
+    EXPECT_TRUE(::Test::WaitFor([] { return CDialogMessage::GetOpenCount() == 0; }, 5000));
 }
 
 TEST_F(HostFunctions, AWrittenSettingReachesTheSettingsFileThroughTheGuiThread)

@@ -279,6 +279,55 @@ TEST(ResourceArchive, HoldsTheTrayStripAndATransparentPicture)
     EXPECT_FALSE(HasVisiblePixel(transparent, wxRect(transparent.GetSize())));
 }
 
+TEST(ResourceArchive, HoldsTheDialogsPicturesEachInItsOwnColour)
+{
+    // The message icons are told apart by colour at a glance: each kind's body has its own dominant
+    // channel (the warning's amber is red and green over blue), and the corners stay clear.
+    enum Hue
+    {
+        ANY,
+        TEAL,  // green and blue over red
+        AMBER, // red and green over blue
+        RED,   // red over green and blue
+        BLUE,  // blue over red
+    };
+    const struct
+    {
+        const char* entry;
+        wxSize size;
+        Hue hue;
+    } cases[] = {
+        {"res/icon-information.png", wxSize(32, 32), TEAL}, {"res/icon-warning.png", wxSize(32, 32), AMBER},
+        {"res/icon-error.png", wxSize(32, 32), RED},        {"res/icon-question.png", wxSize(32, 32), BLUE},
+        {"res/icon-program.png", wxSize(48, 48), ANY},      {"res/speaker.png", wxSize(20, 20), ANY},
+    };
+    const auto entries = ReadZip(ResourceArchive());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        ASSERT_EQ(entries.count(wxString(c.entry)), 1u) << "in " << ResourceArchive();
+        const wxImage image = DecodePng(entries.at(wxString(c.entry)));
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetSize(), c.size);
+        ASSERT_TRUE(image.HasAlpha());
+        EXPECT_EQ(image.GetAlpha(0, 0), 0) << "clear corner";
+        EXPECT_TRUE(HasVisiblePixel(image, wxRect(image.GetSize())));
+        if (c.hue == ANY) continue;
+        // A point of the body below and left of the glyph.
+        const int x = 10, y = 26;
+        ASSERT_GT(image.GetAlpha(x, y), 200);
+        const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+        switch (c.hue)
+        {
+        case TEAL: EXPECT_TRUE(g > r + 40 && b > r + 40) << r << "," << g << "," << b; break;
+        case AMBER: EXPECT_TRUE(r > b + 80 && g > b + 40) << r << "," << g << "," << b; break;
+        case RED: EXPECT_TRUE(r > g + 60 && r > b + 60) << r << "," << g << "," << b; break;
+        case BLUE: EXPECT_TRUE(b > r + 60) << r << "," << g << "," << b; break;
+        case ANY: break;
+        }
+    }
+}
+
 TEST(ResourceArchive, OpensThroughTheVirtualFileSystemAsTheProgramNamesIt)
 {
     const wxString url = wxS("file:") + CUtil::EscapeFileName(ResourceArchive()) + wxS("#zip:/res/trayicon.png");

@@ -71,7 +71,7 @@ CWindowSet* CSkinManagerBuilder::LoadSkins(const CActiveWindowArray& windows, CT
         message = _("The skin doesn't have any active windows.\nThe default windows are used instead.");
     if (!message.empty())
     {
-        CMessageFunnel::MessageBox(message, wxS("Sorvandine"), wxOK | wxCENTRE);
+        CMessageFunnel::MessageBox(message, wxOK | wxICON_WARNING);
         if (m_SkinNames.empty()) return nullptr;
         work = DefaultRecords(m_SkinNames[chosen], made);
         // From here on the records given are gone: the settings hold copies of these instead.
@@ -116,7 +116,7 @@ CWindowSet* CSkinManagerBuilder::LoadSkins(const CActiveWindowArray& windows, CT
                                          "\"%s\" is shown instead; the settings keep \"%s\", which comes back once "
                                          "it loads again."),
                                        broken, name, broken);
-            CMessageFunnel::MessageBox(text, wxS("Sorvandine"), wxOK | wxCENTRE);
+            CMessageFunnel::MessageBox(text, wxOK | wxICON_WARNING);
         }
         return fallback.release();
     }

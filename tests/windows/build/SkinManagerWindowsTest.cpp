@@ -276,10 +276,11 @@ TEST_F(LoadSkinsTest, DecisionTable)
         {
             ASSERT_EQ(messages.Messages().size(), 1u);
             const MessageRequest& shown = messages.Messages()[0];
-            EXPECT_EQ(Text(shown.text), c.message);
+            // The first line is the box's header, the rest its body.
+            EXPECT_EQ(Text(shown.header + wxS("\n") + shown.text), c.message);
             EXPECT_EQ(shown.kind, wxS("messagebox"));
-            EXPECT_EQ(shown.caption, wxS("Sorvandine"));
-            EXPECT_EQ(shown.style, wxOK | wxCENTRE);
+            EXPECT_EQ(shown.caption, wxS("Warning .:. Sorvandine2"));
+            EXPECT_EQ(shown.style, wxOK | wxICON_WARNING);
         }
         EXPECT_EQ(Contents(set.get()), c.contents) << log.Text();
         EXPECT_EQ(WrittenActive(), c.activeAfter);
