@@ -253,6 +253,17 @@ wxString JoinItems(const wxArrayString& items)
     return CUtil::ArrayToString(kept);
 }
 
+/// The name chosen in a row of names after a first entry that stands for none ("Default", "<None>"):
+/// empty for that entry or a value that is no entry.
+wxString PickedName(const wxPGProperty* row, const wxVariant& value)
+{
+    int position = 0;
+    if (!StoreVariant(position, value)) return wxString();
+    const wxPGChoices& choices = row->GetChoices();
+    const int index = choices.Index(position);
+    return index >= 1 ? choices.GetLabel(index) : wxString();
+}
+
 const CFilledRow* FilledRowOf(const wxPGProperty* property)
 {
     return dynamic_cast<const CFilledRow*>(property->GetClientObject());
@@ -381,8 +392,6 @@ void CConfig::ReadPropertyGrid(wxPropertyGrid* grid, wxStringToStringHashMap& ca
             row.set(*this, value);
             continue;
         }
-        int number = 0;
-        const bool isNumber = StoreVariant(number, value);
         if (name == wxS("WeekendDays"))
             StoreDefault(WeekendDays, value);
         else if (name == wxS("Categories"))
@@ -407,9 +416,8 @@ void CConfig::ReadPropertyGrid(wxPropertyGrid* grid, wxStringToStringHashMap& ca
         else if (name == wxS("TransparencyType"))
             StoreDefault(TransparencyType, value);
         else if (name == wxS("SkinLanguage"))
-            SkinLanguage = isNumber && number >= 1 && number < static_cast<int>(SkinLanguages.size())
-                               ? SkinLanguages[number]
-                               : wxString();
+            SkinLanguage = PickedName(property, value); // the list the row was filled from
+
         else if (name == wxS("CheckForUpdates"))
             StoreVariant(CheckForUpdates, value);
         else if (name == wxS("ProxyPassword"))
@@ -431,9 +439,7 @@ void CConfig::ReadPropertyGrid(wxPropertyGrid* grid, wxStringToStringHashMap& ca
             // The template the user picked, by the name shown: templates added or deleted in an editor
             // meanwhile move the positions, not the choice. One deleted since is none.
             const bool task = name == wxS("DefaultTodoTemplate");
-            const wxPGChoices& choices = property->GetChoices();
-            const int index = isNumber ? choices.Index(number) : wxNOT_FOUND;
-            const wxString picked = index >= 1 ? choices.GetLabel(index) : wxString();
+            const wxString picked = PickedName(property, value);
             const bool exists = !picked.empty() && GetTemplateNames(task).Index(picked, true) != wxNOT_FOUND;
             (task ? DefaultTodoTemplate : DefaultEventTemplate) = exists ? picked : wxString();
         }
