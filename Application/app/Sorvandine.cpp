@@ -621,7 +621,11 @@ void CSorvandine::SetConfig(CConfig* config)
     if (config == m_Config.get()) return;
     CConfig::Install(config);
     m_SkinContext.SetSettings(config);
-    if (config) config->SetCalendarProvider(this);
+    if (config)
+    {
+        config->SetCalendarProvider(this);
+        config->SetSettingsGridSource(this);
+    }
     m_Config.reset(config);
 }
 

@@ -5,6 +5,7 @@
 #include "core/ConfigRecords.h"
 #include "core/OwnedWindow.h"
 #include "core/ProgramPaths.h"
+#include "core/SettingsGridSource.h"
 #include "data/ComponentStore.h"
 #include "windows/build/SkinManagerBuilder.h"
 #include "windows/shell/SkinContext.h"
@@ -40,7 +41,11 @@ class wxCommandEvent;
 class wxCmdLineParser;
 struct lua_State;
 
-class CSorvandine : public wxApp, private CComponentStoreListener, private CCalendarProvider, private CWindowHost
+class CSorvandine : public wxApp,
+                    private CComponentStoreListener,
+                    private CCalendarProvider,
+                    private CSettingsGridSource,
+                    private CWindowHost
 {
 public:
     CSorvandine();
@@ -206,6 +211,10 @@ private:
     // How the settings' calendar list becomes handlers in the store.
     bool CreateCalendar(const CCalendarInfo& calendar) override;
     wxArrayString GetPluginNames() const override;
+    // What the advanced settings grid asks of the skins, the display and the password cipher.
+    wxArrayString GetSkinLanguages() const override;
+    int GetWindowCapabilities() const override;
+    wxString EncipherPassword(const wxString& password) const override;
     // What the skin windows ask of the application.
     std::vector<CWindowBase*> GetSkinWindows() const override;
     CWindowTooltip* GetTooltipWindow() const override;

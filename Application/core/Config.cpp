@@ -105,6 +105,7 @@ void CConfig::SetDefaultValues()
     ActiveWindows.clear();
     m_Categories.clear();
     SnoozeMinutes.clear();
+    SkinLanguages.clear();
     EventTemplates.clear();
     TodoTemplates.clear();
 }
@@ -134,13 +135,20 @@ void CConfig::ReadSettings()
     ReadCustomTodoPositions();
     ReadAlarmSnoozeTimes();
 
-    for (const wxString& category : CUtil::StringToArray(Categories, wxS(";"))) m_Categories.insert(category);
-    for (const wxString& minutes : CUtil::StringToArray(SnoozeTimes, wxS(";")))
-        SnoozeMinutes.Add(ConfigValue::LeadingInt(minutes));
+    DeriveCategoriesAndSnoozeMinutes();
 
     ReadTemplates();
     m_PendingWrites = 0;
     PublishProxySettings();
+}
+
+void CConfig::DeriveCategoriesAndSnoozeMinutes()
+{
+    m_Categories.clear();
+    for (const wxString& category : CUtil::StringToArray(Categories, wxS(";"))) m_Categories.insert(category);
+    SnoozeMinutes.clear();
+    for (const wxString& minutes : CUtil::StringToArray(SnoozeTimes, wxS(";")))
+        SnoozeMinutes.Add(ConfigValue::LeadingInt(minutes));
 }
 
 void CConfig::PublishProxySettings() const

@@ -13,12 +13,14 @@
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
 #include <wx/gdicmn.h>
+#include <wx/hashmap.h>
 #include <wx/string.h>
 
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
+class CSettingsGridSource;
 class wxPropertyGrid;
 
 // The per-window settings (type, key, built-in default) in the order a full write writes them.
@@ -184,6 +186,9 @@ public:
     static CConfig* Install(CConfig* config);
     /// Who makes the calendars the settings list (null: reading the list creates none).
     void SetCalendarProvider(CCalendarProvider* provider) { m_CalendarProvider = provider; }
+    /// What the advanced settings grid asks of the skins, the display and the password cipher (null:
+    /// no skin languages, no display capabilities, and a password typed into the grid is not stored).
+    void SetSettingsGridSource(const CSettingsGridSource* source) { m_GridSource = source; }
 
     // ---- The whole set ----------------------------------------------------------------------------
     /// Every per-window setting and global value back to its built-in default; the lists, the
@@ -235,6 +240,19 @@ public:
     /// Shows only the grid's rows whose label or value text contains text (ignoring case); an empty
     /// text shows every row. Category rows stay as they are.
     static void FilterPropertyGrid(wxPropertyGrid* grid, const wxString& text);
+
+    // ---- The advanced settings grid ------------------------------------------------------------------
+    /// Appends the eight categories of the advanced settings and their rows (72, or 73 where the window
+    /// layer can show windows on all desktops) to an empty grid, each row showing the current value. Row
+    /// names are the settings' keys ("WeekendDays"), labels their translated texts; per-window rows show
+    /// the value of windows without an override. Rebuilds SkinLanguages. Writes nothing.
+    void FillPropertyGrid(wxPropertyGrid* grid);
+    /// Copies back every row of a grid that FillPropertyGrid filled whose value differs from what it
+    /// showed; a row left as it was (or changed back) leaves its setting exactly as it is. categoryMap
+    /// takes translated category names back to their stored form. A value that cannot be stored (a
+    /// number beyond the setting's range) leaves the setting as it was. Neither writes the file nor
+    /// asks for a write: the caller does (WriteSettings(true)).
+    void ReadPropertyGrid(wxPropertyGrid* grid, wxStringToStringHashMap& categoryMap);
 
     /// The category names of Categories, as a set.
     const CategorySet& GetCategories() const { return m_Categories; }
@@ -317,6 +335,9 @@ public:
     /// The hot keys and the windows to show, as the last read found them (owned).
     std::vector<std::unique_ptr<CHotkeyInfo>> Hotkeys;
     std::vector<std::unique_ptr<CActiveWindow>> ActiveWindows;
+    /// The skin languages the advanced grid offers: the translated "Default", then the loaded skins'
+    /// language names, sorted and each once. FillPropertyGrid rebuilds it; SetDefaultValues empties it.
+    wxArrayString SkinLanguages;
     /// Templates by lower-cased name.
     TemplateMap EventTemplates;
     TemplateMap TodoTemplates;
@@ -332,7 +353,11 @@ private:
     void ReadTemplates();
     TemplateMap& Templates(bool task) { return task ? TodoTemplates : EventTemplates; }
 
+    /// m_Categories and SnoozeMinutes from Categories and SnoozeTimes.
+    void DeriveCategoriesAndSnoozeMinutes();
+
     CCalendarProvider* m_CalendarProvider = nullptr;
+    const CSettingsGridSource* m_GridSource = nullptr;
     int m_PendingWrites = 0;
     CategorySet m_Categories;
     std::unordered_map<wxString, int> m_CustomTodoPositions;
