@@ -618,9 +618,9 @@ TEST_F(EditorTest, AFailedSaveKeepsTheEditorOpenWithItsText)
         ::Test::MessageRecorder messages({}, wxOK);
         Press(editor, wxID_OK);
         ASSERT_EQ(messages.Messages().size(), 1u);
-        EXPECT_EQ(messages.Messages()[0].text,
+        EXPECT_EQ(messages.Messages()[0].header,
                   wxS("Unable to find any calendar handlers for the event. The event was not saved."));
-        EXPECT_EQ(messages.Messages()[0].caption, wxS("Sorvandine"));
+        EXPECT_EQ(messages.Messages()[0].caption, wxS("Error .:. Sorvandine2"));
     }
     ASSERT_EQ(OpenEditors(DIALOG_NAME_EVENT).size(), 1u);
     EXPECT_EQ(editor->GetChangeFlags(), CHANGE_FIELDS | CHANGE_CALENDARS);
