@@ -2,7 +2,7 @@
 # Installs the Debian packages Sorvandine2 needs to build, run and test (only those missing).
 set -euo pipefail
 PACKAGES=(
-  g++ cmake ninja-build pkg-config make
+  g++ cmake ninja-build pkg-config make lld
   libwxgtk3.2-dev libgtk-3-dev libx11-dev libxrender-dev libical-dev liblua5.1-0-dev libcurl4-openssl-dev libexpat1-dev zlib1g-dev
   libsdl2-mixer-dev tzdata locales fonts-dejavu-core zip unzip ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -9,7 +9,10 @@ SAN_DIR="${SAN_DIR:-$ROOT/build-sanitize}"
 TSAN_DIR="${TSAN_DIR:-$ROOT/build-tsan}"
 JOBS="$(nproc)"
 "$ROOT/tools/install-deps.sh"
-BUILD_DIR="$BUILD_DIR" "$ROOT/tools/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables only (-g1): backtraces and debuggers still name every function, file and line, while the
+# compiler and linker write and read a fraction of the debug information.
+BUILD_DIR="$BUILD_DIR" "$ROOT/tools/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
 # One X server for the whole run (parallel xvfb-run calls race for display numbers).
 XVFB_PID=""
@@ -20,7 +23,10 @@ for n in $(seq 90 140); do
 done
 Xvfb ":$DISPLAY_NUM" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUM" GDK_BACKEND=x11 LC_ALL=C.UTF-8 SDL_AUDIODRIVER=dummy NO_AT_BRIDGE=1
+# GDK_GL=disable: nothing here draws with OpenGL, yet every toolkit start would otherwise load the software
+# GL driver (and its LLVM) to choose visuals, about half of the CPU time of each of the suite's many
+# short-lived processes.
+export DISPLAY=":$DISPLAY_NUM" GDK_BACKEND=x11 LC_ALL=C.UTF-8 SDL_AUDIODRIVER=dummy NO_AT_BRIDGE=1 GDK_GL=disable
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 LOG_DIR="$(mktemp -d)"
