@@ -69,7 +69,7 @@ constexpr int BUTTON_BITS = wxYES | wxNO | wxOK | wxCANCEL;
 
 wxBEGIN_EVENT_TABLE(CDialogMessage, wxDialog) EVT_BUTTON(wxID_YES, CDialogMessage::OnYesNo)
     EVT_BUTTON(wxID_NO, CDialogMessage::OnYesNo) EVT_CLOSE(CDialogMessage::OnClose)
-        EVT_CHAR_HOOK(CDialogMessage::OnCharHook) EVT_SIZE(CDialogMessage::OnSize) wxEND_EVENT_TABLE()
+        EVT_CHAR_HOOK(CDialogMessage::OnCharHook) EVT_SIZE(CDialogMessage::OnSize) EVT_SHOW(CDialogMessage::OnShow) wxEND_EVENT_TABLE()
 
             CDialogMessage::CDialogMessage(wxWindow* parent, int id, const wxString& title, const wxPoint& position,
                                            const wxSize& size, long style)
@@ -184,13 +184,27 @@ void CDialogMessage::Place()
     Fit();
     wxWindow* parent = GetParent();
     if (parent && parent != CCommandTarget::Get())
-    {
         CentreOnParent(wxBOTH);
-        return;
+    else
+    {
+        CentreOnScreen(wxBOTH);
+        const int offset = CASCADE_STEP * GetOpenCount();
+        Move(GetPosition() + wxPoint(offset, offset));
     }
-    CentreOnScreen(wxBOTH);
-    const int offset = CASCADE_STEP * GetOpenCount();
-    Move(GetPosition() + wxPoint(offset, offset));
+    m_Place = GetPosition();
+}
+
+void CDialogMessage::OnShow(wxShowEvent& event)
+{
+    event.Skip();
+    // A window manager places a box as it maps it (openbox puts one whose parent is the hidden control
+    // window at that window's corner): once mapped, the box goes where it was placed.
+    if (!event.IsShown() || m_Place == wxDefaultPosition) return;
+    CallAfter(
+        [this]
+        {
+            if (IsShown() && GetPosition() != m_Place) Move(m_Place);
+        });
 }
 
 void CDialogMessage::OnSize(wxSizeEvent& event)

@@ -75,6 +75,7 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnShow(wxShowEvent& event);
 
     wxPanel* m_Panel = nullptr;
     wxBoxSizer* m_MessageSizer = nullptr;
@@ -84,6 +85,7 @@ private:
     wxString m_Text;
     long m_Style = 0; ///< button bits and the last kind, for the funnel's records
     int m_Number = 0; ///< the number of the window name
+    wxPoint m_Place = wxDefaultPosition; ///< where Place put the box, kept once it is on screen
 
     wxDECLARE_EVENT_TABLE();
 };
