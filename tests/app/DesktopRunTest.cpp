@@ -361,3 +361,45 @@ TEST(DesktopRun, AnEventEditedFromTheEventListKeepsWhatTheEditorDoesNotShow)
     }
     EXPECT_EQ(renamed, 1) << saved;
 }
+
+TEST(DesktopRun, AMessageOfTheRunningProgramOpensRightOfAndBelowTheScreensCentre)
+{
+    ::Test::PrivateDisplay display(::Test::PrivateDisplay::MANAGED);
+    ASSERT_TRUE(display.Ready()) << display.Error();
+    ProgramRun run;
+    run.SetDisplay(display.Name());
+    Desktop desktop(display, run.Home() + wxS("screen.png"));
+    run.UseRealDialogs();
+    const wxString notASkin = run.Home() + wxS("not-a-skin.zvskin");
+    ::Test::WriteFile(notASkin, "x\n");
+
+    wxRect box, screen;
+    bool started = false;
+    run.Run({}, "", SIGTERM, &started, "Sorvandine2 started",
+            [&](int)
+            {
+                desktop.WaitForClient("Calendar .:. Sorvandine2");
+                screen = Geometry(desktop.Run("xwininfo -root"));
+                // The running program's answer to a file that is no skin, handed over by a second start: its
+                // box has the hidden control window as parent, which the window manager would place it by.
+                ::Test::RunProcess({(run.Program() + wxS("Sorvandine2")).ToStdString(), "-i", notASkin.ToStdString()},
+                                   run.Environment(), 20000);
+                const unsigned long id = desktop.WaitForClient("Error .:. Sorvandine2");
+                if (!id) return;
+                ::Test::WaitFor(
+                    [&]
+                    {
+                        box = desktop.GeometryOf(id);
+                        const wxPoint middle(box.x + box.width / 2, box.y + box.height / 2);
+                        return std::abs(middle.x - screen.width / 2 - 20) <= 40 &&
+                               std::abs(middle.y - screen.height / 2 - 20) <= 40;
+                    },
+                    5000);
+            });
+    ASSERT_TRUE(started) << run.Log() << run.Errors();
+    ASSERT_FALSE(box.IsEmpty()) << "no message box\n" << run.Log();
+    ASSERT_FALSE(screen.IsEmpty());
+    const wxPoint middle(box.x + box.width / 2, box.y + box.height / 2);
+    EXPECT_NEAR(middle.x, screen.width / 2 + 20, 40) << "box at " << box.x << "," << box.y;
+    EXPECT_NEAR(middle.y, screen.height / 2 + 20, 40) << "box at " << box.x << "," << box.y;
+}
