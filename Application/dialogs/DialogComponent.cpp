@@ -254,6 +254,7 @@ void CDialogComponent::CreateControls()
     Bind(wxEVT_BUTTON, &CDialogComponent::OnDelete, this, ID_EDITOR_DELETE);
     Bind(wxEVT_MENU, &CDialogComponent::OnDelete, this, ID_EDITOR_MENU_DELETE);
     Bind(wxEVT_MENU, &CDialogComponent::OnSaveItem, this, ID_EDITOR_MENU_SAVE);
+    Bind(wxEVT_MENU, &CDialogComponent::OnSaveAsNew, this, ID_EDITOR_MENU_SAVE_AS_NEW);
 
     const CConfig* config = Settings();
     for (const wxString& name : CollectCategories(config, nullptr)) m_CategoryMap[wxGetTranslation(name)] = name;
@@ -774,6 +775,19 @@ void CDialogComponent::OnOK(wxCommandEvent&)
 void CDialogComponent::OnSaveItem(wxCommandEvent&)
 {
     if (SaveItem()) NotifyManager();
+}
+
+void CDialogComponent::OnSaveAsNew(wxCommandEvent&)
+{
+    const wxString uid = m_Uid;
+    const bool stored = m_Stored;
+    m_Uid.clear();
+    if (!SaveItem())
+    {
+        // Nothing was saved: the editor goes on editing the item it had.
+        m_Uid = uid;
+        m_Stored = stored;
+    }
 }
 
 void CDialogComponent::OnDelete(wxCommandEvent&)

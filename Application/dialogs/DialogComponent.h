@@ -229,6 +229,7 @@ private:
     void OnChooseCategories(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnSaveItem(wxCommandEvent& event);
+    void OnSaveAsNew(wxCommandEvent& event);
     void OnDelete(wxCommandEvent& event);
     /// Lets the manager, when open, refresh its list.
     void NotifyManager() const;

@@ -118,7 +118,6 @@ void CDialogEvent::CreateControls()
         },
         ID_EDITOR_END_DATE);
     Bind(wxEVT_COMBOBOX, &CDialogEvent::OnEndChanged, this, ID_EDITOR_END_TIME);
-    Bind(wxEVT_MENU, &CDialogEvent::OnSaveAsNew, this, ID_EDITOR_MENU_SAVE_AS_NEW);
     m_CurrentStart = GetStartDateTime();
     m_CurrentEnd = GetEndDateTime();
     Layout();
@@ -244,19 +243,6 @@ icalcomponent* CDialogEvent::GetComponent(icalcomponent_kind kind)
 bool CDialogEvent::SaveSelections()
 {
     return Save(GetComponent(ICAL_VEVENT_COMPONENT)) && CDialogComponent::SaveSelections();
-}
-
-void CDialogEvent::OnSaveAsNew(wxCommandEvent&)
-{
-    const wxString uid = m_Uid;
-    const bool stored = m_Stored;
-    m_Uid.clear();
-    if (!SaveItem())
-    {
-        // Nothing was saved: the editor goes on editing the item it had.
-        m_Uid = uid;
-        m_Stored = stored;
-    }
 }
 
 void CDialogEvent::ApplyTemplate(const CComponentTemplate& componentTemplate)

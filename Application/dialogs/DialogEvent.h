@@ -36,7 +36,6 @@ private:
     void OnStartDateChanged(wxDateEvent& event);
     void OnStartTimeChanged(wxCommandEvent& event);
     void OnEndChanged(wxCommandEvent& event);
-    void OnSaveAsNew(wxCommandEvent& event);
     wxDateTime ReadTime(const wxDatePickerCtrl* date, const wxComboBox* time) const;
     void ShowTime(wxDatePickerCtrl* date, wxComboBox* time, const wxDateTime& value);
 

@@ -123,7 +123,6 @@ void CDialogTodo::CreateControls()
     Bind(wxEVT_DATE_CHANGED, &CDialogTodo::OnDueDateChanged, this, ID_EDITOR_END_DATE);
     Bind(
         wxEVT_DATE_CHANGED, [this](wxDateEvent&) { SetChange(CHANGE_FIELDS); }, ID_EDITOR_START_DATE);
-    Bind(wxEVT_MENU, &CDialogTodo::OnSaveAsNew, this, ID_EDITOR_MENU_SAVE_AS_NEW);
     Layout();
     ClearChanges();
 }
@@ -290,18 +289,6 @@ icalcomponent* CDialogTodo::GetComponent(icalcomponent_kind kind)
 bool CDialogTodo::SaveSelections()
 {
     return Save(GetComponent(ICAL_VTODO_COMPONENT)) && CDialogComponent::SaveSelections();
-}
-
-void CDialogTodo::OnSaveAsNew(wxCommandEvent&)
-{
-    const wxString uid = m_Uid;
-    const bool stored = m_Stored;
-    m_Uid.clear();
-    if (!SaveItem())
-    {
-        m_Uid = uid;
-        m_Stored = stored;
-    }
 }
 
 void CDialogTodo::OnDueDateChanged(wxDateEvent&)

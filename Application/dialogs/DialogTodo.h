@@ -47,7 +47,6 @@ protected:
 private:
     explicit CDialogTodo(const CSkinContext& context);
     void ReadComponent(const ComponentEntry* item);
-    void OnSaveAsNew(wxCommandEvent& event);
     void OnDueDateChanged(wxDateEvent& event);
     wxDateTime ReadTime(const wxDatePickerCtrl* date, const wxComboBox* time) const;
     void ShowTime(wxDatePickerCtrl* date, wxComboBox* time, const wxDateTime& value);
