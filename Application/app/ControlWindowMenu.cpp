@@ -278,7 +278,14 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
             if (!RaiseOpenDialog(DIALOG_NAME_ABOUT)) (new CDialogAbout)->Show();
             break;
         case wxID_PREFERENCES:
-            if (!RaiseOpenDialog(DIALOG_NAME_OPTIONS)) (new CDialogOptions)->Show();
+            if (!RaiseOpenDialog(DIALOG_NAME_OPTIONS))
+            {
+                COptionsServices services;
+                services.context = &context;
+                services.plugins = app.GetPluginManager();
+                services.skins = app.GetSkinManager();
+                (new CDialogOptions(services))->Show();
+            }
             break;
         case ID_MENU_SHOW_DEBUG_LOG:
         {

@@ -1,4 +1,4 @@
-// Dialogs: the manager, options and about windows.
+// Dialogs: the manager and about windows.
 #include "dialogs/Dialogs.h"
 #include "core/Log.h"
 
@@ -10,13 +10,6 @@ CDialogManager::CDialogManager(const CSkinContext& context)
     SORVANDINE_NOT_BUILT_YET();
     Bind(wxEVT_MENU, &CDialogManager::OnBackup, this, ID_MANAGER_BACKUP);
     Bind(wxEVT_MENU, &CDialogManager::OnRestore, this, ID_MANAGER_RESTORE);
-}
-
-CDialogOptions::CDialogOptions()
-    : wxFrame(nullptr, wxID_ANY, DIALOG_NAME_OPTIONS, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
-              DIALOG_NAME_OPTIONS)
-{
-    SORVANDINE_NOT_BUILT_YET();
 }
 
 CDialogAbout::CDialogAbout()

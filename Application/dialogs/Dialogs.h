@@ -10,6 +10,7 @@
 #include <libical/ical.h>
 
 #include "dialogs/DialogEvent.h"
+#include "dialogs/DialogOptions.h"
 #include "dialogs/DialogTodo.h"
 
 class ComponentEntry;
@@ -66,13 +67,6 @@ public:
 
 private:
     const CSkinContext& m_Context;
-};
-
-/// The options dialog. Not built yet: an empty frame.
-class CDialogOptions : public wxFrame
-{
-public:
-    CDialogOptions();
 };
 
 /// The about box. Not built yet: an empty frame.

@@ -275,7 +275,9 @@ TEST(CloseDialogs, ClosesEveryDialogOnceAndNothingBreaksAtTheNextIdle)
     for (int i = 0; i < 2; ++i) CDialogEvent::Create(context, nullptr, nullptr)->Show();
     CDialogTodo::Create(context, nullptr, 0, nullptr)->Show();
     (new CDialogManager(context))->Show();
-    (new CDialogOptions)->Show();
+    COptionsServices services;
+    services.context = &context;
+    (new CDialogOptions(services))->Show();
     // An editor already on its way out must not be deleted a second time.
     CDialogEvent* leaving = CDialogEvent::Create(context, nullptr, nullptr);
     leaving->Show();

@@ -1,0 +1,207 @@
+// Dialogs: CDialogOptions, the options dialog: a page bar (General, Calendars, Skins, Hotkeys, Advanced),
+// one page shown at a time, and Help, Reset, OK and Cancel. Every change stays inside the dialog until
+// OK, which writes all pages in a fixed order, flushes the settings and asks the program to refresh.
+//
+// The frame lives in DialogOptions.cpp; each page has a source file of its own
+// (DialogOptionsGeneral.cpp, DialogOptionsCalendars.cpp, DialogOptionsSkins.cpp,
+// DialogOptionsHotkeys.cpp) that builds the page from its layout, binds the page's handlers and writes
+// the page on OK. The pages' layouts are the panels "GeneralPanel", "CalendarsPanel", "SkinsPanel" and
+// "HotkeysPanel" of the layout archive options.xrs.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/dialog.h>
+#include <wx/hashmap.h>
+#include <wx/image.h>
+#include <wx/treebase.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CBitmapPanel;
+class CCalendarInfo;
+class CConfig;
+class CHotkeyControl;
+class CHotkeyInfo;
+class CHoverButton;
+class CHtmlWindow;
+class CPluginManager;
+class CSkinContext;
+class CSkinInfo;
+class CSkinManager;
+class CSkinVariable;
+class wxChoice;
+class wxListBox;
+class wxListCtrl;
+class wxListEvent;
+class wxPropertyGrid;
+class wxPropertyGridEvent;
+class wxStaticText;
+class wxTextCtrl;
+class wxTreeCtrl;
+class wxTreeEvent;
+
+/// What the options dialog works with. The composition root fills it; everything named outlives the
+/// dialog. The settings, the component store, the script state and the target of the refresh command
+/// are reached through the skin context.
+struct COptionsServices
+{
+    const CSkinContext* context = nullptr;
+    CPluginManager* plugins = nullptr; ///< the calendar types and their handlers (null: none)
+    CSkinManager* skins = nullptr;     ///< the installed skins (null: none)
+};
+
+/// Ids of the options dialog's own controls (the pages' controls are named by these numbers in their
+/// layouts).
+enum OptionsControlId
+{
+    ID_OPTIONS_PAGE_GENERAL = 109,
+    ID_OPTIONS_PAGE_CALENDARS = 111,
+    ID_OPTIONS_PAGE_SKINS = 112,
+    ID_OPTIONS_PAGE_HOTKEYS = 113,
+    ID_OPTIONS_PAGE_ADVANCED = 114,
+    ID_OPTIONS_CALENDAR_GRID = 115,
+    ID_OPTIONS_RESET = 1500,
+    ID_OPTIONS_SEARCH = 1501,
+};
+
+/// The options dialog. Modeless; at most one is open (found by its window name "Options"). It deletes
+/// itself through Destroy on OK, Cancel, close, Reset answered Yes, or when the program closes its
+/// dialogs.
+class CDialogOptions : public wxDialog
+{
+public:
+    /// Builds the whole dialog; the caller shows it. services must outlive the dialog.
+    explicit CDialogOptions(const COptionsServices& services);
+    ~CDialogOptions() override;
+
+    /// Releases the records the pages hold (handlers the dialog made, calendar, skin and hot-key
+    /// records, variable copies), then lets the toolkit delete the window.
+    bool Destroy() override;
+
+    /// The pages in the order of the page bar.
+    enum Page
+    {
+        PAGE_GENERAL,
+        PAGE_CALENDARS,
+        PAGE_SKINS,
+        PAGE_HOTKEYS,
+        PAGE_ADVANCED,
+        PAGE_COUNT
+    };
+    /// The page shown now (PAGE_COUNT: none).
+    Page GetShownPage() const;
+    /// Shows page and hides the others, as its page button does.
+    void ShowPage(Page page);
+    /// The page's window (null before it is built).
+    wxWindow* GetPage(Page page) const { return m_Pages[page]; }
+
+    /// Sets enabled states and texts that depend on other controls (General and Hotkeys pages).
+    void UpdateControls();
+
+private:
+    CConfig* Settings() const;
+
+    // ---- Frame (DialogOptions.cpp) ----
+    void CreateAdvancedPage();
+    void OnPageButton(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnSearch(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnReset(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    COptionsServices m_Services;
+    CBitmapPanel* m_PageBar = nullptr;
+    wxWindow* m_Pages[PAGE_COUNT] = {};
+    CHoverButton* m_PageButtons[PAGE_COUNT] = {};
+    wxPropertyGrid* m_SettingsGrid = nullptr;
+    wxStaticText* m_Warning = nullptr;
+    wxTextCtrl* m_Search = nullptr;
+    bool m_Destroyed = false;
+
+    // ---- General page (DialogOptionsGeneral.cpp) ----
+    /// Builds the page from "GeneralPanel" and fills it from the settings.
+    void CreateGeneralPage();
+    /// OK's steps for the page: the settings in their order, then the autostart entry.
+    void WriteGeneralPage();
+    void UpdateGeneralControls();
+    void OnWindowPosition(wxCommandEvent& event);
+    void OnTransparencySlider(wxScrollEvent& event);
+
+    wxArrayInt m_LanguageIds; ///< the toolkit language of each entry of the language choice
+
+    // ---- Calendars page (DialogOptionsCalendars.cpp) ----
+    /// Builds the page from "CalendarsPanel" and fills the calendar records.
+    void CreateCalendarsPage();
+    /// OK's steps for the page: the calendar list, then each handler's settings.
+    void WriteCalendarsPage();
+    /// Releases the calendar records (and the handlers the dialog made for them).
+    void ReleaseCalendars();
+    void UpdateCalendarProperties();
+    void OnCalendarSelected(wxCommandEvent& event);
+    void OnAddCalendar(wxCommandEvent& event);
+    void OnRemoveCalendar(wxCommandEvent& event);
+    void OnCopyCalendar(wxCommandEvent& event);
+    void OnCalendarUp(wxCommandEvent& event);
+    void OnCalendarDown(wxCommandEvent& event);
+    void OnCalendarPropertyChanged(wxPropertyGridEvent& event);
+
+    wxListBox* m_CalendarList = nullptr;
+    wxPropertyGrid* m_CalendarGrid = nullptr;
+    wxImage m_UpArrow;
+    wxImage m_DownArrow;
+    std::vector<std::unique_ptr<CCalendarInfo>> m_Calendars; ///< in list order
+    /// Translated category name -> stored name, for every known category.
+    wxStringToStringHashMap m_CategoryMap;
+
+    // ---- Skins page (DialogOptionsSkins.cpp) ----
+    /// Builds the page from "SkinsPanel" and reads the installed skins.
+    void CreateSkinsPage();
+    /// OK's steps for the page: AdvancedSkin, then the active windows (with their settings in the
+    /// advanced mode).
+    void WriteSkinsPage();
+    /// Releases the skin information records and the variable copies.
+    void ReleaseSkins();
+    void UpdateSkinInfo();
+    void OnToggleAdvanced(wxCommandEvent& event);
+    void OnSkinSettings(wxCommandEvent& event);
+    void OnAddWindow(wxCommandEvent& event);
+    void OnRemoveWindow(wxCommandEvent& event);
+    void OnSkinTreeSelection(wxTreeEvent& event);
+    void OnActiveWindowActivated(wxTreeEvent& event);
+
+    wxTreeCtrl* m_SkinTree = nullptr;
+    wxTreeCtrl* m_ActiveTree = nullptr;
+    CHtmlWindow* m_SkinInfoView = nullptr;
+    wxImage m_RightArrow;
+    wxImage m_LeftArrow;
+    bool m_AdvancedSkin = false;
+    std::unordered_map<wxString, std::unique_ptr<CSkinInfo>> m_SkinInfos; ///< by skin name
+    wxTreeItemId m_AlarmGroup;
+    wxTreeItemId m_TooltipGroup;
+    wxTreeItemId m_TrayGroup;
+    wxTreeItemId m_WindowsGroup;
+    std::vector<std::unique_ptr<CSkinVariable>> m_VariableCopies;
+
+    // ---- Hotkeys page (DialogOptionsHotkeys.cpp) ----
+    /// Builds the page from "HotkeysPanel" and fills the hot-key records and the functions offered.
+    void CreateHotkeysPage();
+    /// OK's step for the page: the hot-key list.
+    void WriteHotkeysPage();
+    void UpdateHotkeyControls();
+    void OnHotkeyText(wxCommandEvent& event);
+    void OnHotkeySelected(wxListEvent& event);
+    void OnChangeHotkey(wxCommandEvent& event);
+    void OnAddHotkey(wxCommandEvent& event);
+    void OnRemoveHotkey(wxCommandEvent& event);
+
+    wxListCtrl* m_HotkeyList = nullptr;
+    wxChoice* m_FunctionChoice = nullptr;
+    CHotkeyControl* m_HotkeyField = nullptr;
+    std::vector<std::unique_ptr<CHotkeyInfo>> m_Hotkeys; ///< one per list row, in row order
+    wxArrayString m_HotkeyFunctions;                      ///< in the order of the function choice
+};
