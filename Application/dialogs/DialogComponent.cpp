@@ -58,8 +58,10 @@ struct EditorLayout
     const char* file;
     const wxChar* root; ///< the top-level object it holds
 };
-const EditorLayout EDITOR_LAYOUTS[] = {
-    {"event.xrs", wxS("EventDialog")}, {"todo.xrs", wxS("TodoDialog")}, {"alarm.xrs", wxS("AlarmSound")}};
+const EditorLayout EDITOR_LAYOUTS[] = {{"event.xrs", wxS("EventDialog")},   {"todo.xrs", wxS("TodoDialog")},
+                                       {"alarm.xrs", wxS("AlarmSound")},    {"options.xrs", wxS("GeneralPanel")},
+                                       {"manager.xrs", wxS("Manager")},     {"about.xrs", wxS("About")},
+                                       {"print.xrs", wxS("PrintDialog")}};
 wxString& ResourcesFolder()
 {
     static wxString folder;

@@ -102,9 +102,9 @@ public:
     /// The category names the editors offer: the Categories setting, and with ReadSkinCategories the
     /// appearance names of every skin of windows (null: none).
     static std::set<wxString> CollectCategories(const CConfig* config, const CWindowSet* windows);
-    /// Loads the editors' and the alarm sound dialog's layouts from the program folder's resources
-    /// folder into the toolkit's resource table, once per process; the program does so at start-up.
-    /// false when one cannot be read.
+    /// Loads every dialog layout (editors, alarm sound, options, manager, about, print) from the
+    /// program folder's resources folder into the toolkit's resource table, once per process; the
+    /// program does so at start-up. false when one cannot be read.
     static bool LoadLayouts(const wxString& resourcesFolder);
 
     /// Builds the item from the controls and saves it into the calendars of the calendars text, then
