@@ -19,7 +19,7 @@ CDialogOptions::CDialogOptions(const COptionsServices& services)
     : wxDialog(nullptr, 0, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER |
                    wxCLIP_CHILDREN,
-               wxS("Options")),
+               DIALOG_NAME_OPTIONS),
       m_Services(services)
 {
     SetTitle(_("Options") + wxS(" .:. Sorvandine2"));

@@ -42,6 +42,9 @@ class wxTextCtrl;
 class wxTreeCtrl;
 class wxTreeEvent;
 
+/// Window name by which the open options dialog is found.
+#define DIALOG_NAME_OPTIONS wxS("Options")
+
 /// What the options dialog works with. The composition root fills it; everything named outlives the
 /// dialog. The settings, the component store, the script state and the target of the refresh command
 /// are reached through the skin context.

@@ -1,77 +1,8 @@
 // Dialogs: the modeless top-level dialogs the core finds by window name and opens.
 #pragma once
 
-#include <wx/frame.h>
-#include <wx/datetime.h>
-#include <wx/variant.h>
-
-#include <functional>
-
-#include <libical/ical.h>
-
+#include "dialogs/DialogAbout.h"
 #include "dialogs/DialogEvent.h"
+#include "dialogs/DialogManager.h"
 #include "dialogs/DialogOptions.h"
 #include "dialogs/DialogTodo.h"
-
-class ComponentEntry;
-class CComponentStore;
-class CComponentTemplate;
-class CSkinContext;
-class wxButton;
-class wxCheckBox;
-class wxChoice;
-class wxDatePickerCtrl;
-class wxSizer;
-class wxSpinCtrl;
-class wxStaticText;
-class wxTextCtrl;
-class wxTimePickerCtrl;
-
-/// Window names by which open dialogs are found (the editors' are in DialogComponent.h).
-#define DIALOG_NAME_ABOUT wxS("About")
-#define DIALOG_NAME_MANAGER wxS("Manager")
-#define DIALOG_NAME_OPTIONS wxS("Options")
-
-/// The manager's menu commands of backup and restore.
-enum ManagerMenuId
-{
-    ID_MANAGER_BACKUP = 1008,
-    ID_MANAGER_RESTORE = 1009,
-};
-
-/// The manager of all events and tasks. Not built yet: an empty frame, with its backup and restore.
-class CDialogManager : public wxFrame
-{
-public:
-    /// The manager of the items of context's store (context outlives the manager).
-    explicit CDialogManager(const CSkinContext& context);
-
-    /// Writes a backup archive of the settings file and every calendar file of store (null: none) to
-    /// zipPath; the stored file names (the settings file's first), empty when the archive could not be
-    /// written whole.
-    static wxArrayString CreateBackup(const CComponentStore* store, const wxString& zipPath);
-    /// Menu command 1008: asks for a path, makes the backup there and says what it holds.
-    void OnBackup(wxCommandEvent& event);
-    /// Makes the backup at zipPath and tells the user what it holds (or that it failed).
-    void Backup(const wxString& zipPath);
-    /// Menu command 1009: asks for a backup archive and restores it.
-    void OnRestore(wxCommandEvent& event);
-    /// Writes the archive's files back where they came from (asking before it overwrites one); only the
-    /// settings file, the current calendars' files and files inside the configuration folder are
-    /// written, any other entry is listed as unknown. After a restore the settings are read back from
-    /// the disk, the program refreshes and the manager closes.
-    void Restore(const wxString& zipPath);
-    /// Makes the day's automatic backup of the settings and store's calendars in folder after deleting the
-    /// oldest ones, so that count remain besides it; true when the day's archive was written.
-    static bool AutomaticBackup(const CComponentStore* store, const wxString& folder, int count);
-
-private:
-    const CSkinContext& m_Context;
-};
-
-/// The about box. Not built yet: an empty frame.
-class CDialogAbout : public wxFrame
-{
-public:
-    CDialogAbout();
-};

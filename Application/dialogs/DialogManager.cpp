@@ -1,5 +1,5 @@
-// Dialogs: the manager and about windows.
-#include "dialogs/Dialogs.h"
+// Dialogs: the manager window.
+#include "dialogs/DialogManager.h"
 #include "core/Log.h"
 
 CDialogManager::CDialogManager(const CSkinContext& context)
@@ -10,11 +10,4 @@ CDialogManager::CDialogManager(const CSkinContext& context)
     SORVANDINE_NOT_BUILT_YET();
     Bind(wxEVT_MENU, &CDialogManager::OnBackup, this, ID_MANAGER_BACKUP);
     Bind(wxEVT_MENU, &CDialogManager::OnRestore, this, ID_MANAGER_RESTORE);
-}
-
-CDialogAbout::CDialogAbout()
-    : wxFrame(nullptr, wxID_ANY, DIALOG_NAME_ABOUT, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
-              DIALOG_NAME_ABOUT)
-{
-    SORVANDINE_NOT_BUILT_YET();
 }
