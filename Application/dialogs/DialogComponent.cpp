@@ -31,8 +31,10 @@
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <memory>
 
 int CDialogComponent::s_OpenEvents = 0;
@@ -58,9 +60,9 @@ struct EditorLayout
     const char* file;
     const wxChar* root; ///< the top-level object it holds
 };
-const EditorLayout EDITOR_LAYOUTS[] = {{"event.xrs", wxS("EventDialog")},   {"todo.xrs", wxS("TodoDialog")},
-                                       {"alarm.xrs", wxS("AlarmSound")},    {"options.xrs", wxS("GeneralPanel")},
-                                       {"manager.xrs", wxS("Manager")},     {"about.xrs", wxS("About")},
+const EditorLayout EDITOR_LAYOUTS[] = {{"event.xrs", wxS("EventDialog")}, {"todo.xrs", wxS("TodoDialog")},
+                                       {"alarm.xrs", wxS("AlarmSound")},  {"options.xrs", wxS("GeneralPanel")},
+                                       {"manager.xrs", wxS("Manager")},   {"about.xrs", wxS("About")},
                                        {"print.xrs", wxS("PrintDialog")}};
 wxString& ResourcesFolder()
 {
@@ -181,7 +183,7 @@ bool CDialogComponent::LoadLayout(const wxString& name, std::initializer_list<in
     // A layout that lacks a control the code uses gives no editor rather than one that breaks later.
     const int shared[] = {ID_EDITOR_SUMMARY,      ID_EDITOR_LOCATION,   ID_EDITOR_PRIVATE,     ID_EDITOR_ALARM,
                           ID_EDITOR_ALARM_AMOUNT, ID_EDITOR_ALARM_UNIT, ID_EDITOR_ALARM_SOUND, ID_EDITOR_DESCRIPTION,
-                          ID_EDITOR_CALENDARS,    ID_EDITOR_CATEGORIES, ID_EDITOR_DELETE,      ID_EDITOR_REPEAT,
+                          ID_EDITOR_CALENDARS,    ID_EDITOR_CATEGORIES, ID_EDITOR_DELETE,      ID_REPEAT,
                           ID_EDITOR_START_DATE,   ID_EDITOR_START_TIME, ID_EDITOR_END_DATE,    ID_EDITOR_END_TIME};
     std::vector<int> required(std::begin(shared), std::end(shared));
     required.insert(required.end(), ownControls.begin(), ownControls.end());
@@ -222,7 +224,7 @@ void CDialogComponent::CreateControls()
     m_Calendars = wxDynamicCast(find(ID_EDITOR_CALENDARS), wxTextCtrl);
     m_Categories = wxDynamicCast(find(ID_EDITOR_CATEGORIES), wxTextCtrl);
     m_Delete = wxDynamicCast(find(ID_EDITOR_DELETE), wxButton);
-    m_Repeat = wxDynamicCast(find(ID_EDITOR_REPEAT), wxCheckBox);
+    m_Repeat = wxDynamicCast(find(ID_REPEAT), wxCheckBox);
     wxASSERT_MSG(m_Summary && m_Location && m_Private && m_Alarm && m_AlarmAmount && m_AlarmUnit && m_AlarmSound &&
                      m_Description && m_Calendars && m_Categories && m_Delete && m_Repeat,
                  wxS("the editor's layout lacks a control"));
@@ -257,6 +259,10 @@ void CDialogComponent::CreateControls()
     Bind(wxEVT_MENU, &CDialogComponent::OnDelete, this, ID_EDITOR_MENU_DELETE);
     Bind(wxEVT_MENU, &CDialogComponent::OnSaveItem, this, ID_EDITOR_MENU_SAVE);
     Bind(wxEVT_MENU, &CDialogComponent::OnSaveAsNew, this, ID_EDITOR_MENU_SAVE_AS_NEW);
+    Bind(wxEVT_MENU, &CDialogComponent::OnTemplateMenu, this, ID_EDITOR_TEMPLATE_FIRST, ID_EDITOR_TEMPLATE_LAST);
+    Bind(wxEVT_MENU, &CDialogComponent::OnSaveAsTemplate, this, ID_EDITOR_MENU_SAVE_TEMPLATE);
+    Bind(wxEVT_MENU, &CDialogComponent::OnDeleteTemplate, this, ID_EDITOR_MENU_DELETE_TEMPLATE);
+    Bind(wxEVT_MENU, &CDialogComponent::OnSetDefaultTemplate, this, ID_EDITOR_MENU_DEFAULT_TEMPLATE);
 
     const CConfig* config = Settings();
     for (const wxString& name : CollectCategories(config, nullptr)) m_CategoryMap[wxGetTranslation(name)] = name;
@@ -278,6 +284,7 @@ void CDialogComponent::CreateControls()
     }
     m_Calendars->ChangeValue(calendars);
     m_Summary->SetFocus();
+    BuildTemplateMenu();
     ClearChanges();
 }
 
@@ -369,6 +376,7 @@ std::set<wxString> CDialogComponent::CollectCategories(const CConfig* config, co
 
 wxDateTime CDialogComponent::GetDateValue(const wxDatePickerCtrl* picker)
 {
+    if (!picker) return wxDateTime();
     wxDateTime date = picker->GetValue();
     if (date.IsValid() && date.GetHour() == 23)
     {
@@ -393,6 +401,43 @@ void CDialogComponent::FillTimes(wxComboBox* box)
     }
     box->Set(entries);
     if (selection != wxNOT_FOUND) box->SetSelection(selection);
+}
+
+wxDateTime CDialogComponent::ReadTime(const wxDatePickerCtrl* date, const wxComboBox* time, bool allDay)
+{
+    wxDateTime value = GetDateValue(date);
+    if (!value.IsValid()) return value;
+    value.ResetTime();
+    if (allDay) return value;
+    // An entry the user typed over, or a text without an entry, is read as written.
+    const int i = time->GetSelection();
+    if (i == wxNOT_FOUND || time->GetValue() != time->GetString(static_cast<unsigned>(i)))
+        CUtil::ParseTime(value, time->GetValue());
+    else
+        value.SetHour(static_cast<wxDateTime::wxDateTime_t>(i / 2))
+            .SetMinute(static_cast<wxDateTime::wxDateTime_t>((i % 2) * 30));
+    return value;
+}
+
+void CDialogComponent::ShowTime(wxDatePickerCtrl* date, wxComboBox* time, const wxDateTime& value, bool allDay)
+{
+    if (!value.IsValid()) return;
+    date->SetValue(value);
+    if (allDay) return;
+    const int minutes = value.GetHour() * 60 + value.GetMinute();
+    if (minutes % 30 == 0)
+    {
+        const wxString text = CUtil::FormatTime(value);
+        int entry = wxNOT_FOUND;
+        for (unsigned i = 0; i < time->GetCount() && entry == wxNOT_FOUND; ++i)
+            if (time->GetString(i).CmpNoCase(text) == 0) entry = static_cast<int>(i);
+        time->SetSelection(entry != wxNOT_FOUND ? entry : minutes / 30);
+    }
+    else
+    {
+        time->SetSelection(wxNOT_FOUND);
+        time->ChangeValue(CUtil::FormatTime(value));
+    }
 }
 
 void CDialogComponent::SetEditorTitle(const wxString& kind, const wxDateTime& date)
@@ -804,22 +849,156 @@ void CDialogComponent::OnDelete(wxCommandEvent&)
     CloseNow();
 }
 
+// ---- Templates ----------------------------------------------------------------------------------------
+
+namespace
+{
+/// A caption of the template dialogs: the translated word and the program's suffix.
+wxString TemplateCaption(const wxString& word) { return word + wxS(" .:. Sorvandine2"); }
+
+const CComponentTemplate* FindTemplate(const CConfig& config, bool task, const wxString& name)
+{
+    // Templates are kept by their lower-case name: names differing only in case are one template.
+    const auto& templates = task ? config.TodoTemplates : config.EventTemplates;
+    const auto found = templates.find(name.Lower());
+    return found == templates.end() ? nullptr : found->second.get();
+}
+} // namespace
+
+wxString CDialogComponent::CheckTemplateName(const wxString& name)
+{
+    if (name.empty()) return _("You must give a name for the template.");
+    if (name.Find('/') != wxNOT_FOUND) return _("It's not allowed to use the '/'-character in the name.");
+    // The name becomes the name of a group of the settings file, which reads "." and ".." as paths and
+    // drops blanks at the ends of a line.
+    bool control = false;
+    for (const wxUniChar c : name)
+        if (c < 0x20 || c == 0x7F) control = true;
+    if (name == wxS(".") || name == wxS("..") || control || wxIsspace(name[0]) || wxIsspace(name.Last()))
+        return _("The name cannot be \".\" or \"..\", begin or end with a blank or hold control characters.");
+    return wxString();
+}
+
+CComponentTemplate* CDialogComponent::CreateTemplate(const wxString& name)
+{
+    auto* tmpl = new CComponentTemplate;
+    tmpl->Name = name;
+    tmpl->Summary = m_Summary->GetValue();
+    tmpl->Location = m_Location->GetValue();
+    tmpl->Description = m_Description->GetValue();
+    tmpl->Private = m_Private->GetValue();
+    tmpl->Alarm = m_Alarm->GetValue();
+    tmpl->AlarmTime = static_cast<int>(LeadingNumber(m_AlarmAmount->GetValue()));
+    tmpl->AlarmChoise = std::max(0, m_AlarmUnit->GetSelection());
+    tmpl->AlarmFile = m_AlarmSoundFile;
+    // Calendars only when chosen in this editor: otherwise they are the remembered ones, not the template's.
+    if (m_ChangeFlags & CHANGE_CALENDARS) tmpl->Calendars = m_Calendars->GetValue();
+    tmpl->Categories = m_Categories->GetValue();
+    if (m_RepeatControls)
+    {
+        m_RepeatControls->TakeValues();
+        const RepeatValues& v = m_RepeatControls->GetRule().Values();
+        tmpl->Repeat = v.repeats;
+        tmpl->RepeatCount = static_cast<int>(LeadingNumber(v.interval));
+        tmpl->RepeatType = v.type;
+        tmpl->WeeklyDays = 0;
+        for (size_t i = 0; i < v.weekdays.size(); ++i)
+            if (v.weekdays[i]) tmpl->WeeklyDays |= 1 << i;
+        tmpl->MonthlySelection = std::max(0, v.monthly);
+        tmpl->RepeatEnd = v.end == RepeatValues::END_COUNT ? 1 : v.end == RepeatValues::END_DATE ? 2 : 0;
+        tmpl->RepeatTimes = static_cast<int>(LeadingNumber(v.count));
+    }
+    return tmpl;
+}
+
 void CDialogComponent::ApplyTemplate(const CComponentTemplate& componentTemplate)
 {
-    m_TemplateName = componentTemplate.Name;
-    m_Summary->ChangeValue(componentTemplate.Summary);
-    m_Location->ChangeValue(componentTemplate.Location);
-    m_Description->ChangeValue(componentTemplate.Description);
-    m_Private->SetValue(componentTemplate.Private);
-    m_Alarm->SetValue(componentTemplate.Alarm);
-    m_AlarmAmount->ChangeValue(wxString::Format(wxS("%d"), componentTemplate.AlarmTime));
-    m_AlarmUnit->SetSelection(
-        componentTemplate.AlarmChoise >= 0 && componentTemplate.AlarmChoise <= 2 ? componentTemplate.AlarmChoise : 0);
-    m_AlarmSoundFile = componentTemplate.AlarmFile;
-    if (!componentTemplate.Calendars.empty()) m_Calendars->ChangeValue(FilterCalendars(componentTemplate.Calendars));
-    if (!componentTemplate.Categories.empty()) m_Categories->ChangeValue(componentTemplate.Categories);
+    const CComponentTemplate& t = componentTemplate;
+    m_Summary->ChangeValue(t.Summary);
+    m_Location->ChangeValue(t.Location);
+    m_Description->ChangeValue(t.Description);
+    m_Private->SetValue(t.Private);
+    m_Alarm->SetValue(t.Alarm);
+    m_AlarmAmount->ChangeValue(wxString::Format(wxS("%d"), t.AlarmTime));
+    m_AlarmUnit->SetSelection(t.AlarmChoise >= 0 && t.AlarmChoise <= 2 ? t.AlarmChoise : 0);
+    m_AlarmSoundFile = t.AlarmFile;
+    // Calendars that no longer take the item leave the editor's choice as it was.
+    const wxString calendars = FilterCalendars(t.Calendars);
+    if (!calendars.empty()) m_Calendars->ChangeValue(calendars);
+    m_Categories->ChangeValue(t.Categories);
+    if (m_RepeatControls)
+    {
+        m_RepeatControls->TakeValues(); // the end date and the exceptions stay as they are
+        RepeatValues& v = m_RepeatControls->GetRule().Values();
+        v.repeats = t.Repeat;
+        v.interval = wxString::Format(wxS("%d"), t.RepeatCount);
+        if (t.RepeatType >= RepeatValues::DAILY && t.RepeatType <= RepeatValues::YEARLY) v.type = t.RepeatType;
+        // The anchor's own weekday is always part of a weekly rule.
+        const int anchorWeekday = m_RepeatControls->GetRule().GetAnchorWeekday();
+        for (size_t i = 0; i < v.weekdays.size(); ++i)
+            v.weekdays[i] = (t.WeeklyDays & (1 << i)) != 0 || static_cast<int>(i) == anchorWeekday;
+        if (t.MonthlySelection >= 0 && t.MonthlySelection < RepeatValues::MONTHLY_CHOICES)
+            v.monthly = t.MonthlySelection;
+        v.end = t.RepeatEnd == 1   ? RepeatValues::END_COUNT
+                : t.RepeatEnd == 2 ? RepeatValues::END_DATE
+                                   : RepeatValues::END_NEVER;
+        v.count = wxString::Format(wxS("%d"), t.RepeatTimes);
+        m_RepeatControls->ShowValues();
+    }
+}
+
+void CDialogComponent::BuildTemplateMenu()
+{
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar) return;
+    if (bar->GetMenuCount() > 1) delete bar->Remove(1);
+    const CConfig* config = Settings();
+    const wxArrayString names = config ? config->GetTemplateNames(m_IsTask) : wxArrayString();
+    auto* menu = new wxMenu;
+    const size_t listed = std::min<size_t>(names.size(), ID_EDITOR_TEMPLATE_LAST - ID_EDITOR_TEMPLATE_FIRST + 1);
+    for (size_t i = 0; i < listed; ++i)
+    {
+        wxString label = names[i];
+        label.Replace(wxS("&"), wxS("&&")); // not a mnemonic
+        menu->Append(ID_EDITOR_TEMPLATE_FIRST + static_cast<int>(i), label);
+    }
+    if (!names.empty()) menu->AppendSeparator();
+    menu->Append(ID_EDITOR_MENU_SAVE_TEMPLATE, _("Save as template..."));
+    menu->Append(ID_EDITOR_MENU_DELETE_TEMPLATE, _("Delete template..."));
+    menu->Append(ID_EDITOR_MENU_DEFAULT_TEMPLATE, _("Set the default template..."));
+    menu->Enable(ID_EDITOR_MENU_DELETE_TEMPLATE, !names.empty());
+    menu->Enable(ID_EDITOR_MENU_DEFAULT_TEMPLATE, !names.empty());
+    bar->Append(menu, _("&Template"));
+}
+
+bool CDialogComponent::ApplyTemplateAt(int index)
+{
+    switch (AskSaveChanges())
+    {
+    case wxID_YES:
+        // A failed save keeps the edits: the template would overwrite them.
+        if (!SaveItem()) return false;
+        NotifyManager();
+        break;
+    case wxID_NO: break;
+    default: return false;
+    }
+    const CConfig* config = Settings();
+    if (!config) return false;
+    const wxArrayString names = config->GetTemplateNames(m_IsTask);
+    if (index < 0 || index >= static_cast<int>(names.size())) return false;
+    const CComponentTemplate* tmpl = FindTemplate(*config, m_IsTask, names[static_cast<size_t>(index)]);
+    if (!tmpl) return false;
+    ApplyTemplate(*tmpl);
     UpdateControls();
     ClearChanges();
+    m_TemplateName = names[static_cast<size_t>(index)];
+    return true;
+}
+
+void CDialogComponent::OnTemplateMenu(wxCommandEvent& event)
+{
+    ApplyTemplateAt(event.GetId() - ID_EDITOR_TEMPLATE_FIRST);
 }
 
 void CDialogComponent::ApplyDefaultTemplate()
@@ -827,7 +1006,71 @@ void CDialogComponent::ApplyDefaultTemplate()
     const CConfig* config = Settings();
     if (!config) return;
     const wxString& name = m_IsTask ? config->DefaultTodoTemplate : config->DefaultEventTemplate;
-    const auto& templates = m_IsTask ? config->TodoTemplates : config->EventTemplates;
-    auto found = templates.find(name.Lower());
-    if (found != templates.end() && found->second) ApplyTemplate(*found->second);
+    if (name.empty()) return;
+    const wxArrayString names = config->GetTemplateNames(m_IsTask);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].CmpNoCase(name) == 0)
+        {
+            ClearChanges(); // nothing to ask about
+            ApplyTemplateAt(static_cast<int>(i));
+            return;
+        }
+}
+
+void CDialogComponent::OnSaveAsTemplate(wxCommandEvent&)
+{
+    CConfig* config = Settings();
+    if (!config) return;
+    wxTextEntryDialog ask(this, _("Please give a name for the template"), TemplateCaption(_("Input text")),
+                          m_TemplateName, wxOK | wxCANCEL | wxCENTRE);
+    ask.Centre();
+    const wxString name = ask.ShowModal() == wxID_OK ? ask.GetValue() : wxString();
+    const wxString problem = CheckTemplateName(name);
+    if (!problem.empty())
+    {
+        CDialogMessage::ShowError(this, _("Unable to create the template!"), problem);
+        return;
+    }
+    if (const CComponentTemplate* existing = FindTemplate(*config, m_IsTask, name))
+        if (CDialogMessage::AskYesNo(this, _("Do you want to overwrite the template?"),
+                                     wxString::Format(_("A template called \"%s\" already exists."), existing->Name)) !=
+            wxID_YES)
+            return;
+    config->AddTemplate(CreateTemplate(name), m_IsTask);
+    config->WriteSettings(false); // the new group reaches the file with the next write
+    BuildTemplateMenu();
+}
+
+void CDialogComponent::OnDeleteTemplate(wxCommandEvent&)
+{
+    CConfig* config = Settings();
+    if (!config) return;
+    const wxArrayString names = config->GetTemplateNames(m_IsTask);
+    if (names.empty()) return;
+    wxSingleChoiceDialog choose(this, _("Choose the template to delete:"), TemplateCaption(_("Select")), names);
+    choose.Centre();
+    if (choose.ShowModal() != wxID_OK) return;
+    config->DeleteTemplate(choose.GetStringSelection(), m_IsTask);
+    BuildTemplateMenu();
+}
+
+void CDialogComponent::OnSetDefaultTemplate(wxCommandEvent&)
+{
+    CConfig* config = Settings();
+    if (!config) return;
+    const wxString none = _("<None>");
+    wxArrayString choices = config->GetTemplateNames(m_IsTask);
+    choices.Insert(none, 0);
+    wxSingleChoiceDialog choose(this,
+                                m_IsTask ? _("Choose the template which is used for new tasks:")
+                                         : _("Choose the template which is used for new events:"),
+                                TemplateCaption(_("Select")), choices);
+    wxString& setting = m_IsTask ? config->DefaultTodoTemplate : config->DefaultEventTemplate;
+    const int current = choices.Index(setting, false);
+    choose.SetSelection(current == wxNOT_FOUND ? 0 : current);
+    choose.Centre();
+    if (choose.ShowModal() != wxID_OK) return;
+    const wxString chosen = choose.GetStringSelection();
+    setting = chosen == none ? wxString() : chosen;
+    config->WriteSettings(false);
 }

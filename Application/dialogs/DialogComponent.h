@@ -53,14 +53,7 @@ enum EditorControlId
     ID_EDITOR_CHOOSE_CALENDARS = 1014,
     ID_EDITOR_CATEGORIES = 1015, ///< translated category names separated by ";"
     ID_EDITOR_CHOOSE_CATEGORIES = 1016,
-    ID_EDITOR_REPEAT = 1017, ///< 1017 to 1041: the repeat group
-    ID_EDITOR_REPEAT_TYPE = 1019,
-    ID_EDITOR_REPEAT_END_NEVER = 1033,
-    ID_EDITOR_REPEAT_END_COUNT = 1034,
-    ID_EDITOR_REPEAT_END_DATE = 1036,
-    ID_EDITOR_EXCEPTIONS = 1038,
-    ID_EDITOR_ADD_EXCEPTION = 1040,
-    ID_EDITOR_REMOVE_EXCEPTIONS = 1041,
+    // 1017 to 1041: the repeat group (RepeatControlId)
     ID_EDITOR_START_DEFINED = 1042,
     ID_EDITOR_DUE_DEFINED = 1043,
     ID_EDITOR_STATUS = 1045,
@@ -77,6 +70,14 @@ enum EditorControlId
     ID_EDITOR_MENU_DEFAULT_TEMPLATE = 1056,
     ID_EDITOR_MENU_SAVE_AS_NEW = 1057,
     ID_EDITOR_BUSY = 1058,
+};
+
+/// The template menu applies the i-th template (sorted by name) with id 700 + i; only the first 100 are
+/// listed there, so that no id reaches the editor's own commands.
+enum EditorTemplateMenuId
+{
+    ID_EDITOR_TEMPLATE_FIRST = 700,
+    ID_EDITOR_TEMPLATE_LAST = 799,
 };
 
 /// What changed since the editor last read or saved the item (the change flags).
@@ -126,6 +127,14 @@ public:
     wxWindow* Control(int id) const;
     /// Number of open editors of the kind (the cascade step of new ones).
     static int GetOpenCount(bool task) { return task ? s_OpenTodos : s_OpenEvents; }
+    /// The date of a date picker (an hour late when a daylight-saving shift left it at 23:00); invalid
+    /// for no picker.
+    static wxDateTime GetDateValue(const wxDatePickerCtrl* picker);
+    /// Why name cannot name a template (it becomes a settings group name): the translated reason, or
+    /// empty when it can.
+    static wxString CheckTemplateName(const wxString& name);
+    /// The name of the template last applied from the template menu (the name proposed when saving one).
+    const wxString& GetTemplateName() const { return m_TemplateName; }
 
 protected:
     /// context outlives the editor.
@@ -154,7 +163,11 @@ protected:
     virtual bool Save(icalcomponent* component);
     virtual void WriteLastAlarmAck(icalcomponent* component);
     virtual void ReadAlarm(icalcomponent* component);
+    /// Sets the editor's values from a template; the subclasses set their own fields first.
     virtual void ApplyTemplate(const CComponentTemplate& componentTemplate);
+    /// A new template (owned by the caller) named name from the editor's values; the subclasses add their
+    /// own fields.
+    virtual CComponentTemplate* CreateTemplate(const wxString& name);
 
     /// Reads calendars, categories and the alarm of a stored item and clears the change flags.
     void ReadCommonFields(const ComponentEntry* item);
@@ -163,8 +176,13 @@ protected:
     wxString FilterCalendars(const wxString& ids) const;
     /// The calendars that can take the editor's items (handler there, enabled, every required flag).
     wxArrayString QualifyingCalendars() const;
-    /// The date of a date picker (an hour late when a daylight-saving shift left it at 23:00).
-    static wxDateTime GetDateValue(const wxDatePickerCtrl* picker);
+    /// The date and time a date picker and a half-hour box show: a typed text, or no selection, is
+    /// read as a time; whole days (allDay) are the day's midnight.
+    static wxDateTime ReadTime(const wxDatePickerCtrl* date, const wxComboBox* time, bool allDay);
+    /// Shows value in a date picker and a half-hour box: a time on the half-hour grid selects its entry,
+    /// any other time leaves the box without a selection and shows the formatted time; with allDay only
+    /// the date. An invalid value changes nothing.
+    static void ShowTime(wxDatePickerCtrl* date, wxComboBox* time, const wxDateTime& value, bool allDay);
     /// The repeat group tied to anchor (the start or due date): monthly choices, the anchor's weekly day,
     /// the end date no earlier; then UpdateControls.
     void UpdateMonthlyRepeatTexts(const wxDateTime& anchor);
@@ -174,8 +192,10 @@ protected:
     void ReadRecurrence(icalcomponent* component, const wxDateTime* anchor, bool anchorIsDate);
     /// With changes: asks whether to save; wxID_YES save, wxID_NO discard, wxID_CANCEL keep editing.
     int AskSaveChanges();
-    /// The user's default template of the kind applied to a new item.
+    /// The user's default template of the kind applied to a new item (no prompt, the changes cleared).
     void ApplyDefaultTemplate();
+    /// Rebuilds the template menu (the menu bar's second menu) from the kind's templates.
+    void BuildTemplateMenu();
     /// Reads the common texts (summary, location, description) and the private mark.
     void ReadTexts(icalcomponent* component);
     void SetChange(int flags) { m_ChangeFlags |= flags; }
@@ -196,7 +216,6 @@ protected:
     wxString m_Uid;
     bool m_Stored = false;
     wxString m_AlarmSoundFile;
-    std::vector<wxDateTime> m_ExceptionDates; ///< the repeat exceptions, in the order added or read
     /// translated category name -> untranslated name (empty for a name typed by hand)
     std::unordered_map<wxString, wxString> m_CategoryMap;
     wxString m_TemplateName;
@@ -231,6 +250,13 @@ private:
     void OnSaveItem(wxCommandEvent& event);
     void OnSaveAsNew(wxCommandEvent& event);
     void OnDelete(wxCommandEvent& event);
+    void OnTemplateMenu(wxCommandEvent& event);
+    void OnSaveAsTemplate(wxCommandEvent& event);
+    void OnDeleteTemplate(wxCommandEvent& event);
+    void OnSetDefaultTemplate(wxCommandEvent& event);
+    /// Applies the i-th template by sorted name after asking about unsaved changes; false when the user
+    /// kept editing or there is no such template.
+    bool ApplyTemplateAt(int index);
     /// Lets the manager, when open, refresh its list.
     void NotifyManager() const;
     /// The warning of a save without calendars; false when the calendars text is empty.

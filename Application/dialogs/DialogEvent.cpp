@@ -4,7 +4,9 @@
 #include "core/Log.h"
 #include "core/Util.h"
 #include "data/ComponentStore.h"
+#include "core/MessageFunnel.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/RepeatControls.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -12,43 +14,6 @@
 #include <wx/dateevt.h>
 #include <wx/intl.h>
 #include <wx/textctrl.h>
-
-/// Reads the time a date picker and a time box show; shared by both editors.
-wxDateTime CDialogEvent::ReadTime(const wxDatePickerCtrl* date, const wxComboBox* time) const
-{
-    wxDateTime value = GetDateValue(date);
-    if (!value.IsValid()) return value;
-    value.ResetTime();
-    if (m_AllDay->GetValue()) return value;
-    const int i = time->GetSelection();
-    if (i == wxNOT_FOUND || time->GetValue() != time->GetString(static_cast<unsigned>(i)))
-        CUtil::ParseTime(value, time->GetValue());
-    else
-        value.SetHour(static_cast<wxDateTime::wxDateTime_t>(i / 2))
-            .SetMinute(static_cast<wxDateTime::wxDateTime_t>((i % 2) * 30));
-    return value;
-}
-
-void CDialogEvent::ShowTime(wxDatePickerCtrl* date, wxComboBox* time, const wxDateTime& value)
-{
-    if (!value.IsValid()) return;
-    date->SetValue(value);
-    if (m_AllDay->GetValue()) return;
-    const int minutes = value.GetHour() * 60 + value.GetMinute();
-    if (minutes % 30 == 0)
-    {
-        const wxString text = CUtil::FormatTime(value);
-        int entry = wxNOT_FOUND;
-        for (unsigned i = 0; i < time->GetCount() && entry == wxNOT_FOUND; ++i)
-            if (time->GetString(i).CmpNoCase(text) == 0) entry = static_cast<int>(i);
-        time->SetSelection(entry != wxNOT_FOUND ? entry : minutes / 30);
-    }
-    else
-    {
-        time->SetSelection(wxNOT_FOUND);
-        time->ChangeValue(CUtil::FormatTime(value));
-    }
-}
 
 CDialogEvent::CDialogEvent(const CSkinContext& context) : CDialogComponent(context, false) {}
 
@@ -73,7 +38,10 @@ CDialogEvent* CDialogEvent::Create(const CSkinContext& context, const ComponentE
     if (item && item->component)
         editor->ReadComponent(item);
     else if (date)
+    {
         editor->SetDate(*date);
+        editor->m_AskYearly = true;
+    }
     else
         LogInfo(wxS("Unable to open the event dialog because neither a date or the event was specified."));
     editor->SetEditorTitle(_("Event"), GetDateValue(editor->m_StartDate));
@@ -131,10 +99,16 @@ void CDialogEvent::UpdateControls()
     CDialogComponent::UpdateControls();
 }
 
-wxDateTime CDialogEvent::GetStartDateTime() const { return ReadTime(m_StartDate, m_StartTime); }
-wxDateTime CDialogEvent::GetEndDateTime() const { return ReadTime(m_EndDate, m_EndTime); }
-void CDialogEvent::SetStartDateTime(const wxDateTime& time) { ShowTime(m_StartDate, m_StartTime, time); }
-void CDialogEvent::SetEndDateTime(const wxDateTime& time) { ShowTime(m_EndDate, m_EndTime, time); }
+wxDateTime CDialogEvent::GetStartDateTime() const { return ReadTime(m_StartDate, m_StartTime, m_AllDay->GetValue()); }
+wxDateTime CDialogEvent::GetEndDateTime() const { return ReadTime(m_EndDate, m_EndTime, m_AllDay->GetValue()); }
+void CDialogEvent::SetStartDateTime(const wxDateTime& time)
+{
+    ShowTime(m_StartDate, m_StartTime, time, m_AllDay->GetValue());
+}
+void CDialogEvent::SetEndDateTime(const wxDateTime& time)
+{
+    ShowTime(m_EndDate, m_EndTime, time, m_AllDay->GetValue());
+}
 
 void CDialogEvent::ReadComponent(const ComponentEntry* item)
 {
@@ -224,6 +198,7 @@ icalcomponent* CDialogEvent::GetComponent(icalcomponent_kind kind)
     wxDateTime end = GetEndDateTime();
     if (allDay) CUtil::AddDays(end, 1);
     LogTime(16, wxS("Event start:"), start, false);
+    if (m_AskYearly && !m_Repeat->GetValue()) AskYearly(component);
     WriteRecurrence(component, start, allDay);
     CUtil::SetDateTimeProperty(component, ICAL_DTSTART_PROPERTY, &start, allDay);
     while (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
@@ -240,6 +215,30 @@ icalcomponent* CDialogEvent::GetComponent(icalcomponent_kind kind)
     return component;
 }
 
+void CDialogEvent::AskYearly(icalcomponent* component)
+{
+    // The categories are stored untranslated, one property each.
+    wxArrayString categories;
+    CUtil::GetTextProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
+    bool yearly = false;
+    for (const wxString& category : categories)
+        if (category.Contains(wxS("Birthday")) || category.Contains(wxS("Anniversary"))) yearly = true;
+    if (!yearly ||
+        CMessageFunnel::MessageBox(_("You have created a birthday or anniversary but didn't define any recurrence.\n"
+                                     "Do you want to make the event repeat every year?"),
+                                   wxYES_NO | wxICON_QUESTION, this) != wxYES)
+        return;
+    CRepeatControls& repeat = *m_RepeatControls;
+    repeat.TakeValues();
+    RepeatValues& values = repeat.GetRule().Values();
+    values.repeats = true;
+    values.interval = wxS("1");
+    values.type = RepeatValues::YEARLY;
+    values.end = RepeatValues::END_NEVER;
+    repeat.ShowValues();
+    UpdateControls();
+}
+
 bool CDialogEvent::SaveSelections()
 {
     return Save(GetComponent(ICAL_VEVENT_COMPONENT)) && CDialogComponent::SaveSelections();
@@ -250,4 +249,18 @@ void CDialogEvent::ApplyTemplate(const CComponentTemplate& componentTemplate)
     m_AllDay->SetValue(componentTemplate.AllDayEvent);
     m_Busy->SetValue(componentTemplate.Busy);
     CDialogComponent::ApplyTemplate(componentTemplate);
+}
+
+CComponentTemplate* CDialogEvent::CreateTemplate(const wxString& name)
+{
+    CComponentTemplate* tmpl = CDialogComponent::CreateTemplate(name);
+    tmpl->AllDayEvent = m_AllDay->GetValue();
+    tmpl->Busy = m_Busy->GetValue();
+    tmpl->StartDefined = true;
+    tmpl->DueDefined = false;
+    tmpl->ShowInCalendar = true;
+    tmpl->Priority = 0;
+    tmpl->Status = 0;
+    tmpl->Progress = 0;
+    return tmpl;
 }

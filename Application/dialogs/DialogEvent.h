@@ -28,6 +28,7 @@ protected:
     void UpdateControls() override;
     icalcomponent* GetComponent(icalcomponent_kind kind) override;
     void ApplyTemplate(const CComponentTemplate& componentTemplate) override;
+    CComponentTemplate* CreateTemplate(const wxString& name) override;
 
 private:
     explicit CDialogEvent(const CSkinContext& context);
@@ -36,8 +37,9 @@ private:
     void OnStartDateChanged(wxDateEvent& event);
     void OnStartTimeChanged(wxCommandEvent& event);
     void OnEndChanged(wxCommandEvent& event);
-    wxDateTime ReadTime(const wxDatePickerCtrl* date, const wxComboBox* time) const;
-    void ShowTime(wxDatePickerCtrl* date, wxComboBox* time, const wxDateTime& value);
+    /// A new birthday or anniversary without a repeat: asks whether it repeats every year, and on Yes sets
+    /// the repeat controls so.
+    void AskYearly(icalcomponent* component);
 
     wxCheckBox* m_AllDay = nullptr;
     wxCheckBox* m_Busy = nullptr;
@@ -46,4 +48,6 @@ private:
     wxDatePickerCtrl* m_EndDate = nullptr;
     wxComboBox* m_EndTime = nullptr;
     wxDateTime m_CurrentStart, m_CurrentEnd;
+    /// A new event made on a day: a birthday or anniversary saved without a repeat brings the yearly question.
+    bool m_AskYearly = false;
 };

@@ -6,6 +6,7 @@
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/RepeatRule.h"
 #include "windows/shell/SkinContext.h"
 
 #include <wx/checkbox.h>
@@ -77,8 +78,7 @@ CDialogTodo* CDialogTodo::Create(const CSkinContext& context, const ComponentEnt
     const bool stored = item && item->component;
     if (stored) editor->ReadComponent(item);
     editor->SetEditorTitle(_("Todo"), GetDateValue(editor->m_StartDate));
-    if (editor->m_DueDefined->GetValue())
-        editor->UpdateMonthlyRepeatTexts(editor->ReadTime(editor->m_DueDate, editor->m_DueTime));
+    editor->UpdateMonthlyRepeatTexts(editor->ReadTime(editor->m_DueDate, editor->m_DueTime, false));
     editor->UpdateControls();
     if (!stored)
     {
@@ -154,34 +154,6 @@ void CDialogTodo::UpdateControls()
     CDialogComponent::UpdateControls();
 }
 
-wxDateTime CDialogTodo::ReadTime(const wxDatePickerCtrl* date, const wxComboBox* time) const
-{
-    wxDateTime value = GetDateValue(date);
-    if (!value.IsValid()) return value;
-    value.ResetTime();
-    const int i = time->GetSelection();
-    if (i == wxNOT_FOUND || time->GetValue() != time->GetString(static_cast<unsigned>(i)))
-        CUtil::ParseTime(value, time->GetValue());
-    else
-        value.SetHour(static_cast<wxDateTime::wxDateTime_t>(i / 2))
-            .SetMinute(static_cast<wxDateTime::wxDateTime_t>((i % 2) * 30));
-    return value;
-}
-
-void CDialogTodo::ShowTime(wxDatePickerCtrl* date, wxComboBox* time, const wxDateTime& value)
-{
-    if (!value.IsValid()) return;
-    date->SetValue(value);
-    const int minutes = value.GetHour() * 60 + value.GetMinute();
-    if (minutes % 30 == 0)
-        time->SetSelection(minutes / 30);
-    else
-    {
-        time->SetSelection(wxNOT_FOUND);
-        time->ChangeValue(CUtil::FormatTime(value));
-    }
-}
-
 void CDialogTodo::ReadComponent(const ComponentEntry* item)
 {
     icalcomponent* component = item->component;
@@ -196,9 +168,9 @@ void CDialogTodo::ReadComponent(const ComponentEntry* item)
         m_Priority->SetSelection(PriorityChoice(value));
     ReadTexts(component);
     m_StartDefined->SetValue(hasStart);
-    if (hasStart) ShowTime(m_StartDate, m_StartTime, start);
+    if (hasStart) ShowTime(m_StartDate, m_StartTime, start, false);
     m_DueDefined->SetValue(due.IsValid());
-    if (due.IsValid()) ShowTime(m_DueDate, m_DueTime, due);
+    if (due.IsValid()) ShowTime(m_DueDate, m_DueTime, due, false);
     m_ShowInCalendar->SetValue(CUtil::GetXProperty(component, SHOW_IN_CALENDAR_PROPERTY).CmpNoCase(wxS("1")) == 0);
     ReadCommonFields(item);
     icalproperty* dueProperty = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY);
@@ -217,10 +189,10 @@ void CDialogTodo::SetField(int field, const wxVariant& value)
         if (type == wxS("string")) m_Categories->ChangeValue(value.GetString());
         break;
     case TODO_PRESET_DUE:
-        if (date(when)) ShowTime(m_DueDate, m_DueTime, when);
+        if (date(when)) ShowTime(m_DueDate, m_DueTime, when, false);
         break;
     case TODO_PRESET_START:
-        if (date(when)) ShowTime(m_StartDate, m_StartTime, when);
+        if (date(when)) ShowTime(m_StartDate, m_StartTime, when, false);
         break;
     case TODO_PRESET_STATUS:
         if (type == wxS("long"))
@@ -258,8 +230,8 @@ void CDialogTodo::SetField(int field, const wxVariant& value)
 icalcomponent* CDialogTodo::GetComponent(icalcomponent_kind kind)
 {
     icalcomponent* component = CDialogComponent::GetComponent(kind);
-    const wxDateTime start = ReadTime(m_StartDate, m_StartTime);
-    const wxDateTime due = ReadTime(m_DueDate, m_DueTime);
+    const wxDateTime start = ReadTime(m_StartDate, m_StartTime, false);
+    const wxDateTime due = ReadTime(m_DueDate, m_DueTime, false);
     CUtil::SetDateTimeProperty(component, ICAL_DTSTART_PROPERTY, m_StartDefined->GetValue() ? &start : nullptr, false);
     while (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
     {
@@ -267,8 +239,19 @@ icalcomponent* CDialogTodo::GetComponent(icalcomponent_kind kind)
         icalproperty_free(duration);
     }
     CUtil::SetDateTimeProperty(component, ICAL_DUE_PROPERTY, m_DueDefined->GetValue() ? &due : nullptr, false);
-    // Without a due date the rule is left as the item holds it.
-    if (m_DueDefined->GetValue()) WriteRecurrence(component, due, false);
+    if (m_DueDefined->GetValue())
+        WriteRecurrence(component, due, false);
+    else
+    {
+        // A task without a due date has no repeat (the editor unticked it): a rule left behind would go
+        // on repeating where the editor can no longer show it.
+        for (icalproperty_kind kind : {ICAL_RRULE_PROPERTY, ICAL_EXDATE_PROPERTY})
+            while (icalproperty* property = icalcomponent_get_first_property(component, kind))
+            {
+                icalcomponent_remove_property(component, property);
+                icalproperty_free(property);
+            }
+    }
     const int priority = PRIORITIES[std::max(0, std::min(3, m_Priority->GetSelection()))];
     CUtil::SetIntProperty(component, ICAL_PRIORITY_PROPERTY, &priority);
     const int status = std::max(0, std::min(3, m_Status->GetSelection()));
@@ -295,7 +278,7 @@ bool CDialogTodo::SaveSelections()
 void CDialogTodo::OnDueDateChanged(wxDateEvent&)
 {
     SetChange(CHANGE_FIELDS);
-    UpdateMonthlyRepeatTexts(ReadTime(m_DueDate, m_DueTime));
+    UpdateMonthlyRepeatTexts(ReadTime(m_DueDate, m_DueTime, false));
 }
 
 void CDialogTodo::ApplyTemplate(const CComponentTemplate& componentTemplate)
@@ -305,6 +288,20 @@ void CDialogTodo::ApplyTemplate(const CComponentTemplate& componentTemplate)
     m_ShowInCalendar->SetValue(componentTemplate.ShowInCalendar);
     m_Priority->SetSelection(std::max(0, std::min(3, componentTemplate.Priority)));
     m_Status->SetSelection(std::max(0, std::min(3, componentTemplate.Status)));
-    m_Progress->SetValue(ProgressText(componentTemplate.Progress));
+    m_Progress->ChangeValue(ProgressText(componentTemplate.Progress));
     CDialogComponent::ApplyTemplate(componentTemplate);
+}
+
+CComponentTemplate* CDialogTodo::CreateTemplate(const wxString& name)
+{
+    CComponentTemplate* tmpl = CDialogComponent::CreateTemplate(name);
+    tmpl->StartDefined = m_StartDefined->GetValue();
+    tmpl->DueDefined = m_DueDefined->GetValue();
+    tmpl->ShowInCalendar = m_ShowInCalendar->GetValue();
+    tmpl->Priority = std::max(0, m_Priority->GetSelection());
+    tmpl->Status = std::max(0, m_Status->GetSelection());
+    tmpl->Progress = CRepeatRule::LeadingNumber(m_Progress->GetValue(), 0, 100);
+    tmpl->AllDayEvent = false;
+    tmpl->Busy = false;
+    return tmpl;
 }

@@ -43,13 +43,12 @@ protected:
     void UpdateControls() override;
     icalcomponent* GetComponent(icalcomponent_kind kind) override;
     void ApplyTemplate(const CComponentTemplate& componentTemplate) override;
+    CComponentTemplate* CreateTemplate(const wxString& name) override;
 
 private:
     explicit CDialogTodo(const CSkinContext& context);
     void ReadComponent(const ComponentEntry* item);
     void OnDueDateChanged(wxDateEvent& event);
-    wxDateTime ReadTime(const wxDatePickerCtrl* date, const wxComboBox* time) const;
-    void ShowTime(wxDatePickerCtrl* date, wxComboBox* time, const wxDateTime& value);
 
     wxCheckBox* m_StartDefined = nullptr;
     wxDatePickerCtrl* m_StartDate = nullptr;

@@ -1,6 +1,7 @@
 // Dialogs: CRepeatControls, the repeat group's controls, their state and the exception buttons.
 #include "dialogs/RepeatControls.h"
 #include "core/Log.h"
+#include "dialogs/DialogComponent.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -176,7 +177,7 @@ void CRepeatControls::FillExceptionList()
 void CRepeatControls::OnAddException()
 {
     if (!m_Complete) return;
-    const wxDateTime date = GetDateValue(m_ExceptionDate);
+    const wxDateTime date = CDialogComponent::GetDateValue(m_ExceptionDate);
     if (!date.IsValid()) return;
     m_Rule.Values().exceptions.push_back(date);
     FillExceptionList();
@@ -235,16 +236,4 @@ void CRepeatControls::TakeValues()
     v.until = EndDate();
 }
 
-wxDateTime CRepeatControls::EndDate() const { return GetDateValue(m_EndDate); }
-
-wxDateTime CRepeatControls::GetDateValue(const wxDatePickerCtrl* picker)
-{
-    if (!picker) return wxDateTime();
-    wxDateTime date = picker->GetValue();
-    if (date.IsValid() && date.GetHour() == 23)
-    {
-        LogTime(LOG_DEBUG, wxS("CDialogComponent::GetDateValue: DST problem. "), date, false);
-        date += wxTimeSpan::Hour();
-    }
-    return date;
-}
+wxDateTime CRepeatControls::EndDate() const { return CDialogComponent::GetDateValue(m_EndDate); }

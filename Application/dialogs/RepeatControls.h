@@ -87,10 +87,6 @@ public:
     /// Reads the controls into the rule's values (the exception dates are the rule's own).
     void TakeValues();
 
-    /// The date a date picker shows, at midnight (a picker that reports 23:00, midnight moved back by a
-    /// daylight-saving change, is moved on by the hour).
-    static wxDateTime GetDateValue(const wxDatePickerCtrl* picker);
-
 private:
     template <typename Control> Control* Find(int id);
     wxDateTime EndDate() const;

@@ -24,11 +24,15 @@
 #include <wx/checklst.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/timer.h>
 
 #include <sys/stat.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -181,6 +185,68 @@ private:
     wxTimer m_Timer;
 };
 
+/// While it lives, the next modal dialog of the type is answered by answer, which presses one of its
+/// buttons; the caption and the choices it offered (a list's rows) are kept.
+template <typename Dialog> class ModalAnswer
+{
+public:
+    explicit ModalAnswer(std::function<void(Dialog*)> answer) : m_Answer(std::move(answer))
+    {
+        m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Answer(); });
+        m_Timer.Start(50);
+    }
+    bool answered = false;
+    wxString caption;
+    std::vector<wxString> offered;
+
+private:
+    void Answer()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && dialog->IsModal() && !answered)
+            {
+                answered = true;
+                m_Timer.Stop();
+                caption = dialog->GetTitle();
+                if (wxListBox* list = FindListBox(dialog))
+                    for (unsigned i = 0; i < list->GetCount(); ++i) offered.push_back(list->GetString(i));
+                m_Answer(dialog);
+                return;
+            }
+    }
+    std::function<void(Dialog*)> m_Answer;
+    wxTimer m_Timer;
+};
+
+/// Answers the name question of "Save as template..." with name (OK), or cancels it when name is null.
+std::unique_ptr<ModalAnswer<wxTextEntryDialog>> NameAnswer(const wxChar* name)
+{
+    return std::make_unique<ModalAnswer<wxTextEntryDialog>>(
+        [name](wxTextEntryDialog* dialog)
+        {
+            if (name) dialog->SetValue(name);
+            Press(dialog, name ? wxID_OK : wxID_CANCEL);
+        });
+}
+
+/// Answers a single-choice question by choosing the row of that text (OK).
+std::unique_ptr<ModalAnswer<wxSingleChoiceDialog>> ChoiceOf(const wxString& row)
+{
+    return std::make_unique<ModalAnswer<wxSingleChoiceDialog>>(
+        [row](wxSingleChoiceDialog* dialog)
+        {
+            wxListBox* list = FindListBox(dialog);
+            const int at = list ? list->FindString(row, true) : wxNOT_FOUND;
+            if (at == wxNOT_FOUND)
+            {
+                Press(dialog, wxID_CANCEL);
+                return;
+            }
+            list->SetSelection(at);
+            Press(dialog, wxID_OK);
+        });
+}
+
 /// The store and settings of the application with two calendars of the iCalendar plug-in, "Home" and
 /// "Work", each in its own file, on a fixed clock in UTC.
 class EditorTest : public PluginTest::HandlerTest
@@ -228,6 +294,15 @@ protected:
             for (icalcomponent* child : PluginTest::Children(cal))
                 if (icalcomponent_isa(child) != ICAL_VTIMEZONE_COMPONENT) items.push_back(child);
         return items;
+    }
+
+    /// The item of that UID in the file (null, with a failure, when it holds none).
+    icalcomponent* ItemOf(const wxString& file, const std::string& uid)
+    {
+        for (icalcomponent* item : FileItems(file))
+            if (Value(item, "UID") == uid) return item;
+        ADD_FAILURE() << "no item " << uid << " in " << PluginTest::Text(file);
+        return nullptr;
     }
 
     /// The only item of the file (null, with a failure, when it holds another number).
@@ -946,7 +1021,7 @@ TEST_F(EditorTest, ATaskIsSavedWithItsFields)
     Tick(editor, ID_EDITOR_DUE_DEFINED, false);
     EXPECT_FALSE(Get<wxCheckBox>(editor, ID_EDITOR_ALARM)->GetValue());
     EXPECT_FALSE(Get<wxCheckBox>(editor, ID_EDITOR_ALARM)->IsEnabled());
-    EXPECT_FALSE(Get<wxCheckBox>(editor, ID_EDITOR_REPEAT)->IsEnabled());
+    EXPECT_FALSE(Get<wxCheckBox>(editor, ID_REPEAT)->IsEnabled());
     Press(editor, wxID_OK);
     item = OnlyItem(m_File);
     ASSERT_NE(item, nullptr);
@@ -1077,4 +1152,461 @@ TEST_F(EditorTest, ARepeatingEventKeepsItsRuleWhenOnlyItsTitleChangesAndFollowsT
         days.insert(icalrecurrencetype_day_day_of_week(written.by_day[i]));
     EXPECT_EQ(days, (std::set<int>{ICAL_SUNDAY_WEEKDAY, ICAL_TUESDAY_WEEKDAY, ICAL_THURSDAY_WEEKDAY}));
     EXPECT_EQ(Value(item, "EXDATE"), "20260316") << "the local day of the excluded occurrence";
+}
+
+TEST_F(EditorTest, TemplatesAreSavedOverwrittenDeletedAndChosenAsTheDefault)
+{
+    const wxString settingsFile = m_Dir / wxS("settings.ini");
+    const auto fileText = [&]
+    {
+        config.WriteSettings(true); // as the heartbeat does with a pending write
+        return wxString::FromUTF8(::Test::ReadFile(settingsFile).c_str());
+    };
+    const wxDateTime day = At(4, 0);
+    CDialogEvent* editor = OpenEvent(nullptr, &day);
+    ASSERT_NE(editor, nullptr);
+    wxMenu* menu = editor->GetMenuBar()->GetMenu(1);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(editor->GetMenuBar()->GetMenuLabelText(1), wxS("Template"));
+    EXPECT_FALSE(menu->IsEnabled(ID_EDITOR_MENU_DELETE_TEMPLATE)) << "no templates yet";
+    EXPECT_FALSE(menu->IsEnabled(ID_EDITOR_MENU_DEFAULT_TEMPLATE));
+
+    Type(editor, ID_EDITOR_LOCATION, wxS("Room 1"));
+    Type(editor, ID_EDITOR_CALENDARS, wxS("Work"));
+    {
+        auto name = NameAnswer(wxS("Daily"));
+        Menu(editor, ID_EDITOR_MENU_SAVE_TEMPLATE);
+        EXPECT_TRUE(name->answered);
+        EXPECT_EQ(name->caption, wxS("Input text .:. Sorvandine2"));
+    }
+    EXPECT_EQ(config.GetTemplateNames(false), Ids({wxS("Daily")}));
+    EXPECT_GT(config.GetPendingWrites(), 0) << "the new template asks for a write";
+    wxString file = fileText();
+    EXPECT_TRUE(file.Contains(wxS("[Templates/Event/Daily]"))) << file;
+    EXPECT_TRUE(file.Contains(wxS("Location=Room 1"))) << file;
+    EXPECT_TRUE(file.Contains(wxS("Calendars=Work"))) << "calendars chosen in the editor are kept";
+    menu = editor->GetMenuBar()->GetMenu(1);
+    ASSERT_NE(menu->FindItem(ID_EDITOR_TEMPLATE_FIRST), nullptr) << "the menu is rebuilt";
+    EXPECT_EQ(menu->FindItem(ID_EDITOR_TEMPLATE_FIRST)->GetItemLabelText(), wxS("Daily"));
+    EXPECT_TRUE(menu->IsEnabled(ID_EDITOR_MENU_DELETE_TEMPLATE));
+
+    // The same name in another case is the same template: No keeps it, Yes replaces it.
+    Type(editor, ID_EDITOR_LOCATION, wxS("Room 9"));
+    for (int answer : {wxID_NO, wxID_YES})
+    {
+        SCOPED_TRACE(answer);
+        ::Test::MessageRecorder messages({answer});
+        auto name = NameAnswer(wxS("daily"));
+        Menu(editor, ID_EDITOR_MENU_SAVE_TEMPLATE);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].header, wxS("Do you want to overwrite the template?"));
+        EXPECT_EQ(messages.Messages()[0].text, wxS("A template called \"Daily\" already exists."));
+        ASSERT_EQ(config.EventTemplates.size(), 1u);
+        EXPECT_EQ(config.EventTemplates.begin()->second->Location, answer == wxID_YES ? wxS("Room 9") : wxS("Room 1"));
+    }
+    EXPECT_EQ(config.GetTemplateNames(false), Ids({wxS("daily")})) << "named as typed the last time";
+    file = fileText();
+    EXPECT_TRUE(file.Contains(wxS("Location=Room 9"))) << file;
+    EXPECT_FALSE(file.Contains(wxS("Location=Room 1"))) << file;
+
+    // Names that cannot name a settings group are refused; nothing is stored.
+    const struct
+    {
+        const wxChar* name;
+        const wxChar* text;
+    } refused[] = {
+        {nullptr, wxS("You must give a name for the template.")},
+        {wxS(""), wxS("You must give a name for the template.")},
+        {wxS("Home/Work"), wxS("It's not allowed to use the '/'-character in the name.")},
+        {wxS("."), nullptr},
+        {wxS(".."), nullptr},
+        {wxS(" Leading"), nullptr},
+        {wxS("Trailing "), nullptr},
+        {wxS("Tab\there"), nullptr},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.name ? PluginTest::Text(c.name) : std::string("cancelled"));
+        ::Test::MessageRecorder messages;
+        auto name = NameAnswer(c.name);
+        Menu(editor, ID_EDITOR_MENU_SAVE_TEMPLATE);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].header, wxS("Unable to create the template!"));
+        if (c.text) EXPECT_EQ(messages.Messages()[0].text, c.text);
+        EXPECT_EQ(config.GetTemplateNames(false), Ids({wxS("daily")}));
+    }
+
+    // The default: a template, then "<None>"; each choice asks for a write.
+    for (const wxChar* choice : {wxS("daily"), wxS("<None>")})
+    {
+        SCOPED_TRACE(PluginTest::Text(choice));
+        const int pending = config.GetPendingWrites();
+        auto answer = ChoiceOf(choice);
+        Menu(editor, ID_EDITOR_MENU_DEFAULT_TEMPLATE);
+        EXPECT_EQ(answer->offered, (std::vector<wxString>{wxS("<None>"), wxS("daily")}));
+        EXPECT_EQ(config.DefaultEventTemplate, wxString(choice) == wxS("<None>") ? wxString() : wxString(choice));
+        EXPECT_GT(config.GetPendingWrites(), pending);
+        file = fileText();
+        EXPECT_TRUE(file.Contains(wxS("DefaultEventTemplate=") +
+                                  (wxString(choice) == wxS("<None>") ? wxString() : wxString(choice)) + wxS("\n")))
+            << file;
+    }
+
+    {
+        auto answer = ChoiceOf(wxS("daily"));
+        Menu(editor, ID_EDITOR_MENU_DELETE_TEMPLATE);
+        EXPECT_EQ(answer->offered, std::vector<wxString>{wxS("daily")});
+    }
+    EXPECT_TRUE(config.EventTemplates.empty());
+    EXPECT_FALSE(fileText().Lower().Contains(wxS("templates/event/daily")));
+    menu = editor->GetMenuBar()->GetMenu(1);
+    EXPECT_EQ(menu->FindItem(ID_EDITOR_TEMPLATE_FIRST), nullptr);
+    EXPECT_FALSE(menu->IsEnabled(ID_EDITOR_MENU_DELETE_TEMPLATE));
+    EXPECT_TRUE(config.TodoTemplates.empty()) << "events and tasks keep their own templates";
+}
+
+TEST_F(EditorTest, ATemplateWithCalendarsAnAlarmAndAWeeklyRuleSetsTheControlsOfANewEvent)
+{
+    auto weekly = std::make_unique<CComponentTemplate>();
+    weekly->Name = wxS("Swim");
+    weekly->Summary = wxS("Swimming");
+    weekly->Private = false;
+    weekly->Busy = false;
+    weekly->AllDayEvent = false;
+    weekly->Alarm = true;
+    weekly->AlarmTime = 30;
+    weekly->AlarmChoise = 0;
+    weekly->Calendars = wxS("Work");
+    weekly->Repeat = true;
+    weekly->RepeatCount = 2;
+    weekly->RepeatType = 1;
+    weekly->WeeklyDays = 1 << 5; // Friday; the start's own Wednesday joins it
+    weekly->RepeatEnd = 1;
+    weekly->RepeatTimes = 4;
+    config.AddTemplate(weekly.release(), false);
+    config.DefaultEventTemplate = wxS("Swim");
+    config.SelectedCalendars = wxS("Home");
+
+    const wxDateTime wednesday = At(4, 0);
+    CDialogEvent* editor = OpenEvent(nullptr, &wednesday);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetChangeFlags(), 0);
+    EXPECT_EQ(Text(editor, ID_EDITOR_SUMMARY), wxS("Swimming"));
+    EXPECT_EQ(Text(editor, ID_EDITOR_CALENDARS), wxS("Work")) << "the template's calendars over the remembered";
+    EXPECT_TRUE(Get<wxCheckBox>(editor, ID_EDITOR_ALARM)->GetValue());
+    EXPECT_EQ(Text(editor, ID_EDITOR_ALARM_AMOUNT), wxS("30"));
+    EXPECT_TRUE(Get<wxCheckBox>(editor, ID_REPEAT)->GetValue());
+    EXPECT_EQ(Get<wxComboBox>(editor, ID_REPEAT_TYPE)->GetSelection(), 1);
+    EXPECT_EQ(Get<wxTextCtrl>(editor, ID_REPEAT_INTERVAL)->GetValue(), wxS("2"));
+    for (int id = ID_REPEAT_MONDAY; id <= ID_REPEAT_SUNDAY; ++id)
+        EXPECT_EQ(Get<wxCheckBox>(editor, id)->GetValue(), id == ID_REPEAT_MONDAY + 2 || id == ID_REPEAT_MONDAY + 4)
+            << "Wednesday and Friday, id " << id;
+    EXPECT_TRUE(Get<wxRadioButton>(editor, ID_REPEAT_AFTER)->GetValue());
+    EXPECT_EQ(Get<wxTextCtrl>(editor, ID_REPEAT_COUNT)->GetValue(), wxS("4"));
+    EXPECT_FALSE(Get<wxCheckBox>(editor, ID_EDITOR_BUSY)->GetValue());
+
+    editor->SetStartDateTime(At(4, 18));
+    editor->SetEndDateTime(At(4, 19));
+    Press(editor, wxID_OK);
+    EXPECT_TRUE(FileItems(m_File).empty());
+    icalcomponent* item = OnlyItem(m_WorkFile);
+    ASSERT_NE(item, nullptr);
+    const icalrecurrencetype rule = icalrecurrencetype_from_string(Value(item, "RRULE").c_str());
+    EXPECT_EQ(rule.freq, ICAL_WEEKLY_RECURRENCE);
+    EXPECT_EQ(rule.interval, 2);
+    EXPECT_EQ(rule.count, 4);
+    std::set<int> days;
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        days.insert(icalrecurrencetype_day_day_of_week(rule.by_day[i]));
+    EXPECT_EQ(days, (std::set<int>{ICAL_WEDNESDAY_WEEKDAY, ICAL_FRIDAY_WEEKDAY}));
+    EXPECT_EQ(Trigger(item), "-PT30M");
+    EXPECT_EQ(Value(item, "TRANSP"), "TRANSPARENT");
+
+    // From the menu, over unsaved changes: the question first; Discard applies it without saving.
+    ComponentEntry* entry = AddItem("VEVENT", "UID:menu\nSUMMARY:Before\nDTSTART:20260305T100000Z", {home});
+    ASSERT_NE(entry, nullptr);
+    editor = OpenEvent(entry);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, ID_EDITOR_SUMMARY, wxS("Typed"));
+    {
+        ::Test::MessageRecorder messages({wxID_CANCEL});
+        Menu(editor, ID_EDITOR_TEMPLATE_FIRST);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].header, wxS("Do you want to save the changes?"));
+        EXPECT_EQ(Text(editor, ID_EDITOR_SUMMARY), wxS("Typed")) << "Cancel keeps the edits";
+    }
+    {
+        ::Test::MessageRecorder messages({wxID_NO});
+        Menu(editor, ID_EDITOR_TEMPLATE_FIRST);
+        EXPECT_EQ(Text(editor, ID_EDITOR_SUMMARY), wxS("Swimming"));
+        EXPECT_EQ(editor->GetChangeFlags(), 0);
+        EXPECT_EQ(editor->GetTemplateName(), wxS("Swim"));
+    }
+    EXPECT_EQ(Value(OnlyItem(m_File), "SUMMARY"), "Before") << "Discard saved nothing";
+}
+
+TEST_F(EditorTest, TheEventEditorShowsAndSavesItsTimes)
+{
+    // 5 May 2026 is a Tuesday; the tests run in UTC.
+    struct Case
+    {
+        const char* what;
+        const char* lines;
+        bool allDay;
+        wxDateTime start, end; ///< as the controls show them
+        int startEntry;        ///< selection of the start box (-1 none)
+        const char* dtstart;   ///< saved
+        const char* dtend;     ///< saved ("" none)
+    };
+    const wxDateTime may5(5, wxDateTime::May, 2026), may4(4, wxDateTime::May, 2026);
+    const Case cases[] = {
+        {"whole day", "DTSTART;VALUE=DATE:20260505\nDTEND;VALUE=DATE:20260506", true, may5, may5, 0, "20260505",
+         "20260506"},
+        {"whole day without an end", "DTSTART;VALUE=DATE:20260505", true, may5, may4, 0, "20260505", ""},
+        {"a duration", "DTSTART:20260505T100000Z\nDURATION:PT90M", false, may5 + wxTimeSpan::Hours(10),
+         may5 + wxTimeSpan::Minutes(690), 20, "20260505T100000Z", "20260505T113000Z"},
+        {"off the half-hour grid", "DTSTART:20260505T101500Z\nDTEND:20260505T110000Z", false,
+         may5 + wxTimeSpan::Minutes(615), may5 + wxTimeSpan::Hours(11), -1, "20260505T101500Z", "20260505T110000Z"},
+        {"an end before the start", "DTSTART:20260505T100000Z\nDTEND:20260505T090000Z", false,
+         may5 + wxTimeSpan::Hours(10), may5 + wxTimeSpan::Hours(10), 20, "20260505T100000Z", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string uid = std::string("times-") + c.what;
+        ComponentEntry* entry = AddItem("VEVENT", "UID:" + uid + "\nSUMMARY:Times\n" + c.lines, {home});
+        ASSERT_NE(entry, nullptr);
+        CDialogEvent* editor = OpenEvent(entry);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(Get<wxCheckBox>(editor, ID_EDITOR_ALL_DAY)->GetValue(), c.allDay);
+        EXPECT_EQ(Get<wxComboBox>(editor, ID_EDITOR_START_TIME)->IsEnabled(), !c.allDay);
+        EXPECT_EQ(editor->GetStartDateTime(), c.start)
+            << PluginTest::Text(editor->GetStartDateTime().FormatISOCombined());
+        EXPECT_EQ(editor->GetEndDateTime(), c.end) << PluginTest::Text(editor->GetEndDateTime().FormatISOCombined());
+        wxComboBox* startBox = Get<wxComboBox>(editor, ID_EDITOR_START_TIME);
+        EXPECT_EQ(startBox->GetSelection(), c.startEntry);
+        if (c.startEntry == -1) EXPECT_EQ(startBox->GetValue(), CUtil::FormatTime(c.start));
+        Type(editor, ID_EDITOR_SUMMARY, wxS("Saved"));
+        Press(editor, wxID_OK);
+        icalcomponent* item = ItemOf(m_File, uid);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Value(item, "DTSTART"), c.dtstart);
+        EXPECT_EQ(Value(item, "DTEND"), c.dtend);
+        EXPECT_EQ(Value(item, "DURATION"), "");
+        wxTheApp->ProcessIdle();
+    }
+}
+
+TEST_F(EditorTest, MovingTheStartKeepsTheLengthAndAnEndBeforeTheStartTakesItAlong)
+{
+    ComponentEntry* entry =
+        AddItem("VEVENT", "UID:move\nSUMMARY:Move\nDTSTART:20260305T100000Z\nDTEND:20260305T110000Z", {home});
+    ASSERT_NE(entry, nullptr);
+    CDialogEvent* editor = OpenEvent(entry);
+    ASSERT_NE(editor, nullptr);
+    wxComboBox* start = Get<wxComboBox>(editor, ID_EDITOR_START_TIME);
+    wxComboBox* end = Get<wxComboBox>(editor, ID_EDITOR_END_TIME);
+    EXPECT_EQ(start->GetSelection(), 20);
+    EXPECT_EQ(end->GetSelection(), 22);
+
+    Choose(editor, ID_EDITOR_START_TIME, 24); // 12:00
+    EXPECT_EQ(end->GetSelection(), 26) << "13:00";
+    EXPECT_EQ(editor->GetEndDateTime(), At(5, 13));
+
+    // A start at 23:45 of an hour's event ends at 00:45 the next day.
+    editor->SetStartDateTime(At(5, 23, 45));
+    Send(start, wxEVT_COMBOBOX, -1);
+    EXPECT_EQ(editor->GetEndDateTime(), At(6, 0, 45));
+    EXPECT_EQ(end->GetSelection(), wxNOT_FOUND);
+
+    // An end moved before the start takes the start with it; one after the start leaves it.
+    editor->SetEndDateTime(At(5, 20));
+    Send(end, wxEVT_COMBOBOX, 40);
+    EXPECT_EQ(editor->GetStartDateTime(), At(5, 20));
+    EXPECT_EQ(start->GetSelection(), 40);
+    editor->SetEndDateTime(At(5, 21));
+    Send(end, wxEVT_COMBOBOX, 42);
+    EXPECT_EQ(editor->GetStartDateTime(), At(5, 20));
+
+    editor->SetStartDateTime(At(5, 23, 45));
+    Send(start, wxEVT_COMBOBOX, -1);
+    Press(editor, wxID_OK);
+    icalcomponent* item = OnlyItem(m_File);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Value(item, "DTSTART"), "20260305T234500Z");
+    EXPECT_EQ(Value(item, "DTEND"), "20260306T004500Z");
+}
+
+TEST_F(EditorTest, ANewBirthdayAsksWhetherItRepeatsEveryYear)
+{
+    struct Case
+    {
+        const char* what;
+        bool existing;
+        const wxChar* categories;
+        bool repeat; ///< ticked before saving
+        std::vector<int> answers;
+        size_t asked;
+        const char* freq; ///< of the saved rule ("" none)
+    };
+    const Case cases[] = {
+        {"a new birthday - Yes", false, wxS("Birthday"), false, {wxYES}, 1, "YEARLY"},
+        {"a new anniversary among others - No", false, wxS("Family;Anniversary"), false, {wxNO}, 1, ""},
+        {"a new birthday that repeats already", false, wxS("Birthday"), true, {}, 0, "MONTHLY"},
+        {"a new event of another category", false, wxS("Work"), false, {}, 0, ""},
+        {"an existing birthday", true, wxS("Birthday"), false, {}, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const wxDateTime day = At(12, 0);
+        ComponentEntry* entry =
+            c.existing ? AddItem("VEVENT", "UID:old\nSUMMARY:Old\nDTSTART;VALUE=DATE:20260312", {home}) : nullptr;
+        CDialogEvent* editor = OpenEvent(entry, &day);
+        ASSERT_NE(editor, nullptr);
+        Type(editor, ID_EDITOR_SUMMARY, c.what);
+        Type(editor, ID_EDITOR_CATEGORIES, c.categories);
+        Type(editor, ID_EDITOR_CALENDARS, wxS("Home"));
+        if (c.repeat) Tick(editor, ID_REPEAT, true);
+        ::Test::MessageRecorder messages(c.answers);
+        Press(editor, wxID_OK);
+        ASSERT_EQ(messages.Messages().size(), c.asked);
+        if (c.asked)
+        {
+            EXPECT_EQ(messages.Messages()[0].kind, wxS("messagebox"));
+            EXPECT_EQ(messages.Messages()[0].header,
+                      wxS("You have created a birthday or anniversary but didn't define any recurrence."));
+            EXPECT_EQ(messages.Messages()[0].text, wxS("Do you want to make the event repeat every year?"));
+        }
+        icalcomponent* item = nullptr;
+        for (icalcomponent* candidate : FileItems(m_File))
+            if (Value(candidate, "SUMMARY") == c.what) item = candidate;
+        ASSERT_NE(item, nullptr);
+        const std::string rule = Value(item, "RRULE");
+        if (*c.freq == '\0')
+            EXPECT_EQ(rule, "");
+        else
+            EXPECT_EQ(rule.rfind(std::string("FREQ=") + c.freq, 0), 0u) << rule;
+        if (std::string(c.freq) == "YEARLY")
+        {
+            const icalrecurrencetype yearly = icalrecurrencetype_from_string(rule.c_str());
+            EXPECT_EQ(yearly.interval, 1);
+            EXPECT_EQ(yearly.count, 0);
+            EXPECT_EQ(yearly.by_month_day[0], 12);
+            EXPECT_EQ(yearly.by_month[0], 3);
+        }
+        wxTheApp->ProcessIdle();
+    }
+}
+
+TEST_F(EditorTest, SaveAsNewMakesASecondItemAndTheEditorEditsTheCopy)
+{
+    ComponentEntry* entry = AddItem("VEVENT", "UID:first\nSUMMARY:First\nDTSTART:20260305T100000Z", {home});
+    ASSERT_NE(entry, nullptr);
+    CDialogEvent* editor = OpenEvent(entry);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, ID_EDITOR_SUMMARY, wxS("Copy"));
+    Menu(editor, ID_EDITOR_MENU_SAVE_AS_NEW);
+    const wxString copy = editor->GetUid();
+    EXPECT_NE(copy, wxS("first"));
+    EXPECT_FALSE(copy.empty());
+    Type(editor, ID_EDITOR_SUMMARY, wxS("Copy changed"));
+    Press(editor, wxID_OK);
+    std::map<std::string, std::string> summaries;
+    for (icalcomponent* item : FileItems(m_File)) summaries[Value(item, "UID")] = Value(item, "SUMMARY");
+    EXPECT_EQ(summaries,
+              (std::map<std::string, std::string>{{"first", "First"}, {PluginTest::Text(copy), "Copy changed"}}));
+}
+
+TEST_F(EditorTest, TheTaskEditorMapsPriorityAndStatusAndWritesADueAsADateTime)
+{
+    // PRIORITY read -> the choice shown -> PRIORITY saved.
+    const struct
+    {
+        int read, shown, saved;
+    } priorities[] = {{0, 0, 0}, {1, 3, 1}, {3, 3, 1}, {4, 3, 1}, {5, 2, 5}, {6, 1, 9}, {7, 1, 9}, {9, 1, 9}};
+    for (const auto& p : priorities)
+    {
+        SCOPED_TRACE(p.read);
+        const std::string uid = "priority-" + std::to_string(p.read);
+        ComponentEntry* entry =
+            AddItem("VTODO", "UID:" + uid + "\nSUMMARY:P\nPRIORITY:" + std::to_string(p.read), {home});
+        ASSERT_NE(entry, nullptr);
+        CDialogTodo* editor = OpenTask(entry);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(Get<wxComboBox>(editor, ID_EDITOR_PRIORITY)->GetSelection(), p.shown);
+        Type(editor, ID_EDITOR_SUMMARY, wxS("Saved"));
+        Press(editor, wxID_OK);
+        EXPECT_EQ(Value(ItemOf(m_File, uid), "PRIORITY"), std::to_string(p.saved));
+        wxTheApp->ProcessIdle();
+    }
+
+    // A DATE due reads as midnight and is saved as a date-time; DURATION gives the due and goes.
+    const struct
+    {
+        const char* uid;
+        const char* lines;
+        wxDateTime due;
+        const char* saved;
+    } dues[] = {
+        {"date-due", "DUE;VALUE=DATE:20260320", At(20, 0), "20260320T000000Z"},
+        {"duration", "DTSTART:20260310T080000Z\nDURATION:P1DT2H", At(11, 10), "20260311T100000Z"},
+    };
+    for (const auto& d : dues)
+    {
+        SCOPED_TRACE(d.lines);
+        const std::string uid = d.uid;
+        ComponentEntry* entry = AddItem("VTODO", "UID:" + uid + "\nSUMMARY:Due\n" + d.lines, {home});
+        ASSERT_NE(entry, nullptr);
+        CDialogTodo* editor = OpenTask(entry);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(Get<wxCheckBox>(editor, ID_EDITOR_DUE_DEFINED)->GetValue());
+        EXPECT_EQ(CUtil::FormatDate(Get<wxDatePickerCtrl>(editor, ID_EDITOR_END_DATE)->GetValue()),
+                  CUtil::FormatDate(d.due));
+        EXPECT_EQ(Text(editor, ID_EDITOR_END_TIME), CUtil::FormatTime(d.due));
+        Type(editor, ID_EDITOR_SUMMARY, wxS("Saved"));
+        Press(editor, wxID_OK);
+        icalcomponent* item = ItemOf(m_File, uid);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Value(item, "DUE"), d.saved);
+        EXPECT_EQ(Value(item, "DURATION"), "");
+        wxTheApp->ProcessIdle();
+    }
+
+    // Completed: STATUS and the time of completion; the progress box hides.
+    ComponentEntry* entry = AddItem("VTODO", "UID:done\nSUMMARY:Done\nSTATUS:IN-PROCESS\nPERCENT-COMPLETE:40", {home});
+    ASSERT_NE(entry, nullptr);
+    CDialogTodo* editor = OpenTask(entry);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(Get<wxComboBox>(editor, ID_EDITOR_PROGRESS)->IsShown());
+    Choose(editor, ID_EDITOR_STATUS, 2);
+    EXPECT_FALSE(Get<wxComboBox>(editor, ID_EDITOR_PROGRESS)->IsShown());
+    Press(editor, wxID_OK);
+    icalcomponent* item = ItemOf(m_File, "done");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Value(item, "STATUS"), "COMPLETED");
+    EXPECT_EQ(Value(item, "COMPLETED"), "20260302T091700Z");
+}
+
+TEST_F(EditorTest, ATaskWithoutADueDateKeepsNoAlarmAndNoRepeat)
+{
+    ComponentEntry* entry = AddItem("VTODO",
+                                    "UID:weekly\nSUMMARY:Bins\nDUE:20260305T070000Z\nRRULE:FREQ=WEEKLY\n"
+                                    "EXDATE:20260312T070000Z\nBEGIN:VALARM\nACTION:AUDIO\nTRIGGER:-PT15M\nEND:VALARM",
+                                    {home});
+    ASSERT_NE(entry, nullptr);
+    CDialogTodo* editor = OpenTask(entry);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(Get<wxCheckBox>(editor, ID_REPEAT)->GetValue());
+    EXPECT_TRUE(Get<wxCheckBox>(editor, ID_EDITOR_ALARM)->GetValue());
+    Tick(editor, ID_EDITOR_DUE_DEFINED, false);
+    EXPECT_FALSE(Get<wxCheckBox>(editor, ID_REPEAT)->GetValue());
+    EXPECT_FALSE(Get<wxCheckBox>(editor, ID_EDITOR_ALARM)->GetValue());
+    Press(editor, wxID_OK);
+    icalcomponent* item = OnlyItem(m_File);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Value(item, "DUE"), "");
+    EXPECT_EQ(Value(item, "RRULE"), "") << "a task without a due date does not go on repeating";
+    EXPECT_EQ(Value(item, "EXDATE"), "");
+    EXPECT_EQ(Count(item, ICAL_VALARM_COMPONENT), 0u);
 }
