@@ -401,6 +401,12 @@ void CDialogComponent::FillTimes(wxComboBox* box)
     }
     box->Set(entries);
     if (selection != wxNOT_FOUND) box->SetSelection(selection);
+    // The layout's width was made for "00:00"; a clock with a day period ("01:30 PM") needs more room.
+    int widest = 0;
+    for (const wxString& entry : entries) widest = std::max(widest, box->GetTextExtent(entry).x);
+    const int room = box->GetTextExtent(wxS("00:00")).x;
+    const wxSize min = box->GetMinSize();
+    if (widest > room && min.x > 0) box->SetMinSize(wxSize(min.x + widest - room, min.y));
 }
 
 wxDateTime CDialogComponent::ReadTime(const wxDatePickerCtrl* date, const wxComboBox* time, bool allDay)
