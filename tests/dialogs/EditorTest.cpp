@@ -1610,3 +1610,59 @@ TEST_F(EditorTest, ATaskWithoutADueDateKeepsNoAlarmAndNoRepeat)
     EXPECT_EQ(Value(item, "EXDATE"), "");
     EXPECT_EQ(Count(item, ICAL_VALARM_COMPONENT), 0u);
 }
+
+TEST_F(EditorTest, ATaskTemplateKeepsTheTaskFieldsAndANewTaskStartsFromIt)
+{
+    CDialogTodo* editor = OpenTask(nullptr);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, ID_EDITOR_SUMMARY, wxS("Sweep"));
+    Tick(editor, ID_EDITOR_START_DEFINED, true);
+    Tick(editor, ID_EDITOR_DUE_DEFINED, false);
+    Tick(editor, ID_EDITOR_SHOW_IN_CALENDAR, false);
+    Choose(editor, ID_EDITOR_PRIORITY, 3);
+    Choose(editor, ID_EDITOR_STATUS, 1);
+    Type(editor, ID_EDITOR_PROGRESS, wxS("40 %"));
+    {
+        auto name = NameAnswer(wxS("Chores"));
+        Menu(editor, ID_EDITOR_MENU_SAVE_TEMPLATE);
+    }
+    ASSERT_EQ(config.TodoTemplates.count(wxS("chores")), 1u);
+    EXPECT_TRUE(config.EventTemplates.empty());
+    const CComponentTemplate& chores = *config.TodoTemplates[wxS("chores")];
+    EXPECT_EQ(chores.Summary, wxS("Sweep"));
+    EXPECT_TRUE(chores.StartDefined);
+    EXPECT_FALSE(chores.DueDefined);
+    EXPECT_FALSE(chores.ShowInCalendar);
+    EXPECT_EQ(chores.Priority, 3);
+    EXPECT_EQ(chores.Status, 1);
+    EXPECT_EQ(chores.Progress, 40);
+    EXPECT_FALSE(chores.AllDayEvent);
+    EXPECT_FALSE(chores.Busy);
+    EXPECT_TRUE(chores.Calendars.empty()) << "calendars not chosen in this editor";
+    editor->Destroy();
+
+    // The default named in another case still applies; a preset field wins over the template's value.
+    config.DefaultTodoTemplate = wxS("CHORES");
+    const wxVariant priority(1L); // medium
+    editor = OpenTask(nullptr, TODO_PRESET_PRIORITY, &priority);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetChangeFlags(), 0);
+    EXPECT_EQ(Text(editor, ID_EDITOR_SUMMARY), wxS("Sweep"));
+    EXPECT_TRUE(Get<wxCheckBox>(editor, ID_EDITOR_START_DEFINED)->GetValue());
+    EXPECT_FALSE(Get<wxCheckBox>(editor, ID_EDITOR_DUE_DEFINED)->GetValue());
+    EXPECT_FALSE(Get<wxCheckBox>(editor, ID_EDITOR_ALARM)->IsEnabled()) << "no due date, no alarm";
+    EXPECT_EQ(Get<wxComboBox>(editor, ID_EDITOR_STATUS)->GetSelection(), 1);
+    EXPECT_TRUE(Get<wxComboBox>(editor, ID_EDITOR_PROGRESS)->IsShown());
+    EXPECT_EQ(Text(editor, ID_EDITOR_PROGRESS), wxS("40 %"));
+    EXPECT_EQ(Get<wxComboBox>(editor, ID_EDITOR_PRIORITY)->GetSelection(), 2);
+    Type(editor, ID_EDITOR_CALENDARS, wxS("Home"));
+    Press(editor, wxID_OK);
+    icalcomponent* item = OnlyItem(m_File);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Value(item, "SUMMARY"), "Sweep");
+    EXPECT_EQ(Value(item, "PRIORITY"), "5");
+    EXPECT_EQ(Value(item, "STATUS"), "IN-PROCESS");
+    EXPECT_EQ(Value(item, "PERCENT-COMPLETE"), "40");
+    EXPECT_EQ(Value(item, "DTSTART"), "20260302T093000Z") << "the first half hour after 09:17";
+    EXPECT_EQ(Value(item, "DUE"), "");
+}
