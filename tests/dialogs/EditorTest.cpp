@@ -1188,6 +1188,8 @@ TEST_F(EditorTest, TemplatesAreSavedOverwrittenDeletedAndChosenAsTheDefault)
     menu = editor->GetMenuBar()->GetMenu(1);
     ASSERT_NE(menu->FindItem(ID_EDITOR_TEMPLATE_FIRST), nullptr) << "the menu is rebuilt";
     EXPECT_EQ(menu->FindItem(ID_EDITOR_TEMPLATE_FIRST)->GetItemLabelText(), wxS("Daily"));
+    ASSERT_EQ(menu->GetMenuItemCount(), 5u) << "the templates, a separator, the three commands";
+    EXPECT_TRUE(menu->FindItemByPosition(1)->IsSeparator());
     EXPECT_TRUE(menu->IsEnabled(ID_EDITOR_MENU_DELETE_TEMPLATE));
 
     // The same name in another case is the same template: No keeps it, Yes replaces it.
