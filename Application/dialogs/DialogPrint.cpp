@@ -2,6 +2,7 @@
 #include "dialogs/DialogPrint.h"
 #include "core/Log.h"
 #include "core/Util.h"
+#include "platform/DisplayInfo.h"
 #include "dialogs/PrintHtml.h"
 #include "windows/shell/SkinContext.h"
 
@@ -9,10 +10,13 @@
 #include <wx/cmndata.h>
 #include <wx/datectrl.h>
 #include <wx/html/htmprint.h>
+#include <wx/print.h>
 #include <wx/intl.h>
 #include <wx/radiobox.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -25,6 +29,9 @@ const wxChar* const PAGE_FOOTER = wxS("<center>@PAGENUM@/@PAGESCNT@</center>");
 const int FONT_SIZES[7] = {7, 8, 10, 12, 16, 22, 30};
 /// Page margins on every side, in millimetres.
 constexpr int PAGE_MARGIN_MM = 20;
+/// The preview window's size where no display is known, the toolkit's own.
+constexpr int PREVIEW_DEFAULT_WIDTH = 650;
+constexpr int PREVIEW_DEFAULT_HEIGHT = 500;
 
 /// A printout that prints a document too wide for the page as it comes (cut at the page's edge) instead of
 /// asking the user whether to go on, before the preview and before printing.
@@ -42,7 +49,9 @@ private:
 class FittingPrinting : public wxHtmlEasyPrinting
 {
 public:
-    FittingPrinting(const wxString& name, wxWindow* parent) : wxHtmlEasyPrinting(name, parent)
+    /// displays: where the preview window is sized to the display of the parent.
+    FittingPrinting(const wxString& name, wxWindow* parent, const CDisplayInfo& displays)
+        : wxHtmlEasyPrinting(name, parent), m_Displays(displays)
     {
         wxPageSetupDialogData* setup = GetPageSetupData();
         setup->SetMarginTopLeft(wxPoint(PAGE_MARGIN_MM, PAGE_MARGIN_MM));
@@ -58,6 +67,36 @@ protected:
         printout->SetMargins(*GetPageSetupData());
         return printout;
     }
+
+    /// The toolkit's preview, in a window of most of the display (the toolkit's own is a small one
+    /// whatever the screen, where a landscape page shows only in part).
+    bool DoPreview(wxHtmlPrintout* shown, wxHtmlPrintout* printed) override
+    {
+        wxPrintDialogData printData(*GetPrintData());
+        auto* preview = new wxPrintPreview(shown, printed, &printData);
+        if (!preview->IsOk())
+        {
+            delete preview;
+            return false;
+        }
+        wxSize size(PREVIEW_DEFAULT_WIDTH, PREVIEW_DEFAULT_HEIGHT);
+        const int display = m_Displays.GetFromWindow(GetParentWindow());
+        if (display != wxNOT_FOUND)
+        {
+            const wxRect area = m_Displays.GetClientArea(static_cast<unsigned>(display));
+            size.Set(std::max(size.x, area.width * 4 / 5), std::max(size.y, area.height * 9 / 10));
+            size.DecTo(area.GetSize());
+        }
+        auto* frame =
+            new wxPreviewFrame(preview, GetParentWindow(), GetName() + _(" Preview"), wxDefaultPosition, size);
+        frame->Centre(wxBOTH);
+        frame->Initialize();
+        frame->Show(true);
+        return true;
+    }
+
+private:
+    const CDisplayInfo& m_Displays;
 };
 } // namespace
 
@@ -96,7 +135,7 @@ CDialogPrint::CDialogPrint(wxWindow* parent, const CSkinContext& context, const 
     if (!m_Selected.empty()) m_Range->SetSelection(PRINT_SELECTED_ROWS);
     UpdateChoices();
 
-    m_Printing = std::make_unique<FittingPrinting>(wxS("Sorvandine"), this);
+    m_Printing = std::make_unique<FittingPrinting>(wxS("Sorvandine"), this, m_Context.Displays());
 
     Bind(wxEVT_RADIOBOX, &CDialogPrint::OnRangeChanged, this, ID_PRINT_RANGE);
     Bind(wxEVT_BUTTON, &CDialogPrint::OnPreview, this, ID_PRINT_PREVIEW);

@@ -589,7 +589,13 @@ TEST(DialogPrintDesktop, ShowsWholeOnADesktop)
 
 TEST(DialogPrintOnDisplay, DISABLED_Shown)
 {
+    ScopedNow now{Local(2025, 2, 14, 12)};
     CComponentStore store;
+    NullHandler home{L"Home"};
+    for (const char* lines : {"UID:m\nSUMMARY:Meeting\nLOCATION:Room 4\nDTSTART:20250212T090000\nDTEND:20250212T100000",
+                              "UID:y\nSUMMARY:Yoga\nDTSTART:20250206T180000\nDTEND:20250206T193000\nRRULE:FREQ=WEEKLY"})
+        ASSERT_TRUE(store.AddComponent(Event(lines), Calendars({&home}), 0));
+    store.FlushComponents();
     WindowTest::ScopedHost host{wxDateTime(1, wxDateTime::Feb, 2025), &store};
     icalcomponent* item = Event("UID:s\nSUMMARY:Shown");
     CDialogPrint dialog(nullptr, host.context, {item});
@@ -597,6 +603,9 @@ TEST(DialogPrintOnDisplay, DISABLED_Shown)
     bool shown = false;
     wxRect rect;
     std::vector<std::pair<int, wxRect>> controls;
+    wxPreviewFrame* preview = nullptr;
+    bool previewShown = false;
+    wxRect previewRect;
     dialog.CallAfter(
         [&]
         {
@@ -608,6 +617,20 @@ TEST(DialogPrintOnDisplay, DISABLED_Shown)
                 controls.emplace_back(id, dialog.FindWindow(id)->GetScreenRect());
             const wxImage screen = CUtil::GrabScreen(wxRect(0, 0, 1280, 1024));
             SavePicture(screen, wxS("print-dialog.png"));
+
+            // The month grid in the preview window, above the dialog.
+            Choose(dialog, PRINT_MONTH_GRID);
+            Press(dialog, ID_PRINT_PREVIEW);
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* frame = wxDynamicCast(window, wxPreviewFrame)) preview = frame;
+            if (preview)
+            {
+                previewShown = ::Test::WaitFor([&] { return preview->IsShownOnScreen(); }, 10000);
+                ::Test::WaitFor([] { return false; }, 1500);
+                previewRect = preview->GetScreenRect();
+                SavePicture(CUtil::GrabScreen(wxRect(0, 0, 1280, 1024)), wxS("print-preview-window.png"));
+                preview->Close(true);
+            }
             dialog.EndModal(wxID_OK);
         });
     dialog.ShowModal();
@@ -619,5 +642,9 @@ TEST(DialogPrintOnDisplay, DISABLED_Shown)
         EXPECT_GT(control.width, 20) << id;
         EXPECT_GT(control.height, 10) << id;
     }
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(previewShown);
+    EXPECT_TRUE(wxRect(0, 0, 1280, 1024).Contains(previewRect));
+    EXPECT_GE(previewRect.width, 900) << "most of the display, not the toolkit's small window";
 }
 } // namespace PrintTest
