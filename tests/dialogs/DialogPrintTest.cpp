@@ -185,13 +185,16 @@ TEST_F(PrintHtmlTest, TheGridRunsFromTheWeekOfTheFirstDayThroughTheWeekOfTheLast
         EXPECT_EQ(Title(html), c.title);
         EXPECT_EQ(WeekNumbers(html), c.weeks);
         const std::vector<std::string> days = DayTexts(html);
-        ASSERT_EQ(days.size(), c.weeks.size() * 7);
-        EXPECT_EQ(days.front(), c.firstDay);
-        EXPECT_EQ(days.back(), c.lastDay);
-        EXPECT_EQ(Cells(html).size(), days.size());
+        EXPECT_EQ(days.size(), c.weeks.size() * 7);
+        EXPECT_EQ(Cells(html).size(), c.weeks.size() * 7);
+        if (!days.empty())
+        {
+            EXPECT_EQ(days.front(), c.firstDay);
+            EXPECT_EQ(days.back(), c.lastDay);
+        }
         const std::vector<std::string> headers = Headers(html);
-        ASSERT_EQ(headers.size(), 7u);
-        EXPECT_EQ(headers.front(), c.firstHeader);
+        EXPECT_EQ(headers.size(), 7u);
+        if (!headers.empty()) EXPECT_EQ(headers.front(), c.firstHeader);
     }
 }
 
