@@ -9,6 +9,7 @@
 #include "windows/TestHost.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/cmndata.h>
@@ -21,6 +22,7 @@
 #include <wx/infobar.h>
 #include <wx/print.h>
 #include <wx/radiobox.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <regex>
@@ -474,6 +476,8 @@ TEST_F(DialogPrintTest, TheChoicesFollowTheRows)
         EXPECT_EQ(range->IsItemEnabled(PRINT_MONTH_GRID), c.gridOffered);
         EXPECT_EQ(range->GetSelection(), c.choice);
         EXPECT_EQ(dialog.GetTitle(), wxS("Print items .:. Sorvandine2"));
+        for (int id : {int(ID_PRINT_PREVIEW), int(ID_PRINT_PRINT), int(ID_PRINT_PAGE_SETUP), int(wxID_OK)})
+            EXPECT_TRUE(Find<wxButton>(&dialog, id) && dialog.FindWindow(id)->IsEnabled()) << id;
         // The grid's controls serve the grid alone; it covers the current month.
         for (int id : {ID_PRINT_FROM, ID_PRINT_TO, ID_PRINT_TITLE})
             EXPECT_FALSE(dialog.FindWindow(id)->IsEnabled()) << id;
@@ -649,5 +653,66 @@ TEST(DialogPrintOnDisplay, DISABLED_Shown)
     EXPECT_TRUE(previewShown);
     EXPECT_TRUE(wxRect(0, 0, 1280, 1024).Contains(previewRect));
     EXPECT_GE(previewRect.width, 900) << "most of the display, not the toolkit's small window";
+}
+
+// Print hands the document to the system's print dialog (cancelled here, so nothing is printed).
+TEST(DialogPrintDesktop, PrintOpensTheSystemsPrintDialog)
+{
+    // GTK's printer backends warn where no system message bus runs (test machines): not the program's doing.
+    ::Test::ExpectPassOnDisplay(::Test::PrivateDisplay::MANAGED, "DialogPrintOnDisplay.DISABLED_PrintDialog", false);
+}
+
+TEST(DialogPrintOnDisplay, DISABLED_PrintDialog)
+{
+    ScopedNow now{Local(2025, 2, 14, 12)};
+    CComponentStore store;
+    WindowTest::ScopedHost host{wxDateTime(1, wxDateTime::Feb, 2025), &store};
+    icalcomponent* item = Event("UID:s\nSUMMARY:Printed");
+    CDialogPrint dialog(nullptr, host.context, {item});
+    icalcomponent_free(item);
+
+    // The system's dialog runs a loop of its own: a timer finds it there, pictures it and cancels it.
+    std::string shown; ///< the kind of the dialog that came up
+    wxTimer watch;
+    int ticks = 0;
+    watch.Bind(wxEVT_TIMER,
+               [&](wxTimerEvent&)
+               {
+                   ++ticks;
+                   GList* windows = gtk_window_list_toplevels();
+                   for (GList* node = windows; node; node = node->next)
+                   {
+                       GtkWidget* widget = GTK_WIDGET(node->data);
+                       if (!GTK_IS_DIALOG(widget) || !gtk_widget_get_mapped(widget)) continue;
+                       if (ticks < 10) break; // shown for a second before the picture
+                       shown = G_OBJECT_TYPE_NAME(widget);
+                       SavePicture(CUtil::GrabScreen(wxRect(0, 0, 1280, 1024)), wxS("print-system-dialog.png"));
+                       gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
+                       watch.Stop();
+                       break;
+                   }
+                   g_list_free(windows);
+                   // The toolkit's own print dialog, where GTK's is missing, is not what users get: end it.
+                   if (watch.IsRunning() && ticks > 300)
+                       for (wxWindow* window : wxTopLevelWindows)
+                           if (auto* other = wxDynamicCast(window, wxDialog))
+                               if (other != &dialog && other->IsModal())
+                               {
+                                   shown = wxString(other->GetClassInfo()->GetClassName()).utf8_string();
+                                   other->EndModal(wxID_CANCEL);
+                                   watch.Stop();
+                               }
+               });
+    dialog.CallAfter(
+        [&]
+        {
+            ::Test::WaitFor([&] { return dialog.IsShownOnScreen(); }, 10000);
+            watch.Start(100);
+            Press(dialog, ID_PRINT_PRINT);
+            watch.Stop();
+            dialog.EndModal(wxID_OK);
+        });
+    dialog.ShowModal();
+    EXPECT_EQ(shown, "GtkPrintUnixDialog");
 }
 } // namespace PrintTest
