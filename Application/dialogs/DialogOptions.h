@@ -178,8 +178,8 @@ public:
         ID_SKINS_SETTINGS = 1407,
     };
     /// The information page of a skin as the Skins page shows it: every text of the skin escaped, the
-    /// screenshot only when it lies inside the skin.
-    static wxString SkinInfoPage(const wxString& name, const CSkinInfo& info);
+    /// screenshot only when it lies inside the skin, scaled to screenshotWidth pixels when that is above 0.
+    static wxString SkinInfoPage(const wxString& name, const CSkinInfo& info, int screenshotWidth = 0);
 
 private:
     /// Builds the page from "SkinsPanel", reads the installed skins and the active windows, and opens

@@ -328,7 +328,7 @@ void CDialogOptions::UpdateSkinButtons()
                                      m_ActiveTree->GetItemParent(active[0]) != m_ActiveTree->GetRootItem());
 }
 
-wxString CDialogOptions::SkinInfoPage(const wxString& name, const CSkinInfo& info)
+wxString CDialogOptions::SkinInfoPage(const wxString& name, const CSkinInfo& info, int screenshotWidth)
 {
     wxString page =
         wxS("<html><body bgcolor=\"#FFFFFF\"><center><font size=+2><b>") + EscapeHtml(name) + wxS("<br></b></font>");
@@ -354,7 +354,8 @@ wxString CDialogOptions::SkinInfoPage(const wxString& name, const CSkinInfo& inf
     }
     page += wxS("<br>") + EscapeHtml(wxGetTranslation(info.Comment));
     if (ScreenshotInsideSkin(info))
-        page += wxS("</td><td valign=top><img src=\"") + EscapeHtml(info.Screenshot) + wxS("\">");
+        page += wxS("</td><td valign=top><img src=\"") + EscapeHtml(info.Screenshot) + wxS("\"") +
+                (screenshotWidth > 0 ? wxString::Format(wxS(" width=%d"), screenshotWidth) : wxString()) + wxS(">");
     else if (info.Author.empty() && info.Homepage.empty() && info.AddonNames.empty())
         page += wxS("<tr><td width=\"100%\" valign=top><center><font color=\"red\">") +
                 EscapeHtml(_("This is an old Sorvandine skin. Some of the features might not be supported.")) +
@@ -379,7 +380,10 @@ void CDialogOptions::UpdateSkinInfo()
     }
     // A screenshot inside a skin archive is read through the skin archives' own handler.
     CSkinArchiveFSHandler::Register();
-    m_SkinInfoView->SetPage(SkinInfoPage(name, *found->second));
+    // A screenshot at its own size would squeeze the description into a narrow column: it gets two fifths
+    // of the view, its height in proportion.
+    m_SkinInfoView->SetPage(
+        SkinInfoPage(name, *found->second, std::max(120, m_SkinInfoView->GetClientSize().x * 2 / 5)));
 }
 
 std::vector<CSkinVariable> CDialogOptions::GetWindowVariables(const wxString& skin, const wxString& window,

@@ -587,6 +587,9 @@ wxImage Picture(wxWindow* window, const char* file)
 TEST_F(SkinsPage, DISABLED_DrawnOnADesktop)
 {
     ControlsTest::ScopedResourceArchive archive;
+    // The default skin too, for its real description and screenshot.
+    ::Test::CopyTree(::Test::ProgramDir() + wxS("skins/Shadow4"), m_Dir / wxS("user/Shadow4"));
+    ASSERT_TRUE(m_Skins.ScanSkins(m_Dir / wxS("program"), m_Dir / wxS("user")));
     CConfig::SetVariable(wxS("Alpha"), wxS("Calendar"), wxS("Week_Colour"), wxS("8b0000"));
     Open({{wxS("Alpha"), wxS("Alarm")},
           {wxS("Alpha"), wxS("TrayIcon")},
@@ -605,6 +608,15 @@ TEST_F(SkinsPage, DISABLED_DrawnOnADesktop)
     screen = Picture(m_Dialog, "options-skins-advanced.png");
     EXPECT_GT(PixelsNear(Part(screen, m_ActiveTree), trayRed), 6);
     EXPECT_GT(PixelsNear(Part(screen, m_SkinTree), skinGreen), 20);
+
+    // The default skin's screenshot fits the view's width beside its description.
+    ChooseSkin(wxS("Shadow4"));
+    screen = Picture(m_Dialog, "options-skins-default.png");
+    auto* view = dynamic_cast<wxScrolledWindow*>(m_Dialog->FindWindow(CDialogOptions::ID_SKINS_INFO));
+    ASSERT_NE(view, nullptr);
+    int columns = 0, rows = 0;
+    view->GetVirtualSize(&columns, &rows);
+    EXPECT_LE(columns, view->GetClientSize().x);
 
     ChooseActive({wxS("Alpha - Calendar")});
     CDialogSkinSettings* settings = OpenSettings();
