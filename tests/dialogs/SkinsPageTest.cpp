@@ -398,10 +398,15 @@ TEST_F(SkinsPage, TheInformationPageShowsTheSkinsTextsAsTextAndOnlyItsOwnScreens
         EXPECT_EQ(html.find("<img"), std::string::npos) << html;
         EXPECT_NE(html.find("This is an old Sorvandine skin."), std::string::npos) << html;
     }
-    ChooseSkin(wxS("Beta"));
-    EXPECT_NE(Text(view->ToText()).find("This is an old Sorvandine skin. Some of the features might not be supported."),
-              std::string::npos)
-        << Text(view->ToText());
+    for (const wxChar* plain : {wxS("Beta"), wxS("Old:clock.ini")})
+    {
+        ChooseSkin(plain);
+        const std::string text = Text(view->ToText());
+        EXPECT_NE(text.find(Text(plain)), std::string::npos) << text;
+        EXPECT_NE(text.find("This is an old Sorvandine skin. Some of the features might not be supported."),
+                  std::string::npos)
+            << text;
+    }
 }
 
 TEST_F(SkinsPage, SettingsOfAWindowGoBackIntoItsItemAndOKStoresThem)
