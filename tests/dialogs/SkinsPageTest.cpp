@@ -533,10 +533,11 @@ TEST_F(SkinsPage, RemovingTheItemOfAnOpenSettingsDialogClosesIt)
         const char* what;
         const wxChar* opened;              ///< the window whose settings are open
         std::vector<const wxChar*> chosen; ///< removed together
+        bool deleteKey;                    ///< removed with the Delete key instead of the button
     } cases[] = {
-        {"the window itself", wxS("Alpha - Calendar"), {wxS("Alpha - Calendar")}},
-        {"its group with it", wxS("Alpha - Alarm"), {wxS("Alarm"), wxS("Alpha - Alarm")}},
-        {"its group", wxS("Beta - Board"), {wxS("Windows")}},
+        {"the window itself", wxS("Alpha - Calendar"), {wxS("Alpha - Calendar")}, false},
+        {"its group with it", wxS("Alpha - Alarm"), {wxS("Alarm"), wxS("Alpha - Alarm")}, false},
+        {"its group, with the Delete key", wxS("Beta - Board"), {wxS("Windows")}, true},
     };
     for (const Case& c : cases)
     {
@@ -547,7 +548,16 @@ TEST_F(SkinsPage, RemovingTheItemOfAnOpenSettingsDialogClosesIt)
         m_ActiveTree->UnselectAll();
         for (const wxChar* label : c.chosen)
             m_ActiveTree->SelectItem(Find(m_ActiveTree, m_ActiveTree->GetRootItem(), label));
-        Press(CDialogOptions::ID_SKINS_REMOVE);
+        if (c.deleteKey)
+        {
+            wxKeyEvent key(wxEVT_KEY_DOWN);
+            key.m_keyCode = WXK_DELETE;
+            wxTreeEvent press(wxEVT_TREE_KEY_DOWN, m_ActiveTree);
+            press.SetKeyEvent(key);
+            m_ActiveTree->GetEventHandler()->ProcessEvent(press);
+        }
+        else
+            Press(CDialogOptions::ID_SKINS_REMOVE);
         EXPECT_TRUE(settings->IsClosing());
         ::Test::WaitFor([] { return false; }, 50); // the dialog is deleted
     }
