@@ -68,7 +68,6 @@ public:
 
     wxPropertyGrid* GetVariablesGrid() const { return m_VariablesGrid; }
     wxPropertyGrid* GetWindowGrid() const { return m_WindowGrid; }
-    const wxTreeItemId& GetItem() const { return m_Item; }
 
 private:
     /// A variable row and the record it edits.
