@@ -31,7 +31,9 @@ class CSkinContext;
 class CSkinInfo;
 class CSkinManager;
 class CSkinVariable;
+class wxButton;
 class wxChoice;
+class wxSizer;
 class wxListBox;
 class wxListCtrl;
 class wxListEvent;
@@ -162,33 +164,74 @@ private:
     wxStringToStringHashMap m_CategoryMap;
 
     // ---- Skins page (DialogOptionsSkins.cpp) ----
-    /// Builds the page from "SkinsPanel" and reads the installed skins.
+public:
+    /// Ids of the Skins page's controls in "SkinsPanel".
+    enum SkinsPageId
+    {
+        ID_SKINS_TREE = 1400,
+        ID_SKINS_ADD = 1401,
+        ID_SKINS_REMOVE = 1402,
+        ID_SKINS_ACTIVE_TREE = 1403,
+        ID_SKINS_INFO = 1404,
+        ID_SKINS_TOGGLE_ADVANCED = 1405,
+        ID_SKINS_LINK_PLACE = 1406,
+        ID_SKINS_SETTINGS = 1407,
+    };
+    /// The information page of a skin as the Skins page shows it: every text of the skin escaped, the
+    /// screenshot only when it lies inside the skin, scaled to screenshotWidth pixels when that is above 0.
+    static wxString SkinInfoPage(const wxString& name, const CSkinInfo& info, int screenshotWidth = 0);
+
+private:
+    /// Builds the page from "SkinsPanel", reads the installed skins and the active windows, and opens
+    /// the page in the mode stored in AdvancedSkin.
     void CreateSkinsPage();
     /// OK's steps for the page: AdvancedSkin, then the active windows (with their settings in the
     /// advanced mode).
     void WriteSkinsPage();
-    /// Releases the skin information records and the variable copies.
+    /// Releases the skin information records.
     void ReleaseSkins();
     void UpdateSkinInfo();
+    /// Adds the window of a window item of the skins tree to the active windows.
+    void AddActiveWindow(const wxTreeItemId& item);
+    /// Copies of the visible variables of the window (an instance number is dropped for the lookup) with
+    /// the value in force: the stored one, or the skin's default (always with defaultsOnly). An empty
+    /// window gives the skin-wide variables.
+    std::vector<CSkinVariable> GetWindowVariables(const wxString& skin, const wxString& window,
+                                                  bool defaultsOnly) const;
+    /// The tray window's stored mouse actions (six keys); empty for any other window.
+    wxStringToStringHashMap GetMouseActions(const wxString& skin, const wxString& window) const;
+    /// The distinct skins of the active windows, first appearance first.
+    wxArrayString CollectActiveSkins() const;
+    /// The active-windows group a window id belongs to.
+    wxTreeItemId ActiveGroupOf(const wxString& windowId) const;
+    /// The open skin settings dialog of that name, or null.
+    wxWindow* FindSkinSettings(const wxString& name) const;
     void OnToggleAdvanced(wxCommandEvent& event);
     void OnSkinSettings(wxCommandEvent& event);
     void OnAddWindow(wxCommandEvent& event);
     void OnRemoveWindow(wxCommandEvent& event);
     void OnSkinTreeSelection(wxTreeEvent& event);
     void OnActiveWindowActivated(wxTreeEvent& event);
+    /// Opens (or raises) the skin settings dialog for the active windows chosen.
+    void OpenSkinSettings();
+    void UpdateSkinButtons();
 
     wxTreeCtrl* m_SkinTree = nullptr;
     wxTreeCtrl* m_ActiveTree = nullptr;
     CHtmlWindow* m_SkinInfoView = nullptr;
+    wxButton* m_AddWindowButton = nullptr;
+    wxButton* m_RemoveWindowButton = nullptr;
+    wxButton* m_AdvancedButton = nullptr;
+    wxButton* m_SkinSettingsButton = nullptr;
+    wxSizer* m_SkinsRow = nullptr; ///< the page's first sizer: skins, arrow buttons, active windows
     wxImage m_RightArrow;
     wxImage m_LeftArrow;
     bool m_AdvancedSkin = false;
-    std::unordered_map<wxString, std::unique_ptr<CSkinInfo>> m_SkinInfos; ///< by skin name
+    std::unordered_map<wxString, std::unique_ptr<CSkinInfo>> m_SkinInfos; ///< by skin name; null: unreadable
     wxTreeItemId m_AlarmGroup;
     wxTreeItemId m_TooltipGroup;
     wxTreeItemId m_TrayGroup;
     wxTreeItemId m_WindowsGroup;
-    std::vector<std::unique_ptr<CSkinVariable>> m_VariableCopies;
 
     // ---- Hotkeys page (DialogOptionsHotkeys.cpp) ----
     /// Builds the page from "HotkeysPanel" and fills the hot-key records and the functions offered.
