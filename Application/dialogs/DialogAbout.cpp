@@ -111,7 +111,6 @@ CDialogAbout::CDialogAbout(CAboutServices services)
 
     SetSize(500, 500);
     SetTitle(_("About") + wxS(" .:. Sorvandine2"));
-    CentreOnScreen();
 }
 
 CDialogAbout::~CDialogAbout()

@@ -71,9 +71,11 @@ void CDialogOptions::CreateHotkeysPage()
         if (item->GetWindow() == placeholder) break;
         ++index;
     }
+    // The field's parent is the placeholder's: in a box sizer's group that is the static box.
+    wxWindow* fieldParent = placeholder->GetParent();
     fieldSizer->Detach(placeholder);
     placeholder->Destroy();
-    m_HotkeyField = new CHotkeyControl(page, ID_HOTKEY_FIELD);
+    m_HotkeyField = new CHotkeyControl(fieldParent, ID_HOTKEY_FIELD);
     fieldSizer->Insert(index, m_HotkeyField, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     // Tab order as the layout reads: the field before the function choice.
     m_HotkeyField->MoveBeforeInTabOrder(m_FunctionChoice);

@@ -258,6 +258,10 @@ TEST(OptionsHotkeysOnDisplay, DISABLED_RowsButtonsAndOK)
     ASSERT_NE(page.choice, nullptr);
     ASSERT_NE(page.field, nullptr) << "the layout's field is replaced by the hot-key field";
     EXPECT_EQ(page.dialog->GetShownPage(), CDialogOptions::PAGE_HOTKEYS);
+    // The field takes the place of the layout's: beside the function choice's group, not over the list.
+    EXPECT_EQ(page.field->GetParent(), page.choice->GetParent());
+    EXPECT_FALSE(page.field->GetScreenRect().Intersects(page.list->GetScreenRect()));
+    EXPECT_TRUE(page.field->IsShownOnScreen());
 
     // Only the global functions named Hotkey_..., sorted by name, each by its label.
     ASSERT_EQ(page.choice->GetCount(), 3u);
