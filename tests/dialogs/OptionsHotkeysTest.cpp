@@ -345,6 +345,16 @@ TEST(OptionsHotkeysOnDisplay, DISABLED_RowsButtonsAndOK)
          },
          {"Control + F9 | Mark", "Control + F10 | Show Today"},
          "--R"},
+        {"a combination some row has, added for Zoom",
+         [&]
+         {
+             page.Choose(wxS("Zoom"));
+             if (!page.Type(keyboard, {"Control_L", "F9"}, "Control + F9")) return false;
+             page.Click(ADD);
+             return true;
+         },
+         {"Control + F9 | Mark", "Control + F10 | Show Today", "Control + F9 | Zoom"},
+         "--R"},
     };
     for (const Step& step : steps)
     {
@@ -361,7 +371,7 @@ TEST(OptionsHotkeysOnDisplay, DISABLED_RowsButtonsAndOK)
     page.dialog = nullptr; // OK destroys it
     EXPECT_TRUE(::Test::WaitFor([&] { return commands.Count(ID_CMD_REFRESH) == 1; }, 10000));
     const std::string text = page.file.Text();
-    EXPECT_NE(text.find("[Hotkeys]\nCount=2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Hotkeys]\nCount=3\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[Hotkeys/Hotkey1]\nKeyCode=" + std::to_string(WXK_F9) + "\nModifier=2\nFunction=Hotkey_Mark"),
               std::string::npos)
         << text;
@@ -369,10 +379,13 @@ TEST(OptionsHotkeysOnDisplay, DISABLED_RowsButtonsAndOK)
         text.find("[Hotkeys/Hotkey2]\nKeyCode=" + std::to_string(WXK_F10) + "\nModifier=2\nFunction=Hotkey_Show_Today"),
         std::string::npos)
         << text;
+    // Both rows of one combination are stored.
+    EXPECT_NE(text.find("[Hotkeys/Hotkey3]\nKeyCode=" + std::to_string(WXK_F9) + "\nModifier=2\nFunction=Hotkey_Zoom"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.find("Hotkey_Gone_Away"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Hotkey_Zoom"), std::string::npos) << text;
 
-    // After the refresh the keys run their functions, with no restart.
+    // After the refresh the keys run their functions, with no restart (of one combination, the first row's).
     page.RefreshHotkeys();
     ASSERT_TRUE(keyboard.Press({"Control_L", "F9"}));
     EXPECT_TRUE(::Test::WaitFor([&] { return page.Calls("Mark") == 1; }, 10000));
@@ -380,10 +393,13 @@ TEST(OptionsHotkeysOnDisplay, DISABLED_RowsButtonsAndOK)
     EXPECT_TRUE(::Test::WaitFor([&] { return page.Calls("Show_Today") == 1; }, 10000));
     EXPECT_FALSE(keyboard.CanGrabControl("F9")) << "the program holds Control+F9";
 
-    // Opened again, the page shows the stored rows; removing one and OK drops its grab.
+    // Opened again, the page shows the stored rows; removing those of Control+F9 and OK drop its grab.
     page.Open();
-    EXPECT_EQ(page.Rows(), (std::vector<std::string>{"Control + F9 | Mark", "Control + F10 | Show Today"}));
+    EXPECT_EQ(page.Rows(),
+              (std::vector<std::string>{"Control + F9 | Mark", "Control + F10 | Show Today", "Control + F9 | Zoom"}));
     page.Select(0);
+    page.Click(REMOVE);
+    page.Select(1);
     page.Click(REMOVE);
     EXPECT_EQ(page.Rows(), std::vector<std::string>{"Control + F10 | Show Today"});
     page.Click(wxID_OK);
@@ -397,6 +413,7 @@ TEST(OptionsHotkeysOnDisplay, DISABLED_RowsButtonsAndOK)
     ASSERT_TRUE(keyboard.Press({"Control_L", "F10"}));
     EXPECT_TRUE(::Test::WaitFor([&] { return page.Calls("Show_Today") == 2; }, 10000));
     EXPECT_EQ(page.Calls("Mark"), 1);
+    EXPECT_EQ(page.Calls("Zoom"), 0);
 }
 
 TEST(OptionsHotkeysOnDisplay, DISABLED_CancelKeepsTheSettingsAndNoFunctionsMeansNoRows)
