@@ -3,7 +3,8 @@
 
 Writes resources/res/*.png: the message box's four icons (icon-information, icon-warning, icon-error,
 icon-question), the program's window icon (icon-program) and the speaker of the editors' alarm sound
-button (speaker). The PNGs are committed, so the build never runs this; run it again after changing
+button (speaker); for the about page, the program's picture at 96 px (logo-large) and the icons' credit,
+the message icons in a row (credit-icons). The PNGs are committed, so the build never runs this; run it again after changing
 the art:
 
     /usr/bin/python3 tools/dialog-art.py                 # redraw the pictures
@@ -267,7 +268,19 @@ def speaker_icon(n=20):
     return small(c, n, n)
 
 
+def credit_strip(icons, gap=6):
+    """The icons side by side on a clear ground, as the about page credits them."""
+    w = sum(im.width for im in icons) + gap * (len(icons) - 1)
+    strip = blank(w, max(im.height for im in icons))
+    x = 0
+    for im in icons:
+        strip.alpha_composite(im, (x, 0))
+        x += im.width + gap
+    return strip
+
+
 def draw_all():
+    icons = [information_icon(), warning_icon(), error_icon(), question_icon()]
     return {
         RES + "icon-information.png": information_icon(),
         RES + "icon-warning.png": warning_icon(),
@@ -275,13 +288,15 @@ def draw_all():
         RES + "icon-question.png": question_icon(),
         RES + "icon-program.png": program_icon(),
         RES + "speaker.png": speaker_icon(),
+        RES + "logo-large.png": program_icon(96),
+        RES + "credit-icons.png": credit_strip(icons),
     }
 
 
 def preview(pictures, folder):
     """Each picture at its size and four times enlarged, on a light and on a dark dialog grey."""
     pics = list(pictures.values())
-    cell = 48 * 4 + 24
+    cell = max(max(im.width, im.height) for im in pics) * 4 + 24
     sheet = Image.new("RGBA", (cell * len(pics), cell * 2 + 64), (0, 0, 0, 255))
     for row, ground in enumerate(((246, 245, 244), (48, 48, 52))):
         Image.Image.paste(sheet, ground + (255,), (0, row * (cell + 32), sheet.width, (row + 1) * (cell + 32)))

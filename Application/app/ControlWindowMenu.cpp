@@ -1,6 +1,7 @@
 // Composition root: the control window's menus (the main menu of a skin window or of the tray icon,
 // with the windows, calendars and month submenus) and the menu commands that these menus, the item
 // menus, the skin windows' keys and the script API send.
+#include "app/AboutServices.h"
 #include "app/AppAccess.h"
 #include "app/ControlWindow.h"
 #include "app/ApplicationRequests.h"
@@ -275,7 +276,7 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
             if (!RaiseOpenDialog(DIALOG_NAME_MANAGER)) (new CDialogManager(context))->Show();
             break;
         case wxID_ABOUT:
-            if (!RaiseOpenDialog(DIALOG_NAME_ABOUT)) (new CDialogAbout)->Show();
+            if (!RaiseOpenDialog(DIALOG_NAME_ABOUT)) (new CDialogAbout(MakeAboutServices(app)))->Show();
             break;
         case wxID_PREFERENCES:
             if (!RaiseOpenDialog(DIALOG_NAME_OPTIONS))

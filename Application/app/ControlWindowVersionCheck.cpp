@@ -7,6 +7,7 @@
 #include "core/Commands.h"
 #include "core/Config.h"
 #include "core/Log.h"
+#include "core/ProductInfo.h"
 #include "dialogs/DialogMessage.h"
 #include "platform/Desktop.h"
 
@@ -20,12 +21,12 @@ namespace
 /// CheckForUpdates values and the paths they ask the update server for.
 constexpr int CHECK_RELEASES = 1;
 constexpr int CHECK_BETAS = 2;
-const wxString RELEASE_PATH = wxS("/download/version");
+const wxString RELEASE_PATH = ProductInfo::RELEASE_VERSION_PATH;
 const wxString BETA_PATH = wxS("/download/beta");
 
-/// The product's web site: its home page, and the forum page of the betas.
-const wxString WEB_SITE = wxS("http://www.sorvandine.invalid/");
-const wxString BETA_FORUM = wxS("http://www.sorvandine.invalid/forum/beta");
+/// The product's home page, and the forum page of the betas.
+const wxString WEB_SITE = ProductInfo::HOME_PAGE;
+const wxString BETA_FORUM = wxString(ProductInfo::FORUM_PAGE) + wxS("/beta");
 } // namespace
 
 void CControlWindow::CheckForUpdates()

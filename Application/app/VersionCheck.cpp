@@ -1,16 +1,16 @@
 // Composition root: the version check's reply: reading the update server's version text and comparing it
 // with this build (the request and the offer are the control window's, in ControlWindowVersionCheck.cpp).
 #include "app/VersionCheck.h"
+#include "core/ProductInfo.h"
 
 #include <wx/tokenzr.h>
 
 namespace
 {
-/// This build: 2.5.0, build 75.
-constexpr uint32_t THIS_MAJOR = 2;
-constexpr uint32_t THIS_MINOR = 5;
-constexpr uint32_t THIS_REVISION = 0;
-constexpr uint32_t THIS_BUILD = 75;
+constexpr uint32_t THIS_MAJOR = ProductInfo::VERSION_MAJOR;
+constexpr uint32_t THIS_MINOR = ProductInfo::VERSION_MINOR;
+constexpr uint32_t THIS_REVISION = ProductInfo::VERSION_REVISION;
+constexpr uint32_t THIS_BUILD = ProductInfo::BUILD;
 
 /// The packing of a version: major << 28, minor << 16, plus the revision, as a signed 32-bit number (the
 /// sum is formed modulo 2^32, then read as two's complement): a major of 8 or more packs to a negative
