@@ -252,6 +252,7 @@ void CDialogOptions::UpdateCalendarProperties()
             grid->Append(row);
             // Only once the row is in the grid: the attribute rebuilds the row's editor.
             if (setting.type == SettingType::PASSWORD) grid->SetPropertyAttribute(row, wxPG_STRING_PASSWORD, true);
+            if (setting.type == SettingType::FILE) grid->SetPropertyAttribute(row, wxPG_FILE_SHOW_FULL_PATH, true);
             row->SetClientData(reinterpret_cast<void*>(SETTING_ROW + position));
         }
     }

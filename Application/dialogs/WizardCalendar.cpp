@@ -10,6 +10,9 @@
 #include "data/PluginManager.h"
 #include "dialogs/ResourceImage.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/config.h>
@@ -73,10 +76,12 @@ CWizardCalendar::CWizardCalendar(wxWindow* parent, CPluginManager* plugins, CCon
     m_NamePage = new CWizardPageCalendarName(this, calendars);
     wxWizardPageSimple::Chain(m_TypePage, m_SettingsPage);
     wxWizardPageSimple::Chain(m_SettingsPage, m_NamePage);
-    // Big enough for every page from the start, so the wizard does not jump when the settings page fills.
+    // Big enough for every page from the start (the settings page is filled only once it is shown, and
+    // the wizard keeps the size it starts with).
     GetPageAreaSizer()->Add(m_TypePage);
+    GetPageAreaSizer()->Add(m_SettingsPage);
     GetPageAreaSizer()->Add(m_NamePage);
-    SetPageSize(wxSize(360, 280));
+    SetPageSize(wxSize(420, 360));
 }
 
 CWizardCalendar::~CWizardCalendar() { RemoveTemporarySettings(); }
@@ -217,7 +222,11 @@ void CWizardPageCalendarCustom::OnPageChanged(wxWizardEvent& event)
     const wxString plugin = typePage->GetSelectedPlugin();
     if (m_Handler)
     {
-        if (m_Handler->pluginName == plugin) return; // same type: the fields keep what was typed
+        if (m_Handler->pluginName == plugin)
+        {
+            FocusFirstField(); // same type: the fields keep what was typed
+            return;
+        }
         Clear();
     }
     else if (!GetSizer()->IsEmpty())
@@ -260,10 +269,10 @@ void CWizardPageCalendarCustom::OnPageChanged(wxWizardEvent& event)
         case SettingType::FILE:
         {
             wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-            control = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+            control = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(180, -1), 0,
                                      wxDefaultValidator, wxS("text"));
-            row->Add(control, 1, wxALL, 5);
-            row->Add(new wxButton(this, ID_BROWSE, _("Browse...")), 0, wxALL, 5);
+            row->Add(control, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+            row->Add(new wxButton(this, ID_BROWSE, _("Browse...")), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
             grid->Add(row, 1, wxEXPAND);
             break;
         }
@@ -292,9 +301,23 @@ void CWizardPageCalendarCustom::OnPageChanged(wxWizardEvent& event)
         m_Controls.push_back(control);
     }
     sizer->Add(grid, 0, wxEXPAND);
-    sizer->Fit(this);
     Layout();
-    if (GetParent()) GetParent()->Layout();
+    FocusFirstField();
+}
+
+void CWizardPageCalendarCustom::FocusFirstField()
+{
+    // After the wizard's own focus change: the user types into the first setting at once.
+    CallAfter(
+        [this]
+        {
+            for (wxWindow* control : m_Controls)
+                if (control && IsShown())
+                {
+                    control->SetFocus();
+                    return;
+                }
+        });
 }
 
 void CWizardPageCalendarCustom::OnChoice(wxCommandEvent& event)
@@ -386,6 +409,12 @@ CWizardPageCalendarName::CWizardPageCalendarName(wxWizard* parent, const std::ve
     sizer->Add(row, 0, wxEXPAND | wxALL, 5);
     SetSizerAndFit(sizer);
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &CWizardPageCalendarName::OnPageChanging, this);
+    Bind(wxEVT_WIZARD_PAGE_CHANGED,
+         [this](wxWizardEvent& event)
+         {
+             event.Skip();
+             if (event.GetPage() == this) CallAfter([this] { m_Name->SetFocus(); });
+         });
 }
 
 void CWizardPageCalendarName::OnPageChanging(wxWizardEvent& event)

@@ -74,6 +74,8 @@ private:
     void OnBrowse(wxCommandEvent& event);
     /// Deletes the handler and the page's controls.
     void Clear();
+    /// Puts the keyboard focus into the first setting's control, once the wizard has shown the page.
+    void FocusFirstField();
 
     CPluginManager* m_Plugins;
     CConfig* m_Settings;
