@@ -373,6 +373,26 @@ TEST_F(CalendarsPage, ACopyCarriesTheValuesEditedSoFarUnderANewName)
     EXPECT_EQ(Calls("delete"), std::vector<std::string>{"delete Home copy"}) << "the dialog's own handler goes";
 }
 
+TEST_F(CalendarsPage, ACopyWithAShorterOrLongerListTakesTheValuesBothHave)
+{
+    Open();
+    Select(0);
+    Change(wxS("Title"), wxS("Edited"));
+    Change(wxS("Secret"), wxS("edited secret"));
+    // The copy's list ends after three settings: the values stop there.
+    CopyAs({wxS("Short copy")});
+    ASSERT_EQ(Names().size(), 3u);
+    EXPECT_EQ(::Test::Text(Row(wxS("Title"))->GetValueAsString()), "Edited");
+    EXPECT_EQ(Row(wxS("Secret")), nullptr);
+    // Copied back from the short list: the first three settings come from it, the rest are the copy's own.
+    Change(wxS("Title"), wxS("From the short one"));
+    CopyAs({wxS("Long again")});
+    ASSERT_EQ(Names().size(), 4u);
+    EXPECT_EQ(::Test::Text(Row(wxS("Title"))->GetValueAsString()), "From the short one");
+    ASSERT_NE(Row(wxS("Secret")), nullptr);
+    EXPECT_EQ(::Test::Text(Row(wxS("Secret"))->GetValue().GetString()), "pw") << "the source's handler holds pw";
+}
+
 TEST_F(CalendarsPage, ACalendarAddedThroughTheWizardIsWrittenAtOk)
 {
     Open();
