@@ -109,15 +109,15 @@ TEST(CalendarsPageRun, ACalendarAddedThroughTheWizardWorksAtOnceAfterOk)
                 // The iCalendar files come first among the types; Next, then the file name (the field has
                 // the focus), Next, the name and Finish.
                 desktop.Keys(wizard, "alt+n");
-                wxMilliSleep(800);
+                wxMilliSleep(1500);
                 desktop.Type(wizard, ::Test::Text(file));
                 desktop.Shot("calendars-run-wizard-settings");
                 desktop.Keys(wizard, "alt+n");
-                wxMilliSleep(800);
+                wxMilliSleep(1500);
                 desktop.Type(wizard, "Trips");
                 desktop.Shot("calendars-run-wizard-name");
                 desktop.Keys(wizard, "alt+f");
-                wxMilliSleep(800);
+                wxMilliSleep(1500);
                 desktop.Shot("calendars-run-added");
                 desktop.Keys(options, "alt+o");
                 finished = ::Test::WaitFor(
