@@ -2,9 +2,11 @@
 """Draws the dialogs' pictures of the program's resource archive.
 
 Writes resources/res/*.png: the message box's four icons (icon-information, icon-warning, icon-error,
-icon-question), the program's window icon (icon-program) and the speaker of the editors' alarm sound
-button (speaker); for the about page, the program's picture at 96 px (logo-large) and the icons' credit,
-the message icons in a row (credit-icons). The PNGs are committed, so the build never runs this; run it again after changing
+icon-question), the program's window icon (icon-program), the speaker of the editors' alarm sound
+button (speaker), the new-calendar wizard's side picture (wizard), the options dialog's arrows that
+move a calendar up and down (arrow-up, arrow-down), and for the about page the program's picture at
+96 px (logo-large) and the icons' credit, the message icons in a row (credit-icons). The PNGs are
+committed, so the build never runs this; run it again after changing
 the art:
 
     /usr/bin/python3 tools/dialog-art.py                 # redraw the pictures
@@ -279,6 +281,38 @@ def credit_strip(icons, gap=6):
     return strip
 
 
+def arrow_icon(up, n=16):
+    """A move button's arrow: a round-ended chevron over a short stem in the skin's ink, on a clear
+    ground (the button draws its own face)."""
+    u = n / 16.0
+    c = Image.new("RGBA", (n * SS, n * SS), (0, 0, 0, 0))
+    d = ImageDraw.Draw(c)
+    s = SS
+    ink = (84, 94, 110)
+    tip, base = (3.2, 12.8) if up else (12.8, 3.2)
+    stroke(d, s, [(8 * u, base * u), (8 * u, tip * u)], 2.0 * u, ink)
+    wing = 4.6 if up else -4.6
+    stroke(d, s, [(3.4 * u, (tip + wing) * u), (8 * u, tip * u), (12.6 * u, (tip + wing) * u)], 2.0 * u, ink)
+    return small(c, n, n)
+
+
+def wizard_picture(w=116, h=270):
+    """The new-calendar wizard's side picture: a tall panel in a soft accent gradient with the program's
+    calendar page in it and a few calm dots below, as the default skin's backgrounds are."""
+    panel = vertical_gradient(w, h, shade(ACCENT, 0.55), shade(ACCENT, 0.1))
+    rim = mask_of(w, h, lambda d, s: d.rounded_rectangle([0, 0, w * s - 1, h * s - 1], radius=10 * s, fill=255))
+    panel.putalpha(rim)
+    page = program_icon(72)
+    panel.alpha_composite(page, ((w - 72) // 2, 40))
+
+    def dots(d, s):
+        for i, (x, y, r) in enumerate(((30, 170, 3.0), (58, 184, 4.2), (86, 168, 2.6), (44, 212, 2.2),
+                                        (74, 226, 3.4))):
+            fill = (255, 255, 255, 150 if i % 2 else 110)
+            d.ellipse([(x - r) * s, (y - r) * s, (x + r) * s, (y + r) * s], fill=fill)
+    return Image.alpha_composite(panel, glyph_layer(w, h, dots))
+
+
 def draw_all():
     icons = [information_icon(), warning_icon(), error_icon(), question_icon()]
     return {
@@ -290,6 +324,9 @@ def draw_all():
         RES + "speaker.png": speaker_icon(),
         RES + "logo-large.png": program_icon(96),
         RES + "credit-icons.png": credit_strip(icons),
+        RES + "arrow-up.png": arrow_icon(True),
+        RES + "arrow-down.png": arrow_icon(False),
+        RES + "wizard.png": wizard_picture(),
     }
 
 

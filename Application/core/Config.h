@@ -272,6 +272,8 @@ public:
     /// Deletes the plug-in groups of calendars no longer listed (for every plug-in), then rewrites the
     /// Calendars group from the list. The calendar ids in memory stay until the next read.
     void WriteCalendars(const std::vector<CCalendarInfo*>& calendars);
+    /// The entries of the Calendars group as the file holds them now, in order (handlers not made).
+    static std::vector<CCalendarInfo> ReadCalendarEntries();
     /// Writes Enabled of the listed calendar whose Name equals id exactly.
     void WriteCalendarEnabled(const wxString& id, bool enabled);
     /// Rewrites Hotkeys; the list in memory changes only with the next read.

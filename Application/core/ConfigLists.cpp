@@ -124,6 +124,17 @@ void CConfig::WriteCalendars(const std::vector<CCalendarInfo*>& calendars)
     }
 }
 
+std::vector<CCalendarInfo> CConfig::ReadCalendarEntries()
+{
+    wxConfigBase* config = wxConfigBase::Get();
+    std::vector<CCalendarInfo> entries;
+    if (!config) return entries;
+    CConfigGroup group(config, CALENDARS);
+    const int count = ConfigValue::Read(config, wxS("Count"), 0);
+    for (int i = 1; HasListItem(config, wxS("Calendar"), i, count); ++i) entries.push_back(ReadCalendarEntry(config, i));
+    return entries;
+}
+
 void CConfig::WriteCalendarEnabled(const wxString& id, bool enabled)
 {
     wxConfigBase* config = wxConfigBase::Get();

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 class CCalendarHandler;
+class CPluginSetting;
 
 /// One system-wide hot key: the toolkit's key code (CHotkeyControl::ToVirtualKey gives the virtual-key
 /// code it is registered under), the modifier bits and the script function it runs.
@@ -25,6 +26,7 @@ public:
 };
 
 /// One configured calendar as the options page and the first run hand it to the settings.
+/// Invariant while a handler is set: name equals the handler's id.
 class CCalendarInfo
 {
 public:
@@ -33,8 +35,17 @@ public:
     bool readOnly = false;
     bool suppressAlarms = false;
     wxString visualCategory;
-    wxString plugin;                     ///< name of the plug-in serving it (written to the settings)
-    CCalendarHandler* handler = nullptr; ///< not owned; the handler the options page edits, if any
+    wxString plugin; ///< name of the plug-in serving it (written to the settings)
+    /// The handler the options page edits, if any; deleted by the holder of the record only when
+    /// ownsHandler is set (a handler of the component store is never the record's).
+    CCalendarHandler* handler = nullptr;
+    bool ownsHandler = false;
+    /// The handler's null-terminated setting list (GetSettings), owned by the handler; may be null. The
+    /// options page edits the values in place and hands the list back to ApplySettings on OK.
+    CPluginSetting** settings = nullptr;
+    /// A calendar of the settings whose plug-in made no handler: it gets no row, and OK writes it back
+    /// as it was read, so that a plug-in missing for a while costs no calendar.
+    bool hidden = false;
 };
 
 /// What the settings need of the calendars: the composition root makes the handlers (through the

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CBitmapPanel;
@@ -146,7 +147,14 @@ private:
     void WriteCalendarsPage();
     /// Releases the calendar records (and the handlers the dialog made for them).
     void ReleaseCalendars();
+    /// Rebuilds the selected calendar's property rows and the buttons' states.
     void UpdateCalendarProperties();
+    /// The rows' records in list order; withHidden puts the unseen records back at their places.
+    std::vector<CCalendarInfo*> GetCalendarRecords(bool withHidden) const;
+    CCalendarInfo* GetSelectedCalendar() const;
+    void EnableCalendarButton(int id, bool enable);
+    /// Moves the selected calendar by step rows (-1 up, 1 down).
+    void MoveCalendar(int step);
     void OnCalendarSelected(wxCommandEvent& event);
     void OnAddCalendar(wxCommandEvent& event);
     void OnRemoveCalendar(wxCommandEvent& event);
@@ -160,6 +168,8 @@ private:
     wxImage m_UpArrow;
     wxImage m_DownArrow;
     std::vector<std::unique_ptr<CCalendarInfo>> m_Calendars; ///< in list order
+    /// Calendars of the settings whose plug-in made no handler, with their place in the settings' list.
+    std::vector<std::pair<size_t, std::unique_ptr<CCalendarInfo>>> m_HiddenCalendars;
     /// Translated category name -> stored name, for every known category.
     wxStringToStringHashMap m_CategoryMap;
 
