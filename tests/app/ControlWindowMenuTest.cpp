@@ -10,6 +10,7 @@
 #include "dialogs/ContextMenu.h"
 #include "dialogs/Dialogs.h"
 #include "plugins/PluginTestSupport.h"
+#include "windows/shell/AppRequests.h"
 #include "windows/shell/Item.h"
 #include "windows/special/TrayIcon.h"
 #include "windows/shell/WindowHost.h"
