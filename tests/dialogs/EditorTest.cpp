@@ -908,6 +908,69 @@ TEST_F(EditorTest, TheAlarmSoundDialogHoldsThePathAndPlaysTheFile)
     EXPECT_FALSE(dialog.IsPlaying()) << "a second press stops it";
 }
 
+TEST_F(EditorTest, BrowseForASoundStartsInTheFolderUsedLastAndRemembersTheChosenOnesFolder)
+{
+    // Successive presses of Browse: each starts where the settings say, a chosen file fills the field and
+    // its folder becomes the start of the next; a cancelled chooser changes neither.
+    struct Browse
+    {
+        wxString answer;        ///< what the chooser returns (empty: cancelled)
+        wxString expectedStart; ///< the folder the chooser is asked to start in
+        wxString expectedField;
+        wxString expectedFolder; ///< what the settings remember afterwards
+    };
+    const std::vector<Browse> presses = {
+        {wxS("/music/chimes/bell.wav"), wxS("/home/ann/sounds"), wxS("/music/chimes/bell.wav"),
+         wxS("/music/chimes")},
+        {wxString(), wxS("/music/chimes"), wxS("/music/chimes/bell.wav"), wxS("/music/chimes")},
+        {wxS("/srv/a b/gong.ogg"), wxS("/music/chimes"), wxS("/srv/a b/gong.ogg"), wxS("/srv/a b")},
+        {wxS("/srv/a b/other/ding.wav"), wxS("/srv/a b"), wxS("/srv/a b/other/ding.wav"), wxS("/srv/a b/other")},
+    };
+    config.SetDefaultPath(wxS("AlarmFile"), wxS("/home/ann/sounds"));
+    CDialogAlarm dialog(nullptr, &config);
+    ASSERT_TRUE(dialog.IsOk());
+    dialog.SetFileName(wxS("/before.wav"));
+    wxString start = wxS("<not asked>");
+    wxWindow* parent = nullptr;
+    size_t at = 0;
+    dialog.SetFileChooser(
+        [&](wxWindow* owner, const wxString& folder)
+        {
+            parent = owner;
+            start = folder;
+            return presses[at].answer;
+        });
+    for (at = 0; at < presses.size(); ++at)
+    {
+        const Browse& press = presses[at];
+        start = wxS("<not asked>");
+        Press(&dialog, ID_ALARM_SOUND_BROWSE);
+        EXPECT_EQ(start, press.expectedStart) << at;
+        EXPECT_EQ(parent, &dialog) << at;
+        EXPECT_EQ(dialog.GetFileName(), press.expectedField) << at;
+        EXPECT_EQ(config.GetDefaultPath(wxS("AlarmFile")), press.expectedFolder) << at;
+    }
+}
+
+TEST_F(EditorTest, ACancelledFirstBrowseKeepsTheTypedPathAndStoresNoFolder)
+{
+    config.SetDefaultPath(wxS("AlarmFile"), wxString());
+    CDialogAlarm dialog(nullptr, &config);
+    ASSERT_TRUE(dialog.IsOk());
+    dialog.SetFileName(wxS("/typed/by/hand.wav"));
+    wxString start = wxS("<not asked>");
+    dialog.SetFileChooser(
+        [&](wxWindow*, const wxString& folder)
+        {
+            start = folder;
+            return wxString();
+        });
+    Press(&dialog, ID_ALARM_SOUND_BROWSE);
+    EXPECT_EQ(start, wxString()) << "no folder remembered yet: the chooser picks its own";
+    EXPECT_EQ(dialog.GetFileName(), wxS("/typed/by/hand.wav"));
+    EXPECT_EQ(config.GetDefaultPath(wxS("AlarmFile")), wxString());
+}
+
 TEST_F(EditorTest, ATaskIsSavedWithItsFields)
 {
     ComponentEntry* entry = AddItem("VTODO",
