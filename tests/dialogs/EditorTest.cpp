@@ -10,6 +10,7 @@
 #include "dialogs/DialogAlarm.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/RepeatControls.h"
+#include "dialogs/ResourceImage.h"
 #include "plugins/PluginTestSupport.h"
 #include "support/ScopedTimeZone.h"
 #include "windows/TestHost.h"
@@ -21,6 +22,7 @@
 #include <wx/choicdlg.h>
 #include <wx/combobox.h>
 #include <wx/datectrl.h>
+#include <wx/image.h>
 #include <wx/checklst.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -886,6 +888,40 @@ TEST_F(EditorTest, TheAlarmSoundComesFromTheAlarmSoundDialog)
     icalcomponent* alarm = icalcomponent_get_first_component(item, ICAL_VALARM_COMPONENT);
     ASSERT_NE(alarm, nullptr);
     EXPECT_EQ(Value(alarm, "ATTACH"), PluginTest::Text(sound));
+}
+
+TEST_F(EditorTest, BothEditorsShowTheProgramsIconAsTheirWindowIcon)
+{
+    // The picture the archive packs as the program's icon.
+    wxInitAllImageHandlers();
+    const wxImage program(wxS(SORVANDINE_TEST_SOURCE_DIR "/../resources/") + CResourceImage::PROGRAM_ICON);
+    ASSERT_TRUE(program.IsOk());
+    const wxDateTime day = At(5, 0);
+    const std::vector<std::pair<const char*, std::function<wxFrame*()>>> editors = {
+        {"event", [&]() -> wxFrame* { return OpenEvent(nullptr, &day); }},
+        {"task", [&]() -> wxFrame* { return OpenTask(nullptr); }},
+    };
+    for (const auto& [kind, open] : editors)
+    {
+        wxFrame* editor = open();
+        ASSERT_NE(editor, nullptr) << kind;
+        const wxIconBundle& icons = editor->GetIcons();
+        ASSERT_EQ(icons.GetIconCount(), 1u) << kind;
+        const wxIcon icon = icons.GetIconByIndex(0);
+        ASSERT_TRUE(icon.IsOk()) << kind;
+        ASSERT_EQ(icon.GetWidth(), program.GetWidth()) << kind;
+        ASSERT_EQ(icon.GetHeight(), program.GetHeight()) << kind;
+        const wxImage shown = wxBitmap(icon).ConvertToImage();
+        long difference = 0;
+        for (int y = 0; y < program.GetHeight(); ++y)
+            for (int x = 0; x < program.GetWidth(); ++x)
+                if (!program.HasAlpha() || program.GetAlpha(x, y) > 0)
+                    difference += std::abs(shown.GetRed(x, y) - program.GetRed(x, y)) +
+                                  std::abs(shown.GetGreen(x, y) - program.GetGreen(x, y)) +
+                                  std::abs(shown.GetBlue(x, y) - program.GetBlue(x, y));
+        EXPECT_LT(static_cast<double>(difference) / (3.0 * program.GetWidth() * program.GetHeight()), 2.0) << kind;
+        editor->Destroy();
+    }
 }
 
 TEST_F(EditorTest, TheAlarmSoundDialogHoldsThePathAndPlaysTheFile)
