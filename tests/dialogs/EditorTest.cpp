@@ -956,8 +956,7 @@ TEST_F(EditorTest, BrowseForASoundStartsInTheFolderUsedLastAndRemembersTheChosen
         wxString expectedFolder; ///< what the settings remember afterwards
     };
     const std::vector<Browse> presses = {
-        {wxS("/music/chimes/bell.wav"), wxS("/home/ann/sounds"), wxS("/music/chimes/bell.wav"),
-         wxS("/music/chimes")},
+        {wxS("/music/chimes/bell.wav"), wxS("/home/ann/sounds"), wxS("/music/chimes/bell.wav"), wxS("/music/chimes")},
         {wxString(), wxS("/music/chimes"), wxS("/music/chimes/bell.wav"), wxS("/music/chimes")},
         {wxS("/srv/a b/gong.ogg"), wxS("/music/chimes"), wxS("/srv/a b/gong.ogg"), wxS("/srv/a b")},
         {wxS("/srv/a b/other/ding.wav"), wxS("/srv/a b"), wxS("/srv/a b/other/ding.wav"), wxS("/srv/a b/other")},
