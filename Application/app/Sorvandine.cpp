@@ -345,6 +345,7 @@ bool CSorvandine::Startup()
     InstallSignalHandlers();
     // The command line (folders, log mask, commands for a running instance).
     if (!wxApp::OnInit()) return false;
+    InstallPictureReaders();
     wxArrayString folderWarnings;
     if (!SecureFolders(folderWarnings) || StopRequested()) return false;
     if (!CheckOtherInstance() || StopRequested()) return false;
@@ -372,6 +373,15 @@ void CSorvandine::InstallSignalHandlers()
     // ignored, the write fails with EFBIG and the save reports it.
     std::signal(SIGXFSZ, SIG_IGN);
     Platform::InstallTerminationHandler();
+}
+
+void CSorvandine::InstallPictureReaders()
+{
+    // The first message box may come before the settings exist (a folder refused, another instance
+    // running): its icons lie in the resource archive as PNG files, so the archive readers and the image
+    // handlers come first. Skin archives are read by their own handler, which reads escaped entry names.
+    CSkinArchiveFSHandler::InstallFileSystemHandlers();
+    wxInitAllImageHandlers();
 }
 
 bool CSorvandine::SecureFolders(wxArrayString& warnings)
@@ -471,12 +481,9 @@ bool CSorvandine::LoadResources()
     wxLocale::AddCatalogLookupPathPrefix(GetPath(PATH_USER_LOCALE));
     AddCustomLanguages();
 
-    // Archives (skin archives by their own handler, which reads escaped entry names), layout and image
-    // handlers.
-    CSkinArchiveFSHandler::InstallFileSystemHandlers();
+    // The layout handlers (the archive and image handlers came first, with InstallPictureReaders).
     wxXmlResource::Get()->InitAllHandlers();
     RegisterDialogControls();
-    wxInitAllImageHandlers();
 
     // The help book.
     m_HelpController = std::make_unique<wxHtmlHelpController>();

@@ -184,6 +184,8 @@ private:
     // The steps of start-up, in their order. Those answering false end start-up.
     /// Fatal signals leave a crash record; SIGTERM and SIGINT become stop requests.
     void InstallSignalHandlers();
+    /// The archive and image handlers, so that any message box of start-up shows its pictures.
+    void InstallPictureReaders();
     /// The folders of the settings, the log and the crash record made the user's own; what was tightened
     /// goes into warnings (logged once the log is open).
     bool SecureFolders(wxArrayString& warnings);
@@ -193,7 +195,7 @@ private:
     bool OpenSettings();
     /// The log file, then the folder warnings into it.
     void OpenLog(const wxArrayString& folderWarnings);
-    /// Translations, file and image handlers, the help book, the dialog layouts and the time zones.
+    /// Translations, layout handlers, the help book, the dialog layouts and the time zones.
     bool LoadResources();
     /// The displayed month, then the control window, the managers, the store, the tray icon and the
     /// instance channel.

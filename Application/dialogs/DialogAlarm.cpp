@@ -42,15 +42,20 @@ void CDialogAlarm::SetFileName(const wxString& file)
 
 wxString CDialogAlarm::GetFileName() const { return m_File ? m_File->GetValue() : wxString(); }
 
+wxString CDialogAlarm::ChooseWithFileDialog(wxWindow* parent, const wxString& startFolder)
+{
+    wxFileDialog dialog(parent, _("Select a file"), startFolder, wxString(), _("All files (*.*)|*.*"), wxFD_OPEN,
+                        wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
 void CDialogAlarm::OnBrowse(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, _("Select a file"), wxString(), wxString(), wxS("*.*"), wxFD_OPEN, wxDefaultPosition,
-                        wxDefaultSize, wxS("filedlg"));
-    if (m_Config) dialog.SetDirectory(m_Config->GetDefaultPath(ALARM_FILE_PURPOSE));
-    dialog.SetWildcard(_("All files (*.*)|*.*"));
-    if (dialog.ShowModal() != wxID_OK) return;
-    m_File->SetValue(dialog.GetPath());
-    if (m_Config) m_Config->SetDefaultPath(ALARM_FILE_PURPOSE, dialog.GetDirectory());
+    if (!m_File || !m_ChooseFile) return;
+    const wxString chosen = m_ChooseFile(this, m_Config ? m_Config->GetDefaultPath(ALARM_FILE_PURPOSE) : wxString());
+    if (chosen.empty()) return;
+    m_File->SetValue(chosen);
+    if (m_Config) m_Config->SetDefaultPath(ALARM_FILE_PURPOSE, wxFileName(chosen).GetPath());
 }
 
 void CDialogAlarm::OnPlay(wxCommandEvent&)

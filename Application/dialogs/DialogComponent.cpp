@@ -11,6 +11,7 @@
 #include "dialogs/DialogAlarm.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/RepeatControls.h"
+#include "dialogs/ResourceImage.h"
 #include "skin/Skin.h"
 #include "windows/build/WindowSet.h"
 #include "windows/shell/AppRequests.h"
@@ -90,7 +91,9 @@ const wxImage& ArchivePicture(const wxString& entry)
         if (file && file->GetStream())
         {
             wxLogNull quiet;
-            image.LoadFile(*file->GetStream(), wxBITMAP_TYPE_ANY);
+            // Named as PNG: the toolkit cannot guess the kind of a compressed entry, whose stream cannot
+            // seek back after the guess.
+            image.LoadFile(*file->GetStream(), wxBITMAP_TYPE_PNG);
         }
     }
     if (zip) delete wxFileSystem::RemoveHandler(zip);
@@ -204,7 +207,8 @@ wxWindow* CDialogComponent::Control(int id) const { return FindWindow(id); }
 
 void CDialogComponent::CreateControls()
 {
-    const wxImage& icon = ArchivePicture(wxS("res/trayicon.png"));
+    // The program's icon (the tray's picture is a strip of the month's days, no window icon).
+    const wxImage& icon = ArchivePicture(CResourceImage::PROGRAM_ICON);
     if (icon.IsOk())
     {
         wxIcon frameIcon;

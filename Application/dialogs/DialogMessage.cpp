@@ -46,21 +46,21 @@ const wxString& ImageOf(int kind)
     }
 }
 
-/// The program's window icon, read once from the archive (empty when it cannot be read).
+/// The program's window icon, read from the archive once it could be read (empty until then: a box
+/// shown before the picture handlers were installed must not leave every later box without it).
 const wxIconBundle& ProgramIcon()
 {
-    static const wxIconBundle icons = []
+    static wxIconBundle icons;
+    if (icons.IsEmpty())
     {
-        wxIconBundle bundle;
         const wxImage image = CResourceImage::Load(CResourceImage::PROGRAM_ICON);
         if (image.IsOk())
         {
             wxIcon icon;
             icon.CopyFromBitmap(wxBitmap(image));
-            bundle.AddIcon(icon);
+            icons.AddIcon(icon);
         }
-        return bundle;
-    }();
+    }
     return icons;
 }
 

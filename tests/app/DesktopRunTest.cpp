@@ -403,3 +403,110 @@ TEST(DesktopRun, AMessageOfTheRunningProgramOpensRightOfAndBelowTheScreensCentre
     EXPECT_NEAR(middle.x, screen.width / 2 + 20, 40) << "box at " << box.x << "," << box.y;
     EXPECT_NEAR(middle.y, screen.height / 2 + 20, 40) << "box at " << box.x << "," << box.y;
 }
+
+TEST(DesktopRun, TheQuestionOfASecondStartOpensCentredWithItsIcons)
+{
+    // The question comes before the settings and the log exist: the box must still show the program's
+    // window icon and the question's picture, and open where every other box of the program opens.
+    wxInitAllImageHandlers();
+    const wxImage question(wxS(SORVANDINE_TEST_SOURCE_DIR "/../resources/res/icon-question.png"));
+    ASSERT_TRUE(question.IsOk());
+    ::Test::PrivateDisplay display(::Test::PrivateDisplay::MANAGED);
+    ASSERT_TRUE(display.Ready()) << display.Error();
+    ProgramRun run;
+    run.SetDisplay(display.Name());
+    Desktop desktop(display, run.Home() + wxS("screen.png"));
+    run.UseRealDialogs();
+
+    wxRect box, screen;
+    std::string windowIcon;
+    wxImage shot;
+    ::Test::ProcessResult second;
+    bool started = false;
+    run.Run({}, "", SIGTERM, &started, "Sorvandine2 started",
+            [&](int)
+            {
+                desktop.WaitForClient("Calendar .:. Sorvandine2");
+                screen = Geometry(desktop.Run("xwininfo -root"));
+                second = ::Test::RunProcess(
+                    run.Command(), run.Environment(), 30000,
+                    [&](int pid)
+                    {
+                        const unsigned long id = desktop.WaitForClient("Question .:. Sorvandine2");
+                        if (id)
+                        {
+                            // Placed once mapped: wait until it settles at the centre (+20 px for the one box).
+                            ::Test::WaitFor(
+                                [&]
+                                {
+                                    box = desktop.GeometryOf(id);
+                                    const wxPoint middle(box.x + box.width / 2, box.y + box.height / 2);
+                                    return std::abs(middle.x - screen.width / 2 - 20) <= 40 &&
+                                           std::abs(middle.y - screen.height / 2 - 20) <= 40;
+                                },
+                                5000);
+                            windowIcon = desktop.Run("xprop -id " + std::to_string(id) +
+                                                     " -f _NET_WM_ICON 32c ' = $0+' _NET_WM_ICON");
+                            wxMilliSleep(300); // the box's first paint
+                            shot = desktop.Grab();
+                        }
+                        kill(pid, SIGTERM);
+                    });
+            });
+    ASSERT_TRUE(started) << run.Log() << run.Errors();
+    EXPECT_TRUE(second.exited);
+    ASSERT_FALSE(box.IsEmpty()) << "no question box\n" << run.Messages();
+    const wxPoint middle(box.x + box.width / 2, box.y + box.height / 2);
+    EXPECT_NEAR(middle.x, screen.width / 2 + 20, 40) << "box at " << box.x << "," << box.y;
+    EXPECT_NEAR(middle.y, screen.height / 2 + 20, 40) << "box at " << box.x << "," << box.y;
+    // The program's icon as the window's icon (not the toolkit's stand-in): the property's first picture
+    // (width, height, then one ARGB number per pixel) is the archive's program icon.
+    const wxImage program(wxS(SORVANDINE_TEST_SOURCE_DIR "/../resources/res/icon-program.png"));
+    ASSERT_TRUE(program.IsOk());
+    std::vector<unsigned long> numbers;
+    if (const size_t at = windowIcon.find("= "); at != std::string::npos)
+        for (const char* p = windowIcon.c_str() + at + 2; *p;)
+        {
+            char* end = nullptr;
+            numbers.push_back(std::strtoul(p, &end, 10));
+            if (end == p) break;
+            p = end;
+            while (*p == ',' || *p == ' ' || *p == '\n' || *p == '\t') ++p;
+        }
+    ASSERT_GE(numbers.size(), 2u) << windowIcon.substr(0, 200);
+    ASSERT_EQ(numbers[0], static_cast<unsigned long>(program.GetWidth())) << windowIcon.substr(0, 200);
+    ASSERT_EQ(numbers[1], static_cast<unsigned long>(program.GetHeight()));
+    ASSERT_GE(numbers.size(), 2u + numbers[0] * numbers[1]);
+    long iconDifference = 0;
+    for (int y = 0; y < program.GetHeight(); ++y)
+        for (int x = 0; x < program.GetWidth(); ++x)
+        {
+            const unsigned long argb = numbers[2 + static_cast<size_t>(y * program.GetWidth() + x)];
+            const int alpha = program.HasAlpha() ? program.GetAlpha(x, y) : 255;
+            iconDifference += std::abs(static_cast<int>((argb >> 24) & 0xFF) - alpha);
+            if (alpha > 0)
+                iconDifference += std::abs(static_cast<int>((argb >> 16) & 0xFF) - program.GetRed(x, y)) +
+                                  std::abs(static_cast<int>((argb >> 8) & 0xFF) - program.GetGreen(x, y)) +
+                                  std::abs(static_cast<int>(argb & 0xFF) - program.GetBlue(x, y));
+        }
+    EXPECT_LT(static_cast<double>(iconDifference) / (4.0 * program.GetWidth() * program.GetHeight()), 4.0)
+        << "the window's icon is not the program's";
+
+    // The question's picture at the left of the box, drawn over the box's own background.
+    ASSERT_TRUE(shot.IsOk());
+    const wxRect inside = box.Intersect(wxRect(0, 0, shot.GetWidth(), shot.GetHeight()));
+    ASSERT_GE(inside.width, question.GetWidth() + 10);
+    ASSERT_GE(inside.height, question.GetHeight() + 10);
+    const wxColour background(shot.GetRed(inside.GetRight() - 3, inside.y + 3),
+                              shot.GetGreen(inside.GetRight() - 3, inside.y + 3),
+                              shot.GetBlue(inside.GetRight() - 3, inside.y + 3));
+    double best = 1e9;
+    for (int y = inside.y; y + question.GetHeight() <= inside.GetBottom() + 1; ++y)
+        for (int x = inside.x; x < inside.x + 40 && x + question.GetWidth() <= inside.GetRight() + 1; ++x)
+            best = std::min(best, Difference(shot, wxPoint(x, y), question, background));
+    EXPECT_LT(best, 8.0) << "the question's picture is not in the box's left part";
+    // Kept with the window manager's frame around it.
+    const wxRect framed = wxRect(box).Inflate(30).Intersect(wxRect(0, 0, shot.GetWidth(), shot.GetHeight()));
+    shot.GetSubImage(framed).SaveFile(wxString::FromUTF8(SORVANDINE_TEST_BINARY_DIR) + wxS("/desktop-question.png"),
+                                      wxBITMAP_TYPE_PNG);
+}

@@ -10,6 +10,7 @@
 #include "dialogs/DialogAlarm.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/RepeatControls.h"
+#include "dialogs/ResourceImage.h"
 #include "plugins/PluginTestSupport.h"
 #include "support/ScopedTimeZone.h"
 #include "windows/TestHost.h"
@@ -21,6 +22,7 @@
 #include <wx/choicdlg.h>
 #include <wx/combobox.h>
 #include <wx/datectrl.h>
+#include <wx/image.h>
 #include <wx/checklst.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -963,6 +965,40 @@ TEST_F(EditorTest, TheAlarmSoundComesFromTheAlarmSoundDialog)
     EXPECT_EQ(Value(alarm, "ATTACH"), PluginTest::Text(sound));
 }
 
+TEST_F(EditorTest, BothEditorsShowTheProgramsIconAsTheirWindowIcon)
+{
+    // The picture the archive packs as the program's icon.
+    wxInitAllImageHandlers();
+    const wxImage program(wxS(SORVANDINE_TEST_SOURCE_DIR "/../resources/") + CResourceImage::PROGRAM_ICON);
+    ASSERT_TRUE(program.IsOk());
+    const wxDateTime day = At(5, 0);
+    const std::vector<std::pair<const char*, std::function<wxFrame*()>>> editors = {
+        {"event", [&]() -> wxFrame* { return OpenEvent(nullptr, &day); }},
+        {"task", [&]() -> wxFrame* { return OpenTask(nullptr); }},
+    };
+    for (const auto& [kind, open] : editors)
+    {
+        wxFrame* editor = open();
+        ASSERT_NE(editor, nullptr) << kind;
+        const wxIconBundle& icons = editor->GetIcons();
+        ASSERT_EQ(icons.GetIconCount(), 1u) << kind;
+        const wxIcon icon = icons.GetIconByIndex(0);
+        ASSERT_TRUE(icon.IsOk()) << kind;
+        ASSERT_EQ(icon.GetWidth(), program.GetWidth()) << kind;
+        ASSERT_EQ(icon.GetHeight(), program.GetHeight()) << kind;
+        const wxImage shown = wxBitmap(icon).ConvertToImage();
+        long difference = 0;
+        for (int y = 0; y < program.GetHeight(); ++y)
+            for (int x = 0; x < program.GetWidth(); ++x)
+                if (!program.HasAlpha() || program.GetAlpha(x, y) > 0)
+                    difference += std::abs(shown.GetRed(x, y) - program.GetRed(x, y)) +
+                                  std::abs(shown.GetGreen(x, y) - program.GetGreen(x, y)) +
+                                  std::abs(shown.GetBlue(x, y) - program.GetBlue(x, y));
+        EXPECT_LT(static_cast<double>(difference) / (3.0 * program.GetWidth() * program.GetHeight()), 2.0) << kind;
+        editor->Destroy();
+    }
+}
+
 TEST_F(EditorTest, TheAlarmSoundDialogHoldsThePathAndPlaysTheFile)
 {
     CDialogAlarm dialog(nullptr, &config);
@@ -981,6 +1017,68 @@ TEST_F(EditorTest, TheAlarmSoundDialogHoldsThePathAndPlaysTheFile)
     EXPECT_TRUE(dialog.IsPlaying());
     Press(&dialog, ID_ALARM_SOUND_PLAY);
     EXPECT_FALSE(dialog.IsPlaying()) << "a second press stops it";
+}
+
+TEST_F(EditorTest, BrowseForASoundStartsInTheFolderUsedLastAndRemembersTheChosenOnesFolder)
+{
+    // Successive presses of Browse: each starts where the settings say, a chosen file fills the field and
+    // its folder becomes the start of the next; a cancelled chooser changes neither.
+    struct Browse
+    {
+        wxString answer;        ///< what the chooser returns (empty: cancelled)
+        wxString expectedStart; ///< the folder the chooser is asked to start in
+        wxString expectedField;
+        wxString expectedFolder; ///< what the settings remember afterwards
+    };
+    const std::vector<Browse> presses = {
+        {wxS("/music/chimes/bell.wav"), wxS("/home/ann/sounds"), wxS("/music/chimes/bell.wav"), wxS("/music/chimes")},
+        {wxString(), wxS("/music/chimes"), wxS("/music/chimes/bell.wav"), wxS("/music/chimes")},
+        {wxS("/srv/a b/gong.ogg"), wxS("/music/chimes"), wxS("/srv/a b/gong.ogg"), wxS("/srv/a b")},
+        {wxS("/srv/a b/other/ding.wav"), wxS("/srv/a b"), wxS("/srv/a b/other/ding.wav"), wxS("/srv/a b/other")},
+    };
+    config.SetDefaultPath(wxS("AlarmFile"), wxS("/home/ann/sounds"));
+    CDialogAlarm dialog(nullptr, &config);
+    ASSERT_TRUE(dialog.IsOk());
+    dialog.SetFileName(wxS("/before.wav"));
+    wxString start = wxS("<not asked>");
+    wxWindow* parent = nullptr;
+    size_t at = 0;
+    dialog.SetFileChooser(
+        [&](wxWindow* owner, const wxString& folder)
+        {
+            parent = owner;
+            start = folder;
+            return presses[at].answer;
+        });
+    for (at = 0; at < presses.size(); ++at)
+    {
+        const Browse& press = presses[at];
+        start = wxS("<not asked>");
+        Press(&dialog, ID_ALARM_SOUND_BROWSE);
+        EXPECT_EQ(start, press.expectedStart) << at;
+        EXPECT_EQ(parent, &dialog) << at;
+        EXPECT_EQ(dialog.GetFileName(), press.expectedField) << at;
+        EXPECT_EQ(config.GetDefaultPath(wxS("AlarmFile")), press.expectedFolder) << at;
+    }
+}
+
+TEST_F(EditorTest, ACancelledFirstBrowseKeepsTheTypedPathAndStoresNoFolder)
+{
+    config.SetDefaultPath(wxS("AlarmFile"), wxString());
+    CDialogAlarm dialog(nullptr, &config);
+    ASSERT_TRUE(dialog.IsOk());
+    dialog.SetFileName(wxS("/typed/by/hand.wav"));
+    wxString start = wxS("<not asked>");
+    dialog.SetFileChooser(
+        [&](wxWindow*, const wxString& folder)
+        {
+            start = folder;
+            return wxString();
+        });
+    Press(&dialog, ID_ALARM_SOUND_BROWSE);
+    EXPECT_EQ(start, wxString()) << "no folder remembered yet: the chooser picks its own";
+    EXPECT_EQ(dialog.GetFileName(), wxS("/typed/by/hand.wav"));
+    EXPECT_EQ(config.GetDefaultPath(wxS("AlarmFile")), wxString());
 }
 
 TEST_F(EditorTest, ATaskIsSavedWithItsFields)
