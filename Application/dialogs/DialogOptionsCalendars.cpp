@@ -16,3 +16,5 @@ void CDialogOptions::CreateCalendarsPage()
 void CDialogOptions::WriteCalendarsPage() {}
 
 void CDialogOptions::ReleaseCalendars() { m_Calendars.clear(); }
+
+void CDialogOptions::UpdateCalendarProperties() {}
