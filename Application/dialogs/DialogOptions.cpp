@@ -88,8 +88,8 @@ CDialogOptions::CDialogOptions(const COptionsServices& services)
     wxBoxSizer* bar = new wxBoxSizer(wxHORIZONTAL);
     for (int page = 0; page < PAGE_COUNT; ++page)
     {
-        m_PageButtons[page] =
-            new CHoverButton(wxGetTranslation(OPTIONS_PAGES[page].label), m_PageBar, OPTIONS_PAGES[page].id, OPTIONS_PAGES[page].picture);
+        m_PageButtons[page] = new CHoverButton(wxGetTranslation(OPTIONS_PAGES[page].label), m_PageBar,
+                                               OPTIONS_PAGES[page].id, OPTIONS_PAGES[page].picture);
         bar->Add(m_PageButtons[page], 0, wxALL, 4);
         m_PageButtons[page]->Bind(wxEVT_BUTTON, &CDialogOptions::OnPageButton, this);
     }
@@ -189,14 +189,13 @@ void CDialogOptions::UpdateControls()
 
 void CDialogOptions::CreateAdvancedPage()
 {
-    wxPanel* page = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
-                                wxS("panel"));
+    wxPanel* page =
+        new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel"));
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-    m_Warning = new wxStaticText(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                 wxS("staticText"));
+    m_Warning = new wxStaticText(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
     sizer->Add(m_Warning, 0, wxEXPAND | wxALL, 5);
-    m_SettingsGrid = new wxPropertyGrid(page, 0, wxDefaultPosition, wxDefaultSize, wxPG_SPLITTER_AUTO_CENTER,
-                                        wxS("wxPropertyGrid"));
+    m_SettingsGrid =
+        new wxPropertyGrid(page, 0, wxDefaultPosition, wxDefaultSize, wxPG_SPLITTER_AUTO_CENTER, wxS("wxPropertyGrid"));
     if (CConfig* settings = Settings()) settings->FillPropertyGrid(m_SettingsGrid);
     sizer->Add(m_SettingsGrid, 1, wxEXPAND | wxALL, 5);
     wxBoxSizer* search = new wxBoxSizer(wxHORIZONTAL);

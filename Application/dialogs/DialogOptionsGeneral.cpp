@@ -65,19 +65,19 @@ wxArrayString LanguageFolders(const wxString& folder)
     wxDir dir(folder);
     if (!dir.IsOpened()) return names;
     wxString name;
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
-        names.Add(name);
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name)) names.Add(name);
     names.Sort();
     return names;
 }
 } // namespace
 
 std::vector<CDialogOptions::LanguageEntry> CDialogOptions::ListLanguages(const wxString& programLocale,
-                                                                          const wxString& userLocale)
+                                                                         const wxString& userLocale)
 {
     std::vector<LanguageEntry> entries;
     entries.push_back({wxS("English"), wxLANGUAGE_ENGLISH});
-    const auto listed = [&entries](int language) {
+    const auto listed = [&entries](int language)
+    {
         for (const LanguageEntry& entry : entries)
             if (entry.language == language) return true;
         return false;
@@ -104,8 +104,8 @@ void CDialogOptions::CreateGeneralPage()
 {
     wxPanel* page = wxXmlResource::Get()->LoadPanel(this, wxS("GeneralPanel"));
     if (!page)
-        page = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
-                           wxS("panel"));
+        page =
+            new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel"));
     m_Pages[PAGE_GENERAL] = page;
     m_FirstWeekday = wxDynamicCast(page->FindWindow(ID_GENERAL_FIRST_WEEKDAY), wxChoice);
     m_SmartWindows = wxDynamicCast(page->FindWindow(ID_GENERAL_SMART_WINDOWS), wxCheckBox);
@@ -170,7 +170,8 @@ void CDialogOptions::CreateGeneralPage()
     {
         if (!slider) continue;
         slider->SetRange(slider == m_Opacity ? 1 : 0, 255);
-        slider->SetValue((slider == m_Opacity ? values.TransparencyNormal : values.TransparencyMouseOver).Get(none, none));
+        slider->SetValue(
+            (slider == m_Opacity ? values.TransparencyNormal : values.TransparencyMouseOver).Get(none, none));
         // Every scroll event, dragging included, so that the percentage follows the thumb.
         slider->Bind(wxEVT_SCROLL_THUMBTRACK, &CDialogOptions::OnTransparencySlider, this);
         slider->Bind(wxEVT_SCROLL_CHANGED, &CDialogOptions::OnTransparencySlider, this);
@@ -183,8 +184,8 @@ void CDialogOptions::CreateGeneralPage()
         slider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { UpdateControls(); });
     }
     if (!native)
-        for (wxWindow* control : std::initializer_list<wxWindow*>{m_Opacity, m_OpacityLabel, m_OpacityHover,
-                                                                   m_OpacityHoverLabel})
+        for (wxWindow* control :
+             std::initializer_list<wxWindow*>{m_Opacity, m_OpacityLabel, m_OpacityHover, m_OpacityHoverLabel})
             if (control) control->Disable();
 
     m_LanguageIds.Clear();
@@ -282,8 +283,8 @@ void CDialogOptions::WriteGeneralPage()
     }
 
     if (!m_Autostart) return;
-    const bool written = m_Autostart->GetValue() ? Platform::SetAutostartOn(CUtil::GetExecutablePath())
-                                                 : Platform::SetAutostartOff();
+    const bool written =
+        m_Autostart->GetValue() ? Platform::SetAutostartOn(CUtil::GetExecutablePath()) : Platform::SetAutostartOff();
     if (!written)
         LogWarning(wxS("CDialogOptions::WriteGeneralPage(): Unable to change the autostart entry %s"),
                    Platform::AutostartEntryPath());

@@ -70,13 +70,10 @@ bool SetAutostartOn(const wxString& program)
     const wxString folder = AutostartFolder();
     if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL)) return false;
 
-    const wxString text = wxS("[Desktop Entry]\n")
-                          wxS("Type=Application\n")
-                          wxS("Name=Sorvandine2\n")
-                          wxS("Comment=Desktop calendar and to-do list\n")
-                          wxS("Exec=") + QuoteExecValue(program) + wxS("\n")
-                          wxS("Terminal=false\n")
-                          wxS("X-GNOME-Autostart-enabled=true\n");
+    const wxString text = wxS("[Desktop Entry]\n") wxS("Type=Application\n") wxS("Name=Sorvandine2\n")
+                              wxS("Comment=Desktop calendar and to-do list\n") wxS("Exec=") +
+                          QuoteExecValue(program) +
+                          wxS("\n") wxS("Terminal=false\n") wxS("X-GNOME-Autostart-enabled=true\n");
     // A whole file or none: written beside the entry, then renamed over it.
     const wxString path = AutostartEntryPath();
     const wxString partial = path + wxS(".new");
