@@ -122,13 +122,37 @@ CDialogOptions::CDialogOptions(const COptionsServices& services)
     Bind(wxEVT_SIZE, &CDialogOptions::OnSize, this);
     m_Search->Bind(wxEVT_TEXT, &CDialogOptions::OnSearch, this);
 
-    CUtil::RestoreWindowGeometry(m_Services.context ? m_Services.context->Displays() : CDisplayInfo::Toolkit(), this,
-                                 OPTIONS_GEOMETRY_SKIN, OPTIONS_GEOMETRY_NAME, 0, 0, 0);
+    // Sized for the General page, which opens first (the others scroll or wrap within it), yet within
+    // the primary display.
     ShowPage(PAGE_GENERAL);
+    const CDisplayInfo& displays = m_Services.context ? m_Services.context->Displays() : CDisplayInfo::Toolkit();
+    wxSize size = sizer->ComputeFittingClientSize(this);
+    size.IncTo(GetMinSize());
+    for (unsigned display = 0; display < displays.GetCount(); ++display)
+        if (displays.IsPrimary(display)) size.DecTo(displays.GetClientArea(display).GetSize() * 9 / 10);
+    SetSize(size);
+    // The toolkit learns the window manager's frame only once the dialog is on screen, and takes it out
+    // of the size given before: the inside then gets the room the page needs.
+    m_FittingClientSize = size;
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown()) CallAfter(&CDialogOptions::KeepFittingClientSize);
+    });
+    CUtil::RestoreWindowGeometry(displays, this, OPTIONS_GEOMETRY_SKIN, OPTIONS_GEOMETRY_NAME, 0, 0, 0);
     UpdateControls();
 }
 
 CDialogOptions::~CDialogOptions() = default;
+
+void CDialogOptions::KeepFittingClientSize()
+{
+    if (m_Destroyed || IsMaximized()) return;
+    SetMinClientSize(m_FittingClientSize);
+    wxSize client = GetClientSize();
+    if (client.x >= m_FittingClientSize.x && client.y >= m_FittingClientSize.y) return;
+    client.IncTo(m_FittingClientSize);
+    SetClientSize(client);
+}
 
 CConfig* CDialogOptions::Settings() const { return m_Services.context ? m_Services.context->Settings() : nullptr; }
 
@@ -196,6 +220,8 @@ void CDialogOptions::CreateAdvancedPage()
     sizer->Add(m_Warning, 0, wxEXPAND | wxALL, 5);
     m_SettingsGrid =
         new wxPropertyGrid(page, 0, wxDefaultPosition, wxDefaultSize, wxPG_SPLITTER_AUTO_CENTER, wxS("wxPropertyGrid"));
+    // A grid wants room for every row; it scrolls, so the dialog's size is not made for it.
+    m_SettingsGrid->SetMinSize(wxSize(300, 200));
     if (CConfig* settings = Settings()) settings->FillPropertyGrid(m_SettingsGrid);
     sizer->Add(m_SettingsGrid, 1, wxEXPAND | wxALL, 5);
     wxBoxSizer* search = new wxBoxSizer(wxHORIZONTAL);

@@ -112,6 +112,8 @@ private:
 
     // ---- Frame (DialogOptions.cpp) ----
     void CreateAdvancedPage();
+    /// Gives the inside of the dialog at least the size the General page asked for at construction.
+    void KeepFittingClientSize();
     void OnPageButton(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnSearch(wxCommandEvent& event);
@@ -131,6 +133,7 @@ private:
     wxStaticText* m_Warning = nullptr;
     wxTextCtrl* m_Search = nullptr;
     bool m_Destroyed = false;
+    wxSize m_FittingClientSize; ///< the inside the General page needs
 
     // ---- General page (DialogOptionsGeneral.cpp) ----
 public:
@@ -241,5 +244,5 @@ private:
     wxChoice* m_FunctionChoice = nullptr;
     CHotkeyControl* m_HotkeyField = nullptr;
     std::vector<std::unique_ptr<CHotkeyInfo>> m_Hotkeys; ///< one per list row, in row order
-    wxArrayString m_HotkeyFunctions;                      ///< in the order of the function choice
+    wxArrayString m_HotkeyFunctions;                     ///< in the order of the function choice
 };

@@ -124,7 +124,9 @@ void CDialogOptions::CreateGeneralPage()
     if (m_Language)
         if (wxSizer* row = m_Language->GetContainingSizer())
         {
-            CHyperLink* link = new CHyperLink(page, wxID_ANY, _("Get more languages..."), LANGUAGES_PAGE);
+            // A sibling of the choice: inside a box the row's controls are children of the box.
+            CHyperLink* link =
+                new CHyperLink(m_Language->GetParent(), wxID_ANY, _("Get more languages..."), LANGUAGES_PAGE);
             row->Insert(2, link, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
         }
 
