@@ -134,10 +134,12 @@ CDialogOptions::CDialogOptions(const COptionsServices& services)
     // The toolkit learns the window manager's frame only once the dialog is on screen, and takes it out
     // of the size given before: the inside then gets the room the page needs.
     m_FittingClientSize = size;
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        event.Skip();
-        if (event.IsShown()) CallAfter(&CDialogOptions::KeepFittingClientSize);
-    });
+    Bind(wxEVT_SHOW,
+         [this](wxShowEvent& event)
+         {
+             event.Skip();
+             if (event.IsShown()) CallAfter(&CDialogOptions::KeepFittingClientSize);
+         });
     CUtil::RestoreWindowGeometry(displays, this, OPTIONS_GEOMETRY_SKIN, OPTIONS_GEOMETRY_NAME, 0, 0, 0);
     UpdateControls();
 }
