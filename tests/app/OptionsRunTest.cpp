@@ -1,7 +1,7 @@
 // Tests of the options dialog in the real program on a user's desktop (a wallpaper, openbox, a compositor):
-// opened from the main menu, its opacity slider moved and OK pressed, the skin windows come back from
-// the refresh with the new opacity, and the settings file holds the value. Pictures of the screen are
-// kept in the build folder.
+// opened from the main menu, its opacity slider moved, opened again (the same dialog comes back with the
+// slider where it was) and OK pressed: the skin windows come back from the refresh with the new opacity,
+// and the settings file holds the value. Pictures of the screen are kept in the build folder.
 #include "app/ProgramRun.h"
 #include "support/PrivateDisplay.h"
 
@@ -26,6 +26,16 @@ public:
     std::string Run(const std::string& command) const
     {
         return ::Test::CommandOutput("DISPLAY=" + m_Name + " " + command + " 2>&1");
+    }
+    /// How many managed windows have that title.
+    int Count(const std::string& title) const
+    {
+        const std::string text = Run("xprop -root _NET_CLIENT_LIST_STACKING");
+        int count = 0;
+        for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+            count += Run("xprop -id " + std::to_string(std::strtoul(text.c_str() + at, nullptr, 16)) + " WM_NAME")
+                         .find("\"" + title + "\"") != std::string::npos;
+        return count;
     }
     /// The managed window of that title, 0 when there is none.
     unsigned long Client(const std::string& title) const
@@ -105,6 +115,8 @@ TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettings
     const wxString folder = wxString::FromUTF8(SORVANDINE_TEST_BINARY_DIR) + wxS("/");
 
     unsigned long calendar = 0, dialog = 0, refreshed = 0;
+    int dialogs = 0;
+    bool sameDialog = false;
     wxRect calendarRect;
     double before = 0, after = 0, opacityBefore = 0, opacityAfter = 0;
     wxImage general, shown;
@@ -121,11 +133,16 @@ TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettings
                 opacityBefore = desktop.Opacity(calendar);
 
                 // The main menu (Shift: not the menu of the day under the mouse), then "Options...".
-                desktop.Run("xdotool mousemove " + std::to_string(calendarRect.x + calendarRect.width / 2) + " " +
-                            std::to_string(calendarRect.y + calendarRect.height / 2));
-                desktop.Run("xdotool keydown shift click 3 keyup shift");
-                ::Test::WaitFor([] { return false; }, 800);
-                desktop.Run("xdotool key Down Down Down Down Down Down Down Down Down Return");
+                const auto openMenu = [&]
+                {
+                    desktop.Run("xdotool mousemove " + std::to_string(calendarRect.x + calendarRect.width / 2) + " " +
+                                std::to_string(calendarRect.y + calendarRect.height / 2));
+                    desktop.Run("xdotool keydown shift click 3 keyup shift");
+                    ::Test::WaitFor([] { return false; }, 800);
+                    desktop.Run("xdotool key Down Down Down Down Down Down Down Down Down Return");
+                    ::Test::WaitFor([] { return false; }, 1000);
+                };
+                openMenu();
                 dialog = desktop.WaitForClient("Options .:. Sorvandine2");
                 if (!dialog) return;
                 ::Test::WaitFor([] { return false; }, 1500);
@@ -137,6 +154,11 @@ TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettings
                 desktop.Run("xdotool mousemove " + std::to_string(inside.x + 315) + " " +
                             std::to_string(inside.y + 472) + " click 1");
                 ::Test::WaitFor([] { return false; }, 500);
+
+                // Options again from the main menu: the open dialog comes back, the slider where it was.
+                openMenu();
+                dialogs = desktop.Count("Options .:. Sorvandine2");
+                sameDialog = desktop.Client("Options .:. Sorvandine2") == dialog;
                 desktop.Run("xdotool mousemove " + std::to_string(inside.GetRight() - 148) + " " +
                             std::to_string(inside.GetBottom() - 28) + " click 1");
 
@@ -154,6 +176,8 @@ TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettings
     if (shown.IsOk()) shown.SaveFile(folder + wxS("options-run-after.png"), wxBITMAP_TYPE_PNG);
     ASSERT_NE(calendar, 0u) << run.Log();
     ASSERT_NE(dialog, 0u) << "the options dialog did not open\n" << run.Log();
+    EXPECT_EQ(dialogs, 1) << "a second options command opened another dialog";
+    EXPECT_TRUE(sameDialog);
     ASSERT_NE(refreshed, 0u) << "no refresh after OK\n" << run.Log();
 
     wxFileConfig settings(wxEmptyString, wxEmptyString, run.ConfigFolder() + wxS("sorvandine2.ini"), wxEmptyString,
