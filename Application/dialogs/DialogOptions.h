@@ -244,5 +244,5 @@ private:
     wxChoice* m_FunctionChoice = nullptr;
     CHotkeyControl* m_HotkeyField = nullptr;
     std::vector<std::unique_ptr<CHotkeyInfo>> m_Hotkeys; ///< one per list row, in row order
-    wxArrayString m_HotkeyFunctions;                     ///< in the order of the function choice
+    wxArrayString m_HotkeyFunctions;                      ///< in the order of the function choice
 };
