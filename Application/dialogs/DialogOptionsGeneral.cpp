@@ -49,16 +49,16 @@ enum GeneralControlId
 };
 
 /// TransparencyType of native per-pixel alpha: the only one with an opacity and click-through.
-constexpr int NATIVE_TRANSPARENCY = 2;
+constexpr int GENERAL_NATIVE_TRANSPARENCY = 2;
 
 /// Where "Get more languages..." leads.
-const wxString LANGUAGES_PAGE = wxS("http://www.sorvandine.invalid/languages");
+const wxString GENERAL_LANGUAGES_PAGE = wxS("http://www.sorvandine.invalid/languages");
 
 /// The percentage a slider's label shows: value of 255, no decimals.
-wxString OpacityPercent(int value) { return wxString::Format(wxS("%.0f%%"), value / 255.0 * 100.0); }
+wxString GeneralOpacityPercent(int value) { return wxString::Format(wxS("%.0f%%"), value / 255.0 * 100.0); }
 
 /// The names of the sub-folders of folder, hidden ones left out (none when it cannot be read).
-wxArrayString LanguageFolders(const wxString& folder)
+wxArrayString GeneralLanguageFolders(const wxString& folder)
 {
     wxArrayString names;
     if (!wxDir::Exists(folder)) return names;
@@ -85,7 +85,7 @@ std::vector<CDialogOptions::LanguageEntry> CDialogOptions::ListLanguages(const w
     // The program's catalogs are all listed (English again too); the user's add only what is missing.
     for (int pass = 0; pass < 2; ++pass)
     {
-        for (const wxString& name : LanguageFolders(pass == 0 ? programLocale : userLocale))
+        for (const wxString& name : GeneralLanguageFolders(pass == 0 ? programLocale : userLocale))
         {
             const wxLanguageInfo* info = wxLocale::FindLanguageInfo(name);
             if (!info)
@@ -126,7 +126,7 @@ void CDialogOptions::CreateGeneralPage()
         {
             // A sibling of the choice: inside a box the row's controls are children of the box.
             CHyperLink* link =
-                new CHyperLink(m_Language->GetParent(), wxID_ANY, _("Get more languages..."), LANGUAGES_PAGE);
+                new CHyperLink(m_Language->GetParent(), wxID_ANY, _("Get more languages..."), GENERAL_LANGUAGES_PAGE);
             row->Insert(2, link, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
         }
 
@@ -135,7 +135,7 @@ void CDialogOptions::CreateGeneralPage()
     const CConfig& values = settings ? *settings : defaults;
     const wxString none; // the value of windows without an override
     const int capabilities = GetCapabilities();
-    const bool native = values.TransparencyType.Get(none, none) == NATIVE_TRANSPARENCY;
+    const bool native = values.TransparencyType.Get(none, none) == GENERAL_NATIVE_TRANSPARENCY;
 
     if (m_EventsInTray) m_EventsInTray->SetValue(values.EventsInTray);
     if (m_AddYears) m_AddYears->SetValue(values.AddYears.Get(none, none));
@@ -216,8 +216,8 @@ void CDialogOptions::UpdateGeneralControls()
 {
     const CConfig* settings = Settings();
     const wxString none;
-    const int type = settings ? settings->TransparencyType.Get(none, none) : NATIVE_TRANSPARENCY;
-    const bool native = type == NATIVE_TRANSPARENCY;
+    const int type = settings ? settings->TransparencyType.Get(none, none) : GENERAL_NATIVE_TRANSPARENCY;
+    const bool native = type == GENERAL_NATIVE_TRANSPARENCY;
     if (m_ClickThrough)
     {
         const bool usable = native && (GetCapabilities() & CAPABILITY_CLICK_THROUGH);
@@ -231,9 +231,9 @@ void CDialogOptions::UpdateGeneralControls()
     if (!native)
         for (wxSlider* slider : {m_Opacity, m_OpacityHover})
             if (slider) slider->SetValue(255);
-    if (m_Opacity && m_OpacityLabel) m_OpacityLabel->SetLabel(OpacityPercent(m_Opacity->GetValue()));
+    if (m_Opacity && m_OpacityLabel) m_OpacityLabel->SetLabel(GeneralOpacityPercent(m_Opacity->GetValue()));
     if (m_OpacityHover && m_OpacityHoverLabel)
-        m_OpacityHoverLabel->SetLabel(OpacityPercent(m_OpacityHover->GetValue()));
+        m_OpacityHoverLabel->SetLabel(GeneralOpacityPercent(m_OpacityHover->GetValue()));
 }
 
 void CDialogOptions::OnTransparencySlider(wxScrollEvent& event)
