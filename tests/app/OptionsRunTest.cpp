@@ -88,7 +88,7 @@ private:
 };
 
 /// The mean brightness of the screen inside the rectangle.
-double Brightness(const wxImage& screen, const wxRect& rect)
+double OptionsRunBrightness(const wxImage& screen, const wxRect& rect)
 {
     double total = 0;
     int count = 0;
@@ -129,7 +129,7 @@ TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettings
                 calendarRect = desktop.GeometryOf(calendar);
                 ::Test::WaitFor([] { return false; }, 1000); // drawn
                 const wxImage first = desktop.Grab();
-                if (first.IsOk()) before = Brightness(first, calendarRect);
+                if (first.IsOk()) before = OptionsRunBrightness(first, calendarRect);
                 opacityBefore = desktop.Opacity(calendar);
 
                 // The main menu (Shift: not the menu of the day under the mouse), then "Options...".
@@ -169,7 +169,7 @@ TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettings
                 ::Test::WaitFor([] { return false; }, 1000);
                 opacityAfter = desktop.Opacity(refreshed);
                 shown = desktop.Grab();
-                if (shown.IsOk()) after = Brightness(shown, desktop.GeometryOf(refreshed));
+                if (shown.IsOk()) after = OptionsRunBrightness(shown, desktop.GeometryOf(refreshed));
             });
     ASSERT_TRUE(started) << run.Log();
     if (general.IsOk()) general.SaveFile(folder + wxS("options-run-general.png"), wxBITMAP_TYPE_PNG);

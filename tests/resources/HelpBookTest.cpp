@@ -26,7 +26,7 @@ wxString HelpBookPage(const wxString& book, const wxString& page)
     return text.GetString();
 }
 
-bool HasAnchor(const wxString& text, const wxString& anchor)
+bool HelpBookHasAnchor(const wxString& text, const wxString& anchor)
 {
     return text.Contains(wxS("name=\"") + anchor + wxS("\"")) || text.Contains(wxS("id=\"") + anchor + wxS("\""));
 }
@@ -50,7 +50,7 @@ TEST(HelpBook, ThePagesAndAnchorsTheProgramOpensAreThereAndEveryEntryLeadsSomewh
     const wxString options = HelpBookPage(book, wxS("user/options.html"));
     ASSERT_FALSE(options.empty());
     for (const char* anchor : {"general", "calendars", "skins", "hotkeys", "advanced"})
-        EXPECT_TRUE(HasAnchor(options, wxString::FromAscii(anchor))) << anchor;
+        EXPECT_TRUE(HelpBookHasAnchor(options, wxString::FromAscii(anchor))) << anchor;
 
     // Every entry of the contents and of the index names a page of the book and, where it has one, an
     // anchor of that page.
@@ -61,7 +61,7 @@ TEST(HelpBook, ThePagesAndAnchorsTheProgramOpensAreThereAndEveryEntryLeadsSomewh
         const wxString page = target.BeforeFirst('#');
         const wxString text = HelpBookPage(book, page);
         EXPECT_FALSE(text.empty()) << target;
-        if (target.Contains(wxS("#"))) EXPECT_TRUE(HasAnchor(text, target.AfterFirst('#'))) << target;
+        if (target.Contains(wxS("#"))) EXPECT_TRUE(HelpBookHasAnchor(text, target.AfterFirst('#'))) << target;
     };
     for (size_t i = 0; i < help.GetContentsArray().size(); ++i) check(help.GetContentsArray()[i].page);
     for (size_t i = 0; i < help.GetIndexArray().size(); ++i) check(help.GetIndexArray()[i].page);
@@ -82,7 +82,7 @@ TEST(HelpBook, ThePagesAndAnchorsTheProgramOpensAreThereAndEveryEntryLeadsSomewh
             const wxString linked = HelpBookPage(book, wxS("user/") + file);
             EXPECT_FALSE(linked.empty()) << page << ": " << target;
             if (target.Contains(wxS("#")))
-                EXPECT_TRUE(HasAnchor(linked, target.AfterFirst('#'))) << page << ": " << target;
+                EXPECT_TRUE(HelpBookHasAnchor(linked, target.AfterFirst('#'))) << page << ": " << target;
             text = text.Mid(start + length);
         }
     }
