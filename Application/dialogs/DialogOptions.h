@@ -33,6 +33,7 @@ class CSkinInfo;
 class CSkinManager;
 class CSkinVariable;
 class wxButton;
+class wxCheckBox;
 class wxChoice;
 class wxSizer;
 class wxListBox;
@@ -40,6 +41,8 @@ class wxListCtrl;
 class wxListEvent;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
+class wxRadioBox;
+class wxSlider;
 class wxStaticText;
 class wxTextCtrl;
 class wxTreeCtrl;
@@ -56,6 +59,7 @@ struct COptionsServices
     const CSkinContext* context = nullptr;
     CPluginManager* plugins = nullptr; ///< the calendar types and their handlers (null: none)
     CSkinManager* skins = nullptr;     ///< the installed skins (null: none)
+    int capabilities = -1;             ///< the window layer's capabilities (-1: as the display offers now)
 };
 
 /// Ids of the options dialog's own controls (the pages' controls are named by these numbers in their
@@ -111,9 +115,13 @@ private:
 
     // ---- Frame (DialogOptions.cpp) ----
     void CreateAdvancedPage();
+    /// Gives the inside of the dialog at least the size the General page asked for at construction.
+    void KeepFittingClientSize();
     void OnPageButton(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnSearch(wxCommandEvent& event);
+    /// "user/options.html" with the anchor of the page shown (none when no page is).
+    wxString GetHelpPage() const;
     void OnHelp(wxCommandEvent& event);
     void OnReset(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
@@ -128,16 +136,46 @@ private:
     wxStaticText* m_Warning = nullptr;
     wxTextCtrl* m_Search = nullptr;
     bool m_Destroyed = false;
+    wxSize m_FittingClientSize; ///< the inside the General page needs
 
     // ---- General page (DialogOptionsGeneral.cpp) ----
+public:
+    /// One entry of the language choice: its text and its toolkit language.
+    struct LanguageEntry
+    {
+        wxString name;
+        int language;
+    };
+    /// The languages offered: "English" first, then one entry per catalog folder of programLocale (a
+    /// language listed already is listed again), then those of userLocale not listed yet, folders in
+    /// name order. A folder name the toolkit's language table does not know is logged as "Unsupported
+    /// language: <name>" and left out; hidden folders and a folder that cannot be read add nothing.
+    static std::vector<LanguageEntry> ListLanguages(const wxString& programLocale, const wxString& userLocale);
+
+private:
     /// Builds the page from "GeneralPanel" and fills it from the settings.
     void CreateGeneralPage();
     /// OK's steps for the page: the settings in their order, then the autostart entry.
     void WriteGeneralPage();
     void UpdateGeneralControls();
+    /// The window layer's capabilities (those of the services when they name them).
+    int GetCapabilities() const;
     void OnWindowPosition(wxCommandEvent& event);
     void OnTransparencySlider(wxScrollEvent& event);
 
+    wxChoice* m_FirstWeekday = nullptr;
+    wxCheckBox* m_SmartWindows = nullptr;
+    wxCheckBox* m_ClickThrough = nullptr;
+    wxCheckBox* m_LockWindows = nullptr;
+    wxCheckBox* m_Autostart = nullptr;
+    wxChoice* m_Language = nullptr;
+    wxRadioBox* m_WindowPosition = nullptr;
+    wxCheckBox* m_EventsInTray = nullptr;
+    wxCheckBox* m_AddYears = nullptr;
+    wxSlider* m_Opacity = nullptr;
+    wxStaticText* m_OpacityLabel = nullptr;
+    wxSlider* m_OpacityHover = nullptr;
+    wxStaticText* m_OpacityHoverLabel = nullptr;
     wxArrayInt m_LanguageIds; ///< the toolkit language of each entry of the language choice
 
     // ---- Calendars page (DialogOptionsCalendars.cpp) ----

@@ -1,0 +1,193 @@
+// Tests of the options dialog in the real program on a user's desktop (a wallpaper, openbox, a compositor):
+// opened from the main menu, its opacity slider moved, opened again (the same dialog comes back with the
+// slider where it was) and OK pressed: the skin windows come back from the refresh with the new opacity,
+// and the settings file holds the value. Pictures of the screen are kept in the build folder.
+#include "app/ProgramRun.h"
+#include "support/PrivateDisplay.h"
+
+#include <gtest/gtest.h>
+#include <wx/fileconf.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+/// The display and what the test asks of it.
+class OptionsDesktop
+{
+public:
+    OptionsDesktop(const ::Test::PrivateDisplay& display, const wxString& shot) : m_Name(display.Name()), m_Shot(shot)
+    {
+    }
+    std::string Run(const std::string& command) const
+    {
+        return ::Test::CommandOutput("DISPLAY=" + m_Name + " " + command + " 2>&1");
+    }
+    /// How many managed windows have that title.
+    int Count(const std::string& title) const
+    {
+        const std::string text = Run("xprop -root _NET_CLIENT_LIST_STACKING");
+        int count = 0;
+        for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+            count += Run("xprop -id " + std::to_string(std::strtoul(text.c_str() + at, nullptr, 16)) + " WM_NAME")
+                         .find("\"" + title + "\"") != std::string::npos;
+        return count;
+    }
+    /// The managed window of that title, 0 when there is none.
+    unsigned long Client(const std::string& title) const
+    {
+        const std::string text = Run("xprop -root _NET_CLIENT_LIST_STACKING");
+        for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+        {
+            const unsigned long id = std::strtoul(text.c_str() + at, nullptr, 16);
+            if (Run("xprop -id " + std::to_string(id) + " WM_NAME").find("\"" + title + "\"") != std::string::npos)
+                return id;
+        }
+        return 0;
+    }
+    unsigned long WaitForClient(const std::string& title, unsigned long other = 0) const
+    {
+        unsigned long id = 0;
+        ::Test::WaitFor(
+            [&]
+            {
+                id = Client(title);
+                return id != 0 && id != other;
+            },
+            20000);
+        return id == other ? 0 : id;
+    }
+    wxRect GeometryOf(unsigned long id) const
+    {
+        const std::string report = Run("xwininfo -id " + std::to_string(id));
+        return wxRect(ReportField(report, "Absolute upper-left X:"), ReportField(report, "Absolute upper-left Y:"),
+                      ReportField(report, "Width:"), ReportField(report, "Height:"));
+    }
+    /// The window's opacity property as a share of 1 (1 when it has none).
+    double Opacity(unsigned long id) const
+    {
+        const std::string text = Run("xprop -id " + std::to_string(id) + " _NET_WM_WINDOW_OPACITY");
+        const size_t at = text.find("= ");
+        if (at == std::string::npos) return 1.0;
+        return std::strtod(text.c_str() + at + 2, nullptr) / 4294967295.0;
+    }
+    wxImage Grab() const
+    {
+        Run("import -window root png:'" + m_Shot.ToStdString() + "'");
+        wxLogNull quiet;
+        return wxImage(m_Shot);
+    }
+
+private:
+    std::string m_Name;
+    wxString m_Shot;
+};
+
+/// The mean brightness of the screen inside the rectangle.
+double OptionsRunBrightness(const wxImage& screen, const wxRect& rect)
+{
+    double total = 0;
+    int count = 0;
+    for (int y = rect.y; y < rect.GetBottom(); y += 2)
+        for (int x = rect.x; x < rect.GetRight(); x += 2)
+        {
+            total += screen.GetRed(x, y) + screen.GetGreen(x, y) + screen.GetBlue(x, y);
+            ++count;
+        }
+    return count ? total / (3.0 * count) : 0;
+}
+} // namespace
+
+TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettingsFile)
+{
+    wxInitAllImageHandlers();
+    ::Test::PrivateDisplay display(::Test::PrivateDisplay::DESKTOP);
+    ASSERT_TRUE(display.Ready()) << display.Error();
+    ProgramRun run;
+    run.SetDisplay(display.Name());
+    // The autostart entry stays in the private home whatever the box says.
+    run.SetVariable("XDG_CONFIG_HOME", (run.Home() + wxS(".config")).ToStdString());
+    OptionsDesktop desktop(display, run.Home() + wxS("screen.png"));
+    const wxString folder = wxString::FromUTF8(SORVANDINE_TEST_BINARY_DIR) + wxS("/");
+
+    unsigned long calendar = 0, dialog = 0, refreshed = 0;
+    int dialogs = 0;
+    bool sameDialog = false;
+    wxRect calendarRect;
+    double before = 0, after = 0, opacityBefore = 0, opacityAfter = 0;
+    wxImage general, shown;
+    bool started = false;
+    run.Run({}, "", SIGTERM, &started, "Sorvandine2 started",
+            [&](int)
+            {
+                calendar = desktop.WaitForClient("Calendar .:. Sorvandine2");
+                if (!calendar) return;
+                calendarRect = desktop.GeometryOf(calendar);
+                ::Test::WaitFor([] { return false; }, 1000); // drawn
+                const wxImage first = desktop.Grab();
+                if (first.IsOk()) before = OptionsRunBrightness(first, calendarRect);
+                opacityBefore = desktop.Opacity(calendar);
+
+                // The main menu (Shift: not the menu of the day under the mouse), then "Options...".
+                const auto openMenu = [&]
+                {
+                    desktop.Run("xdotool mousemove " + std::to_string(calendarRect.x + calendarRect.width / 2) + " " +
+                                std::to_string(calendarRect.y + calendarRect.height / 2));
+                    desktop.Run("xdotool keydown shift click 3 keyup shift");
+                    ::Test::WaitFor([] { return false; }, 800);
+                    desktop.Run("xdotool key Down Down Down Down Down Down Down Down Down Return");
+                    ::Test::WaitFor([] { return false; }, 1000);
+                };
+                openMenu();
+                dialog = desktop.WaitForClient("Options .:. Sorvandine2");
+                if (!dialog) return;
+                ::Test::WaitFor([] { return false; }, 1500);
+                general = desktop.Grab();
+
+                // A click halfway along the opacity slider takes its thumb there (the first slider, below
+                // the Windows box's check boxes), then OK at the bottom right.
+                const wxRect inside = desktop.GeometryOf(dialog);
+                desktop.Run("xdotool mousemove " + std::to_string(inside.x + 315) + " " +
+                            std::to_string(inside.y + 472) + " click 1");
+                ::Test::WaitFor([] { return false; }, 500);
+
+                // Options again from the main menu: the open dialog comes back, the slider where it was.
+                openMenu();
+                dialogs = desktop.Count("Options .:. Sorvandine2");
+                sameDialog = desktop.Client("Options .:. Sorvandine2") == dialog;
+                desktop.Run("xdotool mousemove " + std::to_string(inside.GetRight() - 148) + " " +
+                            std::to_string(inside.GetBottom() - 28) + " click 1");
+
+                // The refresh makes the skin windows again.
+                refreshed = desktop.WaitForClient("Calendar .:. Sorvandine2", calendar);
+                if (!refreshed) return;
+                ::Test::WaitFor([&] { return desktop.Opacity(refreshed) < 0.95; }, 10000);
+                ::Test::WaitFor([] { return false; }, 1000);
+                opacityAfter = desktop.Opacity(refreshed);
+                shown = desktop.Grab();
+                if (shown.IsOk()) after = OptionsRunBrightness(shown, desktop.GeometryOf(refreshed));
+            });
+    ASSERT_TRUE(started) << run.Log();
+    if (general.IsOk()) general.SaveFile(folder + wxS("options-run-general.png"), wxBITMAP_TYPE_PNG);
+    if (shown.IsOk()) shown.SaveFile(folder + wxS("options-run-after.png"), wxBITMAP_TYPE_PNG);
+    ASSERT_NE(calendar, 0u) << run.Log();
+    ASSERT_NE(dialog, 0u) << "the options dialog did not open\n" << run.Log();
+    EXPECT_EQ(dialogs, 1) << "a second options command opened another dialog";
+    EXPECT_TRUE(sameDialog);
+    ASSERT_NE(refreshed, 0u) << "no refresh after OK\n" << run.Log();
+
+    wxFileConfig settings(wxEmptyString, wxEmptyString, run.ConfigFolder() + wxS("sorvandine2.ini"), wxEmptyString,
+                          wxCONFIG_USE_LOCAL_FILE);
+    long stored = -1;
+    ASSERT_TRUE(settings.Read(wxS("DefaultSettings/TransparencyNormal"), &stored));
+    EXPECT_GT(stored, 40);
+    EXPECT_LT(stored, 215);
+    EXPECT_NEAR(opacityBefore, 1.0, 0.01);
+    EXPECT_NEAR(opacityAfter, stored / 255.0, 0.02);
+    // The dark calendar lets the lighter wallpaper through.
+    EXPECT_GT(after, before + 10) << "before " << before << ", after " << after;
+}
