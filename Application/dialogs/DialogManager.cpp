@@ -20,6 +20,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace
 {
@@ -207,14 +208,28 @@ void CDialogManager::FillList(bool tasks, const wxArrayInt& columns, const wxArr
     }
 
     m_Rows.clear();
+    // The items of the last fill of this view whose entries have not changed since are taken over as
+    // they are: a refresh after one change reads one item.
+    std::unordered_map<uint64_t, std::unique_ptr<CManagerItem>> previous;
+    if (tasks == m_ItemsAreTasks)
+        for (auto& item : m_Items)
+            if (item) previous.emplace(item->GetStamp(), std::move(item));
     m_Items.clear();
+    m_ItemsAreTasks = tasks;
     if (const CComponentStore* store = Store())
     {
         const icalcomponent_kind kind = tasks ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT;
         m_Items.reserve(store->GetComponents().size());
+        CManagerDateTexts dateTexts;
         for (const auto& [uid, entry] : store->GetComponents())
-            if (entry && entry->component && icalcomponent_isa(entry->component) == kind)
-                m_Items.push_back(std::make_unique<CManagerItem>(*entry, tasks));
+        {
+            if (!entry || !entry->component || icalcomponent_isa(entry->component) != kind) continue;
+            auto kept = previous.find(entry->GetContentStamp());
+            if (kept != previous.end() && kept->second->Shows(*entry))
+                m_Items.push_back(std::move(kept->second));
+            else
+                m_Items.push_back(std::make_unique<CManagerItem>(*entry, tasks, dateTexts));
+        }
     }
     UpdateList();
 }

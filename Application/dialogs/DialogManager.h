@@ -208,7 +208,8 @@ private:
     int m_SortState = 1;
     /// Every listed item; null after its delete. Rows refer to items by their index here.
     std::vector<std::unique_ptr<CManagerItem>> m_Items;
-    std::vector<size_t> m_Rows; ///< per row position, the index of its item
+    bool m_ItemsAreTasks = false; ///< the view m_Items were read for
+    std::vector<size_t> m_Rows;   ///< per row position, the index of its item
     std::vector<std::unique_ptr<CCalendarHandler>> m_Importers;
     std::vector<std::unique_ptr<CCalendarHandler>> m_Exporters;
 };

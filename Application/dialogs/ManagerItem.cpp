@@ -6,6 +6,8 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
+
 namespace
 {
 /// A time property of the item: its value as written (for its value type) and as a local time.
@@ -22,6 +24,17 @@ ItemTime ReadTime(icalcomponent* item, icalproperty_kind kind)
     if (!property) return time;
     time.source = icalvalue_get_datetime(icalproperty_get_value(property));
     if (!CUtil::GetDateTimeProperty(item, kind, time.local)) time.local = wxInvalidDateTime;
+    return time;
+}
+
+/// A time the store has read already: valid, or none at all.
+ItemTime Known(const wxDateTime& local, bool dateOnly)
+{
+    ItemTime time;
+    if (!local.IsValid()) return time;
+    time.local = local;
+    time.source = icaltime_from_day_of_year(1, 2000); // any time that is not the null time
+    time.source.is_date = dateOnly ? 1 : 0;
     return time;
 }
 
@@ -100,15 +113,19 @@ wxString StatusText(icalcomponent* item)
 }
 } // namespace
 
-CManagerItem::CManagerItem(const ComponentEntry& entry, bool task)
+CManagerItem::CManagerItem(const ComponentEntry& entry, bool task, CManagerDateTexts& dateTexts)
     : m_Uid(entry.key ? *entry.key : CUtil::GetUID(entry.component)),
       m_Texts(task ? MANAGER_TODO_COLUMNS : MANAGER_EVENT_COLUMNS), m_Dates(m_Texts.size(), wxInvalidDateTime)
 {
+    m_Stamp = entry.GetContentStamp();
+    m_Calendars.assign(entry.calendars.begin(), entry.calendars.end());
     icalcomponent* item = entry.component;
     if (!item) return;
 
-    const ItemTime start = ReadTime(item, ICAL_DTSTART_PROPERTY);
-    m_Texts[MANAGER_COLUMN_START] = FormatItemDate(start.source, start.local);
+    // The start and an event's end as the store read them once for the item (kept while it is unchanged).
+    const EntryTexts& read = entry.Texts();
+    const ItemTime start = Known(read.start, read.startIsDate);
+    m_Texts[MANAGER_COLUMN_START] = FormatItemDate(start.source, start.local, dateTexts);
     m_Dates[MANAGER_COLUMN_START] = start.local;
 
     // The end of an event, or the due of a task; the alarm's anchor is the start, or the due as written.
@@ -121,19 +138,18 @@ CManagerItem::CManagerItem(const ComponentEntry& entry, bool task)
     }
     else
     {
-        end = icalcomponent_get_first_property(item, ICAL_DTEND_PROPERTY) ? ReadTime(item, ICAL_DTEND_PROPERTY)
-                                                                          : StartPlusDuration(item, start);
+        if (read.hasEnd) end = Known(read.end, read.endIsDate);
         // An all-day event's end is exclusive: its last day is the one before.
         if (end.source.is_date && end.local.IsValid()) CUtil::AddDays(end.local, -1);
     }
-    m_Texts[MANAGER_COLUMN_END] = FormatItemDate(end.source, end.local);
+    m_Texts[MANAGER_COLUMN_END] = FormatItemDate(end.source, end.local, dateTexts);
     m_Dates[MANAGER_COLUMN_END] = end.local;
 
     int offset = 0;
     if (anchor.local.IsValid() && AlarmOffset(item, offset))
     {
         const wxDateTime alarm = anchor.local + wxTimeSpan::Seconds(offset);
-        m_Texts[MANAGER_COLUMN_ALARM] = FormatItemDate(anchor.source, alarm);
+        m_Texts[MANAGER_COLUMN_ALARM] = FormatItemDate(anchor.source, alarm, dateTexts);
         m_Dates[MANAGER_COLUMN_ALARM] = alarm;
     }
 
@@ -168,14 +184,6 @@ CManagerItem::CManagerItem(const ComponentEntry& entry, bool task)
         }
         m_Texts[MANAGER_COLUMN_STATUS] = StatusText(item);
     }
-
-    for (const wxString& text : m_Texts)
-    {
-        wxString line = text.Lower();
-        line.Replace(wxS("\n"), wxS(" "));
-        m_SearchKey += line;
-        m_SearchKey += wxS('\n');
-    }
 }
 
 bool CManagerItem::SortsByDate(int column)
@@ -186,10 +194,33 @@ bool CManagerItem::SortsByDate(int column)
 
 wxString CManagerItem::FormatItemDate(const icaltimetype& source, const wxDateTime& date)
 {
+    CManagerDateTexts texts;
+    return FormatItemDate(source, date, texts);
+}
+
+wxString CManagerItem::FormatItemDate(const icaltimetype& source, const wxDateTime& date, CManagerDateTexts& texts)
+{
     if (icaltime_is_null_time(source) || !date.IsValid()) return wxString();
-    wxString text = CUtil::FormatDate(date);
-    if (!source.is_date) text += wxS(" ") + CUtil::FormatTime(date);
-    return text;
+    return texts.Format(date, source.is_date);
+}
+
+const wxString& CManagerDateTexts::Format(const wxDateTime& date, bool dateOnly)
+{
+    m_Text.clear();
+    if (!date.IsValid()) return m_Text;
+    const wxDateTime::Tm parts = date.GetTm();
+    const long day = (static_cast<long>(parts.year) * 12 + parts.mon) * 32 + parts.mday;
+    auto found = m_Dates.find(day);
+    if (found == m_Dates.end()) found = m_Dates.emplace(day, CUtil::FormatDate(date)).first;
+    if (dateOnly) return found->second;
+    const long second = (parts.hour * 60L + parts.min) * 60 + parts.sec;
+    auto time = m_Times.find(second);
+    if (time == m_Times.end()) time = m_Times.emplace(second, CUtil::FormatTime(date)).first;
+    m_Text.reserve(found->second.size() + 1 + time->second.size());
+    m_Text += found->second;
+    m_Text += wxS(' ');
+    m_Text += time->second;
+    return m_Text;
 }
 
 const wxString& CManagerItem::GetText(int column) const
@@ -204,9 +235,35 @@ const wxDateTime& CManagerItem::GetDate(int column) const
                                                                        : wxDefaultDateTime;
 }
 
+bool CManagerItem::Shows(const ComponentEntry& entry) const
+{
+    return entry.GetContentStamp() == m_Stamp &&
+           std::equal(m_Calendars.begin(), m_Calendars.end(), entry.calendars.begin(), entry.calendars.end());
+}
+
+void CManagerItem::SetText(int column, const wxString& text)
+{
+    if (column < 0 || static_cast<size_t>(column) >= m_Texts.size()) return;
+    m_Texts[static_cast<size_t>(column)] = text;
+    m_SearchKeyMade = false;
+}
+
 bool CManagerItem::Matches(const wxString& lowerText) const
 {
+    if (lowerText.empty()) return true;
     // The key holds one text a line: a search text without a line break matches within one text only.
-    return lowerText.empty() ||
-           (lowerText.find(wxS('\n')) == wxString::npos && m_SearchKey.find(lowerText) != wxString::npos);
+    if (lowerText.find(wxS('\n')) != wxString::npos) return false;
+    if (!m_SearchKeyMade)
+    {
+        m_SearchKey.clear();
+        for (const wxString& text : m_Texts)
+        {
+            wxString line = text.Lower();
+            line.Replace(wxS("\n"), wxS(" "));
+            m_SearchKey += line;
+            m_SearchKey += wxS('\n');
+        }
+        m_SearchKeyMade = true;
+    }
+    return m_SearchKey.find(lowerText) != wxString::npos;
 }

@@ -409,8 +409,12 @@ TEST_F(ManagerTest, TheRefreshCommandKeepsTheSelectedPositionsAndTheSort)
     Select(manager, {1, 3});
     ASSERT_EQ(manager->GetRowItem(1)->GetUid(), wxS("r4"));
 
-    // An editor saves an item that sorts to the top, then tells the manager.
+    // An editor saves an item that sorts to the top and renames another, then tells the manager.
     Add("VEVENT", "UID:new\nSUMMARY:Latest\nDTSTART:20260330T100000Z", {home});
+    ASSERT_TRUE(
+        store.AddComponent(PluginTest::Make("VEVENT", "UID:r0\nSUMMARY:Renamed\nDTSTART:20260310T100000Z").release(),
+                           {home}, MODE_WRITE | MODE_OVERWRITE));
+    ASSERT_TRUE(store.FlushComponents());
     wxWindow::FindWindowByName(DIALOG_NAME_MANAGER)
         ->GetEventHandler()
         ->AddPendingEvent(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_MANAGER_REFRESH));
@@ -421,6 +425,8 @@ TEST_F(ManagerTest, TheRefreshCommandKeepsTheSelectedPositionsAndTheSort)
     EXPECT_EQ(manager->GetCellText(0, 3), wxS("Latest"));
     EXPECT_EQ(Selected(manager), (std::vector<long>{1, 3})) << "positions, not items";
     EXPECT_EQ(manager->GetRowItem(1)->GetUid(), wxS("r5"));
+    EXPECT_EQ(manager->GetCellText(6, 3), wxS("Renamed")) << "a changed item is read again";
+    EXPECT_EQ(manager->GetCellText(5, 3), wxS("Row 1")) << "an unchanged one keeps its texts";
 }
 
 TEST_F(ManagerTest, MenuStatesFollowTheSelectionAndControlASelectsEveryRow)
