@@ -57,7 +57,8 @@ enum ManagerMenuId
 /// editor sends it, of the program's command type, after it saved or deleted an item).
 constexpr int ID_CMD_MANAGER_REFRESH = 2009;
 
-/// Shows the print dialog for the items (the components stay the caller's).
+/// Shows the print dialog for the items (the components stay the caller's). Not built yet: tells the user
+/// that printing is not available.
 void PrintItems(wxWindow* parent, const CSkinContext& context, const std::vector<icalcomponent*>& items);
 
 /// The manager: a modeless frame that deletes itself when closed. The list is a snapshot of the store
@@ -122,6 +123,9 @@ public:
     void SetCategoriesOfSelected();
     /// Selects every row.
     void SelectAll();
+    /// Whether the calendar lives on a server (Google Calendar, the task-list service, a shared network
+    /// calendar): a move there is asked about, and a copy's report says the items arrive later.
+    static bool IsOnlineCalendar(const CCalendarHandler& calendar);
     /// The UIDs of the selected rows, top to bottom (rows of deleted items left out).
     wxArrayString GetSelectedUids() const;
 

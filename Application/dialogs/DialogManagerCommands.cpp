@@ -29,13 +29,6 @@ namespace
 const wxChar* const ONLINE_PLUGINS[] = {wxS("Network Shared Calendar"), wxS("Google Calendar"),
                                         wxS("Remember The Milk")};
 
-bool IsOnline(const CCalendarHandler* calendar)
-{
-    for (const wxChar* name : ONLINE_PLUGINS)
-        if (calendar->pluginName == name) return true;
-    return false;
-}
-
 void ShowEditor(wxFrame* editor)
 {
     if (!editor) return; // refused (a read-only item): the user has been told
@@ -44,9 +37,18 @@ void ShowEditor(wxFrame* editor)
 }
 } // namespace
 
+bool CDialogManager::IsOnlineCalendar(const CCalendarHandler& calendar)
+{
+    for (const wxChar* name : ONLINE_PLUGINS)
+        if (calendar.pluginName == name) return true;
+    return false;
+}
+
 void PrintItems(wxWindow* parent, const CSkinContext& context, const std::vector<icalcomponent*>& items)
 {
-    // print: CDialogPrint(parent, context, items).ShowModal();
+    // print: CDialogPrint(parent, context, items).ShowModal(); replaces the lines below once the print
+    // dialog exists. Until then the user is told that nothing was printed.
+    SORVANDINE_NOT_BUILT_YET();
     (void)context;
     LogWarning(wxS("PrintItems(): printing %u items is not available in this build"),
                static_cast<unsigned>(items.size()));
@@ -207,7 +209,7 @@ void CDialogManager::CopyMoveSelected(bool move)
     for (const CCalendarHandler* calendar : chosen)
     {
         report += calendar->id + wxS("\n");
-        online = online || IsOnline(calendar);
+        online = online || IsOnlineCalendar(*calendar);
     }
     if (move && online &&
         CDialogMessage::AskYesNo(

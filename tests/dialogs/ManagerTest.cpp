@@ -680,6 +680,14 @@ TEST_F(ManagerTest, ADoubleClickedRowOpensItsEditorAndNewFollowsTheView)
     EXPECT_EQ(editor->GetUid(), wxS("ev"));
     EXPECT_TRUE(editor->IsShown());
 
+    // The editor's Save tells the open manager, which shows the new summary.
+    wxDynamicCast(editor->FindWindow(ID_EDITOR_SUMMARY), wxTextCtrl)->SetValue(wxS("Opera"));
+    wxCommandEvent save(wxEVT_MENU, ID_EDITOR_MENU_SAVE);
+    save.SetEventObject(editor);
+    editor->GetEventHandler()->ProcessEvent(save);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(manager->GetCellText(0, 3), wxS("Opera"));
+
     manager->ShowTasks(true);
     Select(manager, {0});
     Menu(manager, ID_MANAGER_EDIT);
@@ -747,4 +755,21 @@ TEST(ManagerDayRange, OpensOnTodayAndAYearLaterAndCancelStopsTheExport)
     }
     manager->Destroy();
     wxTheApp->ProcessIdle();
+}
+
+TEST(ManagerOnline, CalendarsOfTheOnlineServicesAreOnlineAndLocalFilesAreNot)
+{
+    const struct
+    {
+        const wchar_t* plugin;
+        bool online;
+    } cases[] = {
+        {L"Google Calendar", true},   {L"Remember The Milk", true},      {L"Network Shared Calendar", true},
+        {L"iCalendar Format", false}, {L"Sorvandine Ini Format", false}, {L"google calendar", false},
+    };
+    for (const auto& c : cases)
+    {
+        CCalendarHandler calendar(nullptr, L"Cal", c.plugin);
+        EXPECT_EQ(CDialogManager::IsOnlineCalendar(calendar), c.online) << ::Test::Text(c.plugin);
+    }
 }
