@@ -465,6 +465,15 @@ TEST_F(ManagerTest, MenuStatesFollowTheSelectionAndControlASelectsEveryRow)
     press('A', true);
     EXPECT_EQ(Selected(manager), (std::vector<long>{0, 1, 2}));
     EXPECT_EQ(states(), "1011111");
+
+    // Escape closes the window.
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(manager);
+    manager->GetEventHandler()->ProcessEvent(escape);
+    wxTheApp->ProcessIdle();
+    for (wxWindow* window : wxTopLevelWindows)
+        EXPECT_FALSE(window->GetName() == DIALOG_NAME_MANAGER && !window->IsBeingDeleted());
 }
 
 TEST_F(ManagerTest, DeleteAsksWhenConfirmationsAreOnAndRemovesWholeSeriesFromTheFile)
