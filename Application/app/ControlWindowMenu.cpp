@@ -5,6 +5,7 @@
 #include "app/AppAccess.h"
 #include "app/ControlWindow.h"
 #include "app/ApplicationRequests.h"
+#include "app/DropTarget.h"
 #include "app/Sorvandine.h"
 #include "core/Config.h"
 #include "core/Log.h"
@@ -273,7 +274,10 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
             if (first) DeleteItem(first);
             break;
         case ID_MENU_MANAGER:
-            if (!RaiseOpenDialog(DIALOG_NAME_MANAGER)) (new CDialogManager(context))->Show();
+            if (!RaiseOpenDialog(DIALOG_NAME_MANAGER))
+                (new CDialogManager(context, [](CCalendarHandler* handler, const wxString& file, wxWindow* parent)
+                                    { return CDropTarget::ImportFile(handler, file, parent, false); }))
+                    ->Show();
             break;
         case wxID_ABOUT:
             if (!RaiseOpenDialog(DIALOG_NAME_ABOUT)) (new CDialogAbout(MakeAboutServices(app)))->Show();

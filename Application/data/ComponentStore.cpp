@@ -88,8 +88,15 @@ template <typename Start> void FixUpRule(icalproperty* prop, Start start)
 // ---- ComponentEntry ------------------------------------------------------------------------------
 
 ComponentEntry::ComponentEntry(icalcomponent* component, const std::vector<CCalendarHandler*>& calendars, int mode)
-    : component(component), calendars(calendars), mode(mode), triggerOffset(0)
+    : component(component), calendars(calendars), mode(mode), triggerOffset(0),
+      m_ContentStamp(StoreDetail::NewChangeStamp())
 {
+}
+
+void ComponentEntry::ComponentChanged()
+{
+    m_ScheduleRead = m_TextsRead = false;
+    m_ContentStamp = StoreDetail::NewChangeStamp();
 }
 
 ComponentEntry::~ComponentEntry()

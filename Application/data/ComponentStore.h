@@ -147,7 +147,10 @@ struct ComponentEntry
         if (!m_TextsRead) ReadTexts();
         return m_Texts;
     }
-    void ComponentChanged() { m_ScheduleRead = m_TextsRead = false; }
+    void ComponentChanged();
+    /// A number of the component's content, unique in the process: a new one each time the component
+    /// is replaced or changed. What a caller keeps of an item is good while the stamp is the same.
+    uint64_t GetContentStamp() const { return m_ContentStamp; }
     /// Asks the processor for the memory a day test reads of Schedule: a walk over many entries, which
     /// lie all over the heap, asks for it a few entries ahead.
     void PrefetchSchedule() const
@@ -163,6 +166,7 @@ private:
     void ReadTexts() const;
     mutable bool m_ScheduleRead = false;
     mutable bool m_TextsRead = false;
+    uint64_t m_ContentStamp;
     mutable EntrySchedule m_Schedule; // kept inside the entry: day queries walk entries all over the heap
     mutable EntryTexts m_Texts;
 };

@@ -1,6 +1,7 @@
 // Dialogs: CDialogComponent, the frame the event and task editors share (its layout, the common controls,
 // change tracking, save, delete, the choosers and the alarm controls).
 #include "dialogs/DialogComponent.h"
+#include "core/Commands.h"
 #include "core/ComponentTemplate.h"
 #include "core/Config.h"
 #include "core/Log.h"
@@ -9,6 +10,7 @@
 #include "data/ComponentStore.h"
 #include "data/PluginManager.h"
 #include "dialogs/DialogAlarm.h"
+#include "dialogs/DialogManager.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/RepeatControls.h"
 #include "dialogs/ResourceImage.h"
@@ -49,10 +51,6 @@ const char* const LASTALARMACK_PROPERTY = "X-SORVANDINE-LASTALARMACK";
 constexpr int TIME_ENTRIES = 48;
 /// Most previous locations the settings keep.
 constexpr size_t MAX_PREVIOUS_LOCATIONS = 10;
-/// The manager's command to refresh its list after an editor saved or deleted.
-constexpr int ID_CMD_MANAGER_REFRESH = 2009;
-/// The command type of the program's own commands.
-const wxEventType PROGRAM_COMMAND = wxEVT_MENU;
 
 /// The layouts the editors and the alarm sound dialog are built from, and the resources folder they
 /// were read from (the pictures' archive lies beside them).
@@ -686,7 +684,7 @@ bool CDialogComponent::SaveItem() { return CheckCalendars() && SaveSelections();
 void CDialogComponent::NotifyManager() const
 {
     if (wxWindow* manager = wxWindow::FindWindowByName(wxS("Manager")))
-        manager->GetEventHandler()->AddPendingEvent(wxCommandEvent(PROGRAM_COMMAND, ID_CMD_MANAGER_REFRESH));
+        manager->GetEventHandler()->AddPendingEvent(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_MANAGER_REFRESH));
 }
 
 int CDialogComponent::AskSaveChanges()

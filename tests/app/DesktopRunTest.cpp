@@ -510,3 +510,65 @@ TEST(DesktopRun, TheQuestionOfASecondStartOpensCentredWithItsIcons)
     shot.GetSubImage(framed).SaveFile(wxString::FromUTF8(SORVANDINE_TEST_BINARY_DIR) + wxS("/desktop-question.png"),
                                       wxBITMAP_TYPE_PNG);
 }
+
+TEST(DesktopRun, TheMainMenusManagerListsTheDefaultCalendarAndADoubleClickOpensTheEditor)
+{
+    wxInitAllImageHandlers();
+    ::Test::PrivateDisplay display(::Test::PrivateDisplay::DESKTOP);
+    ASSERT_TRUE(display.Ready()) << display.Error();
+    ProgramRun run;
+    run.SetDisplay(display.Name());
+    Desktop desktop(display, run.Home() + wxS("screen.png"));
+    // The default calendar of a first run with a few events, all on one day, so that whichever row the
+    // click meets, its editor names that day.
+    const wxDateTime day = wxDateTime::Today() + wxDateSpan::Days(3);
+    const std::string date = ::Test::Text(day.Format(wxS("%Y%m%d")));
+    std::string calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Sorvandine2 tests//EN\r\n";
+    for (int i = 0; i < 12; ++i)
+        calendar += "BEGIN:VEVENT\r\nUID:managed-" + std::to_string(i) + "\r\nSUMMARY:Planning " + std::to_string(i) +
+                    "\r\nLOCATION:Room " + std::to_string(i) + "\r\nDTSTART:" + date + "T" + (i < 2 ? "0" : "") +
+                    std::to_string(8 + i) + "0000\r\nDURATION:PT45M\r\nEND:VEVENT\r\n";
+    calendar += "END:VCALENDAR\r\n";
+    ::Test::WriteFile(run.ConfigFolder() + wxS("Default.ics"), calendar);
+
+    unsigned long manager = 0, editor = 0;
+    std::string editorTitle;
+    wxImage listed, opened;
+    bool started = false;
+    run.Run({}, "", SIGTERM, &started, "Sorvandine2 started",
+            [&](int)
+            {
+                desktop.WaitForClient("Calendar .:. Sorvandine2");
+                // The main menu's Manager, as the scripts open it, handed over by a second start.
+                const std::vector<std::string> second = {(run.Program() + wxS("Sorvandine2")).ToStdString(), "-e",
+                                                         "Sorvandine_OpenDialog(manager)"};
+                ::Test::RunProcess(second, run.Environment(), 20000);
+                manager = desktop.WaitForClient("Manager .:. Sorvandine2");
+                if (!manager) return;
+                desktop.Run("xdotool windowactivate --sync " + std::to_string(manager));
+                wxMilliSleep(700);
+                listed = desktop.Grab();
+                // A double click on a row of the list (below the search field and the column headers).
+                const wxRect frame = desktop.GeometryOf(manager);
+                for (int y = 130; y <= 190 && !editor; y += 20)
+                {
+                    desktop.Run("xdotool mousemove " + std::to_string(frame.x + 150) + " " +
+                                std::to_string(frame.y + y) + " click --repeat 2 --delay 80 1");
+                    ::Test::WaitFor([&] { return (editor = desktop.ClientStartingWith("Event .:. ")) != 0; }, 4000);
+                }
+                if (!editor) return;
+                editorTitle = desktop.Run("xprop -id " + std::to_string(editor) + " WM_NAME");
+                wxMilliSleep(500);
+                opened = desktop.Grab();
+            });
+    ASSERT_TRUE(started) << run.Log();
+    // Kept for a person to look at.
+    if (listed.IsOk())
+        listed.SaveFile(wxString::FromUTF8(SORVANDINE_TEST_BINARY_DIR) + wxS("/desktop-manager.png"), wxBITMAP_TYPE_PNG);
+    if (opened.IsOk())
+        opened.SaveFile(wxString::FromUTF8(SORVANDINE_TEST_BINARY_DIR) + wxS("/desktop-manager-editor.png"),
+                        wxBITMAP_TYPE_PNG);
+    ASSERT_NE(manager, 0u) << "no manager\n" << run.Log();
+    ASSERT_NE(editor, 0u) << "a double click opened no editor\n" << run.Log();
+    EXPECT_NE(editorTitle.find(::Test::Text(day.Format(wxS("%d %b %Y")))), std::string::npos) << editorTitle;
+}

@@ -1,0 +1,190 @@
+// Benchmark of the manager window on a store of 10,000 events, one in ten a series: opening it (every
+// row's texts read, the list shown), sorting by the start, typing a search word, and reading the store
+// again after one item changed (as an editor's save asks). Run by hand on an X display.
+#include "DisplayBenchMain.h"
+#include "CalendarHandler.h"
+#include "app/Sorvandine.h"
+#include "core/Config.h"
+#include "data/ComponentStore.h"
+#include "dialogs/DialogComponent.h"
+#include "dialogs/DialogManager.h"
+#include "dialogs/ManagerList.h"
+#include "windows/shell/SkinContext.h"
+#include "windows/shell/WindowHost.h"
+
+#include <benchmark/benchmark.h>
+#include <libical/ical.h>
+#include <wx/app.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+namespace
+{
+constexpr int ITEMS = 10000;
+
+std::string EventText(int i)
+{
+    char start[32];
+    snprintf(start, sizeof start, "2024%02d%02dT%02d%02d00", 1 + i % 12, 1 + i % 28, 7 + i % 12, 15 * (i % 4));
+    std::string text =
+        "BEGIN:VEVENT\r\nUID:bench-" + std::to_string(i) + "\r\nSUMMARY:Event number " + std::to_string(i) +
+        "\r\nLOCATION:Room " + std::to_string(i % 40) + "\r\nDESCRIPTION:Agenda item " + std::to_string(i * 7) +
+        "\r\nCATEGORIES:Business\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:" + start + "\r\nDURATION:PT1H\r\n";
+    if (i % 10 == 0) text += "RRULE:FREQ=WEEKLY;BYDAY=MO,WE\r\n";
+    if (i % 7 == 0) text += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
+    return text + "END:VEVENT\r\n";
+}
+
+/// The application as the manager sees it: 10,000 events in one calendar, settings of their own.
+class ManagerSetup : public CWindowHost
+{
+public:
+    ManagerSetup() : calendar(nullptr, L"Default", L"Bench")
+    {
+        wxGetApp().SetConfig(config); // the application owns it
+        context.SetHost(this);
+        context.SetSettings(config);
+        const std::vector<CCalendarHandler*> calendars = {&calendar};
+        for (int i = 0; i < ITEMS; ++i)
+            store.AddComponent(icalcomponent_new_from_string(EventText(i).c_str()), calendars, 0);
+        store.FlushComponents();
+        ready = CDialogComponent::LoadLayouts(wxS(SORVANDINE_PROGRAM_DIR "/resources"));
+    }
+    lua_State* GetLuaState() const override { return nullptr; }
+    std::vector<CWindowBase*> GetSkinWindows() const override { return {}; }
+    CWindowTooltip* GetTooltipWindow() const override { return nullptr; }
+    bool IsRedrawing() const override { return false; }
+    void RedrawAll() override {}
+    const wxDateTime& GetDisplayDate() const override { return m_Today; }
+    void SetDisplayDate(const wxDateTime&) override {}
+    CComponentStore* GetComponentStore() const override { return &store; }
+
+    CConfig* config = new CConfig;
+    CCalendarHandler calendar;
+    mutable CComponentStore store;
+    CSkinContext context;
+    bool ready = false;
+
+private:
+    wxDateTime m_Today = wxDateTime::Today();
+};
+
+ManagerSetup& Setup()
+{
+    static ManagerSetup& setup = *new ManagerSetup; // kept to the end: the toolkit goes first
+    return setup;
+}
+
+/// Lets the toolkit size and paint what changed.
+void Settle(wxWindow* window)
+{
+    window->Update();
+    wxTheApp->Yield(true);
+}
+
+/// A shown manager for the benchmarks that work on an open one.
+CDialogManager* OpenManager(benchmark::State& state)
+{
+    ManagerSetup& setup = Setup();
+    if (!setup.ready)
+    {
+        state.SkipWithError("the layouts could not be read");
+        return nullptr;
+    }
+    auto* manager = new CDialogManager(setup.context);
+    manager->Show();
+    Settle(manager);
+    if (manager->GetRowCount() != ITEMS) state.SkipWithError("the manager does not list every event");
+    return manager;
+}
+
+void CloseManager(CDialogManager* manager)
+{
+    manager->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+/// From the menu command to the window shown with its rows.
+void BM_OpenManager(benchmark::State& state)
+{
+    ManagerSetup& setup = Setup();
+    if (!setup.ready)
+    {
+        state.SkipWithError("the layouts could not be read");
+        return;
+    }
+    for (auto _ : state)
+    {
+        auto* manager = new CDialogManager(setup.context);
+        manager->Show();
+        Settle(manager);
+        state.PauseTiming();
+        CloseManager(manager);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenManager)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+/// A click on the Start header, in turn ascending and descending.
+void BM_SortByStart(benchmark::State& state)
+{
+    CDialogManager* manager = OpenManager(state);
+    if (!manager) return;
+    for (auto _ : state)
+    {
+        manager->SortByColumn(0);
+        Settle(manager);
+    }
+    CloseManager(manager);
+}
+BENCHMARK(BM_SortByStart)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+/// The last letter of a search word typed (the rows filtered over every column, sorted and shown), then
+/// the search cleared again untimed.
+void BM_SearchWord(benchmark::State& state)
+{
+    CDialogManager* manager = OpenManager(state);
+    if (!manager) return;
+    auto* search = wxDynamicCast(manager->FindWindow(ID_MANAGER_SEARCH), wxTextCtrl);
+    for (auto _ : state)
+    {
+        search->SetValue(wxS("room 1"));
+        Settle(manager);
+        state.PauseTiming();
+        search->SetValue(wxString());
+        Settle(manager);
+        state.ResumeTiming();
+    }
+    CloseManager(manager);
+}
+BENCHMARK(BM_SearchWord)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+/// One item changed in the store, then the refresh an editor's save asks for (selection kept).
+void BM_RefreshAfterOneChange(benchmark::State& state)
+{
+    CDialogManager* manager = OpenManager(state);
+    if (!manager) return;
+    ManagerSetup& setup = Setup();
+    manager->GetList()->SetItemState(5, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    int round = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::string text = EventText(3);
+        text.replace(text.find("Event number"), 12, "Changed " + std::to_string(++round));
+        setup.store.AddComponent(icalcomponent_new_from_string(text.c_str()), {&setup.calendar}, MODE_OVERWRITE);
+        setup.store.FlushComponents();
+        state.ResumeTiming();
+        manager->RefreshList(true);
+        Settle(manager);
+    }
+    CloseManager(manager);
+}
+BENCHMARK(BM_RefreshAfterOneChange)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return Bench::RunOnDisplay(argc, argv, new CSorvandine, " (the manager is a real window)");
+}
