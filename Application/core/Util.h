@@ -25,6 +25,9 @@ class wxImage;
 class wxInputStream;
 class wxTopLevelWindow;
 
+/// The skin name under which the dialogs keep their geometry (RestoreWindowGeometry, SaveWindowGeometry).
+#define DIALOG_GEOMETRY_SKIN wxS("Dialog")
+
 class CUtil
 {
 public:

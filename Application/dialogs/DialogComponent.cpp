@@ -459,7 +459,7 @@ void CDialogComponent::PlaceAndCount()
     Fit();
     SetMinSize(GetSize());
     int& open = m_IsTask ? s_OpenTodos : s_OpenEvents;
-    CUtil::RestoreWindowGeometry(m_Context.Displays(), this, wxS("Dialog"), GetName(), open, 0, 0);
+    CUtil::RestoreWindowGeometry(m_Context.Displays(), this, DIALOG_GEOMETRY_SKIN, GetName(), open, 0, 0);
     ++open;
     m_Counted = true;
 }
@@ -700,7 +700,7 @@ int CDialogComponent::AskSaveChanges()
 
 void CDialogComponent::CloseNow()
 {
-    CUtil::SaveWindowGeometry(wxS("Dialog"), GetName(), this);
+    CUtil::SaveWindowGeometry(DIALOG_GEOMETRY_SKIN, GetName(), this);
     Destroy();
 }
 

@@ -24,8 +24,6 @@
 
 namespace
 {
-/// The skin name the dialogs keep their geometry under.
-const wxString DIALOG_SKIN = wxS("Dialog");
 /// Width of a column the width setting says nothing of.
 constexpr int DEFAULT_COLUMN_WIDTH = 80;
 
@@ -127,7 +125,7 @@ CDialogManager::CDialogManager(const CSkinContext& context, Importer importer)
     if (m_EventsRadio) m_EventsRadio->SetValue(true);
     UpdateMenus();
     RefreshList(false);
-    CUtil::RestoreWindowGeometry(m_Context.Displays(), this, DIALOG_SKIN, DIALOG_NAME_MANAGER, 0, 600, 400);
+    CUtil::RestoreWindowGeometry(m_Context.Displays(), this, DIALOG_GEOMETRY_SKIN, DIALOG_NAME_MANAGER, 0, 600, 400);
 }
 
 CDialogManager::~CDialogManager() { ReleaseAll(); }
@@ -386,7 +384,7 @@ void CDialogManager::OnRefreshCommand(wxCommandEvent&) { RefreshList(true); }
 
 void CDialogManager::CloseNow()
 {
-    CUtil::SaveWindowGeometry(DIALOG_SKIN, DIALOG_NAME_MANAGER, this);
+    CUtil::SaveWindowGeometry(DIALOG_GEOMETRY_SKIN, DIALOG_NAME_MANAGER, this);
     Destroy();
 }
 

@@ -24,9 +24,6 @@
 namespace
 {
 const wxString WILDCARD = wxS("Archive (*.zip)|*.zip");
-/// The window name under which the manager keeps its geometry, and the skin of the dialogs.
-const wxString DIALOG_SKIN = wxS("Dialog");
-
 /// A restored file larger than this is no settings or calendar file of ours.
 constexpr size_t MAX_RESTORED_SIZE = 512 * 1024 * 1024;
 
@@ -165,7 +162,7 @@ void CDialogManager::Restore(const wxString& zipPath)
     else
         CDialogMessage::ShowWarning(this, _("There were problems during the restore."), wxEmptyString);
     m_Context.PostCommand(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
-    CUtil::SaveWindowGeometry(DIALOG_SKIN, GetName(), this);
+    CUtil::SaveWindowGeometry(DIALOG_GEOMETRY_SKIN, GetName(), this);
     Close();
 }
 

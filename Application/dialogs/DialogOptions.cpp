@@ -25,8 +25,7 @@
 
 namespace
 {
-/// Skin and name under which the dialog's geometry is kept.
-const wxString OPTIONS_GEOMETRY_SKIN = wxS("Dialog");
+/// Name under which the dialog's geometry is kept.
 const wxString OPTIONS_GEOMETRY_NAME = wxS("Options");
 
 /// The help page of the dialog; each page has its anchor in it.
@@ -140,7 +139,7 @@ CDialogOptions::CDialogOptions(const COptionsServices& services)
              event.Skip();
              if (event.IsShown()) CallAfter(&CDialogOptions::KeepFittingClientSize);
          });
-    CUtil::RestoreWindowGeometry(displays, this, OPTIONS_GEOMETRY_SKIN, OPTIONS_GEOMETRY_NAME, 0, 0, 0);
+    CUtil::RestoreWindowGeometry(displays, this, DIALOG_GEOMETRY_SKIN, OPTIONS_GEOMETRY_NAME, 0, 0, 0);
     UpdateControls();
 }
 
@@ -297,7 +296,7 @@ void CDialogOptions::OnOK(wxCommandEvent&)
     WriteHotkeysPage();
     CConfig* settings = Settings();
     if (settings && m_SettingsGrid) settings->ReadPropertyGrid(m_SettingsGrid, m_CategoryMap);
-    CUtil::SaveWindowGeometry(OPTIONS_GEOMETRY_SKIN, OPTIONS_GEOMETRY_NAME, this);
+    CUtil::SaveWindowGeometry(DIALOG_GEOMETRY_SKIN, OPTIONS_GEOMETRY_NAME, this);
     if (settings) settings->WriteSettings(true);
     // Every OK refreshes, changed or not: the refresh rebuilds the program from the settings.
     if (m_Services.context) m_Services.context->PostCommand(wxCommandEvent(wxEVT_CONTROL_COMMAND, ID_CMD_REFRESH));
@@ -306,12 +305,12 @@ void CDialogOptions::OnOK(wxCommandEvent&)
 
 void CDialogOptions::OnCancel(wxCommandEvent&)
 {
-    CUtil::SaveWindowGeometry(OPTIONS_GEOMETRY_SKIN, OPTIONS_GEOMETRY_NAME, this);
+    CUtil::SaveWindowGeometry(DIALOG_GEOMETRY_SKIN, OPTIONS_GEOMETRY_NAME, this);
     Destroy();
 }
 
 void CDialogOptions::OnClose(wxCloseEvent&)
 {
-    CUtil::SaveWindowGeometry(OPTIONS_GEOMETRY_SKIN, OPTIONS_GEOMETRY_NAME, this);
+    CUtil::SaveWindowGeometry(DIALOG_GEOMETRY_SKIN, OPTIONS_GEOMETRY_NAME, this);
     Destroy();
 }

@@ -20,8 +20,7 @@
 
 namespace
 {
-/// Skin and name under which the dialog's geometry is kept.
-const wxChar* const GEOMETRY_SKIN = wxS("Dialog");
+/// Name under which the dialog's geometry is kept.
 const wxChar* const GEOMETRY_NAME = wxS("Print");
 /// Page number and page count at the foot of every page.
 const wxChar* const PAGE_FOOTER = wxS("<center>@PAGENUM@/@PAGESCNT@</center>");
@@ -146,7 +145,7 @@ CDialogPrint::CDialogPrint(wxWindow* parent, const CSkinContext& context, const 
 
     Fit();
     SetMinSize(GetSize());
-    CUtil::RestoreWindowGeometry(m_Context.Displays(), this, GEOMETRY_SKIN, GEOMETRY_NAME, 0, 0, 0);
+    CUtil::RestoreWindowGeometry(m_Context.Displays(), this, DIALOG_GEOMETRY_SKIN, GEOMETRY_NAME, 0, 0, 0);
 }
 
 CDialogPrint::~CDialogPrint() = default;
@@ -248,7 +247,7 @@ void CDialogPrint::OnPageSetup(wxCommandEvent&)
 
 void CDialogPrint::OnOK(wxCommandEvent&)
 {
-    CUtil::SaveWindowGeometry(GEOMETRY_SKIN, GEOMETRY_NAME, this);
+    CUtil::SaveWindowGeometry(DIALOG_GEOMETRY_SKIN, GEOMETRY_NAME, this);
     if (IsModal())
         EndModal(wxID_OK);
     else
@@ -257,6 +256,6 @@ void CDialogPrint::OnOK(wxCommandEvent&)
 
 void CDialogPrint::OnClose(wxCloseEvent& event)
 {
-    CUtil::SaveWindowGeometry(GEOMETRY_SKIN, GEOMETRY_NAME, this);
+    CUtil::SaveWindowGeometry(DIALOG_GEOMETRY_SKIN, GEOMETRY_NAME, this);
     event.Skip(); // the dialog's own close ends the modal loop
 }

@@ -131,7 +131,7 @@ CDialogSkinSettings::CDialogSkinSettings(wxWindow* parent, const CSkinContext* c
     sizer->Add(buttons, 0, wxALIGN_CENTER);
     SetSizerAndFit(sizer);
     // Tall enough by default for both grids of an ordinary window without scrolling.
-    CUtil::RestoreWindowGeometry(DisplaysOf(context), this, wxS("Dialog"), wxS("SkinSettings"), 0, 420, 600);
+    CUtil::RestoreWindowGeometry(DisplaysOf(context), this, DIALOG_GEOMETRY_SKIN, wxS("SkinSettings"), 0, 420, 600);
 
     Bind(wxEVT_BUTTON, &CDialogSkinSettings::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CDialogSkinSettings::OnCancel, this, wxID_CANCEL);
@@ -350,7 +350,7 @@ void CDialogSkinSettings::Apply()
             m_Values.excludedCategories = Stored(m_ExcludedRow->GetValue().GetArrayString(), m_CategoryMap);
     }
 
-    CUtil::SaveWindowGeometry(wxS("Dialog"), wxS("SkinSettings"), this);
+    CUtil::SaveWindowGeometry(DIALOG_GEOMETRY_SKIN, wxS("SkinSettings"), this);
 
     CTreeData* data = nullptr;
     if (m_Tree && m_Item.IsOk() && m_Tree->GetItemText(m_Item) == m_Name)
@@ -383,7 +383,7 @@ void CDialogSkinSettings::Discard()
 {
     if (m_Closing) return;
     m_Closing = true;
-    CUtil::SaveWindowGeometry(wxS("Dialog"), wxS("SkinSettings"), this);
+    CUtil::SaveWindowGeometry(DIALOG_GEOMETRY_SKIN, wxS("SkinSettings"), this);
     Finish();
 }
 
