@@ -1,5 +1,6 @@
 // Dialogs: the about box: the program's page and the check for a newer version.
 #include "dialogs/DialogAbout.h"
+#include "dialogs/DialogPlacement.h"
 #include "core/Log.h"
 #include "core/MessageFunnel.h"
 #include "core/ProductInfo.h"
@@ -110,6 +111,8 @@ CDialogAbout::CDialogAbout(CAboutServices services)
     SetEscapeId(wxID_CLOSE);
 
     SetSize(500, 500);
+    CentreOnScreen();
+    CDialogPlacement::KeepOnShow(this);
     SetTitle(_("About") + wxS(" .:. Sorvandine2"));
 }
 

@@ -1,6 +1,7 @@
 // Dialogs: the options dialog's frame: the page bar and page switching, the Advanced page with its
 // search, Help, Reset, the OK sequence, Cancel and close, and the release of the pages' records.
 #include "dialogs/DialogOptions.h"
+#include "dialogs/DialogPlacement.h"
 
 #include "core/Commands.h"
 #include "core/Config.h"
@@ -140,6 +141,7 @@ CDialogOptions::CDialogOptions(const COptionsServices& services)
              if (event.IsShown()) CallAfter(&CDialogOptions::KeepFittingClientSize);
          });
     CUtil::RestoreWindowGeometry(displays, this, DIALOG_GEOMETRY_SKIN, OPTIONS_GEOMETRY_NAME, 0, 0, 0);
+    CDialogPlacement::KeepOnShow(this);
     UpdateControls();
 }
 

@@ -93,8 +93,9 @@ public:
     /// The settings grid of the Advanced page (id 0, like the dialog itself: found by its name).
     wxPropertyGrid* Grid()
     {
-        wxPropertyGrid* grid =
-            dialog ? wxDynamicCast(dialog->FindWindow(wxS("wxPropertyGrid")), wxPropertyGrid) : nullptr;
+        // The Advanced page's grid (the Calendars page has a grid of its own).
+        wxWindow* page = dialog ? dialog->GetPage(CDialogOptions::PAGE_ADVANCED) : nullptr;
+        wxPropertyGrid* grid = page ? wxDynamicCast(page->FindWindow(wxS("wxPropertyGrid")), wxPropertyGrid) : nullptr;
         EXPECT_NE(grid, nullptr);
         return grid;
     }
