@@ -1,5 +1,6 @@
 // Dialogs: the program's message box, its placement and the registry of live boxes.
 #include "dialogs/DialogMessage.h"
+#include "dialogs/DialogPlacement.h"
 #include "core/Commands.h"
 #include "core/MessageFunnel.h"
 #include "dialogs/ResourceImage.h"
@@ -69,7 +70,7 @@ constexpr int BUTTON_BITS = wxYES | wxNO | wxOK | wxCANCEL;
 
 wxBEGIN_EVENT_TABLE(CDialogMessage, wxDialog) EVT_BUTTON(wxID_YES, CDialogMessage::OnYesNo)
     EVT_BUTTON(wxID_NO, CDialogMessage::OnYesNo) EVT_CLOSE(CDialogMessage::OnClose)
-        EVT_CHAR_HOOK(CDialogMessage::OnCharHook) EVT_SIZE(CDialogMessage::OnSize) EVT_SHOW(CDialogMessage::OnShow) EVT_MOVE(CDialogMessage::OnMove) wxEND_EVENT_TABLE()
+        EVT_CHAR_HOOK(CDialogMessage::OnCharHook) EVT_SIZE(CDialogMessage::OnSize) wxEND_EVENT_TABLE()
 
             CDialogMessage::CDialogMessage(wxWindow* parent, int id, const wxString& title, const wxPoint& position,
                                            const wxSize& size, long style)
@@ -89,6 +90,9 @@ wxBEGIN_EVENT_TABLE(CDialogMessage, wxDialog) EVT_BUTTON(wxID_YES, CDialogMessag
     SetSizer(main);
     Layout();
     Fit();
+    // A window manager places a box as it maps it (openbox puts one whose parent is the hidden control
+    // window at that window's corner): once mapped, the box goes where Place put it.
+    CDialogPlacement::KeepOnShow(this);
     g_Live.push_back(this);
     g_Numbers.push_back(m_Number);
 }
@@ -191,25 +195,6 @@ void CDialogMessage::Place()
         const int offset = CASCADE_STEP * GetOpenCount();
         Move(GetPosition() + wxPoint(offset, offset));
     }
-    m_Place = GetPosition();
-}
-
-void CDialogMessage::OnShow(wxShowEvent& event)
-{
-    event.Skip();
-    // A window manager places a box as it maps it (openbox puts one whose parent is the hidden control
-    // window at that window's corner): once mapped, the box goes where it was placed.
-    m_Placing = event.IsShown() && m_Place != wxDefaultPosition;
-}
-
-void CDialogMessage::OnMove(wxMoveEvent& event)
-{
-    event.Skip();
-    // The manager's placement shows as the first move after the box is shown; one at the place is the
-    // box's own.
-    if (!m_Placing || !IsShown()) return;
-    m_Placing = false;
-    if (GetPosition() != m_Place) CallAfter([this] { Move(m_Place); });
 }
 
 void CDialogMessage::OnSize(wxSizeEvent& event)

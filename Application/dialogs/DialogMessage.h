@@ -75,8 +75,6 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
-    void OnShow(wxShowEvent& event);
-    void OnMove(wxMoveEvent& event);
 
     wxPanel* m_Panel = nullptr;
     wxBoxSizer* m_MessageSizer = nullptr;
@@ -86,8 +84,6 @@ private:
     wxString m_Text;
     long m_Style = 0; ///< button bits and the last kind, for the funnel's records
     int m_Number = 0; ///< the number of the window name
-    wxPoint m_Place = wxDefaultPosition; ///< where Place put the box, kept once it is on screen
-    bool m_Placing = false;              ///< shown, and the window manager's placement not yet undone
 
     wxDECLARE_EVENT_TABLE();
 };
