@@ -86,6 +86,8 @@ public:
     static wxString UnescapeSlashes(wxString text);
     /// "%" as "%25", then "#" as "%23", for file names inside virtual-file-system locations.
     static wxString EscapeFileName(wxString fileName);
+    /// Text as an HTML page shows it literally, in the body or inside a quoted attribute value.
+    static wxString EscapeHtml(const wxString& text);
     /// The toolkit's bitmap type by extension (png, jpg/jpeg, bmp, ico); any other lets it guess.
     static wxBitmapType GetImageType(const wxString& fileName);
     /// The most pixels a picture may have to be decoded: 64 megapixels, some 256 MB once decoded.

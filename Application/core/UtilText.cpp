@@ -433,3 +433,22 @@ bool CUtil::IsNear(int value, int target, int tolerance)
     const long long offset = static_cast<long long>(value) - target + tolerance;
     return offset >= 0 && offset <= 2LL * tolerance;
 }
+
+wxString CUtil::EscapeHtml(const wxString& text)
+{
+    wxString escaped;
+    escaped.reserve(text.length());
+    for (const wxUniChar c : text)
+    {
+        switch (c.GetValue())
+        {
+        case '&': escaped += wxS("&amp;"); break;
+        case '<': escaped += wxS("&lt;"); break;
+        case '>': escaped += wxS("&gt;"); break;
+        case '"': escaped += wxS("&quot;"); break;
+        case '\'': escaped += wxS("&#39;"); break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}

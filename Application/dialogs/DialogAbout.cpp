@@ -1,6 +1,7 @@
 // Dialogs: the about box: the program's page and the check for a newer version.
 #include "dialogs/DialogAbout.h"
 #include "dialogs/DialogPlacement.h"
+#include "core/Util.h"
 #include "core/Log.h"
 #include "core/MessageFunnel.h"
 #include "core/ProductInfo.h"
@@ -40,29 +41,10 @@ constexpr size_t REPLY_TEXT_LIMIT = 11;
 /// button does not say "Please wait..." for ever when the server takes the request and never answers.
 constexpr int DEFAULT_CHECK_TIMEOUT_MS = 20000;
 
-/// Text as HTML shows it literally.
-wxString EscapeHtml(const wxString& text)
-{
-    wxString escaped;
-    escaped.reserve(text.length());
-    for (const wxUniChar c : text)
-    {
-        switch (c.GetValue())
-        {
-        case '&': escaped += wxS("&amp;"); break;
-        case '<': escaped += wxS("&lt;"); break;
-        case '>': escaped += wxS("&gt;"); break;
-        case '"': escaped += wxS("&quot;"); break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
 /// A link that shows its own address.
 wxString SelfLink(const wxString& address)
 {
-    return wxS("<a href=\"") + EscapeHtml(address) + wxS("\">") + EscapeHtml(address) + wxS("</a>");
+    return wxS("<a href=\"") + CUtil::EscapeHtml(address) + wxS("\">") + CUtil::EscapeHtml(address) + wxS("</a>");
 }
 
 /// A version packed as major << 28 | minor << 16 | revision, in 64 bits: a major of 8 or more would wrap
@@ -126,10 +108,11 @@ CDialogAbout::~CDialogAbout()
 wxString CDialogAbout::PluginLine(const PluginInfo& plugin)
 {
     const int version = plugin.version;
-    wxString line = wxString::Format(wxS("%s v%i.%i <font size=-1>(b%i)</font>"), EscapeHtml(plugin.name),
+    wxString line = wxString::Format(wxS("%s v%i.%i <font size=-1>(b%i)</font>"), CUtil::EscapeHtml(plugin.name),
                                      (version >> 28) & 0xF, (version >> 16) & 0xFF, version & 0xFFFF);
     if (!plugin.author.empty())
-        line += wxS(" <font size=-1>") + wxString::Format(_("by %s"), EscapeHtml(plugin.author)) + wxS("</font>");
+        line +=
+            wxS(" <font size=-1>") + wxString::Format(_("by %s"), CUtil::EscapeHtml(plugin.author)) + wxS("</font>");
     return line;
 }
 
@@ -145,7 +128,7 @@ wxString CDialogAbout::BuildPage() const
     wxString page = wxS("<html><body bgcolor=\"#FFFFFF\"><center>");
     page += wxS("<table cellpadding=20 cellspacing=0><tr><td>");
     // The archive's path is escaped: a folder named with "#" or "%" would otherwise cut or change it.
-    page += wxS("<img src=\"") + EscapeHtml(CResourceImage::Location(LOGO_ENTRY)) + wxS("\"></td><td>");
+    page += wxS("<img src=\"") + CUtil::EscapeHtml(CResourceImage::Location(LOGO_ENTRY)) + wxS("\"></td><td>");
     page += wxS("<font size=+3><b>Sorvandine</b></font><br>");
     page += _("Version") + wxString::Format(wxS(" %i.%i"), ProductInfo::VERSION_MAJOR, ProductInfo::VERSION_MINOR) +
             wxString::Format(wxS(" <font size=-1>(b%i)</font>"), ProductInfo::BUILD);
@@ -167,7 +150,7 @@ wxString CDialogAbout::BuildPage() const
 
     page += heading(_("Icons by"));
     page += wxS("<a href=\"") + wxString(ProductInfo::HOME_PAGE) + wxS("\"><img src=\"") +
-            EscapeHtml(CResourceImage::Location(ICON_CREDIT_ENTRY)) + wxS("\" alt=\"") +
+            CUtil::EscapeHtml(CResourceImage::Location(ICON_CREDIT_ENTRY)) + wxS("\" alt=\"") +
             _("The Sorvandine2 developers") + wxS("\"></a><br><font size=-1>") +
             _("Drawn for Sorvandine2 by its developers") + wxS("</font><p>");
 

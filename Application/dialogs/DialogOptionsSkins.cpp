@@ -80,26 +80,6 @@ wxImageList* MakeTreeImages()
     return images;
 }
 
-/// Text as HTML shows it literally, in the body or inside a quoted attribute value.
-wxString EscapeHtml(const wxString& text)
-{
-    wxString escaped;
-    escaped.reserve(text.length());
-    for (const wxUniChar c : text)
-    {
-        switch (c.GetValue())
-        {
-        case '&': escaped += wxS("&amp;"); break;
-        case '<': escaped += wxS("&lt;"); break;
-        case '>': escaped += wxS("&gt;"); break;
-        case '"': escaped += wxS("&quot;"); break;
-        case '\'': escaped += wxS("&#39;"); break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
 /// Whether the screenshot is a picture inside the skin's own file or folder, as the skin reader makes it:
 /// the skin's archive entry or a path below the skin's folder, with no step back up. Anything else
 /// (another file, a web address) is not shown.
@@ -330,35 +310,35 @@ void CDialogOptions::UpdateSkinButtons()
 
 wxString CDialogOptions::SkinInfoPage(const wxString& name, const CSkinInfo& info, int screenshotWidth)
 {
-    wxString page =
-        wxS("<html><body bgcolor=\"#FFFFFF\"><center><font size=+2><b>") + EscapeHtml(name) + wxS("<br></b></font>");
-    if (!info.Version.empty()) page += _("Version") + wxS(" ") + EscapeHtml(info.Version) + wxS("<br>");
+    wxString page = wxS("<html><body bgcolor=\"#FFFFFF\"><center><font size=+2><b>") + CUtil::EscapeHtml(name) +
+                    wxS("<br></b></font>");
+    if (!info.Version.empty()) page += _("Version") + wxS(" ") + CUtil::EscapeHtml(info.Version) + wxS("<br>");
     page += wxS("</center><table cellpadding=0 cellspacing=0 width=\"100%\"><tr><td width=\"80%\" valign=top>");
     if (!info.Author.empty())
     {
-        page += wxS("<b>") + EscapeHtml(_("Author")) + wxS(": </b>");
+        page += wxS("<b>") + CUtil::EscapeHtml(_("Author")) + wxS(": </b>");
         if (!info.Email.empty())
-            page += wxS("<a href=\"") + EscapeHtml(wxS("mailto:") + info.Email) + wxS("\">") + EscapeHtml(info.Author) +
-                    wxS("</a><br>");
+            page += wxS("<a href=\"") + CUtil::EscapeHtml(wxS("mailto:") + info.Email) + wxS("\">") +
+                    CUtil::EscapeHtml(info.Author) + wxS("</a><br>");
         else
-            page += EscapeHtml(info.Author) + wxS("<br>");
+            page += CUtil::EscapeHtml(info.Author) + wxS("<br>");
     }
     if (!info.Homepage.empty())
-        page += wxS("<b>") + EscapeHtml(_("Homepage")) + wxS(": </b><a href=\"") + EscapeHtml(info.Homepage) +
-                wxS("\">") + EscapeHtml(info.Homepage) + wxS("</a><br>");
+        page += wxS("<b>") + CUtil::EscapeHtml(_("Homepage")) + wxS(": </b><a href=\"") +
+                CUtil::EscapeHtml(info.Homepage) + wxS("\">") + CUtil::EscapeHtml(info.Homepage) + wxS("</a><br>");
     if (!info.AddonNames.empty())
     {
-        page += wxS("<b>") + EscapeHtml(_("Addons")) + wxS(": </b><br><ul>");
-        for (const wxString& addon : info.AddonNames) page += wxS("<li>") + EscapeHtml(addon) + wxS("</li>");
+        page += wxS("<b>") + CUtil::EscapeHtml(_("Addons")) + wxS(": </b><br><ul>");
+        for (const wxString& addon : info.AddonNames) page += wxS("<li>") + CUtil::EscapeHtml(addon) + wxS("</li>");
         page += wxS("</ul><br>");
     }
-    page += wxS("<br>") + EscapeHtml(wxGetTranslation(info.Comment));
+    page += wxS("<br>") + CUtil::EscapeHtml(wxGetTranslation(info.Comment));
     if (ScreenshotInsideSkin(info))
-        page += wxS("</td><td valign=top><img src=\"") + EscapeHtml(info.Screenshot) + wxS("\"") +
+        page += wxS("</td><td valign=top><img src=\"") + CUtil::EscapeHtml(info.Screenshot) + wxS("\"") +
                 (screenshotWidth > 0 ? wxString::Format(wxS(" width=%d"), screenshotWidth) : wxString()) + wxS(">");
     else if (info.Author.empty() && info.Homepage.empty() && info.AddonNames.empty())
         page += wxS("<tr><td width=\"100%\" valign=top><center><font color=\"red\">") +
-                EscapeHtml(_("This is an old Sorvandine skin. Some of the features might not be supported.")) +
+                CUtil::EscapeHtml(_("This is an old Sorvandine skin. Some of the features might not be supported.")) +
                 wxS("<br></font></td></tr><tr></td>");
     page += wxS("</td></tr></table></body></html>");
     return page;

@@ -16,7 +16,7 @@ constexpr int TITLE_INSET_DAYS = 7;
 /// A row of an item's table: the translated label in bold, then the value.
 wxString TableRow(const wxString& label, const wxString& value)
 {
-    return wxS("<tr><td><b>") + CPrintHtml::Escape(label) + wxS(":</b></td><td>") + value + wxS("</td></tr>");
+    return wxS("<tr><td><b>") + CUtil::EscapeHtml(label) + wxS(":</b></td><td>") + value + wxS("</td></tr>");
 }
 
 /// The date, and the time after a blank unless only the date counts.
@@ -24,7 +24,7 @@ wxString DateText(const wxDateTime& when, bool dateOnly)
 {
     wxString text = CUtil::FormatDate(when);
     if (!dateOnly) text += wxS(" ") + CUtil::FormatTime(when);
-    return CPrintHtml::Escape(text);
+    return CUtil::EscapeHtml(text);
 }
 
 wxString TextOf(icalcomponent* item, icalproperty_kind kind)
@@ -48,24 +48,6 @@ PrintSettings PrintSettings::From(const CConfig* config)
 }
 
 CPrintHtml::CPrintHtml(CComponentStore* store, const PrintSettings& settings) : m_Store(store), m_Settings(settings) {}
-
-wxString CPrintHtml::Escape(const wxString& text)
-{
-    wxString out;
-    out.reserve(text.size());
-    for (const wxUniChar c : text)
-    {
-        switch (c.GetValue())
-        {
-        case '&': out += wxS("&amp;"); break;
-        case '<': out += wxS("&lt;"); break;
-        case '>': out += wxS("&gt;"); break;
-        case '"': out += wxS("&quot;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 wxString CPrintHtml::Format(wxString html) const
 {
@@ -100,9 +82,9 @@ wxString CPrintHtml::GetItemHtml(icalcomponent* item) const
 
     wxString html;
     const wxString summary = TextOf(item, ICAL_SUMMARY_PROPERTY);
-    if (!summary.empty()) html += wxS("<font size=+1><b>") + Escape(summary) + wxS("</b></font><p>");
+    if (!summary.empty()) html += wxS("<font size=+1><b>") + CUtil::EscapeHtml(summary) + wxS("</b></font><p>");
     html += wxS("<table>");
-    if (!texts.location.empty()) html += TableRow(_("Location"), Escape(texts.location));
+    if (!texts.location.empty()) html += TableRow(_("Location"), CUtil::EscapeHtml(texts.location));
     if (texts.start.IsValid()) html += TableRow(_("Start"), DateText(texts.start, texts.startIsDate));
     // An all-day end is the day after the last day, as stored.
     if (texts.hasEnd && texts.end.IsValid()) html += TableRow(_("End"), DateText(texts.end, texts.endIsDate));
@@ -111,7 +93,7 @@ wxString CPrintHtml::GetItemHtml(icalcomponent* item) const
         const wxDateTime due = CComponentStore::GetTodoDue(item);
         if (due.IsValid()) html += TableRow(_("Due"), DateText(due, false));
     }
-    html += wxS("</table><p>") + Escape(TextOf(item, ICAL_DESCRIPTION_PROPERTY)) + wxS("<p><p>");
+    html += wxS("</table><p>") + CUtil::EscapeHtml(TextOf(item, ICAL_DESCRIPTION_PROPERTY)) + wxS("<p><p>");
     return Format(html);
 }
 
@@ -135,7 +117,7 @@ wxString CPrintHtml::GetCellHtml(const ComponentEntry* entry, const wxDateTime& 
     CUtil::ExpandDateTags(text, day);
     if (!texts.location.empty()) text += wxS(" (") + texts.location + wxS(")");
     // Every piece is text (tags expanded to numbers): escaped as a whole before any markup goes in.
-    return Format(Escape(text));
+    return Format(CUtil::EscapeHtml(text));
 }
 
 wxString CPrintHtml::GetTitle(const wxDateTime& from, const wxDateTime& to)
@@ -173,13 +155,15 @@ wxString CPrintHtml::GetGridHtml(const wxDateTime& from, const wxDateTime& to, b
 {
     const int firstWeekday = m_Settings.firstWeekday;
     wxString html = wxS("<html><body>");
-    if (title) html += wxS("<center><font size=+3><b>") + Escape(GetTitle(from, to)) + wxS("</b></font></center><br>");
+    if (title)
+        html +=
+            wxS("<center><font size=+3><b>") + CUtil::EscapeHtml(GetTitle(from, to)) + wxS("</b></font></center><br>");
     html += wxS("<table border=\"0\" cellpadding=\"1\" width=\"100%\" bgcolor=\"#F0F0F0\" >");
 
     html += wxS("<tr><td width=\"9%\"></td>");
     for (int i = 0; i < DAYS_IN_WEEK; ++i)
         html += wxS("<td width=\"14%\" bgcolor=\"#E0E0E0\"><center>") +
-                Escape(CUtil::GetWeekdayName((i + firstWeekday) % DAYS_IN_WEEK, false, false, true)) +
+                CUtil::EscapeHtml(CUtil::GetWeekdayName((i + firstWeekday) % DAYS_IN_WEEK, false, false, true)) +
                 wxS("</center></td>");
     html += wxS("</tr>");
 
@@ -195,7 +179,7 @@ wxString CPrintHtml::GetGridHtml(const wxDateTime& from, const wxDateTime& to, b
         wxDateTime day = week;
         for (int i = 0; i < DAYS_IN_WEEK; ++i, CUtil::AddDays(day, 1))
         {
-            const wxString dayText = day.GetDay() == 1 ? Escape(CUtil::FormatDate(day))
+            const wxString dayText = day.GetDay() == 1 ? CUtil::EscapeHtml(CUtil::FormatDate(day))
                                                        : wxString::Format(wxS("%d"), static_cast<int>(day.GetDay()));
             html += wxS("<td width=\"14%\" bgcolor=\"#E0E0E0\"><font size=-2>") + dayText + wxS("</font></td>");
         }

@@ -51,8 +51,6 @@ public:
     static wxDateTime GetWeekStart(const wxDateTime& day, int firstWeekday);
     /// The ISO 8601 number of the week (Monday its first day) that holds day.
     static int GetWeekNumber(const wxDateTime& day);
-    /// The text with "&", "<", ">" and '"' written as HTML entities, so that it prints as written.
-    static wxString Escape(const wxString& text);
 
 private:
     /// Link markup removed and "\n" (backslash, n) as line breaks unless the settings switch text

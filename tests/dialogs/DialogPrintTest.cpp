@@ -241,7 +241,7 @@ TEST_F(PrintHtmlTest, ACellListsTheDaysEventsWithTimesAgeAndLocation)
         bool addYears;
         const char* birthday;
     };
-    for (const Case& c : {Case{true, "Anna's birthday (30th)"}, Case{false, "Anna's birthday"}})
+    for (const Case& c : {Case{true, "Anna&#39;s birthday (30th)"}, Case{false, "Anna&#39;s birthday"}})
     {
         SCOPED_TRACE(c.birthday);
         PrintSettings settings;
