@@ -2,15 +2,9 @@
 // row's texts read, the list shown), sorting by the start, typing a search word, and reading the store
 // again after one item changed (as an editor's save asks). Run by hand on an X display.
 #include "DisplayBenchMain.h"
-#include "CalendarHandler.h"
-#include "app/Sorvandine.h"
-#include "core/Config.h"
-#include "data/ComponentStore.h"
-#include "dialogs/DialogComponent.h"
+#include "DialogBenchHost.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/ManagerList.h"
-#include "windows/shell/SkinContext.h"
-#include "windows/shell/WindowHost.h"
 
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
@@ -23,51 +17,15 @@ namespace
 {
 constexpr int ITEMS = 10000;
 
-std::string EventText(int i)
-{
-    char start[32];
-    snprintf(start, sizeof start, "2024%02d%02dT%02d%02d00", 1 + i % 12, 1 + i % 28, 7 + i % 12, 15 * (i % 4));
-    std::string text =
-        "BEGIN:VEVENT\r\nUID:bench-" + std::to_string(i) + "\r\nSUMMARY:Event number " + std::to_string(i) +
-        "\r\nLOCATION:Room " + std::to_string(i % 40) + "\r\nDESCRIPTION:Agenda item " + std::to_string(i * 7) +
-        "\r\nCATEGORIES:Business\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:" + start + "\r\nDURATION:PT1H\r\n";
-    if (i % 10 == 0) text += "RRULE:FREQ=WEEKLY;BYDAY=MO,WE\r\n";
-    if (i % 7 == 0) text += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
-    return text + "END:VEVENT\r\n";
-}
-
 /// The application as the manager sees it: 10,000 events in one calendar, settings of their own.
-class ManagerSetup : public CWindowHost
+class ManagerSetup : public CDialogBenchHost
 {
 public:
-    ManagerSetup() : calendar(nullptr, L"Default", L"Bench")
+    ManagerSetup()
     {
-        wxGetApp().SetConfig(config); // the application owns it
-        context.SetHost(this);
-        context.SetSettings(config);
-        const std::vector<CCalendarHandler*> calendars = {&calendar};
-        for (int i = 0; i < ITEMS; ++i)
-            store.AddComponent(icalcomponent_new_from_string(EventText(i).c_str()), calendars, 0);
-        store.FlushComponents();
-        ready = CDialogComponent::LoadLayouts(wxS(SORVANDINE_PROGRAM_DIR "/resources"));
+        for (int i = 0; i < ITEMS; ++i) Add(BenchEventText(i, true));
+        Finish();
     }
-    lua_State* GetLuaState() const override { return nullptr; }
-    std::vector<CWindowBase*> GetSkinWindows() const override { return {}; }
-    CWindowTooltip* GetTooltipWindow() const override { return nullptr; }
-    bool IsRedrawing() const override { return false; }
-    void RedrawAll() override {}
-    const wxDateTime& GetDisplayDate() const override { return m_Today; }
-    void SetDisplayDate(const wxDateTime&) override {}
-    CComponentStore* GetComponentStore() const override { return &store; }
-
-    CConfig* config = new CConfig;
-    CCalendarHandler calendar;
-    mutable CComponentStore store;
-    CSkinContext context;
-    bool ready = false;
-
-private:
-    wxDateTime m_Today = wxDateTime::Today();
 };
 
 ManagerSetup& Setup()
@@ -171,7 +129,7 @@ void BM_RefreshAfterOneChange(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        std::string text = EventText(3);
+        std::string text = BenchEventText(3, true);
         text.replace(text.find("Event number"), 12, "Changed " + std::to_string(++round));
         setup.store.AddComponent(icalcomponent_new_from_string(text.c_str()), {&setup.calendar}, MODE_OVERWRITE);
         setup.store.FlushComponents();
