@@ -23,11 +23,10 @@ import argparse
 import os
 import sys
 
+from artkit import ROOT, SS, blank, mix, small
 from PIL import Image, ImageDraw
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 OUT = "resources/res/"
-SS = 8  # supersampling factor
 
 # The default skin's ink and accent (tools/skin-art.py), and the light bar's own greys.
 ACCENT = (98, 200, 186)
@@ -45,17 +44,10 @@ EDGE_W = 3
 ICON_W, ICON_H = 40, 38  # glyph of 28 x 28 with room above it
 
 
-def blank(w, h):
-    return Image.new("RGBA", (w, h), (0, 0, 0, 0))
 
 
-def small(im, w, h):
-    """Area-averages a supersampled canvas down to w x h (premultiplied, so edges keep their colour)."""
-    return im.convert("RGBa").resize((w, h), Image.BOX).convert("RGBA")
 
 
-def mix(a, b, t):
-    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
 
 
 def bar_row(y):

@@ -18,16 +18,13 @@ round-ended strokes. The dialogs sit on the desktop theme's light or dark grey, 
 own colour and the glyphs are white on it.
 """
 
-import argparse
 import math
 import os
 import sys
 
+from artkit import RES, SS, blank, run, shade, small
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-RES = "resources/res/"
-SS = 8  # supersampling factor
 
 # The default skin's palette (tools/skin-art.py), each deepened enough to carry a white glyph.
 ACCENT = (98, 200, 186)
@@ -43,13 +40,8 @@ QUESTION = (84, 122, 190)  # a calm slate blue
 ICON = 32  # the message icons' size
 
 
-def blank(w, h):
-    return Image.new("RGBA", (w, h), (0, 0, 0, 0))
 
 
-def small(im, w, h):
-    """Area-averages a supersampled canvas down to w x h (premultiplied, so edges keep their colour)."""
-    return im.convert("RGBa").resize((w, h), Image.BOX).convert("RGBA")
 
 
 def mask_of(w, h, draw):
@@ -65,11 +57,6 @@ def paint(mask, rgb, alpha=1.0):
     return im
 
 
-def shade(rgb, f):
-    """rgb lightened (f > 0) towards white or darkened (f < 0) towards black."""
-    if f >= 0:
-        return tuple(int(round(c + (255 - c) * f)) for c in rgb)
-    return tuple(int(round(c * (1 + f))) for c in rgb)
 
 
 def vertical_gradient(w, h, top, bottom):
@@ -349,19 +336,7 @@ def preview(pictures, folder):
     print(path)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--preview", metavar="DIR", help="also write a sheet of the pictures into DIR")
-    args = parser.parse_args()
-    pictures = draw_all()
-    for rel, im in pictures.items():
-        path = os.path.join(ROOT, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        im.save(path, optimize=True)
-    if args.preview:
-        preview(pictures, args.preview)
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(__doc__, draw_all, preview))

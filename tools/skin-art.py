@@ -20,12 +20,11 @@ import math
 import os
 import sys
 
+from artkit import ROOT, SS, blank, small
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont, ImageOps
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 IMG = "resources/skins/Shadow4/img/"  # the skin's pictures, below the repository
-SS = 8  # supersampling factor of every vector drawing
 
 # The palette; skin.xml names the same values in its colour table.
 TEXT = (232, 236, 241)
@@ -47,8 +46,6 @@ DIGITS = "0123456789"
 # Drawing helpers
 
 
-def blank(w, h):
-    return Image.new("RGBA", (w, h), (0, 0, 0, 0))
 
 
 def big(w, h):
@@ -56,9 +53,6 @@ def big(w, h):
     return blank(w * SS, h * SS)
 
 
-def small(im, w, h):
-    """Area-averages a supersampled canvas down to w x h (premultiplied, so edges keep their colour)."""
-    return im.convert("RGBa").resize((w, h), Image.BOX).convert("RGBA")
 
 
 def over(dst, src, xy=(0, 0)):

@@ -13,15 +13,12 @@ Needs Pillow (Debian: python3-pil). In the manner of tools/dialog-art.py: small 
 skin's palette with a darker rim and white glyphs of round-ended strokes, readable on light and dark trees.
 """
 
-import argparse
 import os
 import sys
 
+from artkit import RES, SS, run, shade
 from PIL import Image, ImageDraw
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-RES = "resources/res/"
-SS = 8  # supersampling factor
 N = 14  # the trees' picture size
 
 WHITE = (255, 255, 255)
@@ -33,10 +30,6 @@ ROSE = (206, 82, 96)
 INK = (84, 94, 110)  # reads on light and dark button faces
 
 
-def shade(rgb, f):
-    if f >= 0:
-        return tuple(int(round(c + (255 - c) * f)) for c in rgb)
-    return tuple(int(round(c * (1 + f))) for c in rgb)
 
 
 class Canvas:
@@ -172,19 +165,7 @@ def preview(pictures, folder):
     print(path)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--preview", metavar="DIR", help="also write a sheet of the pictures into DIR")
-    args = parser.parse_args()
-    pictures = draw_all()
-    for rel, im in pictures.items():
-        path = os.path.join(ROOT, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        im.save(path, optimize=True)
-    if args.preview:
-        preview(pictures, args.preview)
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(__doc__, draw_all, preview))
