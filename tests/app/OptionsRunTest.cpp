@@ -133,16 +133,28 @@ TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettings
                 opacityBefore = desktop.Opacity(calendar);
 
                 // The main menu (Shift: not the menu of the day under the mouse), then "Options...".
-                const auto openMenu = [&]
+                // The pointer goes to a part of the calendar window that the open dialog leaves free.
+                const auto openMenu = [&](const wxRect& dialogRect)
                 {
-                    desktop.Run("xdotool mousemove " + std::to_string(calendarRect.x + calendarRect.width / 2) + " " +
-                                std::to_string(calendarRect.y + calendarRect.height / 2));
+                    wxPoint at(calendarRect.x + calendarRect.width / 2, calendarRect.y + calendarRect.height / 2);
+                    if (dialogRect.Contains(at))
+                    {
+                        if (dialogRect.y > calendarRect.y + 8)
+                            at.y = (calendarRect.y + dialogRect.y) / 2;
+                        else if (dialogRect.GetBottom() < calendarRect.GetBottom() - 8)
+                            at.y = (dialogRect.GetBottom() + calendarRect.GetBottom()) / 2;
+                        else if (dialogRect.x > calendarRect.x + 8)
+                            at.x = (calendarRect.x + dialogRect.x) / 2;
+                        else
+                            at.x = (dialogRect.GetRight() + calendarRect.GetRight()) / 2;
+                    }
+                    desktop.Run("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y));
                     desktop.Run("xdotool keydown shift click 3 keyup shift");
                     ::Test::WaitFor([] { return false; }, 800);
                     desktop.Run("xdotool key Down Down Down Down Down Down Down Down Down Return");
                     ::Test::WaitFor([] { return false; }, 1000);
                 };
-                openMenu();
+                openMenu(wxRect());
                 dialog = desktop.WaitForClient("Options .:. Sorvandine2");
                 if (!dialog) return;
                 ::Test::WaitFor([] { return false; }, 1500);
@@ -156,7 +168,7 @@ TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettings
                 ::Test::WaitFor([] { return false; }, 500);
 
                 // Options again from the main menu: the open dialog comes back, the slider where it was.
-                openMenu();
+                openMenu(inside);
                 dialogs = desktop.Count("Options .:. Sorvandine2");
                 sameDialog = desktop.Client("Options .:. Sorvandine2") == dialog;
                 desktop.Run("xdotool mousemove " + std::to_string(inside.GetRight() - 148) + " " +
