@@ -108,13 +108,22 @@ public:
         if (dialog) Settle(1000); // laid out and drawn
         return dialog;
     }
-    /// A click on a button of the options dialog's page bar.
-    void PressPageButton(unsigned long dialog, PageButton button) const
+    /// A click on a button of the options dialog's page bar, until the button shows pressed (a click that
+    /// came before the dialog settled in its place is given again); false when it never does.
+    bool PressPageButton(unsigned long dialog, PageButton button) const
     {
         const int step = PAGE_BUTTON_WIDTH + 2 * PAGE_BUTTON_BORDER;
-        Click(dialog, wxPoint(PAGE_BUTTON_BORDER + button * step + PAGE_BUTTON_WIDTH / 2,
-                              PAGE_BUTTON_BORDER + PAGE_BUTTON_HEIGHT / 2));
-        Settle(700);
+        const wxPoint corner(PAGE_BUTTON_BORDER + button * step, PAGE_BUTTON_BORDER);
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            Click(dialog, corner + wxSize(PAGE_BUTTON_WIDTH / 2, PAGE_BUTTON_HEIGHT / 2));
+            if (::Test::WaitFor([&] { return PageButtonPressed(dialog, corner); }, 5000))
+            {
+                Settle(500); // the page drawn
+                return true;
+            }
+        }
+        return false;
     }
     /// A picture of the whole screen in the build folder of the tests.
     void Shot(const std::string& name) const
@@ -129,5 +138,22 @@ public:
     }
 
 private:
+    /// Whether the page button at that corner of the dialog's inside shows its pressed background: at the
+    /// left of its label, the pressed picture's green tint, which neither the normal picture (light grey)
+    /// nor the hover one (a paler tint, red above 210) has.
+    bool PageButtonPressed(unsigned long dialog, const wxPoint& corner) const
+    {
+        const wxRect inside = Geometry(dialog);
+        const std::string pixel = Run("import -window root -crop 1x1+" + std::to_string(inside.x + corner.x + 3) + "+" +
+                                      std::to_string(inside.y + corner.y + 40) + " -depth 8 txt:-");
+        // The last line reads "0,0: (195,230,227)  #C3E6E3  srgb(...)".
+        const size_t at = pixel.find(": (");
+        if (at == std::string::npos) return false;
+        char* end = nullptr;
+        const long red = std::strtol(pixel.c_str() + at + 3, &end, 10);
+        const long green = std::strtol(end + 1, nullptr, 10);
+        return red < 206 && green - red > 25;
+    }
+
     std::string m_Name;
 };

@@ -40,6 +40,7 @@ std::string SkinsRunStoredActive(const ProgramRun& run)
 struct SkinsRunPass
 {
     bool dialog = false;
+    bool page = false; ///< the page bar's Skins button pressed
     unsigned long calendar = 0;
     unsigned long tasks = 0;
     std::string stored;
@@ -75,7 +76,8 @@ TEST(SkinsPageRun, ATaskWindowSwitchedOffIsGoneAndSwitchedOnComesBackAtItsPlace)
         const unsigned long dialog = desktop.OpenOptions(calendar);
         if (!dialog) return;
         result.dialog = true;
-        desktop.PressPageButton(dialog, ProgramDesktop::PAGE_SKINS);
+        result.page = desktop.PressPageButton(dialog, ProgramDesktop::PAGE_SKINS);
+        if (!result.page) return;
         desktop.Shot(name + "-page");
         desktop.Click(dialog, tree);
         desktop.Run("xdotool key --delay 120 " + keys);
@@ -121,12 +123,14 @@ TEST(SkinsPageRun, ATaskWindowSwitchedOffIsGoneAndSwitchedOnComesBackAtItsPlace)
     EXPECT_EQ(tasksBefore.GetPosition(), wxPoint(610, 330));
 
     ASSERT_TRUE(off.dialog) << "the options dialog did not open\n" << run.Log();
+    ASSERT_TRUE(off.page) << "the Skins button did not show pressed";
     ASSERT_NE(off.calendar, 0u) << "no refresh after OK\n" << run.Log();
     EXPECT_EQ(off.tasks, 0u) << "the task window still shows after the refresh";
     EXPECT_TRUE(goneStays);
     EXPECT_EQ(off.stored, "Shadow4/Alarm,Shadow4/Tooltip,Shadow4/TrayIcon,Shadow4/Calendar,Shadow4/Event List,");
 
     ASSERT_TRUE(on.dialog) << "the options dialog did not open again\n" << run.Log();
+    ASSERT_TRUE(on.page) << "the Skins button did not show pressed";
     ASSERT_NE(on.calendar, 0u) << "no refresh after the second OK\n" << run.Log();
     ASSERT_NE(on.tasks, 0u) << "the task window did not come back\n" << run.Log();
     EXPECT_EQ(tasksAfter.GetPosition(), tasksBefore.GetPosition());
