@@ -83,7 +83,7 @@ TEST(CalendarsPageRun, ACalendarAddedThroughTheWizardWorksAtOnceAfterOk)
 
                 // The main menu's Calendars list (its sixth entry), opened after the refresh: the first
                 // calendar, then the new one, which a Return switches off.
-                calendar = desktop.WaitForClient(ProgramDesktop::CALENDAR_TITLE);
+                calendar = desktop.WaitForClient(ProgramDesktop::CALENDAR_TITLE, calendar);
                 refreshed = calendar != 0;
                 if (!refreshed) return;
                 desktop.MainMenu(calendar, "Down Down Down Down Down Down Right Down");
