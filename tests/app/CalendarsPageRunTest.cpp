@@ -1,65 +1,17 @@
 // Tests of the real program on a desktop with a window manager: a calendar added on the options dialog's
-// Calendars page through the new-calendar wizard (a new local file in a folder of the test's own),
-// with the keyboard as a user works the dialogs, is there at once after OK: a script adds an event to it
-// and the event lands in its file. Pictures of the wizard's pages and of the page are kept in the build
-// folder.
-#include "app/ProgramRun.h"
+// Calendars page (Options from the main menu, the page from the page bar) through the new-calendar wizard
+// (a new local file in a folder of the test's own), with the mouse and the keyboard as a user works the
+// dialogs, is there at once after OK: a script adds an event to it and the event lands in its file, and
+// the main menu's calendar list has it. Pictures of the wizard's pages, of the page and of the menu are
+// kept in the build folder.
+#include "app/ProgramDesktop.h"
 #include "support/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
-#include <wx/utils.h>
 
 #include <string>
-#include <vector>
-
-namespace
-{
-/// The display of the run and what the test asks of it with the X tools.
-class CalendarsRunDisplay
-{
-public:
-    explicit CalendarsRunDisplay(const std::string& name) : m_Name(name) {}
-    std::string Run(const std::string& command) const
-    {
-        return ::Test::CommandOutput("DISPLAY=" + m_Name + " " + command + " 2>&1");
-    }
-    /// The managed window of that title, 0 when there is none (waits up to 15 s).
-    unsigned long WaitForWindow(const std::string& title) const
-    {
-        unsigned long id = 0;
-        ::Test::WaitFor(
-            [&]
-            {
-                const std::string found = Run("xdotool search --onlyvisible --name '^" + title + "$'");
-                id = std::strtoul(found.c_str(), nullptr, 10);
-                return id != 0;
-            },
-            15000);
-        return id;
-    }
-    /// Gives the window the focus and sends the keys (xdotool key names, separated by blanks).
-    void Keys(unsigned long window, const std::string& keys) const
-    {
-        Run("xdotool windowactivate --sync " + std::to_string(window));
-        wxMilliSleep(300);
-        Run("xdotool key --clearmodifiers --delay 120 " + keys);
-    }
-    void Type(unsigned long window, const std::string& text) const
-    {
-        Run("xdotool windowactivate --sync " + std::to_string(window));
-        Run("xdotool type --delay 30 '" + text + "'");
-    }
-    void Shot(const std::string& name) const
-    {
-        wxMilliSleep(400);
-        Run("import -window root '" SORVANDINE_TEST_BINARY_DIR "/" + name + ".png'");
-    }
-
-private:
-    std::string m_Name;
-};
-} // namespace
 
 TEST(CalendarsPageRun, ACalendarAddedThroughTheWizardWorksAtOnceAfterOk)
 {
@@ -67,15 +19,13 @@ TEST(CalendarsPageRun, ACalendarAddedThroughTheWizardWorksAtOnceAfterOk)
     ASSERT_TRUE(display.Ready()) << display.Error();
     ProgramRun run;
     run.SetDisplay(display.Name());
-    run.SetVariable("SORVANDINE2_TEST_OPTIONS_PAGE", "calendars");
-    CalendarsRunDisplay desktop(display.Name());
+    ProgramDesktop desktop(display.Name());
     ::Test::TempDir folder;
     const wxString file = folder / wxS("trips.ics");
 
-    // Each second: an event for the calendar "Trips" once it exists; until then, the options dialog, once
-    // per script state (the refresh after OK starts a new one).
+    // Each second, once the calendar "Trips" exists: an event for it (the refresh after OK starts a new
+    // script state, which tries until then).
     ::Test::WriteFile(run.Program() + wxS("scripts/probe.lua"),
-                      "local opened = false\n"
                       "local done = false\n"
                       "Sorvandine_CreateTimer(1000, function()\n"
                       "  if done then return end\n"
@@ -86,38 +36,41 @@ TEST(CalendarsPageRun, ACalendarAddedThroughTheWizardWorksAtOnceAfterOk)
                       "    done = true\n"
                       "    Sorvandine_FlushComponents()\n"
                       "    Sorvandine_Log('added to Trips: ' .. uid)\n"
-                      "  elseif not opened then\n"
-                      "    opened = true\n"
-                      "    Sorvandine_OpenDialog('options')\n"
                       "  end\n"
                       "end)\n");
 
     bool started = false;
-    bool wizardSeen = false, finished = false;
+    bool optionsSeen = false, pageShown = false, wizardSeen = false, finished = false, refreshed = false;
     std::string saved;
     run.Run({}, "", SIGTERM, &started, "Sorvandine2 started",
             [&](int)
             {
-                const unsigned long options = desktop.WaitForWindow("Options .:. Sorvandine2");
+                unsigned long calendar = desktop.WaitForClient(ProgramDesktop::CALENDAR_TITLE);
+                if (!calendar) return;
+                ProgramDesktop::Settle(1000); // drawn
+                const unsigned long options = desktop.OpenOptions(calendar);
                 if (!options) return;
+                optionsSeen = true;
+                pageShown = desktop.PressPageButton(options, ProgramDesktop::PAGE_CALENDARS);
+                if (!pageShown) return;
                 desktop.Shot("calendars-run-page");
                 desktop.Keys(options, "alt+a");
-                const unsigned long wizard = desktop.WaitForWindow("Create a new calendar");
+                const unsigned long wizard = desktop.WaitForClient("Create a new calendar");
                 if (!wizard) return;
                 wizardSeen = true;
                 desktop.Shot("calendars-run-wizard-type");
                 // The iCalendar files come first among the types; Next, then the file name (the field has
                 // the focus), Next, the name and Finish.
                 desktop.Keys(wizard, "alt+n");
-                wxMilliSleep(1500);
+                ProgramDesktop::Settle(1000);
                 desktop.Type(wizard, ::Test::Text(file));
                 desktop.Shot("calendars-run-wizard-settings");
                 desktop.Keys(wizard, "alt+n");
-                wxMilliSleep(1500);
+                ProgramDesktop::Settle(1000);
                 desktop.Type(wizard, "Trips");
                 desktop.Shot("calendars-run-wizard-name");
                 desktop.Keys(wizard, "alt+f");
-                wxMilliSleep(1500);
+                ProgramDesktop::Settle(1000);
                 desktop.Shot("calendars-run-added");
                 desktop.Keys(options, "alt+o");
                 finished = ::Test::WaitFor(
@@ -127,8 +80,20 @@ TEST(CalendarsPageRun, ACalendarAddedThroughTheWizardWorksAtOnceAfterOk)
                         return saved.find("Train to the coast") != std::string::npos;
                     },
                     20000);
+
+                // The main menu's Calendars list (its sixth entry), opened after the refresh: the first
+                // calendar, then the new one, which a Return switches off.
+                calendar = desktop.WaitForClient(ProgramDesktop::CALENDAR_TITLE, calendar);
+                refreshed = calendar != 0;
+                if (!refreshed) return;
+                desktop.MainMenu(calendar, "Down Down Down Down Down Down Right Down");
+                desktop.Shot("calendars-run-menu");
+                desktop.Run("xdotool key Return");
+                ProgramDesktop::Settle(1500);
             });
     ASSERT_TRUE(started) << run.Log();
+    ASSERT_TRUE(optionsSeen) << "the options dialog did not open\n" << run.Log();
+    ASSERT_TRUE(pageShown) << "the Calendars button did not show pressed";
     ASSERT_TRUE(wizardSeen) << run.Log();
     EXPECT_TRUE(finished) << saved << "\n" << run.Log();
     EXPECT_NE(run.Log().find("added to Trips: trip-1"), std::string::npos) << run.Log();
@@ -139,5 +104,19 @@ TEST(CalendarsPageRun, ACalendarAddedThroughTheWizardWorksAtOnceAfterOk)
     EXPECT_NE(settings.find("[iCalendar\\ Format/Trips]\nFilename=" + ::Test::Text(file)), std::string::npos)
         << settings;
     EXPECT_EQ(settings.find("Dummy"), std::string::npos) << settings;
+    // The menu's second calendar was the new one: the entry chosen there switched it off, and it alone.
+    ASSERT_TRUE(refreshed) << run.Log();
+    wxFileConfig stored(wxEmptyString, wxEmptyString, run.ConfigFolder() + wxS("sorvandine2.ini"), wxEmptyString,
+                        wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+    const long count = stored.ReadLong(wxS("/Calendars/Count"), 0);
+    std::string enabled;
+    for (long i = 1; i <= count; ++i)
+    {
+        const wxString group = wxString::Format(wxS("/Calendars/Calendar%ld/"), i);
+        enabled += (stored.Read(group + wxS("Name")) + wxS("=") +
+                    (stored.ReadBool(group + wxS("Enabled"), true) ? wxS("on,") : wxS("off,")))
+                       .utf8_string();
+    }
+    EXPECT_EQ(enabled, "Default=on,Trips=off,") << settings;
     EXPECT_TRUE(run.Messages().empty()) << run.Messages();
 }
