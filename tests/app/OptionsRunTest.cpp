@@ -134,8 +134,12 @@ TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettings
 
                 // The main menu (Shift: not the menu of the day under the mouse), then "Options...".
                 // The pointer goes to a part of the calendar window that the open dialog leaves free.
-                const auto openMenu = [&](const wxRect& dialogRect)
+                const auto openMenu = [&](const wxRect& client)
                 {
+                    // The dialog with the window manager's frame round its client area.
+                    wxRect dialogRect = client;
+                    if (!dialogRect.IsEmpty())
+                        dialogRect = wxRect(client.x - 10, client.y - 40, client.width + 20, client.height + 50);
                     wxPoint at(calendarRect.x + calendarRect.width / 2, calendarRect.y + calendarRect.height / 2);
                     if (dialogRect.Contains(at))
                     {
