@@ -2,6 +2,7 @@
 // opened from the main menu, its opacity slider moved, opened again (the same dialog comes back with the
 // slider where it was) and OK pressed: the skin windows come back from the refresh with the new opacity,
 // and the settings file holds the value. Pictures of the screen are kept in the build folder.
+#include "app/ProgramDesktop.h"
 #include "app/ProgramRun.h"
 #include "support/PrivateDisplay.h"
 
@@ -16,77 +17,6 @@
 
 namespace
 {
-/// The display and what the test asks of it.
-class OptionsDesktop
-{
-public:
-    OptionsDesktop(const ::Test::PrivateDisplay& display, const wxString& shot) : m_Name(display.Name()), m_Shot(shot)
-    {
-    }
-    std::string Run(const std::string& command) const
-    {
-        return ::Test::CommandOutput("DISPLAY=" + m_Name + " " + command + " 2>&1");
-    }
-    /// How many managed windows have that title.
-    int Count(const std::string& title) const
-    {
-        const std::string text = Run("xprop -root _NET_CLIENT_LIST_STACKING");
-        int count = 0;
-        for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
-            count += Run("xprop -id " + std::to_string(std::strtoul(text.c_str() + at, nullptr, 16)) + " WM_NAME")
-                         .find("\"" + title + "\"") != std::string::npos;
-        return count;
-    }
-    /// The managed window of that title, 0 when there is none.
-    unsigned long Client(const std::string& title) const
-    {
-        const std::string text = Run("xprop -root _NET_CLIENT_LIST_STACKING");
-        for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
-        {
-            const unsigned long id = std::strtoul(text.c_str() + at, nullptr, 16);
-            if (Run("xprop -id " + std::to_string(id) + " WM_NAME").find("\"" + title + "\"") != std::string::npos)
-                return id;
-        }
-        return 0;
-    }
-    unsigned long WaitForClient(const std::string& title, unsigned long other = 0) const
-    {
-        unsigned long id = 0;
-        ::Test::WaitFor(
-            [&]
-            {
-                id = Client(title);
-                return id != 0 && id != other;
-            },
-            20000);
-        return id == other ? 0 : id;
-    }
-    wxRect GeometryOf(unsigned long id) const
-    {
-        const std::string report = Run("xwininfo -id " + std::to_string(id));
-        return wxRect(ReportField(report, "Absolute upper-left X:"), ReportField(report, "Absolute upper-left Y:"),
-                      ReportField(report, "Width:"), ReportField(report, "Height:"));
-    }
-    /// The window's opacity property as a share of 1 (1 when it has none).
-    double Opacity(unsigned long id) const
-    {
-        const std::string text = Run("xprop -id " + std::to_string(id) + " _NET_WM_WINDOW_OPACITY");
-        const size_t at = text.find("= ");
-        if (at == std::string::npos) return 1.0;
-        return std::strtod(text.c_str() + at + 2, nullptr) / 4294967295.0;
-    }
-    wxImage Grab() const
-    {
-        Run("import -window root png:'" + m_Shot.ToStdString() + "'");
-        wxLogNull quiet;
-        return wxImage(m_Shot);
-    }
-
-private:
-    std::string m_Name;
-    wxString m_Shot;
-};
-
 /// The mean brightness of the screen inside the rectangle.
 double OptionsRunBrightness(const wxImage& screen, const wxRect& rect)
 {
@@ -111,7 +41,8 @@ TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettings
     run.SetDisplay(display.Name());
     // The autostart entry stays in the private home whatever the box says.
     run.SetVariable("XDG_CONFIG_HOME", (run.Home() + wxS(".config")).ToStdString());
-    OptionsDesktop desktop(display, run.Home() + wxS("screen.png"));
+    ProgramDesktop desktop(display.Name());
+    const wxString screen = run.Home() + wxS("screen.png");
     const wxString folder = wxString::FromUTF8(SORVANDINE_TEST_BINARY_DIR) + wxS("/");
 
     unsigned long calendar = 0, dialog = 0, refreshed = 0;
@@ -126,9 +57,9 @@ TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettings
             {
                 calendar = desktop.WaitForClient("Calendar .:. Sorvandine2");
                 if (!calendar) return;
-                calendarRect = desktop.GeometryOf(calendar);
+                calendarRect = desktop.Geometry(calendar);
                 ::Test::WaitFor([] { return false; }, 1000); // drawn
-                const wxImage first = desktop.Grab();
+                const wxImage first = desktop.Grab(screen);
                 if (first.IsOk()) before = OptionsRunBrightness(first, calendarRect);
                 opacityBefore = desktop.Opacity(calendar);
 
@@ -162,11 +93,11 @@ TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettings
                 dialog = desktop.WaitForClient("Options .:. Sorvandine2");
                 if (!dialog) return;
                 ::Test::WaitFor([] { return false; }, 1500);
-                general = desktop.Grab();
+                general = desktop.Grab(screen);
 
                 // A click halfway along the opacity slider takes its thumb there (the first slider, below
                 // the Windows box's check boxes), then OK at the bottom right.
-                const wxRect inside = desktop.GeometryOf(dialog);
+                const wxRect inside = desktop.Geometry(dialog);
                 desktop.Run("xdotool mousemove " + std::to_string(inside.x + 315) + " " +
                             std::to_string(inside.y + 472) + " click 1");
                 ::Test::WaitFor([] { return false; }, 500);
@@ -184,8 +115,8 @@ TEST(OptionsRun, TheOpacityChosenInTheOptionsReachesTheSkinWindowsAndTheSettings
                 ::Test::WaitFor([&] { return desktop.Opacity(refreshed) < 0.95; }, 10000);
                 ::Test::WaitFor([] { return false; }, 1000);
                 opacityAfter = desktop.Opacity(refreshed);
-                shown = desktop.Grab();
-                if (shown.IsOk()) after = OptionsRunBrightness(shown, desktop.GeometryOf(refreshed));
+                shown = desktop.Grab(screen);
+                if (shown.IsOk()) after = OptionsRunBrightness(shown, desktop.Geometry(refreshed));
             });
     ASSERT_TRUE(started) << run.Log();
     if (general.IsOk()) general.SaveFile(folder + wxS("options-run-general.png"), wxBITMAP_TYPE_PNG);

@@ -5,6 +5,9 @@
 
 #include "app/ProgramRun.h"
 
+#include <wx/image.h>
+#include <wx/log.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -46,6 +49,31 @@ public:
                 return id;
         }
         return 0;
+    }
+    /// How many managed windows have that title.
+    int Count(const std::string& title) const
+    {
+        const std::string text = Run("xprop -root _NET_CLIENT_LIST");
+        int count = 0;
+        for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+            count += Run("xprop -id " + std::to_string(std::strtoul(text.c_str() + at, nullptr, 16)) + " WM_NAME")
+                         .find("\"" + title + "\"") != std::string::npos;
+        return count;
+    }
+    /// The window's opacity property as a share of 1 (1 when it has none).
+    double Opacity(unsigned long id) const
+    {
+        const std::string text = Run("xprop -id " + std::to_string(id) + " _NET_WM_WINDOW_OPACITY");
+        const size_t at = text.find("= ");
+        if (at == std::string::npos) return 1.0;
+        return std::strtod(text.c_str() + at + 2, nullptr) / 4294967295.0;
+    }
+    /// The whole screen as a picture, read back through the file given.
+    wxImage Grab(const wxString& file) const
+    {
+        Run("import -window root png:'" + file.ToStdString() + "'");
+        wxLogNull quiet;
+        return wxImage(file);
     }
     /// The managed window of that title other than `other` once there is one (waits up to 20 s), else 0.
     unsigned long WaitForClient(const std::string& title, unsigned long other = 0) const
