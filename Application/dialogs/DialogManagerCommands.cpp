@@ -50,6 +50,9 @@ void PrintItems(wxWindow* parent, const CSkinContext& context, const std::vector
 {
     CDialogPrint dialog(parent, context, selected);
     dialog.SetItems(all);
+    // A window manager may map a dialog that was not asked for by a fresh input event below the manager,
+    // where a modal dialog blocks the manager unseen; once shown it is brought up.
+    dialog.CallAfter([&dialog] { dialog.Raise(); });
     dialog.ShowModal();
 }
 

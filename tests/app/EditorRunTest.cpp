@@ -301,3 +301,53 @@ TEST(EditorRun, ATaskMadeFromTheTaskListsMenuShowsInItsGroup)
     EXPECT_NE(saved.find("DUE:"), std::string::npos) << saved;
     EXPECT_TRUE(run.Messages().empty()) << run.Messages();
 }
+
+TEST(EditorRun, NoRowTipOpensAboveAnEditorOpenedFromTheRowsMenu)
+{
+    // The row's menu opens an editor; once the menu is gone the pointer still rests where it was, over
+    // the list under the editor, where no tip of the row may open above the editor.
+    ::Test::PrivateDisplay display(::Test::PrivateDisplay::DESKTOP);
+    ASSERT_TRUE(display.Ready()) << display.Error();
+    ProgramRun run;
+    run.SetDisplay(display.Name());
+    ::Test::WriteFile(
+        run.ConfigFolder() + wxS("sorvandine2.ini"),
+        "[GlobalSettings]\nTimeFormat=%H:%M\nTooltipShowDelay=300\n[DefaultSettings]\nTodoListSorting=5\n");
+    ::Test::WriteFile(run.ConfigFolder() + wxS("Default.ics"),
+                      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Sorvandine2 tests//EN\r\nBEGIN:VTODO\r\n"
+                      "UID:chore\r\nSUMMARY:Existing chore\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    ::Test::WriteFile(run.Program() + wxS("scripts/rows-probe.lua"), ROWS_PROBE);
+
+    const std::string name = display.Name();
+    wxRect list, editor, tip;
+    run.Run({"--debug"}, "", SIGTERM, nullptr, "Sorvandine2 started",
+            [&](int)
+            {
+                ::Test::WaitFor(
+                    [&] { return !(list = WindowStartingWith(name, "Todo List .:. Sorvandine2")).IsEmpty(); }, 15000);
+                ::Test::WaitFor(
+                    [&] { return LastLineAfter(run.Log(), "task rows: ").find("Existing chore") != std::string::npos; },
+                    10000);
+                if (list.IsEmpty()) return;
+                OnDisplay(name, "xdotool mousemove " + std::to_string(list.x + 110) + " " +
+                                    std::to_string(list.y + 76) + " click 3");
+                wxMilliSleep(700);
+                OnDisplay(name, "xdotool key Down Down Down Down Down Down Down Return");
+                ::Test::WaitFor([&] { return !(editor = WindowStartingWith(name, "Todo .:. ")).IsEmpty(); }, 15000);
+                if (editor.IsEmpty()) return;
+                // Several show delays and tip checks pass with the pointer where it was; the tip window is
+                // found by its title.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+                while (std::chrono::steady_clock::now() < deadline && tip.IsEmpty())
+                {
+                    tip = WindowStartingWith(name, "Tooltip .:. ");
+                    wxMilliSleep(100);
+                }
+                Shoot(name, SORVANDINE_TEST_BINARY_DIR "/editor-run-menu-tip.png");
+            });
+    ASSERT_FALSE(list.IsEmpty()) << "no task list\n" << run.Log();
+    ASSERT_FALSE(editor.IsEmpty()) << "no task editor\n" << run.Log();
+    EXPECT_TRUE(tip.IsEmpty()) << "a tip at " << tip.x << "," << tip.y << " above the editor at " << editor.x << ","
+                               << editor.y << "\n"
+                               << run.Log();
+}

@@ -10,6 +10,7 @@
 #include "core/Util.h"
 #include "data/ComponentStore.h"
 #include "dialogs/DialogDayRange.h"
+#include "dialogs/DialogPrint.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/ManagerList.h"
 #include "plugins/PluginTestSupport.h"
@@ -22,6 +23,7 @@
 #include <wx/choicdlg.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -710,6 +712,67 @@ TEST_F(ManagerTest, ADoubleClickedRowOpensItsEditorAndNewFollowsTheView)
     store.DeleteComponents(wxArrayString(1, wxS("td")));
     manager->OpenRow(0);
     EXPECT_EQ(wxWindow::FindWindowByName(DIALOG_NAME_TODO), nullptr);
+}
+
+TEST_F(ManagerTest, PrintOffersTheSelectedRowsAndAllRowsInTheModalPrintDialog)
+{
+    for (int i = 0; i < 5; ++i)
+        Add("VEVENT",
+            "UID:p" + std::to_string(i) + "\nSUMMARY:Print row " + std::to_string(i) + "\nDTSTART:202603" +
+                std::to_string(10 + i) + "T100000Z",
+            {home});
+    CDialogManager* manager = Open();
+    manager->SortByColumn(0); // descending by start: rows 1 and 3 hold "Print row 3" and "Print row 1"
+    Select(manager, {1, 3});
+
+    // Which of the five summaries the document names, in the order of the rows.
+    auto named = [](const wxString& html)
+    {
+        std::vector<wxString> names;
+        for (int i = 4; i >= 0; --i)
+            if (html.Contains(wxString::Format(wxS("Print row %d<"), i)))
+                names.push_back(wxString::Format(wxS("%d"), i));
+        return names;
+    };
+    bool seen = false;
+    int selectedChoice = -1;
+    bool selectedOffered = false;
+    wxString selectedHtml, allHtml;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER,
+               [&](wxTimerEvent&)
+               {
+                   for (wxWindow* window : wxTopLevelWindows)
+                       if (auto* dialog = dynamic_cast<CDialogPrint*>(window); dialog && dialog->IsModal() && !seen)
+                       {
+                           seen = true;
+                           timer.Stop();
+                           auto* range = wxDynamicCast(dialog->FindWindow(ID_PRINT_RANGE), wxRadioBox);
+                           if (range)
+                           {
+                               selectedChoice = range->GetSelection();
+                               selectedOffered = range->IsItemEnabled(PRINT_SELECTED_ROWS);
+                               selectedHtml = dialog->GetHtml();
+                               range->SetSelection(PRINT_ALL_ROWS);
+                               allHtml = dialog->GetHtml();
+                           }
+                           // Close, as the user presses it.
+                           wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                           press.SetEventObject(dialog->FindWindow(wxID_OK));
+                           dialog->GetEventHandler()->ProcessEvent(press);
+                       }
+               });
+    timer.Start(50);
+    Menu(manager, ID_MANAGER_PRINT); // returns once the modal dialog has closed
+    timer.Stop();
+
+    ASSERT_TRUE(seen) << "no modal print dialog";
+    EXPECT_EQ(selectedChoice, PRINT_SELECTED_ROWS) << "the selection is what is printed first";
+    EXPECT_TRUE(selectedOffered);
+    EXPECT_EQ(named(selectedHtml), (std::vector<wxString>{wxS("3"), wxS("1")})) << selectedHtml;
+    EXPECT_EQ(named(allHtml), (std::vector<wxString>{wxS("4"), wxS("3"), wxS("2"), wxS("1"), wxS("0")})) << allHtml;
+    for (wxWindow* window : wxTopLevelWindows)
+        EXPECT_EQ(dynamic_cast<CDialogPrint*>(window), nullptr) << "the print dialog is gone";
 }
 
 TEST(ManagerDayRange, OpensOnTodayAndAYearLaterAndCancelStopsTheExport)

@@ -279,7 +279,12 @@ void CWindowTooltip::OnTipTimer(wxTimerEvent& event)
         const wxPoint cursor = PointerPosition();
         LogDebug(wxS("Opening tooltip on pos: %i %i (mouse on %i %i)"), m_OpenPoint.x, m_OpenPoint.y, cursor.x,
                  cursor.y);
-        if (m_CurrentTip && (m_CurrentTip->Owner || cursor == m_OpenPoint || ShowDelay() < m_CheckInterval))
+        // A window tip opens only while the pointer is still over its window: a menu or an editor opened
+        // meanwhile may cover the spot, and a tip always on top would then stand above the editor.
+        const bool open =
+            m_CurrentTip &&
+            (m_CurrentTip->Owner ? PointerOverOwner() : cursor == m_OpenPoint || ShowDelay() < m_CheckInterval);
+        if (open)
             ShowTip(m_OpenPoint);
         else
         {
@@ -290,10 +295,9 @@ void CWindowTooltip::OnTipTimer(wxTimerEvent& event)
     }
 
     if (!m_CurrentTip || TipModifierDown()) return;
-    if (const CWindowBase* owner = m_CurrentTip->Owner)
+    if (m_CurrentTip->Owner)
     {
-        const unsigned long under = Platform::GetToplevelAtPointer();
-        if (under == owner->GetImpl()->GetHandle() || under == m_Impl->GetHandle()) return;
+        if (PointerOverOwner()) return;
         CloseTip();
         LogDebug(wxS("Tooltip closed because mouse is outside the window."));
     }
@@ -304,6 +308,14 @@ void CWindowTooltip::OnTipTimer(wxTimerEvent& event)
         LogDebug(wxS("Tooltip closed because mouse is not inside the tray (%i,%i %i,%i)."), m_OpenPoint.x,
                  m_OpenPoint.y, cursor.x, cursor.y);
     }
+}
+
+bool CWindowTooltip::PointerOverOwner() const
+{
+    const CWindowBase* owner = m_CurrentTip ? m_CurrentTip->Owner : nullptr;
+    if (!owner) return false;
+    const unsigned long under = Platform::GetToplevelAtPointer();
+    return under == owner->GetImpl()->GetHandle() || under == m_Impl->GetHandle();
 }
 
 // ---- The mouse on the tip -----------------------------------------------------------------------------

@@ -92,6 +92,9 @@ private:
     /// With a tip open: the event to the tip's owner at the point under it (true), or with a modifier
     /// held or a tip of no window, to the tip window itself (false, as without a tip).
     bool PassOn(wxMouseEvent& event, void (CWindowContainer::*handler)(wxMouseEvent&));
+    /// Whether the topmost window under the pointer is the current window tip's owner or the tip itself
+    /// (false for the tray tip and for none).
+    bool PointerOverOwner() const;
     /// The owner window of the current window tip, null for none or the tray tip.
     CWindowContainer* Owner() const;
     /// A copy of the event moved into the owner's window coordinates.
