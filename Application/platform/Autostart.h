@@ -1,7 +1,7 @@
 // Platform layer: starting the program with the user's desktop session. Our substitute for the Run key
 // of the Windows registry is an XDG autostart entry, "$XDG_CONFIG_HOME/autostart/Sorvandine2.desktop"
 // ("~/.config" when XDG_CONFIG_HOME is unset or not absolute), whose Exec line names the program,
-// quoted as the Desktop Entry specification asks, so that any path (spaces, quotes, "%", "$") starts
+// quoted by the desktop entry rules for Exec, so that any path (spaces, quotes, "%", "$") starts
 // the same program and nothing in it is read as an argument, a field code or shell syntax.
 #pragma once
 
