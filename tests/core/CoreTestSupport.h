@@ -33,6 +33,12 @@ public:
     wxFileConfig* Config() const { return m_Config; }
     const wxString& Path() const { return m_Path; }
     const Test::TempDir& Dir() const { return m_Dir; }
+    /// The file's text once what the object holds is flushed to it.
+    std::string Text() const
+    {
+        m_Config->Flush();
+        return Test::ReadFile(m_Path);
+    }
     /// The file as it is on disk now, opened on its own (what a restart would read).
     std::unique_ptr<wxFileConfig> OnDisk() const
     {

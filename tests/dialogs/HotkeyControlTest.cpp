@@ -10,6 +10,7 @@
 #include "core/Config.h"
 #include "data/LuaState.h"
 #include "platform/GlobalHotkeys.h"
+#include "core/CoreTestSupport.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestSupport.h"
 
@@ -496,39 +497,11 @@ TEST(HotkeyFieldOnDisplay, DISABLED_ForgetsTheWindowsKeyReleasedElsewhere)
     EXPECT_EQ(w.field->GetHotkey().modifiers, CONTROL);
 }
 
-namespace
-{
-/// A settings file of the test's own as the configuration object, for the scope.
-class HotkeySettingsFile
-{
-public:
-    HotkeySettingsFile()
-        : m_Config(new wxFileConfig(wxEmptyString, wxEmptyString, m_Dir / wxS("sorvandine2.ini"), wxEmptyString,
-                                    wxCONFIG_USE_LOCAL_FILE)),
-          m_Previous(wxConfigBase::Set(m_Config))
-    {
-    }
-    ~HotkeySettingsFile() { delete wxConfigBase::Set(m_Previous); }
-    HotkeySettingsFile(const HotkeySettingsFile&) = delete;
-    HotkeySettingsFile& operator=(const HotkeySettingsFile&) = delete;
-    std::string Text()
-    {
-        m_Config->Flush();
-        return ::Test::ReadFile(m_Dir / wxS("sorvandine2.ini"));
-    }
-
-private:
-    ::Test::TempDir m_Dir;
-    wxFileConfig* m_Config;
-    wxConfigBase* m_Previous;
-};
-} // namespace
-
 TEST(HotkeyFieldOnDisplay, DISABLED_ACapturedCombinationIsStoredRegisteredAndRuns)
 {
     HotkeyKeyboard keyboard;
     ASSERT_TRUE(keyboard.Ok());
-    HotkeySettingsFile file;
+    CoreTest::ScopedConfig file;
     ::Test::ScopedAppObjects app;
     wxGetApp().SetLuaState(Lua_CreateState());
     luaL_dostring(wxGetApp().GetLuaState(), "calls = {}\n"

@@ -11,6 +11,7 @@
 #include "core/Config.h"
 #include "data/LuaState.h"
 #include "platform/GlobalHotkeys.h"
+#include "core/CoreTestSupport.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestSupport.h"
 
@@ -99,30 +100,6 @@ private:
 };
 bool PageKeyboard::s_Refused = false;
 
-/// A settings file of the test's own as the configuration object, for the scope.
-class PageSettingsFile
-{
-public:
-    PageSettingsFile()
-        : m_Config(new wxFileConfig(wxEmptyString, wxEmptyString, m_Dir / wxS("sorvandine2.ini"), wxEmptyString,
-                                    wxCONFIG_USE_LOCAL_FILE)),
-          m_Previous(wxConfigBase::Set(m_Config))
-    {
-    }
-    ~PageSettingsFile() { delete wxConfigBase::Set(m_Previous); }
-    PageSettingsFile(const PageSettingsFile&) = delete;
-    PageSettingsFile& operator=(const PageSettingsFile&) = delete;
-    std::string Text()
-    {
-        m_Config->Flush();
-        return ::Test::ReadFile(m_Dir / wxS("sorvandine2.ini"));
-    }
-
-private:
-    ::Test::TempDir m_Dir;
-    wxFileConfig* m_Config;
-    wxConfigBase* m_Previous;
-};
 
 /// The application objects, a script state whose hot-key functions count their calls, and the options
 /// dialog on its Hotkeys page.
@@ -224,7 +201,7 @@ public:
         app.ControlWindow().RegisterHotkeys();
     }
 
-    PageSettingsFile file;
+    CoreTest::ScopedConfig file;
     ::Test::ScopedAppObjects app;
     CDialogOptions* dialog = nullptr;
     wxListCtrl* list = nullptr;
