@@ -12,6 +12,7 @@
 #include "dialogs/RepeatControls.h"
 #include "dialogs/ResourceImage.h"
 #include "plugins/PluginTestSupport.h"
+#include "dialogs/MultiChoiceAnswer.h"
 #include "support/ScopedTimeZone.h"
 #include "windows/TestHost.h"
 
@@ -137,56 +138,6 @@ void Key(wxWindow* editor, int code)
     editor->GetEventHandler()->ProcessEvent(key);
 }
 
-wxListBox* FindListBox(wxWindow* parent)
-{
-    for (wxWindow* child : parent->GetChildren())
-    {
-        if (auto* list = wxDynamicCast(child, wxListBox)) return list;
-        if (wxListBox* inner = FindListBox(child)) return inner;
-    }
-    return nullptr;
-}
-
-/// While it lives, the next modal multi-choice dialog is answered: the choices whose texts are listed are
-/// selected and OK pressed. What the dialog offered and had selected is kept.
-class ChoiceAnswer
-{
-public:
-    explicit ChoiceAnswer(std::vector<wxString> select) : m_Select(std::move(select))
-    {
-        m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Answer(); });
-        m_Timer.Start(50);
-    }
-    std::vector<wxString> offered, preselected;
-    bool answered = false;
-
-private:
-    void Answer()
-    {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<wxMultiChoiceDialog*>(window); dialog && dialog->IsModal() && !answered)
-            {
-                answered = true;
-                m_Timer.Stop();
-                wxArrayInt chosen;
-                wxListBox* list = FindListBox(dialog);
-                auto* checks = wxDynamicCast(list, wxCheckListBox);
-                for (unsigned i = 0; checks && i < checks->GetCount(); ++i)
-                    if (checks->IsChecked(i)) preselected.push_back(checks->GetString(i));
-                for (unsigned i = 0; list && i < list->GetCount(); ++i)
-                {
-                    offered.push_back(list->GetString(i));
-                    for (const wxString& text : m_Select)
-                        if (text == list->GetString(i)) chosen.Add(static_cast<int>(i));
-                }
-                dialog->SetSelections(chosen);
-                Press(dialog, wxID_OK);
-            }
-    }
-    std::vector<wxString> m_Select;
-    wxTimer m_Timer;
-};
-
 /// While it lives, the next modal dialog of the type is answered by answer, which presses one of its
 /// buttons; the caption and the choices it offered (a list's rows) are kept.
 template <typename Dialog> class ModalAnswer
@@ -210,7 +161,7 @@ private:
                 answered = true;
                 m_Timer.Stop();
                 caption = dialog->GetTitle();
-                if (wxListBox* list = FindListBox(dialog))
+                if (wxListBox* list = ::Test::FindListBox(dialog))
                     for (unsigned i = 0; i < list->GetCount(); ++i) offered.push_back(list->GetString(i));
                 m_Answer(dialog);
                 return;
@@ -237,7 +188,7 @@ std::unique_ptr<ModalAnswer<wxSingleChoiceDialog>> ChoiceOf(const wxString& row)
     return std::make_unique<ModalAnswer<wxSingleChoiceDialog>>(
         [row](wxSingleChoiceDialog* dialog)
         {
-            wxListBox* list = FindListBox(dialog);
+            wxListBox* list = ::Test::FindListBox(dialog);
             const int at = list ? list->FindString(row, true) : wxNOT_FOUND;
             if (at == wxNOT_FOUND)
             {
@@ -816,7 +767,7 @@ TEST_F(EditorTest, TheChoosersOfferTheCalendarsAndCategoriesThatFit)
     CDialogEvent* editor = OpenEvent(nullptr);
     ASSERT_NE(editor, nullptr);
     {
-        ChoiceAnswer answer({wxS("Work")});
+        ::Test::MultiChoiceAnswer answer({wxS("Work")});
         Press(editor, ID_EDITOR_CHOOSE_CALENDARS);
         ASSERT_TRUE(answer.answered);
         EXPECT_EQ(answer.offered, (std::vector<wxString>{wxS("Home"), wxS("Work")}));
@@ -828,7 +779,7 @@ TEST_F(EditorTest, TheChoosersOfferTheCalendarsAndCategoriesThatFit)
     Type(editor, ID_EDITOR_CATEGORIES, wxS("Holidays;Fish & Chips"));
     Menu(editor, ID_EDITOR_MENU_SAVE);
     {
-        ChoiceAnswer answer({wxS("Fish && Chips"), wxS("Work")});
+        ::Test::MultiChoiceAnswer answer({wxS("Fish && Chips"), wxS("Work")});
         Press(editor, ID_EDITOR_CHOOSE_CATEGORIES);
         ASSERT_TRUE(answer.answered);
         for (const wxString& name : {wxS("Fish && Chips"), wxS("Holidays"), wxS("Birthday"), wxS("Work")})

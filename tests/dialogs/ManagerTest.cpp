@@ -14,6 +14,7 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/ManagerList.h"
 #include "plugins/PluginTestSupport.h"
+#include "dialogs/MultiChoiceAnswer.h"
 #include "support/ScopedTimeZone.h"
 #include "windows/TestHost.h"
 
@@ -43,64 +44,6 @@ wxDateTime March(int day, int hour = 0, int minute = 0)
 }
 wxString DateText(const wxDateTime& date) { return CUtil::FormatDate(date); }
 wxString DateTimeText(const wxDateTime& date) { return CUtil::FormatDate(date) + wxS(" ") + CUtil::FormatTime(date); }
-
-wxListBox* ChoiceList(wxWindow* parent)
-{
-    for (wxWindow* child : parent->GetChildren())
-    {
-        if (auto* list = wxDynamicCast(child, wxListBox)) return list;
-        if (wxListBox* inner = ChoiceList(child)) return inner;
-    }
-    return nullptr;
-}
-
-/// While it lives, the next modal multiple-choice dialog is answered: the listed texts chosen and OK
-/// pressed (or Cancel when cancel is set). What the dialog offered is kept.
-class ManagerChoice
-{
-public:
-    explicit ManagerChoice(std::vector<wxString> select, bool cancel = false)
-        : m_Select(std::move(select)), m_Cancel(cancel)
-    {
-        m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Answer(); });
-        m_Timer.Start(50);
-    }
-    std::vector<wxString> offered;
-    wxString message;
-    bool answered = false;
-
-private:
-    void Answer()
-    {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<wxMultiChoiceDialog*>(window); dialog && dialog->IsModal() && !answered)
-            {
-                answered = true;
-                m_Timer.Stop();
-                wxArrayInt chosen;
-                wxListBox* list = ChoiceList(dialog);
-                for (unsigned i = 0; list && i < list->GetCount(); ++i)
-                {
-                    offered.push_back(list->GetString(i));
-                    for (const wxString& text : m_Select)
-                        if (text == list->GetString(i)) chosen.Add(static_cast<int>(i));
-                }
-                dialog->SetSelections(chosen);
-                if (m_Cancel)
-                {
-                    dialog->EndModal(wxID_CANCEL);
-                    return;
-                }
-                // OK as the user presses it: the dialog reads the choices from its list.
-                wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
-                press.SetEventObject(dialog->FindWindow(wxID_OK));
-                dialog->GetEventHandler()->ProcessEvent(press);
-            }
-    }
-    std::vector<wxString> m_Select;
-    bool m_Cancel;
-    wxTimer m_Timer;
-};
 
 /// The store and settings of the application with two calendars of the iCalendar plug-in, "Home" and
 /// "Work", each in its own file, on a fixed clock in UTC.
@@ -527,7 +470,7 @@ TEST_F(ManagerTest, CopyAddsTheOtherCalendarAndMoveLeavesOnlyIt)
     Select(manager, {RowOf(manager, wxS("Trip"))});
     {
         ::Test::MessageRecorder messages;
-        ManagerChoice choice({wxS("Work")});
+        ::Test::MultiChoiceAnswer choice({wxS("Work")});
         Menu(manager, ID_MANAGER_COPY);
         EXPECT_TRUE(choice.answered);
         EXPECT_EQ(choice.offered, (std::vector<wxString>{"Home", "Work"}));
@@ -544,7 +487,7 @@ TEST_F(ManagerTest, CopyAddsTheOtherCalendarAndMoveLeavesOnlyIt)
     Select(manager, {RowOf(manager, wxS("Stay"))});
     {
         ::Test::MessageRecorder messages;
-        ManagerChoice choice({wxS("Work")});
+        ::Test::MultiChoiceAnswer choice({wxS("Work")});
         Menu(manager, ID_MANAGER_MOVE);
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages()[0].text, wxS("Moved 1 items to these calendars:\nWork\n"));
@@ -556,7 +499,7 @@ TEST_F(ManagerTest, CopyAddsTheOtherCalendarAndMoveLeavesOnlyIt)
     for (bool cancel : {true, false})
     {
         ::Test::MessageRecorder messages;
-        ManagerChoice choice({}, cancel);
+        ::Test::MultiChoiceAnswer choice({}, cancel);
         Menu(manager, ID_MANAGER_COPY);
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages()[0].text, wxS("You need to select at least one calendar for the events."));
@@ -600,13 +543,13 @@ TEST_F(ManagerTest, CategoriesAreSetAndClearedInTheFileAndCancelChangesNothing)
         return wxString(wxS("<missing>"));
     };
     {
-        ManagerChoice choice({wxS("Holiday"), wxS("Business")}, true);
+        ::Test::MultiChoiceAnswer choice({wxS("Holiday"), wxS("Business")}, true);
         Menu(manager, ID_MANAGER_CATEGORIES);
         EXPECT_TRUE(choice.answered);
     }
     EXPECT_EQ(categories("c1"), wxS("Old")) << "Cancel";
     {
-        ManagerChoice choice({wxS("Holiday"), wxS("Business")});
+        ::Test::MultiChoiceAnswer choice({wxS("Holiday"), wxS("Business")});
         Menu(manager, ID_MANAGER_CATEGORIES);
         ASSERT_TRUE(choice.answered);
         EXPECT_EQ(choice.offered, (std::vector<wxString>{"Business", "Holiday", "Zeta"}));
@@ -615,7 +558,7 @@ TEST_F(ManagerTest, CategoriesAreSetAndClearedInTheFileAndCancelChangesNothing)
     EXPECT_EQ(categories("c2"), wxS("Business|Holiday"));
     EXPECT_EQ(manager->GetCellText(0, 4), wxS("Business; Holiday"));
     {
-        ManagerChoice choice({});
+        ::Test::MultiChoiceAnswer choice({});
         Menu(manager, ID_MANAGER_CATEGORIES);
     }
     EXPECT_EQ(categories("c1"), wxString()) << "OK with nothing chosen removes them all";
