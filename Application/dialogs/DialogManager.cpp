@@ -1,5 +1,6 @@
 // Dialogs: the manager window: its layout, the two views, columns, rows, search, sort and refresh.
 #include "dialogs/DialogManager.h"
+#include "dialogs/DialogPlacement.h"
 #include "core/Commands.h"
 #include "core/Config.h"
 #include "core/Log.h"
@@ -126,6 +127,7 @@ CDialogManager::CDialogManager(const CSkinContext& context, Importer importer)
     UpdateMenus();
     RefreshList(false);
     CUtil::RestoreWindowGeometry(m_Context.Displays(), this, DIALOG_GEOMETRY_SKIN, DIALOG_NAME_MANAGER, 0, 600, 400);
+    CDialogPlacement::KeepOnShow(this);
 }
 
 CDialogManager::~CDialogManager() { ReleaseAll(); }
